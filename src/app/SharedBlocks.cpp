@@ -1,0 +1,105 @@
+#include "app/SharedBlocks.h"
+
+#include <algorithm>
+
+std::atomic<HWND> g_hwndPowerPanel{0};
+std::atomic<HWND> g_hwndDepthPanel{0};
+std::atomic<HWND> g_hwndProbePage{0};
+std::atomic<HWND> g_hwndCommPage{0};
+std::atomic<HWND> g_hwndAcquisitionPage{0};
+
+std::atomic<bool> g_playerMode{false};
+std::atomic<bool> g_playerAtEnd{false};
+std::atomic<bool> g_powerChangePending{false};
+std::atomic<bool> g_newLogSetup{false};
+std::atomic<bool> g_firstRecordPending{false};
+std::atomic<double> g_lastLogPointDepth{0.0};
+std::atomic<double> g_lastWrittenDepth{kNoDepthWritten};
+std::atomic<bool> g_wrongDirection{false};
+std::atomic<bool> g_waitLastDepth{false};
+std::atomic<int> g_validFrameCount{0};
+std::atomic<std::uint16_t> g_stackCount{0};
+std::atomic<std::uint16_t> g_maxCountsPerCm{250};
+std::atomic<bool> g_receiveLoopActive{false};
+std::atomic<int> g_downholeDataState{-1};
+
+namespace {
+
+void PutI32(std::uint8_t* out, std::int32_t value)
+{
+    const auto u = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
+std::int32_t GetI32(const std::uint8_t* in)
+{
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i)
+        u |= static_cast<std::uint32_t>(in[i]) << (8 * i);
+    return static_cast<std::int32_t>(u);
+}
+
+constexpr std::size_t kPlacementOffsets[4] = {17, 61, 105, 149};
+
+} // namespace
+
+bool IsPlacementValid(const WindowPlacement& placement)
+{
+    return placement.length >= 1 && placement.length <= 999 && placement.right > placement.left &&
+           placement.bottom > placement.top;
+}
+
+std::array<std::uint8_t, kPlacementBytes> EncodePlacement(const WindowPlacement& p)
+{
+    std::array<std::uint8_t, kPlacementBytes> out{};
+    const std::int32_t fields[11] = {p.length, p.flags, p.showCmd, p.minX, p.minY, p.maxX,
+                                     p.maxY,   p.left,  p.top,     p.right, p.bottom};
+    for (int i = 0; i < 11; ++i)
+        PutI32(out.data() + 4 * i, fields[i]);
+    return out;
+}
+
+WindowPlacement DecodePlacement(std::span<const std::uint8_t, kPlacementBytes> bytes)
+{
+    const std::uint8_t* in = bytes.data();
+    WindowPlacement p;
+    std::int32_t* fields[11] = {&p.length, &p.flags, &p.showCmd, &p.minX,  &p.minY,  &p.maxX,
+                                &p.maxY,   &p.left,  &p.top,     &p.right, &p.bottom};
+    for (int i = 0; i < 11; ++i)
+        *fields[i] = GetI32(in + 4 * i);
+    return p;
+}
+
+std::array<std::uint8_t, kWindowStateBytes> EncodeWindowStates(const WindowStates& states)
+{
+    std::array<std::uint8_t, kWindowStateBytes> out{};
+    out[0] = states.writtenByProgram;
+    std::copy(states.reserved.begin(), states.reserved.end(), out.begin() + 1);
+    const WindowPlacement* placements[4] = {&states.mainWindow, &states.depthMagnifier, &states.scopeWindow,
+                                            &states.setupWindow};
+    for (int i = 0; i < 4; ++i) {
+        const auto bytes = EncodePlacement(*placements[i]);
+        std::copy(bytes.begin(), bytes.end(), out.begin() + kPlacementOffsets[i]);
+    }
+    return out;
+}
+
+WindowStates DecodeWindowStates(std::span<const std::uint8_t> bytes, const WindowStates& start)
+{
+    // A short file covers only its leading bytes: lay them over the start
+    // image so that every field keeps its old value where the file ends.
+    auto image = EncodeWindowStates(start);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), image.size()), image.begin());
+
+    WindowStates states;
+    states.writtenByProgram = image[0];
+    std::copy_n(image.begin() + 1, states.reserved.size(), states.reserved.begin());
+    WindowPlacement* placements[4] = {&states.mainWindow, &states.depthMagnifier, &states.scopeWindow,
+                                      &states.setupWindow};
+    for (int i = 0; i < 4; ++i)
+        *placements[i] =
+            DecodePlacement(std::span<const std::uint8_t, kPlacementBytes>(image.data() + kPlacementOffsets[i],
+                                                                           kPlacementBytes));
+    return states;
+}

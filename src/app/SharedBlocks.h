@@ -1,0 +1,126 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/WindowHandles.h"
+
+// Run-state flags. Set by the GUI thread, read by workers too.
+struct AppStateFlags
+{
+    std::atomic<bool> replayMode{false};
+    std::atomic<bool> playerRunning{false};
+    std::atomic<bool> recording{false};
+    std::atomic<bool> recordingSuspended{false};
+    std::atomic<bool> logPrepared{false};
+    std::atomic<bool> blackAndWhite{false};
+};
+
+// Folders and file paths. Kept as strings so that any path the system accepts
+// fits whole; folders keep their trailing separator.
+struct PathSettings
+{
+    std::string programFolder;
+    std::string configPath;
+    std::string headerPath;
+    std::string dataFolder;
+    std::string dataPath;
+    std::string dataFileName;
+    std::string tempDir;
+    std::uint16_t langId = 0;
+};
+
+// One saved window placement: the eleven 32-bit fields of a window-placement
+// record (44 bytes in the window-state file).
+struct WindowPlacement
+{
+    std::int32_t length = 0;
+    std::int32_t flags = 0;
+    std::int32_t showCmd = 0;
+    std::int32_t minX = 0;
+    std::int32_t minY = 0;
+    std::int32_t maxX = 0;
+    std::int32_t maxY = 0;
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+constexpr std::size_t kPlacementBytes = 44;
+constexpr std::size_t kWindowStateBytes = 193;
+
+// A placement is used only when its length field lies in 1..999 and its
+// rectangle is not empty; otherwise the window takes its default position.
+bool IsPlacementValid(const WindowPlacement& placement);
+
+// The window-state file, byte for byte.
+struct WindowStates
+{
+    std::uint8_t writtenByProgram = 0;
+    std::array<std::uint8_t, 16> reserved{};
+    WindowPlacement mainWindow;
+    WindowPlacement depthMagnifier;
+    WindowPlacement scopeWindow;
+    WindowPlacement setupWindow;
+};
+
+// Little-endian codec of the 193-byte window-state file. Decoding a shorter
+// input fills only the fields its bytes cover; the rest keep `start`'s values.
+std::array<std::uint8_t, kWindowStateBytes> EncodeWindowStates(const WindowStates& states);
+WindowStates DecodeWindowStates(std::span<const std::uint8_t> bytes, const WindowStates& start = {});
+std::array<std::uint8_t, kPlacementBytes> EncodePlacement(const WindowPlacement& placement);
+WindowPlacement DecodePlacement(std::span<const std::uint8_t, kPlacementBytes> bytes);
+
+// The current sample as the displays show it.
+struct SampleBlock
+{
+    double depth = 0.0; // m
+    double speed = 0.0; // m/min
+    std::string voltageText;
+    std::string currentText;
+    std::string elapsedText;
+    int measuredVoltage = 0; // V
+    int measuredCurrent = 0; // mA
+};
+
+// Notification ids sent to the published windows.
+namespace Notify {
+constexpr int ResetDisplays = 1651;
+constexpr int SondeChanged = 1653;
+constexpr int AcquiredSample = 1655;
+constexpr int ReplayedSample = 1656;
+constexpr int StatusFrame = 1657;
+constexpr int DepthFrame = 1658;
+constexpr int SpectrumFrame = 1659;
+constexpr int StackingComplete = 1660;
+constexpr int GammaMaxChanged = 1740;
+constexpr int StopPlayer = 905;
+} // namespace Notify
+
+// Published window handles.
+extern std::atomic<HWND> g_hwndPowerPanel;
+extern std::atomic<HWND> g_hwndDepthPanel;
+extern std::atomic<HWND> g_hwndProbePage;
+extern std::atomic<HWND> g_hwndCommPage;
+extern std::atomic<HWND> g_hwndAcquisitionPage;
+
+// Shared run-state globals.
+constexpr double kNoDepthWritten = -99999999.0;
+extern std::atomic<bool> g_playerMode;
+extern std::atomic<bool> g_playerAtEnd;
+extern std::atomic<bool> g_powerChangePending;
+extern std::atomic<bool> g_newLogSetup;
+extern std::atomic<bool> g_firstRecordPending;
+extern std::atomic<double> g_lastLogPointDepth;
+extern std::atomic<double> g_lastWrittenDepth;
+extern std::atomic<bool> g_wrongDirection;
+extern std::atomic<bool> g_waitLastDepth;
+extern std::atomic<int> g_validFrameCount;
+extern std::atomic<std::uint16_t> g_stackCount;
+extern std::atomic<std::uint16_t> g_maxCountsPerCm;
+extern std::atomic<bool> g_receiveLoopActive;
+extern std::atomic<int> g_downholeDataState;

@@ -1,0 +1,131 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/AcquisitionBlocks.h"
+#include "app/SharedBlocks.h"
+#include "header/WellHeaderBlock.h"
+
+class WorkerThread;
+
+// The application object: owns every shared block and buffer for the whole run.
+// Fields that workers and windows share are atomics, or are guarded by
+// `blocksMutex` where a whole block must be read or written consistently.
+class CZEV_App
+{
+public:
+    CZEV_App();
+    ~CZEV_App();
+    CZEV_App(const CZEV_App&) = delete;
+    CZEV_App& operator=(const CZEV_App&) = delete;
+
+    // Shared blocks.
+    std::unique_ptr<AppStateFlags> pStateFlags;
+    std::unique_ptr<PathSettings> pPaths;
+    std::unique_ptr<WindowStates> pWindowStates;
+    std::unique_ptr<WellHeaderBlock> pWellHeader;
+    std::unique_ptr<SampleBlock> pSample;
+    std::unique_ptr<LoggerReadback> pReadback;
+    std::unique_ptr<AcquisitionState> pAcqState;
+    std::unique_ptr<AcquisitionParams> pParams;
+    std::unique_ptr<SondeTable> pSondes;
+    // Guards the blocks above where a worker writes what a window reads.
+    std::recursive_mutex blocksMutex;
+
+    // The last command of each kind built.
+    std::array<std::uint8_t, 8> pCmd1Buffer{};
+    std::array<std::uint8_t, 6> pCmd2Buffer{};
+    std::array<std::uint8_t, 4> pCmd3Buffer{};
+    std::array<std::uint8_t, 3> pCmd0Buffer{};
+    std::array<std::uint8_t, 15> pCmd8Buffer{};
+    std::array<std::uint8_t, 6> pCmd9Buffer{};
+    std::array<std::uint8_t, 5> pCmd10Buffer{};
+
+    // Copies of the last status record, depth record, spectrum head and trailer.
+    std::array<std::uint8_t, 20> pStatusFrame{};
+    std::array<std::uint8_t, 16> pDepthFrame{};
+    std::array<std::uint8_t, 22> pSpectrumHeader{};
+    std::array<std::uint8_t, 5> pSpectrumTrailer{};
+
+    std::vector<std::uint8_t> pFrameBuffer;  // 128 KiB frame reassembly
+    std::vector<std::uint8_t> pSpectrumBuf1; // 16 KiB each
+    std::vector<std::uint8_t> pSpectrumBuf2;
+    std::vector<std::uint8_t> pSpectrumBuf3;
+
+    std::atomic<std::uint32_t> elapsedMs{0}; // running elapsed time of the run, ms
+
+    // Latest thread of each worker kind; each stays waitable after it ended.
+    std::shared_ptr<WorkerThread> pMonitorThread;
+    std::shared_ptr<WorkerThread> pReceiveThread;
+    std::shared_ptr<WorkerThread> hWorkerThread;
+
+    std::string printerName;
+    bool isWin9x = false;
+    bool prefsLoaded = false;
+    std::atomic<bool> powerOffDone{true};
+    std::atomic<bool> directionDown{false};
+    std::atomic<bool> depthReferenceRaw{false};
+    std::atomic<std::uint32_t> elapsedMsCopy{0};
+
+    int maxTrackHeight = 0;
+    std::atomic<std::int64_t> readPos{0};
+    std::atomic<std::int64_t> writePos{0};
+    std::atomic<int> linkState{0};
+    std::atomic<int> errorFrameCount{0};
+    double seg2FirstDepth = 0.0;
+    double seg2LastDepth = 0.0;
+    double seg2DepthStep = 0.0;
+
+    std::atomic<bool> sondePowered{false};
+    std::atomic<bool> frameReceived{false};
+    std::atomic<bool> commandSent{false};
+    std::atomic<bool> hardwareDetected{false};
+    std::atomic<bool> monitorRunning{false};
+    std::atomic<bool> receiverRunning{false};
+    std::atomic<bool> linkConnected{false};
+    std::atomic<bool> writeBusy{false};
+    std::atomic<bool> exitRequested{false};
+    std::atomic<bool> usbAvailable{false};
+    bool recModeDisplayVariant = false;
+    std::string deviceDescription;
+    std::string deviceSerial;
+
+    // Sets every block, buffer, flag and counter back to its start value.
+    void ResetToStartValues();
+};
+
+extern CZEV_App theApp;
+
+// Raw receive buffer of the receive thread, the stacking sums, the EHT offset
+// tables and the sonde import buffer: plain globals owned by the application.
+extern std::vector<std::uint8_t> g_rxBuffer;           // 128 KiB
+extern std::vector<std::uint32_t> g_stackAccumulator;  // 2048 words
+extern std::vector<std::uint8_t> g_ehtOffsets;         // kEhtTables * 256
+extern std::vector<std::uint8_t> g_importBuffer;       // 512 bytes
+
+// Texts that several windows share.
+extern const char* const g_msgBadSondeFile;
+extern const char* const g_msgMaxSondes;
+extern const char* const g_msgSondeExists;
+extern const char* const g_msgRemoveSonde;
+extern const char* const g_msgSondeRemoved;
+extern const char* const g_msgBadEhtFile;
+extern const char* const g_scopeTitle;
+extern const char* const g_appTitle;
+extern const char* const g_versionText;
+extern const char* const g_aboutLine;
+extern const char* const g_msgBadWinchDirection;
+extern const char* const g_msgWaitLastDepth;
+extern const char* const g_msgNoSonde;
+extern std::string g_appDirectory;
+extern std::string g_bkgZ1Label;
+extern std::string g_bkgZ2Label;
+extern std::string g_bkgZ3Label;
+
+// The program's entry: runs the application and gives the process exit code.
+int RunApplication(int argc, char* argv[]);

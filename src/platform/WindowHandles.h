@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+
+class QObject;
+
+// A published window handle: a small number that stands for a live window, so
+// that worker threads can address notifications to windows that may already be
+// gone. 0 is no window.
+using HWND = std::uintptr_t;
+
+// What a window that receives command notifications implements. OnCommand runs
+// on the GUI thread only.
+class CommandTarget
+{
+public:
+    virtual ~CommandTarget() = default;
+    virtual void OnCommand(int id, std::intptr_t value) = 0;
+};
+
+// Registers a window; `owner` lives on the GUI thread and its destruction
+// unregisters the handle.
+HWND RegisterWindow(CommandTarget* target, QObject* owner);
+void UnregisterWindow(HWND handle);
+bool IsWindowAlive(HWND handle);
+
+// Queue a command for the window's GUI thread. A handle whose window is gone
+// (or 0) is ignored and gives false.
+bool PostCommand(HWND handle, int id, std::intptr_t value = 0);
+// Run the command on the GUI thread and return when it has been handled. From
+// the GUI thread it runs at once; from a worker it blocks without dead-locking
+// a GUI thread that is pumping events while it waits for that worker.
+bool SendCommand(HWND handle, int id, std::intptr_t value = 0);
