@@ -1,0 +1,77 @@
+#pragma once
+#include <string>
+
+// One INI file and a current section, with typed getters that always name a
+// default and writers with fixed text formats. Each call is one complete read
+// or write of the file, so several objects may name the same file.
+//
+// A call that passes a section makes it the current section for every later
+// call without one.
+//
+// The section-first overloads take the section and the key as std::string.
+// GetString, GetProfileString and WriteString have a key-first form whose
+// second and third parameters accept string literals, which then wins: call
+// their section-first form with a std::string key (and a std::string value
+// for WriteString).
+class CIni
+{
+public:
+    explicit CIni(int useModuleFolder = 1);
+    CIni(const std::string& fileName, int useModuleFolder);
+    CIni(const std::string& fileName, const std::string& section, int useModuleFolder);
+    virtual ~CIni();
+
+    // Completes a relative name against the program folder, whatever
+    // useModuleFolder holds.
+    void SetFileName(const std::string& name);
+    std::string GetFileName() const { return fileName; }
+    void SetSection(const std::string& newSection) { section = newSection; }
+
+    static void MakeFullPath(std::string& path, int useModuleFolder);
+    static std::string GetDefaultIniName(int useModuleFolder);
+    static std::string GetAppNameString();
+    static std::string ReadProfileString(const std::string& file, const std::string& section,
+                                         const std::string& key, const std::string& defaultValue);
+
+    std::string GetString(const std::string& key, const char* defaultValue, const char* section = nullptr);
+    std::string GetProfileString(const std::string& key, const char* defaultValue,
+                                 const char* section = nullptr);
+    double GetDouble(const std::string& key, double defaultValue, const char* section = nullptr);
+    float GetFloat(const std::string& key, float defaultValue, const char* section = nullptr);
+    int GetInt(const std::string& key, int defaultValue, const char* section = nullptr);
+    bool GetBoolNum(const std::string& key, bool defaultValue, const char* section = nullptr);
+    bool GetBool(const std::string& key, bool defaultValue, const char* section = nullptr);
+
+    void WriteString(const std::string& key, const std::string& value, const char* section = nullptr);
+    void WriteDouble(const std::string& key, double value, const char* section = nullptr);
+    void WriteFloat(const std::string& key, float value, const char* section = nullptr);
+    void WriteInt(const std::string& key, int value, const char* section = nullptr);
+    void WriteBool(const std::string& key, int value, const char* section = nullptr);
+
+    // Section first.
+    std::string GetString(const std::string& sectionName, std::string key, const char* defaultValue);
+    std::string GetProfileString(const std::string& sectionName, std::string key, const char* defaultValue);
+    double GetDouble(const std::string& sectionName, std::string key, double defaultValue);
+    int GetInt(const std::string& sectionName, std::string key, int defaultValue);
+    bool GetBool(const std::string& sectionName, std::string key, bool defaultValue);
+    void WriteString(const std::string& sectionName, std::string key, const std::string& value);
+    void WriteFloat(const std::string& sectionName, std::string key, float value);
+    void WriteInt(const std::string& sectionName, std::string key, int value);
+    void WriteBool(const std::string& sectionName, std::string key, bool value);
+
+    int useModuleFolder = 1;
+    char valueBuffer[256] = {};
+    std::string fileName;
+    std::string section;
+
+protected:
+    // Sets the section when one is given, reads the value (the default when
+    // missing) into valueBuffer and returns it.
+    std::string GetBuffered(const std::string& key, const char* sectionName, const std::string& defaultValue);
+    void Write(const std::string& key, const std::string& value, const char* sectionName);
+};
+
+// The comma-or-point rule: "1,5" and "1.5" both read as 1.5.
+double ParseCommaOrPoint(const std::string& text);
+// The yes/no rule: "yes" and "no" in any letter case, otherwise integer 1 is true.
+bool ParseYesNo(const std::string& text);
