@@ -1,0 +1,184 @@
+#include "platform/MessageBox.h"
+
+#include "platform/CrossThreadCall.h"
+#include "platform/DebugOutput.h"
+#include "platform/GuiWait.h"
+#include "platform/MessageBoxRecorder.h"
+#include "platform/ProgramFolder.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStringDecoder>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kButtonsMask = 0x000F;
+constexpr unsigned kIconMask = 0x00F0;
+constexpr unsigned kDefaultButtonMask = 0x0F00;
+
+std::mutex g_titleMutex;
+std::string g_title;
+
+std::vector<int> ButtonsOf(unsigned flags)
+{
+    switch (flags & kButtonsMask) {
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    default:
+        return {IDOK};
+    }
+}
+
+// The program's texts are UTF-8, or Windows-1252 where they come from its
+// files; the latter is close enough to Latin-1 for a box.
+QString ToQString(const std::string& text)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    if (!utf8.hasError())
+        return decoded;
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QMessageBox::StandardButton ToQtButton(int result)
+{
+    switch (result) {
+    case IDCANCEL:
+        return QMessageBox::Cancel;
+    case IDYES:
+        return QMessageBox::Yes;
+    case IDNO:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+int FromQtButton(int button, unsigned flags)
+{
+    switch (button) {
+    case QMessageBox::Ok:
+        return IDOK;
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        // Closed without a button: as Escape would answer.
+        for (int result : ButtonsOf(flags))
+            if (result == IDCANCEL)
+                return IDCANCEL;
+        return MessageBoxDefaultResult(flags);
+    }
+}
+
+QMessageBox::Icon ToQtIcon(unsigned icon)
+{
+    switch (icon) {
+    case MB_ICONSTOP:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+int ShowModal(const std::string& text, unsigned flags, const std::string& caption)
+{
+    QMessageBox box(ToQtIcon(MessageBoxIcon(flags)), ToQString(caption), ToQString(text),
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    for (int result : ButtonsOf(flags))
+        box.addButton(ToQtButton(result));
+    box.setDefaultButton(ToQtButton(MessageBoxDefaultResult(flags)));
+    return FromQtButton(box.exec(), flags);
+}
+
+bool HaveGui()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// Runs the box on the calling thread: the recorder when one is installed, a
+// real modal box on the GUI thread, otherwise a line on standard error so that
+// a program without a display never waits for an answer nobody can give.
+int ShowHere(const std::string& text, unsigned flags, const std::string& caption)
+{
+    const bool onGuiThread = IsGuiThread();
+    int answer = 0;
+    if (MessageBoxRecorder::Capture(text, caption, flags, onGuiThread, answer))
+        return answer;
+    if (onGuiThread && HaveGui())
+        return ShowModal(text, flags, caption);
+    answer = MessageBoxDefaultResult(flags);
+    OutputDebugString("Message box \"" + caption + "\": " + text + "\n");
+    return answer;
+}
+
+} // namespace
+
+unsigned MessageBoxIcon(unsigned flags)
+{
+    if ((flags & MB_NOICON_FLAG) != 0)
+        return 0;
+    if ((flags & kIconMask) != 0)
+        return flags & kIconMask;
+    const unsigned buttons = flags & kButtonsMask;
+    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? MB_ICONQUESTION : MB_ICONEXCLAMATION;
+}
+
+int MessageBoxDefaultResult(unsigned flags)
+{
+    const std::vector<int> buttons = ButtonsOf(flags);
+    const unsigned index = (flags & kDefaultButtonMask) >> 8;
+    return index < buttons.size() ? buttons[index] : buttons.front();
+}
+
+void SetMessageBoxTitle(const std::string& title)
+{
+    std::lock_guard lock(g_titleMutex);
+    g_title = title;
+}
+
+std::string MessageBoxTitle()
+{
+    {
+        std::lock_guard lock(g_titleMutex);
+        if (!g_title.empty())
+            return g_title;
+    }
+    return ExecutableBaseName();
+}
+
+int AfxMessageBox(const std::string& text, unsigned flags, const std::string& caption)
+{
+    const std::string shownCaption = caption.empty() ? MessageBoxTitle() : caption;
+    if (!HaveGui() || IsGuiThread())
+        return ShowHere(text, flags, shownCaption);
+
+    // A worker's box belongs to the GUI thread; the worker waits for the answer.
+    auto answer = std::make_shared<int>(MessageBoxDefaultResult(flags));
+    CrossThreadCall call;
+    const bool queued = QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                                  call.Wrap([answer, text, flags, shownCaption] {
+                                                      *answer = ShowHere(text, flags, shownCaption);
+                                                      return true;
+                                                  }),
+                                                  Qt::QueuedConnection);
+    if (!queued || !call.Wait())
+        return MessageBoxDefaultResult(flags);
+    return *answer;
+}
