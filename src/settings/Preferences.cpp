@@ -1,0 +1,10 @@
+#include "settings/Preferences.h"
+
+#include "app/SharedBlocks.h"
+
+CPreferences::CPreferences() : CIni(1) {}
+
+CPreferences::~CPreferences()
+{
+    registry.Close();
+}
