@@ -1,9 +1,9 @@
 #include "platform/DebugOutput.h"
 
+#include "platform/GuiCallQueue.h"
 #include "platform/GuiWait.h"
 
 #include <QApplication>
-#include <QMetaObject>
 #include <cstdio>
 #include <mutex>
 

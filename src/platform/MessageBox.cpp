@@ -1,7 +1,7 @@
 #include "platform/MessageBox.h"
 
-#include "platform/CrossThreadCall.h"
 #include "platform/DebugOutput.h"
+#include "platform/GuiCallQueue.h"
 #include "platform/GuiWait.h"
 #include "platform/MessageBoxRecorder.h"
 #include "platform/ProgramFolder.h"
@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringDecoder>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -170,15 +169,10 @@ int AfxMessageBox(const std::string& text, unsigned flags, const std::string& ca
         return ShowHere(text, flags, shownCaption);
 
     // A worker's box belongs to the GUI thread; the worker waits for the answer.
-    auto answer = std::make_shared<int>(MessageBoxDefaultResult(flags));
-    CrossThreadCall call;
-    const bool queued = QMetaObject::invokeMethod(QCoreApplication::instance(),
-                                                  call.Wrap([answer, text, flags, shownCaption] {
-                                                      *answer = ShowHere(text, flags, shownCaption);
-                                                      return true;
-                                                  }),
-                                                  Qt::QueuedConnection);
-    if (!queued || !call.Wait())
-        return MessageBoxDefaultResult(flags);
-    return *answer;
+    int answer = MessageBoxDefaultResult(flags);
+    RunOnGuiThread([&answer, &text, flags, &shownCaption] {
+        answer = ShowHere(text, flags, shownCaption);
+        return true;
+    });
+    return answer;
 }

@@ -1,83 +1,46 @@
 #include "platform/WindowHandles.h"
 
-#include "platform/CrossThreadCall.h"
+#include "platform/GuiCallQueue.h"
+#include "platform/GuiWait.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QObject>
-#include <QPointer>
-#include <QThread>
 #include <mutex>
 #include <unordered_map>
 
 namespace {
-
-struct WindowEntry
-{
-    CommandTarget* target = nullptr;
-    QPointer<QObject> owner;
-};
 
 // Handles are never reused, so a stale handle held by a worker can never reach
 // a window created later.
 class WindowRegistry
 {
 public:
-    HWND Add(CommandTarget* target, QObject* owner)
+    HWND Add(CommandTarget* target)
     {
         std::lock_guard lock(mutex_);
         const HWND handle = nextHandle_++;
-        windows_[handle] = WindowEntry{target, owner};
+        targets_[handle] = target;
         return handle;
     }
 
     void Remove(HWND handle)
     {
         std::lock_guard lock(mutex_);
-        windows_.erase(handle);
+        targets_.erase(handle);
     }
 
-    bool Contains(HWND handle)
-    {
-        std::lock_guard lock(mutex_);
-        return windows_.count(handle) != 0;
-    }
-
-    // The target, when the window is still registered. Only meaningful on the
-    // owner's thread, where the window cannot be destroyed under the caller.
+    // The target while the window is registered. Windows are destroyed on the
+    // GUI thread only, so there the result stays valid until the caller returns
+    // to the event loop.
     CommandTarget* Target(HWND handle)
     {
         std::lock_guard lock(mutex_);
-        auto it = windows_.find(handle);
-        return it == windows_.end() ? nullptr : it->second.target;
-    }
-
-    // Queues `call` to the owner's thread. The lock keeps the owner alive while
-    // the call is queued: its destruction unregisters under the same lock, and
-    // a destroyed owner discards whatever is still queued for it.
-    template <typename Call> bool Queue(HWND handle, Call&& call)
-    {
-        std::lock_guard lock(mutex_);
-        auto it = windows_.find(handle);
-        if (it == windows_.end() || it->second.owner.isNull())
-            return false;
-        return QMetaObject::invokeMethod(it->second.owner.data(), std::forward<Call>(call),
-                                         Qt::QueuedConnection);
-    }
-
-    // Whether the calling thread is the owner's thread; false when unknown.
-    bool OnOwnerThread(HWND handle)
-    {
-        std::lock_guard lock(mutex_);
-        auto it = windows_.find(handle);
-        if (it == windows_.end() || it->second.owner.isNull())
-            return false;
-        return it->second.owner->thread() == QThread::currentThread();
+        auto it = targets_.find(handle);
+        return it == targets_.end() ? nullptr : it->second;
     }
 
 private:
     std::mutex mutex_;
-    std::unordered_map<HWND, WindowEntry> windows_;
+    std::unordered_map<HWND, CommandTarget*> targets_;
     HWND nextHandle_ = 1;
 };
 
@@ -88,10 +51,15 @@ WindowRegistry& Registry()
     return *registry;
 }
 
-void Deliver(HWND handle, int id, std::intptr_t value)
+// Runs on the GUI thread; a window that went away since the command was queued
+// gets nothing.
+bool Deliver(HWND handle, int id, std::intptr_t value)
 {
-    if (CommandTarget* target = Registry().Target(handle))
-        target->OnCommand(id, value);
+    CommandTarget* target = Registry().Target(handle);
+    if (target == nullptr)
+        return false;
+    target->OnCommand(id, value);
+    return true;
 }
 
 } // namespace
@@ -100,7 +68,7 @@ HWND RegisterWindow(CommandTarget* target, QObject* owner)
 {
     if (target == nullptr || owner == nullptr)
         return 0;
-    const HWND handle = Registry().Add(target, owner);
+    const HWND handle = Registry().Add(target);
     QObject::connect(owner, &QObject::destroyed, [handle] { UnregisterWindow(handle); });
     return handle;
 }
@@ -113,35 +81,19 @@ void UnregisterWindow(HWND handle)
 
 bool IsWindowAlive(HWND handle)
 {
-    return handle != 0 && Registry().Contains(handle);
+    return handle != 0 && Registry().Target(handle) != nullptr;
 }
 
 bool PostCommand(HWND handle, int id, std::intptr_t value)
 {
-    if (handle == 0)
+    if (!IsWindowAlive(handle))
         return false;
-    return Registry().Queue(handle, [handle, id, value] { Deliver(handle, id, value); });
+    return PostToGuiThread([handle, id, value] { Deliver(handle, id, value); });
 }
 
 bool SendCommand(HWND handle, int id, std::intptr_t value)
 {
-    if (handle == 0)
+    if (!IsWindowAlive(handle))
         return false;
-    if (Registry().OnOwnerThread(handle)) {
-        CommandTarget* target = Registry().Target(handle);
-        if (target == nullptr)
-            return false;
-        target->OnCommand(id, value);
-        return true;
-    }
-
-    CrossThreadCall call;
-    const bool queued = Registry().Queue(handle, call.Wrap([handle, id, value] {
-        CommandTarget* target = Registry().Target(handle);
-        if (target == nullptr)
-            return false;
-        target->OnCommand(id, value);
-        return true;
-    }));
-    return queued && call.Wait();
+    return RunOnGuiThread([handle, id, value] { return Deliver(handle, id, value); });
 }

@@ -23,10 +23,16 @@ HWND RegisterWindow(CommandTarget* target, QObject* owner);
 void UnregisterWindow(HWND handle);
 bool IsWindowAlive(HWND handle);
 
+// Windows live on the GUI thread, and their commands run there, in the order
+// they were posted or sent from all threads together. Without an application
+// there is no GUI thread: nothing is delivered and both calls give false.
+
 // Queue a command for the window's GUI thread. A handle whose window is gone
-// (or 0) is ignored and gives false.
+// (or 0) is ignored and gives false; a window that goes before the command is
+// delivered never sees it.
 bool PostCommand(HWND handle, int id, std::intptr_t value = 0);
 // Run the command on the GUI thread and return when it has been handled. From
 // the GUI thread it runs at once; from a worker it blocks without dead-locking
-// a GUI thread that is pumping events while it waits for that worker.
+// a GUI thread that is pumping events while it waits for that worker
+// (GuiWait.h). False when the window was gone before the command ran.
 bool SendCommand(HWND handle, int id, std::intptr_t value = 0);

@@ -135,6 +135,31 @@ TEST_F(WindowHandlesTest, PostFromAWorkerIsDroppedWhenTheWindowDiesBeforeDeliver
     EXPECT_TRUE(target.Received().empty());
 }
 
+TEST_F(WindowHandlesTest, CommandsToSeveralWindowsArriveInTheOrderTheyWereQueued)
+{
+    std::vector<int> order;
+    struct OrderTarget : CommandTarget
+    {
+        std::vector<int>* order;
+        void OnCommand(int id, std::intptr_t) override { order->push_back(id); }
+    } first, second;
+    first.order = &order;
+    second.order = &order;
+    QObject firstOwner;
+    QObject secondOwner;
+    const HWND a = RegisterWindow(&first, &firstOwner);
+    const HWND b = RegisterWindow(&second, &secondOwner);
+    std::thread worker([&] {
+        PostCommand(a, 1);
+        PostCommand(b, 2);
+        PostCommand(a, 3);
+    });
+    worker.join();
+    PostCommand(b, 4);
+    Drain();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
 TEST_F(WindowHandlesTest, SendFromTheGuiThreadRunsBeforeItReturns)
 {
     RecordingTarget target;
@@ -211,6 +236,20 @@ TEST_F(WindowHandlesTest, AHandlerMaySendToOtherWindowsAndCloseItsOwn)
     worker.join();
     EXPECT_EQ(second.Received().size(), 1u);
     EXPECT_FALSE(IsWindowAlive(a));
+}
+
+TEST(WindowHandlesWithoutApplicationTest, NothingIsDeliveredAndBothCallsSaySo)
+{
+    ASSERT_EQ(QCoreApplication::instance(), nullptr) << "needs a process without an application";
+    RecordingTarget target;
+    QObject owner;
+    const HWND handle = RegisterWindow(&target, &owner);
+    EXPECT_TRUE(IsWindowAlive(handle));
+    EXPECT_FALSE(PostCommand(handle, 1651));
+    bool sent = true;
+    std::thread([&] { sent = SendCommand(handle, 1651); }).join();
+    EXPECT_FALSE(sent);
+    EXPECT_TRUE(target.Received().empty());
 }
 
 } // namespace

@@ -1,0 +1,86 @@
+#include "platform/GuiCallQueue.h"
+
+#include "platform/CrossThreadCall.h"
+#include "platform/GuiWait.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+namespace {
+std::mutex g_queueMutex;
+GuiCallQueue* g_queue = nullptr;
+
+// Made on first use from whatever thread, then handed to the GUI thread. It
+// goes with the application, dropping what it still holds, so that a worker
+// waiting for a call is released rather than left hanging.
+GuiCallQueue* QueueLocked()
+{
+    if (g_queue != nullptr)
+        return g_queue;
+    auto* app = QCoreApplication::instance();
+    if (app == nullptr)
+        return nullptr;
+    g_queue = new GuiCallQueue;
+    g_queue->moveToThread(app->thread());
+    QObject::connect(app, &QObject::destroyed, [] {
+        std::lock_guard lock(g_queueMutex);
+        delete g_queue;
+        g_queue = nullptr;
+    });
+    return g_queue;
+}
+} // namespace
+
+GuiCallQueue::~GuiCallQueue()
+{
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(calls_);
+    }
+}
+
+void GuiCallQueue::Queue(std::function<void()> call)
+{
+    {
+        std::lock_guard lock(mutex_);
+        calls_.push_back(std::move(call));
+    }
+    // One wake per call: a handler that pumps events while it waits still
+    // gets the calls queued after its own.
+    QMetaObject::invokeMethod(this, "RunNext", Qt::QueuedConnection);
+}
+
+void GuiCallQueue::RunNext()
+{
+    std::function<void()> call;
+    {
+        std::lock_guard lock(mutex_);
+        if (calls_.empty())
+            return;
+        call = std::move(calls_.front());
+        calls_.pop_front();
+    }
+    call();
+}
+
+bool PostToGuiThread(std::function<void()> call)
+{
+    std::lock_guard lock(g_queueMutex);
+    GuiCallQueue* queue = QueueLocked();
+    if (queue == nullptr)
+        return false;
+    queue->Queue(std::move(call));
+    return true;
+}
+
+bool RunOnGuiThread(std::function<bool()> call)
+{
+    if (IsGuiThread())
+        return call();
+    CrossThreadCall crossing;
+    if (!PostToGuiThread(crossing.Wrap(std::move(call))))
+        return false;
+    return crossing.Wait();
+}
