@@ -76,6 +76,9 @@ public:
     std::atomic<std::int64_t> readPos{0};
     std::atomic<std::int64_t> writePos{0};
     std::atomic<int> linkState{0};
+    // Bytes of commands queued and not yet written to the logger; 0 means no
+    // command is pending. Kept by the link's command queue.
+    std::atomic<int> txLength{0};
     std::atomic<int> errorFrameCount{0};
     double seg2FirstDepth = 0.0;
     double seg2LastDepth = 0.0;

@@ -1,0 +1,63 @@
+#include "link/FrameDispatcher.h"
+
+#include <cstdio>
+
+#include "app/ZEV.h"
+#include "link/LinkStatusBar.h"
+#include "stream/RecordDecoder.h"
+
+std::atomic<int> g_frameCount{0};
+
+int LinkStateForLength(std::size_t dispatchLength)
+{
+    if (dispatchLength == kStatusDispatchLength)
+        return LinkStates::StatusFrame;
+    if (dispatchLength == kDepthDispatchLength)
+        return LinkStates::DepthFrame;
+    if (FrameAssembler::IsSpectrumLength(dispatchLength))
+        return LinkStates::SpectrumFrame;
+    return LinkStates::OtherFrame;
+}
+
+FrameDispatcher::FrameDispatcher(RecordDecoder& decoder, LinkStatusBar* statusBar, DebugLine debugLog)
+    : decoder_(decoder), statusBar_(statusBar), debugLog_(std::move(debugLog))
+{
+}
+
+void FrameDispatcher::OnHeader(std::uint8_t counter, std::uint16_t total)
+{
+    if (!debugLog_)
+        return;
+    char line[96];
+    std::snprintf(line, sizeof line, "USB::SearchTrameHeader. Counter :%2Xh Total Lenght :%d  \n", counter,
+                  static_cast<int>(total));
+    debugLog_(line);
+}
+
+void FrameDispatcher::DispatchFrame(std::span<const std::uint8_t> record)
+{
+    const int state = LinkStateForLength(record.size());
+    theApp.linkState = state;
+    switch (state) {
+    case LinkStates::StatusFrame:
+        decoder_.DecodeStatusFrame(record);
+        break;
+    case LinkStates::DepthFrame:
+        decoder_.DecodeDepthFrame(record);
+        break;
+    case LinkStates::SpectrumFrame:
+        decoder_.DecodeSpectrumFrame(record);
+        break;
+    default:
+        break;
+    }
+    const int count = ++g_frameCount;
+    if (statusBar_ != nullptr && !theApp.exitRequested) {
+        char text[48];
+        std::snprintf(text, sizeof text, "Packet size %d Bytes", static_cast<int>(record.size()));
+        statusBar_->SetPaneText(2, text);
+        std::snprintf(text, sizeof text, "%d", count);
+        statusBar_->SetPaneText(3, text);
+    }
+    theApp.frameReceived = true;
+}

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "LoggerFrames.h"
+#include "app/ZEV.h"
+#include "link/FrameAssembler.h"
+#include "link/FrameDispatcher.h"
+#include "link/LinkStatusBar.h"
+#include "stream/RecordDecoder.h"
+
+namespace {
+
+struct DecoderCalls : RecordDecoder
+{
+    std::vector<std::pair<char, std::size_t>> calls;
+    bool DecodeStatusFrame(std::span<const std::uint8_t> r) override { return Note('s', r); }
+    bool DecodeDepthFrame(std::span<const std::uint8_t> r) override { return Note('d', r); }
+    bool DecodeSpectrumFrame(std::span<const std::uint8_t> r) override { return Note('p', r); }
+    bool Note(char kind, std::span<const std::uint8_t> r)
+    {
+        calls.emplace_back(kind, r.size());
+        return true;
+    }
+};
+
+struct PaneTexts : LinkStatusBar
+{
+    std::map<int, std::string> panes;
+    void SetPaneText(int part, const std::string& text) override { panes[part] = text; }
+};
+
+class DispatchTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_frameCount = 0;
+        theApp.linkState = 0;
+        theApp.frameReceived = false;
+        theApp.exitRequested = false;
+    }
+    DecoderCalls decoder;
+    PaneTexts bar;
+};
+
+TEST_F(DispatchTest, RoutesByLengthSetsLinkStateCountsAndShowsSize)
+{
+    struct Row
+    {
+        std::size_t length;
+        char decoder; // 0: none
+        int linkState;
+    };
+    const Row rows[] = {{20, 's', 16}, {16, 'd', 32}, {27, 'p', 255}, {539, 'p', 255}, {3099, 'p', 255},
+                        {23, 0, 4},    {2, 0, 4},     {3611, 0, 4},   {17, 0, 4},      {538, 0, 4}};
+    FrameDispatcher dispatcher(decoder, &bar);
+    int count = 0;
+    for (const Row& row : rows) {
+        decoder.calls.clear();
+        theApp.frameReceived = false;
+        std::vector<std::uint8_t> record(row.length, 0);
+        dispatcher.DispatchFrame(record);
+        ++count;
+        EXPECT_EQ(theApp.linkState, row.linkState) << row.length;
+        if (row.decoder == 0)
+            EXPECT_TRUE(decoder.calls.empty()) << row.length;
+        else
+            EXPECT_EQ(decoder.calls, (std::vector<std::pair<char, std::size_t>>{{row.decoder, row.length}}));
+        EXPECT_EQ(g_frameCount, count);
+        EXPECT_EQ(bar.panes[2], "Packet size " + std::to_string(row.length) + " Bytes");
+        EXPECT_EQ(bar.panes[3], std::to_string(count));
+        EXPECT_TRUE(theApp.frameReceived);
+    }
+}
+
+TEST_F(DispatchTest, NoStatusTextsOnceExitIsRequested)
+{
+    FrameDispatcher dispatcher(decoder, &bar);
+    theApp.exitRequested = true;
+    std::vector<std::uint8_t> record(20, 0);
+    dispatcher.DispatchFrame(record);
+    EXPECT_TRUE(bar.panes.empty());
+    EXPECT_EQ(decoder.calls.size(), 1u);
+    theApp.exitRequested = false;
+}
+
+TEST_F(DispatchTest, AssembledStreamReachesTheDecodersWithTheHeaderLine)
+{
+    std::vector<std::string> debug;
+    FrameDispatcher dispatcher(decoder, &bar, [&](const std::string& line) { debug.push_back(line); });
+    FrameAssembler assembler(dispatcher);
+    assembler.Feed(logger_frames::MixedStream());
+    const std::vector<std::pair<char, std::size_t>> expected{{'s', 20}, {'d', 16}, {'p', 539}, {'d', 16},
+                                                             {'p', 27}, {'s', 20}, {'p', 1051}};
+    EXPECT_EQ(decoder.calls, expected);
+    EXPECT_EQ(g_frameCount, 8); // the frame of foreign length is counted too
+    EXPECT_EQ(bar.panes[2], "Packet size 1051 Bytes");
+    ASSERT_EQ(debug.size(), 8u);
+    EXPECT_EQ(debug[0], "USB::SearchTrameHeader. Counter : 1h Total Lenght :28  \n");
+}
+
+} // namespace
