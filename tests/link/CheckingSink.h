@@ -24,10 +24,12 @@ public:
         const std::size_t n = record.size() - 2;
         EXPECT_EQ(logger_frames::Sum16(record.first(n)), record[n] | (record[n + 1] << 8))
             << "record of " << record.size() << " bytes with a wrong sum";
-        if (record.size() == 20)
+        if (record.size() == 20) {
             EXPECT_TRUE(CheckStatusFrameChecksum(record));
-        if (record.size() == 16)
+        }
+        if (record.size() == 16) {
             EXPECT_TRUE(CheckDepthFrameChecksum(record));
+        }
         if (FrameAssembler::IsSpectrumLength(record.size())) {
             const auto head = record.first(kSpectrumHeadSize);
             const auto blocks = record.subspan(kSpectrumHeadSize, record.size() - 27);
