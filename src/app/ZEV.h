@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/AcquisitionBlocks.h"
+#include "app/RunDataFile.h"
 #include "app/SharedBlocks.h"
 #include "header/WellHeaderBlock.h"
 
@@ -58,6 +60,17 @@ public:
     std::vector<std::uint8_t> pSpectrumBuf3;
 
     std::atomic<std::uint32_t> elapsedMs{0}; // running elapsed time of the run, ms
+    // Time base of the elapsed count, in steady-clock nanoseconds, so that a
+    // change of the wall clock never makes the elapsed time jump.
+    std::atomic<std::int64_t> elapsedRef{0};
+    static std::int64_t SteadyNowNs()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    // The run data file while recording.
+    std::unique_ptr<RunDataFile> pDataFile = std::make_unique<RunDataFile>();
 
     // Latest thread of each worker kind; each stays waitable after it ended.
     std::shared_ptr<WorkerThread> pMonitorThread;

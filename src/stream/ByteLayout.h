@@ -1,0 +1,44 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// Bounded little-endian reads and writes for the fixed byte layouts of the
+// logger records and the run data records. Callers check the span's length
+// once against the layout; these helpers never read or write past it.
+namespace le {
+
+inline std::uint16_t U16(std::span<const std::uint8_t> b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+inline std::int16_t I16(std::span<const std::uint8_t> b, std::size_t at)
+{
+    return static_cast<std::int16_t>(U16(b, at));
+}
+
+inline std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at)
+{
+    return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+           (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+inline std::int32_t I32(std::span<const std::uint8_t> b, std::size_t at)
+{
+    return static_cast<std::int32_t>(U32(b, at));
+}
+
+inline void PutU16(std::span<std::uint8_t> b, std::size_t at, std::uint16_t v)
+{
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+inline void PutU32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+} // namespace le

@@ -1,0 +1,6 @@
+#include "stream/NotificationSink.h"
+
+void PostCommandNotifier::Post(HWND target, int id)
+{
+    PostCommand(target, id);
+}

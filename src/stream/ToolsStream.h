@@ -1,0 +1,87 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "stream/DataRecord.h"
+#include "stream/RecordDecoder.h"
+
+class AcquisitionDisplay;
+class CommandSender;
+class HeaderPatchSink;
+class NotificationSink;
+
+// Where the decoders and the record writer send what they find. Any of them
+// may be null: that kind of call is then skipped.
+struct ToolsStreamSinks
+{
+    AcquisitionDisplay* display = nullptr;
+    CommandSender* commands = nullptr;
+    NotificationSink* notifications = nullptr;
+    HeaderPatchSink* header = nullptr;
+};
+
+// Shown by the GUI thread when the 1660 notice of a finished stacking run arrives.
+extern const char* const g_msgEndOfRecord;
+
+// The frame decoders, the run data record writer and the record readers. The
+// decoders run on the receive thread and work on the shared blocks of theApp;
+// the decoder state below is what must survive from one frame to the next.
+class CToolsStream : public RecordDecoder
+{
+public:
+    explicit CToolsStream(ToolsStreamSinks sinks = {});
+
+    // The three decoders take the record as the frame reassembly found it:
+    // 20, 16 and 27 + 512*k bytes. They return false in every case.
+    bool DecodeStatusFrame(std::span<const std::uint8_t> record) override;
+    bool DecodeDepthFrame(std::span<const std::uint8_t> record) override;
+    bool DecodeSpectrumFrame(std::span<const std::uint8_t> record) override;
+
+    // Appends the current sample as one record at `depth` metres (rewrites the
+    // single record of a stacking run). Always false, as the decoders expect.
+    bool WriteDataFile(double depth);
+
+    // Reads the record at the file's current position. Gives the record's
+    // length, or -1 at the end of the file, for a cut record, a failed read or a
+    // wrong checksum; readPos is left behind the record whenever its head was read.
+    int ReadRecord(std::FILE* file, DataRecord& record, std::span<std::uint8_t> block1,
+                   std::span<std::uint8_t> block2);
+    // Opens the run data file, reads the record at `position` into the replay
+    // fields and the buffers, and closes the file. True when a record was read.
+    bool ReadDataLineInFileZEV(std::int64_t position, std::span<std::uint8_t> buffer1,
+                               std::span<std::uint8_t> buffer2, std::span<std::uint8_t> buffer3);
+    // Sets the sample's elapsed-time text from a live elapsed time.
+    void FormatElapsedTime(std::uint32_t ms);
+
+    // Linearises a spectrum block in place when the current sonde asks for it.
+    void RebinSpectrum(std::uint8_t spectrumMode, std::span<std::uint8_t> block);
+
+    // Forgets the depths of the previous frames, for a new connection or run.
+    void ResetFrameDepths();
+    double PreviousFrameDepth() const { return prevFrameDepth_; }
+
+private:
+    struct Decision;
+    Decision Accept(int modeNibble, bool goingDown, double speed, bool matchMode) const;
+    void ShowSample(double depth);
+    void RaiseAlarms(std::uint8_t status);
+    void NotifyCommPage(int id);
+    void FillDepthSteps(int modeNibble, double step, int count, bool fromDepthFrame);
+    bool RecordingOn() const;
+
+    ToolsStreamSinks sinks_;
+    // Depth of the previous depth or spectrum frame, or the grid depth that
+    // the last spectrum frame's own sample took.
+    double prevFrameDepth_ = 0.0;
+    // Grid steps beyond prevFrameDepth_ that depth frames have already shown,
+    // so that neither a later depth frame nor the next spectrum frame shows or
+    // records them a second time.
+    int filledSteps_ = 0;
+    bool stackEndPosted_ = false;
+    bool writeFailureReported_ = false;
+    std::array<std::uint8_t, kLargeBlockBytes> block_{};
+    std::array<std::uint8_t, kMaxRecordBytes> recordBytes_{};
+};

@@ -1,0 +1,97 @@
+#include <array>
+#include <cstdio>
+#include <mutex>
+
+#include "app/ZEV.h"
+#include "platform/MessageBox.h"
+#include "stream/ElapsedTime.h"
+#include "stream/ToolsStream.h"
+
+namespace {
+
+// The mode code of a replayed run, from the header's LogMode (time 10, up 11,
+// down 12); other values leave the current one.
+std::uint8_t ReplayModeByte(int logMode, std::uint8_t current)
+{
+    switch (logMode) {
+    case 10:
+        return RecModeTime;
+    case 11:
+        return RecModeUp;
+    case 12:
+        return RecModeDown;
+    default:
+        return current;
+    }
+}
+
+} // namespace
+
+int CToolsStream::ReadRecord(std::FILE* file, DataRecord& record, std::span<std::uint8_t> block1,
+                             std::span<std::uint8_t> block2)
+{
+    if (!file)
+        return -1;
+    std::array<std::uint8_t, kMaxRecordBytes> bytes{};
+    const std::size_t headRead = std::fread(bytes.data(), 1, kRecordHeadBytes, file);
+    if (headRead < kRecordHeadBytes) {
+        const long pos = std::ftell(file);
+        if (pos >= 0)
+            theApp.readPos = pos;
+        return -1;
+    }
+    const std::size_t length = RecordBytesFor(bytes[23]);
+    const std::size_t restRead =
+        std::fread(bytes.data() + kRecordHeadBytes, 1, length - kRecordHeadBytes, file);
+    const long pos = std::ftell(file);
+    if (pos < 0)
+        return -1;
+    theApp.readPos = pos;
+    if (restRead < length - kRecordHeadBytes)
+        return -1;
+    std::size_t decodedLength = 0;
+    const RecordStatus status = DecodeDataRecord(std::span<const std::uint8_t>(bytes).first(length), record,
+                                                 block1, block2, decodedLength);
+    return status == RecordStatus::Ok ? static_cast<int>(decodedLength) : -1;
+}
+
+bool CToolsStream::ReadDataLineInFileZEV(std::int64_t position, std::span<std::uint8_t> buffer1,
+                                         std::span<std::uint8_t> buffer2, std::span<std::uint8_t>)
+{
+    std::string path;
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        path = theApp.pPaths->dataPath;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        AfxMessageBox("Trouble opening file.", MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    DataRecord record;
+    int length = -1;
+    bool atEnd = false;
+    if (position >= 0 && std::fseek(file, static_cast<long>(position), SEEK_SET) == 0) {
+        theApp.pAcqState->replayDepth = 0.0;
+        length = ReadRecord(file, record, buffer1, buffer2);
+        atEnd = std::feof(file) != 0;
+    }
+    std::fclose(file);
+    if (length < 0)
+        return false;
+
+    std::lock_guard lock(theApp.blocksMutex);
+    AcquisitionState& state = *theApp.pAcqState;
+    state.replayDepth = record.DepthMetres();
+    state.recNGamma = record.nGamma;
+    state.recSpectrumCode = record.spectrumCode & 3u;
+    if (theApp.linkState < 16) {
+        theApp.pSample->depth = state.replayDepth;
+        theApp.pSample->speed = record.speed100 / 100.0;
+    }
+    theApp.pSample->elapsedText = ElapsedTextReplay(record.elapsedMs);
+    state.modeByte = ReplayModeByte(theApp.pWellHeader->LogMode, state.modeByte);
+    state.recStep =
+        (state.modeByte & 15) == RecModeTime ? 5u : static_cast<std::uint32_t>(theApp.pWellHeader->step);
+    return !atEnd;
+}
