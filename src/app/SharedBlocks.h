@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/WindowHandles.h"
+#include "platform/WindowPlacement.h"
 
 // Run-state flags. Set by the GUI thread, read by workers too.
 struct AppStateFlags
@@ -33,29 +34,7 @@ struct PathSettings
     std::uint16_t langId = 0;
 };
 
-// One saved window placement: the eleven 32-bit fields of a window-placement
-// record (44 bytes in the window-state file).
-struct WindowPlacement
-{
-    std::int32_t length = 0;
-    std::int32_t flags = 0;
-    std::int32_t showCmd = 0;
-    std::int32_t minX = 0;
-    std::int32_t minY = 0;
-    std::int32_t maxX = 0;
-    std::int32_t maxY = 0;
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-};
-
-constexpr std::size_t kPlacementBytes = 44;
 constexpr std::size_t kWindowStateBytes = 193;
-
-// A placement is used only when its length field lies in 1..999 and its
-// rectangle is not empty; otherwise the window takes its default position.
-bool IsPlacementValid(const WindowPlacement& placement);
 
 // The window-state file, byte for byte.
 struct WindowStates
@@ -72,8 +51,6 @@ struct WindowStates
 // input fills only the fields its bytes cover; the rest keep `start`'s values.
 std::array<std::uint8_t, kWindowStateBytes> EncodeWindowStates(const WindowStates& states);
 WindowStates DecodeWindowStates(std::span<const std::uint8_t> bytes, const WindowStates& start = {});
-std::array<std::uint8_t, kPlacementBytes> EncodePlacement(const WindowPlacement& placement);
-WindowPlacement DecodePlacement(std::span<const std::uint8_t, kPlacementBytes> bytes);
 
 // The current sample as the displays show it.
 struct SampleBlock

@@ -1,0 +1,594 @@
+#include "platform/Controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTabBar>
+
+#include "platform/ArrowScrollBar.h"
+#include "platform/DrawingHelpers.h"
+#include "platform/TextCodec.h"
+
+namespace {
+
+constexpr const char* kIdProperty = "zevControlId";
+constexpr const char* kSortedProperty = "zevSorted";
+
+Qt::Alignment TextAlignment(unsigned style)
+{
+    if (style & CS_RIGHT) {
+        return Qt::AlignRight;
+    }
+    if (style & CS_CENTER) {
+        return Qt::AlignHCenter;
+    }
+    return Qt::AlignLeft;
+}
+
+QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent)
+{
+    if (control.style & CS_MULTILINE) {
+        auto* edit = new QPlainTextEdit(FromCodePage(control.text), parent);
+        edit->setReadOnly(control.style & CS_READONLY);
+        edit->setTabChangesFocus(true);
+        if (!(control.style & CS_VSCROLL)) {
+            edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
+        return edit;
+    }
+    auto* edit = new QLineEdit(FromCodePage(control.text), parent);
+    edit->setReadOnly(control.style & CS_READONLY);
+    edit->setAlignment(TextAlignment(control.style) | Qt::AlignVCenter);
+    if (control.style & CS_NUMBER) {
+        // Only typing is filtered: the program may still put any text there.
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    }
+    return edit;
+}
+
+// Sorted lists keep case-insensitive order, as the system's list controls do.
+template <typename TextAt>
+int SortedPosition(int count, const QString& text, TextAt textAt)
+{
+    int index = 0;
+    while (index < count && QString::compare(textAt(index), text, Qt::CaseInsensitive) <= 0) {
+        ++index;
+    }
+    return index;
+}
+
+} // namespace
+
+int ControlId(const QWidget* widget)
+{
+    return widget == nullptr ? 0 : widget->property(kIdProperty).toInt();
+}
+
+void SetControlId(QWidget* widget, int id)
+{
+    widget->setProperty(kIdProperty, id);
+}
+
+QWidget* CreateControl(const ControlTemplate& control, const QRect& pixels, QWidget* parent)
+{
+    const QString text = FromCodePage(control.text);
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+    case ControlKind::PushButton: {
+        auto* button = new QPushButton(text, parent);
+        // The dialog decides what Enter does; a focused button must not take it.
+        button->setAutoDefault(false);
+        widget = button;
+        break;
+    }
+    case ControlKind::CheckBox:
+        widget = new QCheckBox(text, parent);
+        break;
+    case ControlKind::RadioButton: {
+        auto* radio = new QRadioButton(text, parent);
+        radio->setAutoExclusive(false);
+        widget = radio;
+        break;
+    }
+    case ControlKind::GroupBox: {
+        auto* group = new QGroupBox(text, parent);
+        // A group box only frames its neighbours; clicks go to what it frames.
+        group->setAttribute(Qt::WA_TransparentForMouseEvents);
+        widget = group;
+        break;
+    }
+    case ControlKind::Edit:
+        widget = CreateEdit(control, parent);
+        break;
+    case ControlKind::Static: {
+        auto* label = new QLabel(text, parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(TextAlignment(control.style) | Qt::AlignTop);
+        if (control.style & CS_SUNKEN) {
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        }
+        widget = label;
+        break;
+    }
+    case ControlKind::Picture: {
+        auto* label = new QLabel(parent);
+        label->setScaledContents(true);
+        widget = label;
+        break;
+    }
+    case ControlKind::Frame: {
+        auto* frame = new QFrame(parent);
+        frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        widget = frame;
+        break;
+    }
+    case ControlKind::ComboBox: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(!(control.style & CS_DROPDOWNLIST));
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setProperty(kSortedProperty, (control.style & CS_SORTED) != 0);
+        widget = combo;
+        break;
+    }
+    case ControlKind::ListBox: {
+        auto* list = new QListWidget(parent);
+        list->setProperty(kSortedProperty, (control.style & CS_SORTED) != 0);
+        widget = list;
+        break;
+    }
+    case ControlKind::Progress: {
+        auto* bar = new QProgressBar(parent);
+        bar->setTextVisible(false);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        widget = bar;
+        break;
+    }
+    case ControlKind::Trackbar:
+        widget = new QSlider((control.style & CS_HORIZONTAL) ? Qt::Horizontal : Qt::Vertical, parent);
+        break;
+    case ControlKind::Tab: {
+        auto* tabs = new QTabBar(parent);
+        tabs->setDrawBase(false);
+        tabs->setExpanding(false);
+        widget = tabs;
+        break;
+    }
+    case ControlKind::ScrollBar: {
+        auto* bar = new ArrowScrollBar(parent);
+        // The arrows' range is their own id, so one handler tells them apart.
+        bar->SetScrollRange(control.id, control.id);
+        widget = bar;
+        break;
+    }
+    }
+    SetControlId(widget, control.id);
+    QRect rect = pixels;
+    if (control.kind == ControlKind::ComboBox) {
+        // A combo's template height includes its drop-down list; the closed
+        // box is as tall as its font needs.
+        rect.setHeight(widget->sizeHint().height());
+    }
+    widget->setGeometry(rect);
+    widget->setEnabled(!(control.style & CS_DISABLED));
+    widget->setFocusPolicy((control.style & CS_TABSTOP) || control.kind == ControlKind::Edit ||
+                                   control.kind == ControlKind::ComboBox || control.kind == ControlKind::ListBox
+                               ? Qt::StrongFocus
+                               : (control.kind == ControlKind::Static || control.kind == ControlKind::Picture ||
+                                          control.kind == ControlKind::Frame || control.kind == ControlKind::GroupBox
+                                      ? Qt::NoFocus
+                                      : Qt::ClickFocus));
+    widget->setVisible(!(control.style & CS_HIDDEN));
+    return widget;
+}
+
+// ---- CComboBox
+
+void CComboBox::Attach(QWidget* widget)
+{
+    combo_ = qobject_cast<QComboBox*>(widget);
+    sorted_ = combo_ != nullptr && combo_->property(kSortedProperty).toBool();
+}
+
+int CComboBox::AddString(const std::string& text)
+{
+    if (combo_ == nullptr) {
+        return CB_ERR;
+    }
+    const QString item = FromCodePage(text);
+    const int index = sorted_ ? SortedPosition(combo_->count(), item, [this](int i) { return combo_->itemText(i); })
+                              : combo_->count();
+    const QSignalBlocker quiet(combo_);
+    combo_->insertItem(index, item);
+    if (combo_->count() == 1) {
+        // A new item is never selected by itself.
+        combo_->setCurrentIndex(-1);
+    }
+    return index;
+}
+
+int CComboBox::InsertString(int index, const std::string& text)
+{
+    if (combo_ == nullptr || index > combo_->count()) {
+        return CB_ERR;
+    }
+    const QSignalBlocker quiet(combo_);
+    const int at = index < 0 ? combo_->count() : index;
+    const int selected = combo_->currentIndex();
+    combo_->insertItem(at, FromCodePage(text));
+    combo_->setCurrentIndex(selected < 0 ? -1 : combo_->currentIndex());
+    return at;
+}
+
+int CComboBox::DeleteString(int index)
+{
+    if (combo_ == nullptr || index < 0 || index >= combo_->count()) {
+        return CB_ERR;
+    }
+    const QSignalBlocker quiet(combo_);
+    combo_->removeItem(index);
+    return combo_->count();
+}
+
+void CComboBox::ResetContent()
+{
+    if (combo_ != nullptr) {
+        const QSignalBlocker quiet(combo_);
+        combo_->clear();
+        combo_->setEditText(QString());
+    }
+}
+
+int CComboBox::GetCount() const
+{
+    return combo_ == nullptr ? 0 : combo_->count();
+}
+
+int CComboBox::GetCurSel() const
+{
+    return combo_ == nullptr ? CB_ERR : combo_->currentIndex();
+}
+
+int CComboBox::SetCurSel(int index)
+{
+    if (combo_ == nullptr) {
+        return CB_ERR;
+    }
+    const QSignalBlocker quiet(combo_);
+    if (index < 0 || index >= combo_->count()) {
+        combo_->setCurrentIndex(-1);
+        return CB_ERR;
+    }
+    combo_->setCurrentIndex(index);
+    return index;
+}
+
+std::string CComboBox::GetLBText(int index) const
+{
+    if (combo_ == nullptr || index < 0 || index >= combo_->count()) {
+        return {};
+    }
+    return ToCodePage(combo_->itemText(index));
+}
+
+bool CComboBox::SetItemData(int index, std::intptr_t data)
+{
+    if (combo_ == nullptr || index < 0 || index >= combo_->count()) {
+        return false;
+    }
+    combo_->setItemData(index, QVariant::fromValue<qlonglong>(data));
+    return true;
+}
+
+std::intptr_t CComboBox::GetItemData(int index) const
+{
+    if (combo_ == nullptr || index < 0 || index >= combo_->count()) {
+        return CB_ERR;
+    }
+    return static_cast<std::intptr_t>(combo_->itemData(index).toLongLong());
+}
+
+int CComboBox::FindStringExact(const std::string& text) const
+{
+    if (combo_ == nullptr) {
+        return CB_ERR;
+    }
+    const QString wanted = FromCodePage(text);
+    for (int i = 0; i < combo_->count(); ++i) {
+        if (QString::compare(combo_->itemText(i), wanted, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return CB_ERR;
+}
+
+void CComboBox::EnableWindow(bool enable)
+{
+    if (combo_ != nullptr) {
+        combo_->setEnabled(enable);
+    }
+}
+
+// ---- CListBox
+
+void CListBox::Attach(QWidget* widget)
+{
+    list_ = qobject_cast<QListWidget*>(widget);
+    sorted_ = list_ != nullptr && list_->property(kSortedProperty).toBool();
+}
+
+int CListBox::AddString(const std::string& text)
+{
+    if (list_ == nullptr) {
+        return LB_ERR;
+    }
+    const QString item = FromCodePage(text);
+    const int index =
+        sorted_ ? SortedPosition(list_->count(), item, [this](int i) { return list_->item(i)->text(); }) : list_->count();
+    const QSignalBlocker quiet(list_);
+    list_->insertItem(index, item);
+    return index;
+}
+
+int CListBox::DeleteString(int index)
+{
+    if (list_ == nullptr || index < 0 || index >= list_->count()) {
+        return LB_ERR;
+    }
+    const QSignalBlocker quiet(list_);
+    delete list_->takeItem(index);
+    return list_->count();
+}
+
+void CListBox::ResetContent()
+{
+    if (list_ != nullptr) {
+        const QSignalBlocker quiet(list_);
+        list_->clear();
+    }
+}
+
+int CListBox::GetCount() const
+{
+    return list_ == nullptr ? 0 : list_->count();
+}
+
+int CListBox::GetCurSel() const
+{
+    if (list_ == nullptr) {
+        return LB_ERR;
+    }
+    const auto selected = list_->selectedItems();
+    return selected.isEmpty() ? LB_ERR : list_->row(selected.front());
+}
+
+int CListBox::SetCurSel(int index)
+{
+    if (list_ == nullptr) {
+        return LB_ERR;
+    }
+    const QSignalBlocker quiet(list_);
+    if (index < 0 || index >= list_->count()) {
+        list_->clearSelection();
+        return LB_ERR;
+    }
+    list_->setCurrentRow(index);
+    return index;
+}
+
+std::string CListBox::GetText(int index) const
+{
+    if (list_ == nullptr || index < 0 || index >= list_->count()) {
+        return {};
+    }
+    return ToCodePage(list_->item(index)->text());
+}
+
+bool CListBox::SetItemData(int index, std::intptr_t data)
+{
+    if (list_ == nullptr || index < 0 || index >= list_->count()) {
+        return false;
+    }
+    list_->item(index)->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(data));
+    return true;
+}
+
+std::intptr_t CListBox::GetItemData(int index) const
+{
+    if (list_ == nullptr || index < 0 || index >= list_->count()) {
+        return LB_ERR;
+    }
+    return static_cast<std::intptr_t>(list_->item(index)->data(Qt::UserRole).toLongLong());
+}
+
+// ---- CProgressCtrl
+
+void CProgressCtrl::Attach(QWidget* widget)
+{
+    bar_ = qobject_cast<QProgressBar*>(widget);
+}
+
+void CProgressCtrl::SetRange(int lower, int upper)
+{
+    if (bar_ != nullptr) {
+        bar_->setRange(lower, upper);
+    }
+}
+
+void CProgressCtrl::SetPos(int pos)
+{
+    if (bar_ != nullptr) {
+        bar_->setValue(pos);
+    }
+}
+
+int CProgressCtrl::GetPos() const
+{
+    return bar_ == nullptr ? 0 : bar_->value();
+}
+
+void CProgressCtrl::SetBarColor(std::uint32_t color)
+{
+    if (bar_ != nullptr) {
+        QPalette palette = bar_->palette();
+        palette.setColor(QPalette::Highlight, ColorFromRef(color));
+        bar_->setPalette(palette);
+    }
+}
+
+// ---- CSliderCtrl
+
+void CSliderCtrl::Attach(QWidget* widget)
+{
+    slider_ = qobject_cast<QSlider*>(widget);
+}
+
+void CSliderCtrl::SetRange(int minimum, int maximum)
+{
+    if (slider_ != nullptr) {
+        const QSignalBlocker quiet(slider_);
+        slider_->setRange(minimum, maximum);
+    }
+}
+
+void CSliderCtrl::SetPos(int pos)
+{
+    if (slider_ != nullptr) {
+        const QSignalBlocker quiet(slider_);
+        slider_->setValue(pos);
+    }
+}
+
+int CSliderCtrl::GetPos() const
+{
+    return slider_ == nullptr ? 0 : slider_->value();
+}
+
+// ---- CTabCtrl
+
+void CTabCtrl::Attach(QWidget* widget)
+{
+    tabs_ = qobject_cast<QTabBar*>(widget);
+}
+
+int CTabCtrl::InsertItem(int index, const std::string& text)
+{
+    if (tabs_ == nullptr) {
+        return -1;
+    }
+    const QSignalBlocker quiet(tabs_);
+    return tabs_->insertTab(index, FromCodePage(text));
+}
+
+bool CTabCtrl::DeleteItem(int index)
+{
+    if (tabs_ == nullptr || index < 0 || index >= tabs_->count()) {
+        return false;
+    }
+    const QSignalBlocker quiet(tabs_);
+    tabs_->removeTab(index);
+    return true;
+}
+
+int CTabCtrl::GetItemCount() const
+{
+    return tabs_ == nullptr ? 0 : tabs_->count();
+}
+
+int CTabCtrl::GetCurSel() const
+{
+    return tabs_ == nullptr ? -1 : tabs_->currentIndex();
+}
+
+int CTabCtrl::SetCurSel(int index)
+{
+    if (tabs_ == nullptr || index < 0 || index >= tabs_->count()) {
+        return -1;
+    }
+    const int previous = tabs_->currentIndex();
+    const QSignalBlocker quiet(tabs_);
+    tabs_->setCurrentIndex(index);
+    return previous;
+}
+
+// ---- CScrollBar
+
+void CScrollBar::Attach(QWidget* widget)
+{
+    bar_ = qobject_cast<ArrowScrollBar*>(widget);
+}
+
+void CScrollBar::SetScrollRange(int minimum, int maximum)
+{
+    if (bar_ != nullptr) {
+        bar_->SetScrollRange(minimum, maximum);
+    }
+}
+
+int CScrollBar::GetScrollPos() const
+{
+    return bar_ == nullptr ? 0 : bar_->ScrollPos();
+}
+
+void CScrollBar::EnableWindow(bool enable)
+{
+    if (bar_ != nullptr) {
+        bar_->setEnabled(enable);
+    }
+}
+
+// ---- CButton
+
+void CButton::Attach(QWidget* widget)
+{
+    button_ = qobject_cast<QAbstractButton*>(widget);
+}
+
+void CButton::SetCheck(int state)
+{
+    if (button_ != nullptr && button_->isCheckable()) {
+        button_->setChecked(state == BST_CHECKED);
+    }
+}
+
+int CButton::GetCheck() const
+{
+    return button_ != nullptr && button_->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void CButton::SetIcon(const QIcon& icon)
+{
+    if (button_ != nullptr) {
+        button_->setIcon(icon);
+    }
+}
+
+void CButton::EnableWindow(bool enable)
+{
+    if (button_ != nullptr) {
+        button_->setEnabled(enable);
+    }
+}
+
+bool CButton::IsWindowEnabled() const
+{
+    return button_ != nullptr && button_->isEnabled();
+}
+
+void SetPicture(QWidget* pictureStatic, const QPixmap& picture)
+{
+    if (auto* label = qobject_cast<QLabel*>(pictureStatic)) {
+        label->setPixmap(picture);
+    }
+}

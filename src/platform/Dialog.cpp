@@ -1,0 +1,659 @@
+#include "platform/Dialog.h"
+
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTabBar>
+
+#include "platform/ArrowScrollBar.h"
+#include "platform/Controls.h"
+#include "platform/Menu.h"
+#include "platform/MessageBox.h"
+#include "platform/TextCodec.h"
+
+namespace {
+
+constexpr const char* kStyleProperty = "zevControlStyle";
+
+int ScrollCodeOf(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub:
+        return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd:
+        return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub:
+        return SB_PAGEUP;
+    case QAbstractSlider::SliderMove:
+        return SB_THUMBTRACK;
+    default:
+        return SB_THUMBPOSITION;
+    }
+}
+
+bool IsEnterKey(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// Multi-line edits keep CR LF line ends on the program's side.
+QString ToWidgetLines(const std::string& text)
+{
+    return FromCodePage(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+std::string FromWidgetLines(const QString& text)
+{
+    QString copy = text;
+    return ToCodePage(copy.replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+}
+
+} // namespace
+
+CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
+    : QDialog(parent), template_(dialogTemplate)
+{
+    client_ = new QWidget(this);
+    timers_ = new WindowTimers(this, [this](unsigned id) { OnTimer(id); });
+    if (IsChild()) {
+        setWindowFlags(Qt::Widget);
+    } else {
+        Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+        if (template_.style & DS_CAPTION) {
+            flags |= Qt::WindowTitleHint;
+        }
+        if (template_.style & DS_SYSMENU) {
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        }
+        if (template_.style & DS_MINMAX) {
+            flags |= Qt::WindowMinMaxButtonsHint;
+        }
+        setWindowFlags(flags);
+    }
+    setWindowTitle(FromCodePage(template_.caption));
+    hwnd_ = RegisterWindow(this, this);
+}
+
+CDialog::~CDialog()
+{
+    UnregisterWindow(hwnd_);
+}
+
+void CDialog::Build()
+{
+    if (built_) {
+        return;
+    }
+    built_ = true;
+    dialogFont_ = MakeDialogFont(template_.fontFace, template_.fontPointSize);
+    setFont(dialogFont_);
+    baseUnits_ = BaseUnitsOf(dialogFont_);
+    const QRect frame = MapDialogRect(QRect(template_.x, template_.y, template_.cx, template_.cy));
+    client_->setGeometry(0, 0, frame.width(), frame.height());
+
+    QButtonGroup* radios = nullptr;
+    for (const auto& control : template_.controls) {
+        QWidget* widget =
+            CreateControl(control, MapDialogRect(QRect(control.x, control.y, control.cx, control.cy)), client_);
+        widget->setProperty(kStyleProperty, control.style);
+        if (control.kind == ControlKind::RadioButton) {
+            if (radios == nullptr || (control.style & CS_GROUP)) {
+                radios = new QButtonGroup(this);
+                radios->setExclusive(true);
+            }
+            radios->addButton(qobject_cast<QAbstractButton*>(widget));
+        } else if (control.style & CS_GROUP) {
+            radios = nullptr;
+        }
+        WireControl(widget, control);
+    }
+    resize(frame.size());
+    if (IsChild()) {
+        move(frame.topLeft());
+    }
+}
+
+void CDialog::WireControl(QWidget* widget, const ControlTemplate& control)
+{
+    const int id = control.id;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id, 0); });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, [this, id] { OnControlNotify(id, EN_CHANGE); });
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
+        text->installEventFilter(this);
+        connect(text, &QPlainTextEdit::textChanged, this, [this, id] { OnControlNotify(id, EN_CHANGE); });
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        // Only the operator's choice notifies; selecting by program is silent.
+        connect(combo, &QComboBox::activated, this, [this, id] { OnControlNotify(id, CBN_SELCHANGE); });
+    } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, id] { OnControlNotify(id, LBN_SELCHANGE); });
+    } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+        connect(tabs, &QTabBar::currentChanged, this, [this, id] { OnControlNotify(id, TCN_SELCHANGE); });
+    } else if (auto* arrows = qobject_cast<ArrowScrollBar*>(widget)) {
+        arrows->installEventFilter(this);
+        connect(arrows, &QAbstractSlider::actionTriggered, this,
+                [this, id, arrows](int action) { OnVScroll(ScrollCodeOf(action), arrows->ScrollPos(), id); });
+    } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+        slider->installEventFilter(this);
+        connect(slider, &QAbstractSlider::actionTriggered, this, [this, id, slider](int action) {
+            const int pos = slider->sliderPosition();
+            if (slider->orientation() == Qt::Horizontal) {
+                OnHScroll(ScrollCodeOf(action), pos, id);
+            } else {
+                OnVScroll(ScrollCodeOf(action), pos, id);
+            }
+        });
+    }
+}
+
+bool CDialog::Create(QWidget* parent)
+{
+    if (initialised_) {
+        return false;
+    }
+    Build();
+    if (IsChild()) {
+        auto* holder = qobject_cast<CDialog*>(parent);
+        setParent(holder != nullptr ? holder->Client() : parent, Qt::Widget);
+        move(MapDialogRect(QRect(template_.x, template_.y, 0, 0)).topLeft());
+    } else if (parent != nullptr && parent != parentWidget()) {
+        setParent(parent, windowFlags());
+    }
+    initialised_ = true;
+    OnInitDialog();
+    if (!IsChild()) {
+        if (template_.style & DS_RESIZABLE) {
+            setMinimumSize(size());
+        } else {
+            setFixedSize(size());
+        }
+    }
+    if (template_.style & DS_VISIBLE) {
+        show();
+    }
+    return true;
+}
+
+int CDialog::DoModal()
+{
+    Build();
+    initialised_ = true;
+    OnInitDialog();
+    if (template_.style & DS_RESIZABLE) {
+        setMinimumSize(size());
+    } else {
+        setFixedSize(size());
+    }
+    if (template_.style & DS_CENTER) {
+        const QWidget* over = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+        const QRect area = over != nullptr ? over->geometry()
+                                           : (screen() != nullptr ? screen()->availableGeometry() : QRect());
+        if (area.isValid()) {
+            move(area.center() - rect().center());
+        }
+    }
+    running_modal_ = true;
+    const int result = exec();
+    running_modal_ = false;
+    return result;
+}
+
+void CDialog::EndDialog(int result)
+{
+    if (running_modal_) {
+        done(result);
+        return;
+    }
+    setResult(result);
+    hide();
+}
+
+QWidget* CDialog::GetDlgItem(int id) const
+{
+    if (id == 0) {
+        return nullptr;
+    }
+    for (QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (ControlId(child) == id) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+std::string CDialog::GetDlgItemText(int id) const
+{
+    const QWidget* widget = GetDlgItem(id);
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+        return ToCodePage(edit->text());
+    }
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(widget)) {
+        return FromWidgetLines(text->toPlainText());
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        return ToCodePage(label->text());
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        return ToCodePage(button->text());
+    }
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget)) {
+        return ToCodePage(group->title());
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+        return ToCodePage(combo->currentText());
+    }
+    return {};
+}
+
+bool CDialog::SetDlgItemText(int id, const std::string& value)
+{
+    QWidget* widget = GetDlgItem(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(FromCodePage(value));
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
+        text->setPlainText(ToWidgetLines(value));
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(FromCodePage(value));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(FromCodePage(value));
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        group->setTitle(FromCodePage(value));
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        if (!combo->isEditable()) {
+            return false;
+        }
+        combo->setEditText(FromCodePage(value));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool CDialog::EnableDlgItem(int id, bool enable)
+{
+    QWidget* widget = GetDlgItem(id);
+    if (widget == nullptr) {
+        return false;
+    }
+    widget->setEnabled(enable);
+    return true;
+}
+
+bool CDialog::IsDlgItemEnabled(int id) const
+{
+    const QWidget* widget = GetDlgItem(id);
+    return widget != nullptr && widget->isEnabled();
+}
+
+bool CDialog::ShowDlgItem(int id, bool show)
+{
+    QWidget* widget = GetDlgItem(id);
+    if (widget == nullptr) {
+        return false;
+    }
+    widget->setVisible(show);
+    return true;
+}
+
+bool CDialog::IsDlgItemVisible(int id) const
+{
+    const QWidget* widget = GetDlgItem(id);
+    return widget != nullptr && !widget->isHidden();
+}
+
+bool CDialog::CheckDlgButton(int id, int state)
+{
+    auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
+    if (button == nullptr || !button->isCheckable()) {
+        return false;
+    }
+    // An exclusive group refuses to clear its checked button by itself.
+    QButtonGroup* group = button->group();
+    const bool exclusive = group != nullptr && group->exclusive();
+    if (exclusive) {
+        group->setExclusive(false);
+    }
+    if (state == BST_CHECKED && group != nullptr) {
+        for (QAbstractButton* other : group->buttons()) {
+            other->setChecked(other == button);
+        }
+    } else {
+        button->setChecked(state == BST_CHECKED);
+    }
+    if (exclusive) {
+        group->setExclusive(true);
+    }
+    return true;
+}
+
+int CDialog::IsDlgButtonChecked(int id) const
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(GetDlgItem(id));
+    return button != nullptr && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+bool CDialog::CheckRadioButton(int first, int last, int id)
+{
+    for (int other = first; other <= last; ++other) {
+        if (other != id) {
+            CheckDlgButton(other, BST_UNCHECKED);
+        }
+    }
+    return CheckDlgButton(id, BST_CHECKED);
+}
+
+bool CDialog::GotoDlgCtrl(int id)
+{
+    QWidget* widget = GetDlgItem(id);
+    if (widget == nullptr) {
+        return false;
+    }
+    widget->setFocus(Qt::TabFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->selectAll();
+    }
+    return true;
+}
+
+int CDialog::GetFocusId() const
+{
+    // The window remembers its focused control even while it is not active.
+    for (QWidget* widget = window()->focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
+        if (widget->parentWidget() == client_) {
+            return ControlId(widget);
+        }
+        if (widget == this) {
+            break;
+        }
+    }
+    return 0;
+}
+
+unsigned CDialog::SetTimer(unsigned id, unsigned periodMs, TimerMode mode)
+{
+    return timers_->Set(id, periodMs, mode);
+}
+
+bool CDialog::KillTimer(unsigned id)
+{
+    return timers_->Kill(id);
+}
+
+bool CDialog::IsTimerActive(unsigned id) const
+{
+    return timers_->IsActive(id);
+}
+
+void CDialog::SetMenu(CMenu* menu)
+{
+    const QSize clientSize = client_->size();
+    if (menuBar_ != nullptr) {
+        // The old bar may be the one whose item is running right now.
+        menuBar_->hide();
+        menuBar_->deleteLater();
+        menuBar_ = nullptr;
+    }
+    menu_ = menu;
+    if (menu != nullptr && menu->MenuBar() != nullptr) {
+        menu->SetCommandSink([this](int id) { OnCommand(id, 0); });
+        menuBar_ = menu->TakeMenuBar();
+        menuBar_->setParent(this);
+        menuBar_->show();
+    }
+    const int barHeight = menuBar_ != nullptr ? menuBar_->sizeHint().height() : 0;
+    if (minimumHeight() > 0 || maximumHeight() < QWIDGETSIZE_MAX) {
+        // Fixed and minimum sizes follow the bar, the client area keeps its own.
+        const bool fixed = minimumSize() == maximumSize();
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        resize(clientSize.width(), clientSize.height() + barHeight);
+        if (fixed) {
+            setFixedSize(size());
+        } else {
+            setMinimumHeight(height());
+        }
+    } else {
+        resize(clientSize.width(), clientSize.height() + barHeight);
+    }
+    PlaceBars();
+}
+
+CMenu* CDialog::GetSystemMenu()
+{
+    if (systemMenu_ == nullptr) {
+        systemMenu_ = new CMenu();
+        systemMenu_->setParent(this);
+        systemMenu_->CreatePopupMenu([this](int id) { OnSysCommand(id); });
+    }
+    return systemMenu_;
+}
+
+void CDialog::AddAnchor(int id, AnchorPoint topLeft, AnchorPoint bottomRight)
+{
+    AddAnchor(GetDlgItem(id), topLeft, bottomRight);
+}
+
+void CDialog::AddAnchor(QWidget* widget, AnchorPoint topLeft, AnchorPoint bottomRight)
+{
+    if (widget == nullptr) {
+        return;
+    }
+    for (auto& anchor : anchors_) {
+        if (anchor.widget == widget) {
+            anchor = Anchor{widget, topLeft, bottomRight, widget->geometry(), client_->size()};
+            return;
+        }
+    }
+    anchors_.push_back(Anchor{widget, topLeft, bottomRight, widget->geometry(), client_->size()});
+}
+
+void CDialog::ApplyAnchors()
+{
+    const QSize client = client_->size();
+    for (const auto& anchor : anchors_) {
+        if (anchor.widget == nullptr) {
+            continue;
+        }
+        const int dx = client.width() - anchor.clientAtStart.width();
+        const int dy = client.height() - anchor.clientAtStart.height();
+        const int left = anchor.start.left() + dx * anchor.topLeft.x / 100;
+        const int top = anchor.start.top() + dy * anchor.topLeft.y / 100;
+        const int right = anchor.start.left() + anchor.start.width() + dx * anchor.bottomRight.x / 100;
+        const int bottom = anchor.start.top() + anchor.start.height() + dy * anchor.bottomRight.y / 100;
+        anchor.widget->setGeometry(left, top, std::max(right - left, 0), std::max(bottom - top, 0));
+    }
+}
+
+void CDialog::PlaceBars()
+{
+    const int barHeight = menuBar_ != nullptr ? menuBar_->sizeHint().height() : 0;
+    if (menuBar_ != nullptr) {
+        menuBar_->setGeometry(0, 0, width(), barHeight);
+    }
+    client_->setGeometry(0, barHeight, width(), std::max(height() - barHeight, 0));
+}
+
+void CDialog::OnCommand(int id, std::intptr_t)
+{
+    if (id == IDOK) {
+        OnOK();
+    } else if (id == IDCANCEL) {
+        OnCancel();
+    }
+}
+
+bool CDialog::OnInitDialog()
+{
+    return true;
+}
+
+void CDialog::OnOK()
+{
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::OnClose()
+{
+    OnCommand(IDCANCEL, 0);
+}
+
+void CDialog::OnControlNotify(int, int) {}
+void CDialog::OnVScroll(int, int, int) {}
+void CDialog::OnHScroll(int, int, int) {}
+void CDialog::OnTimer(unsigned) {}
+void CDialog::OnSysCommand(int) {}
+void CDialog::OnShowWindow(bool) {}
+void CDialog::OnSize(int, int) {}
+
+void CDialog::SendEndScroll(QAbstractSlider* slider, int id)
+{
+    auto* arrows = qobject_cast<ArrowScrollBar*>(slider);
+    const int pos = arrows != nullptr ? arrows->ScrollPos() : slider->sliderPosition();
+    if (slider->orientation() == Qt::Horizontal) {
+        OnHScroll(SB_ENDSCROLL, pos, id);
+    } else {
+        OnVScroll(SB_ENDSCROLL, pos, id);
+    }
+}
+
+void CDialog::HandleEnter()
+{
+    // A focused push button takes Enter for itself, as on the system.
+    auto* focused = qobject_cast<QPushButton*>(window()->focusWidget());
+    if (focused != nullptr && ControlId(focused) != 0 && focused->isEnabled()) {
+        focused->click();
+        return;
+    }
+    for (const auto& control : template_.controls) {
+        if (control.kind == ControlKind::PushButton && (control.style & CS_DEFAULT)) {
+            auto* button = qobject_cast<QPushButton*>(GetDlgItem(control.id));
+            if (button != nullptr && button->isEnabled() && button->isVisible()) {
+                button->click();
+            }
+            return;
+        }
+    }
+    OnCommand(IDOK, 0);
+}
+
+void CDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (IsChild()) {
+        // Keys that no control took belong to the window that holds the page.
+        event->ignore();
+        return;
+    }
+    if (IsEnterKey(event) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        HandleEnter();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        OnCommand(IDCANCEL, 0);
+        return;
+    }
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::AltModifier && systemMenu_ != nullptr) {
+        event->accept();
+        systemMenu_->Popup()->popup(mapToGlobal(QPoint(0, 0)));
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CDialog::closeEvent(QCloseEvent* event)
+{
+    // Closing is the window's own decision, as with Escape.
+    event->ignore();
+    OnClose();
+}
+
+void CDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    PlaceBars();
+    ApplyAnchors();
+    OnSize(client_->width(), client_->height());
+}
+
+void CDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        OnShowWindow(true);
+    }
+}
+
+void CDialog::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous()) {
+        OnShowWindow(false);
+    }
+}
+
+bool CDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const int id = ControlId(widget);
+    switch (event->type()) {
+    case QEvent::FocusOut: {
+        const auto* focus = static_cast<QFocusEvent*>(event);
+        if (focus->reason() != Qt::PopupFocusReason &&
+            (qobject_cast<QLineEdit*>(widget) != nullptr || qobject_cast<QPlainTextEdit*>(widget) != nullptr)) {
+            OnControlNotify(id, EN_KILLFOCUS);
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsEnterKey(key) && qobject_cast<QPlainTextEdit*>(widget) != nullptr &&
+            !(widget->property(kStyleProperty).toUInt() & CS_WANTRETURN)) {
+            // Without want-return a multi-line edit leaves Enter to the window.
+            QCoreApplication::sendEvent(this, event);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) {
+            SendEndScroll(slider, id);
+        }
+        break;
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* slider = qobject_cast<QAbstractSlider*>(widget);
+        if (slider != nullptr && !key->isAutoRepeat() &&
+            (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_Left ||
+             key->key() == Qt::Key_Right || key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown)) {
+            SendEndScroll(slider, id);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}

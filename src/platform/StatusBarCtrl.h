@@ -1,0 +1,46 @@
+#pragma once
+#include <QIcon>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+// A status bar along the bottom of its parent's client area, split into parts
+// by their right edges; each part holds a text or an icon.
+class CStatusBarCtrl : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CStatusBarCtrl(QWidget* parent = nullptr);
+
+    // Docks the bar at the bottom of `parent` (a dialog's client area when a
+    // dialog is given) with the control id `id`; it follows the parent's size.
+    bool Create(QWidget* parent, int id);
+    // Right edges of the parts in client pixels; -1 reaches the right end.
+    bool SetParts(const std::vector<int>& rightEdges);
+    int GetParts() const { return static_cast<int>(edges_.size()); }
+    bool SetText(int part, const std::string& text);
+    std::string GetText(int part) const;
+    bool SetIcon(int part, const QIcon& icon);
+    bool HasIcon(int part) const;
+    bool SetTipText(int part, const std::string& text);
+    // The part's rectangle in the bar's pixels; empty for a part without width.
+    QRect GetRect(int part) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct Part
+    {
+        QString text;
+        QIcon icon;
+        QString tip;
+    };
+
+    void Dock();
+
+    std::vector<int> edges_;
+    std::vector<Part> parts_;
+};

@@ -1,0 +1,108 @@
+#include "platform/WindowPlacement.h"
+
+#include <QWidget>
+
+namespace {
+
+void PutI32(std::uint8_t* out, std::int32_t value)
+{
+    const auto u = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
+std::int32_t GetI32(const std::uint8_t* in)
+{
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i)
+        u |= static_cast<std::uint32_t>(in[i]) << (8 * i);
+    return static_cast<std::int32_t>(u);
+}
+
+// The frame around the client area: what the window manager adds outside it.
+QMargins FrameMargins(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+} // namespace
+
+bool IsPlacementValid(const WindowPlacement& placement)
+{
+    return placement.length >= 1 && placement.length <= 999 && placement.right > placement.left &&
+           placement.bottom > placement.top;
+}
+
+std::array<std::uint8_t, kPlacementBytes> EncodePlacement(const WindowPlacement& p)
+{
+    std::array<std::uint8_t, kPlacementBytes> out{};
+    const std::int32_t fields[11] = {p.length, p.flags, p.showCmd, p.minX, p.minY, p.maxX,
+                                     p.maxY,   p.left,  p.top,     p.right, p.bottom};
+    for (int i = 0; i < 11; ++i)
+        PutI32(out.data() + 4 * i, fields[i]);
+    return out;
+}
+
+WindowPlacement DecodePlacement(std::span<const std::uint8_t, kPlacementBytes> bytes)
+{
+    const std::uint8_t* in = bytes.data();
+    WindowPlacement p;
+    std::int32_t* fields[11] = {&p.length, &p.flags, &p.showCmd, &p.minX,  &p.minY,  &p.maxX,
+                                &p.maxY,   &p.left,  &p.top,     &p.right, &p.bottom};
+    for (int i = 0; i < 11; ++i)
+        *fields[i] = GetI32(in + 4 * i);
+    return p;
+}
+
+WindowPlacement GetWindowPlacement(const QWidget& window)
+{
+    WindowPlacement p;
+    p.length = static_cast<std::int32_t>(kPlacementBytes);
+    if (window.isHidden()) {
+        p.showCmd = SW_HIDE;
+    } else if (window.isMinimized()) {
+        p.showCmd = SW_SHOWMINIMIZED;
+    } else if (window.isMaximized()) {
+        p.showCmd = SW_SHOWMAXIMIZED;
+    } else {
+        p.showCmd = SW_SHOWNORMAL;
+    }
+    p.minX = p.minY = p.maxX = p.maxY = -1;
+    const QRect normal = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
+    const QRect frame = normal.marginsAdded(FrameMargins(window));
+    p.left = frame.left();
+    p.top = frame.top();
+    p.right = frame.left() + frame.width();
+    p.bottom = frame.top() + frame.height();
+    return p;
+}
+
+bool SetWindowPlacement(QWidget& window, const WindowPlacement& p)
+{
+    if (p.right <= p.left || p.bottom <= p.top) {
+        return false;
+    }
+    const QMargins margins = FrameMargins(window);
+    const QRect frame(p.left, p.top, p.right - p.left, p.bottom - p.top);
+    const QRect client = frame.marginsRemoved(margins);
+    switch (p.showCmd) {
+    case SW_SHOWMINIMIZED:
+        window.setGeometry(client);
+        window.showMinimized();
+        break;
+    case SW_SHOWMAXIMIZED:
+        window.setGeometry(client);
+        window.showMaximized();
+        break;
+    default:
+        if (window.isMinimized() || window.isMaximized()) {
+            window.showNormal();
+        }
+        window.setGeometry(client);
+        break;
+    }
+    return true;
+}
