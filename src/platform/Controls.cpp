@@ -51,14 +51,14 @@ QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent)
     edit->setAlignment(TextAlignment(control.style) | Qt::AlignVCenter);
     if (control.style & CS_NUMBER) {
         // Only typing is filtered: the program may still put any text there.
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     }
     return edit;
 }
 
 // Sorted lists keep case-insensitive order, as the system's list controls do.
-template <typename TextAt>
-int SortedPosition(int count, const QString& text, TextAt textAt)
+template <typename TextAt> int SortedPosition(int count, const QString& text, TextAt textAt)
 {
     int index = 0;
     while (index < count && QString::compare(textAt(index), text, Qt::CaseInsensitive) <= 0) {
@@ -182,13 +182,14 @@ QWidget* CreateControl(const ControlTemplate& control, const QRect& pixels, QWid
     }
     widget->setGeometry(rect);
     widget->setEnabled(!(control.style & CS_DISABLED));
-    widget->setFocusPolicy((control.style & CS_TABSTOP) || control.kind == ControlKind::Edit ||
-                                   control.kind == ControlKind::ComboBox || control.kind == ControlKind::ListBox
-                               ? Qt::StrongFocus
-                               : (control.kind == ControlKind::Static || control.kind == ControlKind::Picture ||
-                                          control.kind == ControlKind::Frame || control.kind == ControlKind::GroupBox
-                                      ? Qt::NoFocus
-                                      : Qt::ClickFocus));
+    widget->setFocusPolicy(
+        (control.style & CS_TABSTOP) || control.kind == ControlKind::Edit ||
+                control.kind == ControlKind::ComboBox || control.kind == ControlKind::ListBox
+            ? Qt::StrongFocus
+            : (control.kind == ControlKind::Static || control.kind == ControlKind::Picture ||
+                       control.kind == ControlKind::Frame || control.kind == ControlKind::GroupBox
+                   ? Qt::NoFocus
+                   : Qt::ClickFocus));
     widget->setVisible(!(control.style & CS_HIDDEN));
     return widget;
 }
@@ -207,8 +208,9 @@ int CComboBox::AddString(const std::string& text)
         return CB_ERR;
     }
     const QString item = FromCodePage(text);
-    const int index = sorted_ ? SortedPosition(combo_->count(), item, [this](int i) { return combo_->itemText(i); })
-                              : combo_->count();
+    const int index =
+        sorted_ ? SortedPosition(combo_->count(), item, [this](int i) { return combo_->itemText(i); })
+                : combo_->count();
     const QSignalBlocker quiet(combo_);
     combo_->insertItem(index, item);
     if (combo_->count() == 1) {
@@ -335,7 +337,8 @@ int CListBox::AddString(const std::string& text)
     }
     const QString item = FromCodePage(text);
     const int index =
-        sorted_ ? SortedPosition(list_->count(), item, [this](int i) { return list_->item(i)->text(); }) : list_->count();
+        sorted_ ? SortedPosition(list_->count(), item, [this](int i) { return list_->item(i)->text(); })
+                : list_->count();
     const QSignalBlocker quiet(list_);
     list_->insertItem(index, item);
     return index;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <string>
@@ -18,7 +19,8 @@ class QIcon;
 class QPixmap;
 
 // Notification codes that controls send to their dialog besides clicks.
-enum NotifyCode : int {
+enum NotifyCode : int
+{
     EN_CHANGE = 0x0300,
     EN_KILLFOCUS = 0x0200,
     CBN_SELCHANGE = 1,
@@ -27,7 +29,8 @@ enum NotifyCode : int {
 };
 
 // Scroll codes of the arrows and of trackbars.
-enum ScrollCode : int {
+enum ScrollCode : int
+{
     SB_LINEUP = 0,
     SB_LINEDOWN = 1,
     SB_PAGEUP = 2,
@@ -38,7 +41,11 @@ enum ScrollCode : int {
 };
 
 // Check states of check boxes and radio buttons.
-enum CheckState : int { BST_UNCHECKED = 0, BST_CHECKED = 1 };
+enum CheckState : int
+{
+    BST_UNCHECKED = 0,
+    BST_CHECKED = 1
+};
 
 // Combo and list results.
 constexpr int CB_ERR = -1;

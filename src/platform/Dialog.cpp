@@ -108,8 +108,8 @@ void CDialog::Build()
 
     QButtonGroup* radios = nullptr;
     for (const auto& control : template_.controls) {
-        QWidget* widget =
-            CreateControl(control, MapDialogRect(QRect(control.x, control.y, control.cx, control.cy)), client_);
+        QWidget* widget = CreateControl(
+            control, MapDialogRect(QRect(control.x, control.y, control.cx, control.cy)), client_);
         widget->setProperty(kStyleProperty, control.style);
         if (control.kind == ControlKind::RadioButton) {
             if (radios == nullptr || (control.style & CS_GROUP)) {
@@ -143,7 +143,8 @@ void CDialog::WireControl(QWidget* widget, const ControlTemplate& control)
         // Only the operator's choice notifies; selecting by program is silent.
         connect(combo, &QComboBox::activated, this, [this, id] { OnControlNotify(id, CBN_SELCHANGE); });
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
-        connect(list, &QListWidget::itemSelectionChanged, this, [this, id] { OnControlNotify(id, LBN_SELCHANGE); });
+        connect(list, &QListWidget::itemSelectionChanged, this,
+                [this, id] { OnControlNotify(id, LBN_SELCHANGE); });
     } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
         connect(tabs, &QTabBar::currentChanged, this, [this, id] { OnControlNotify(id, TCN_SELCHANGE); });
     } else if (auto* arrows = qobject_cast<ArrowScrollBar*>(widget)) {
@@ -621,8 +622,8 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::FocusOut: {
         const auto* focus = static_cast<QFocusEvent*>(event);
-        if (focus->reason() != Qt::PopupFocusReason &&
-            (qobject_cast<QLineEdit*>(widget) != nullptr || qobject_cast<QPlainTextEdit*>(widget) != nullptr)) {
+        if (focus->reason() != Qt::PopupFocusReason && (qobject_cast<QLineEdit*>(widget) != nullptr ||
+                                                        qobject_cast<QPlainTextEdit*>(widget) != nullptr)) {
             OnControlNotify(id, EN_KILLFOCUS);
         }
         break;

@@ -39,8 +39,23 @@ QFont MakeFont(const std::string& face, int height, int width, int weight)
     }
     if (width > 0) {
         const int natural = QFontMetrics(font).averageCharWidth();
-        if (natural > 0) {
-            font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * width / natural)), 1, 4000));
+        if (natural > 0 && natural != width) {
+            // Metrics round, so settle on the widest stretch that does not
+            // exceed the asked width.
+            int stretch = std::clamp(static_cast<int>(std::lround(100.0 * width / natural)), 1, 4000);
+            font.setStretch(stretch);
+            while (stretch > 1 && QFontMetrics(font).averageCharWidth() > width) {
+                font.setStretch(--stretch);
+            }
+            while (stretch < 4000) {
+                QFont wider = font;
+                wider.setStretch(stretch + 1);
+                if (QFontMetrics(wider).averageCharWidth() > width) {
+                    break;
+                }
+                font = wider;
+                ++stretch;
+            }
         }
     }
     return font;

@@ -14,9 +14,18 @@ constexpr COLORREF RGB(int red, int green, int blue)
     return static_cast<COLORREF>(red & 0xFF) | (static_cast<COLORREF>(green & 0xFF) << 8) |
            (static_cast<COLORREF>(blue & 0xFF) << 16);
 }
-constexpr int GetRValue(COLORREF color) { return static_cast<int>(color & 0xFF); }
-constexpr int GetGValue(COLORREF color) { return static_cast<int>((color >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF color) { return static_cast<int>((color >> 16) & 0xFF); }
+constexpr int GetRValue(COLORREF color)
+{
+    return static_cast<int>(color & 0xFF);
+}
+constexpr int GetGValue(COLORREF color)
+{
+    return static_cast<int>((color >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF color)
+{
+    return static_cast<int>((color >> 16) & 0xFF);
+}
 
 // The value that stands for "the system's own colour" in colour setters.
 constexpr COLORREF kDefaultColor = 0xFFFFFFFF;

@@ -25,7 +25,8 @@ struct MenuTemplate
     std::vector<MenuItemTemplate> popups;
 };
 
-enum MenuFlags : unsigned {
+enum MenuFlags : unsigned
+{
     MF_ENABLED = 0x0000,
     MF_GRAYED = 0x0001,
     MF_DISABLED = 0x0002,

@@ -121,7 +121,8 @@ void CStatusBarCtrl::paintEvent(QPaintEvent*)
         const QRect inner = box.adjusted(3, 1, -3, -1);
         if (!parts_[i].icon.isNull()) {
             const int side = std::min(16, inner.height());
-            parts_[i].icon.paint(&painter, QRect(inner.left(), inner.top() + (inner.height() - side) / 2, side, side));
+            parts_[i].icon.paint(&painter,
+                                 QRect(inner.left(), inner.top() + (inner.height() - side) / 2, side, side));
         } else {
             painter.setPen(palette().color(QPalette::WindowText));
             painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, parts_[i].text);

@@ -40,7 +40,8 @@ std::string ToCodePage(const QString& text)
         }
         char mapped = '?';
         for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-            if ((kHighControls[i] != 0 && kHighControls[i] == u) || (kHighControls[i] == 0 && u == 0x80 + i)) {
+            if ((kHighControls[i] != 0 && kHighControls[i] == u) ||
+                (kHighControls[i] == 0 && u == 0x80 + i)) {
                 mapped = static_cast<char>(0x80 + i);
                 break;
             }

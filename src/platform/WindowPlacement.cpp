@@ -39,7 +39,7 @@ bool IsPlacementValid(const WindowPlacement& placement)
 std::array<std::uint8_t, kPlacementBytes> EncodePlacement(const WindowPlacement& p)
 {
     std::array<std::uint8_t, kPlacementBytes> out{};
-    const std::int32_t fields[11] = {p.length, p.flags, p.showCmd, p.minX, p.minY, p.maxX,
+    const std::int32_t fields[11] = {p.length, p.flags, p.showCmd, p.minX,  p.minY,  p.maxX,
                                      p.maxY,   p.left,  p.top,     p.right, p.bottom};
     for (int i = 0; i < 11; ++i)
         PutI32(out.data() + 4 * i, fields[i]);

@@ -16,8 +16,8 @@ unsigned WindowTimers::Set(unsigned id, unsigned periodMs, TimerMode mode)
         return 0;
     }
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, id, periodMs, mode] { SetHere(id, periodMs, mode); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id, periodMs, mode] { SetHere(id, periodMs, mode); }, Qt::QueuedConnection);
         return id;
     }
     SetHere(id, periodMs, mode);
@@ -27,7 +27,8 @@ unsigned WindowTimers::Set(unsigned id, unsigned periodMs, TimerMode mode)
 bool WindowTimers::Kill(unsigned id)
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, id] { KillHere(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id] { KillHere(id); }, Qt::QueuedConnection);
         return true;
     }
     return KillHere(id);

@@ -5,7 +5,8 @@
 
 class QTimer;
 
-enum class TimerMode {
+enum class TimerMode
+{
     Repeat,  // fires every period until killed
     OneShot, // fires once and is gone before the handler runs, so it may re-arm
 };
