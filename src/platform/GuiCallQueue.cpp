@@ -4,10 +4,16 @@
 #include "platform/GuiWait.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <QThread>
 
 namespace {
+QEvent::Type WakeEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
 std::mutex g_queueMutex;
 GuiCallQueue* g_queue = nullptr;
 
@@ -49,7 +55,12 @@ void GuiCallQueue::Queue(std::function<void()> call)
     }
     // One wake per call: a handler that pumps events while it waits still
     // gets the calls queued after its own.
-    QMetaObject::invokeMethod(this, "RunNext", Qt::QueuedConnection);
+    QCoreApplication::postEvent(this, new QEvent(WakeEventType()));
+}
+
+void GuiCallQueue::customEvent(QEvent*)
+{
+    RunNext();
 }
 
 void GuiCallQueue::RunNext()

@@ -22,14 +22,18 @@ bool RunOnGuiThread(std::function<bool()> call);
 // The queue itself: one object on the GUI thread that takes one call per wake.
 class GuiCallQueue : public QObject
 {
-    Q_OBJECT
 public:
     GuiCallQueue() = default;
     ~GuiCallQueue() override; // drops the calls that never ran
 
     void Queue(std::function<void()> call);
 
-private slots:
+protected:
+    // Every event this object gets is a wake; the event itself is not read, so
+    // the hand-over rests on our lock alone.
+    void customEvent(QEvent* event) override;
+
+private:
     void RunNext();
 
 private:
