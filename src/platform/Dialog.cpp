@@ -408,6 +408,7 @@ void CDialog::SetMenu(CMenu* menu)
     if (menuBar_ != nullptr) {
         // The old bar may be the one whose item is running right now.
         menuBar_->hide();
+        menuBar_->setParent(nullptr);
         menuBar_->deleteLater();
         menuBar_ = nullptr;
     }

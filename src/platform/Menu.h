@@ -19,6 +19,19 @@ struct MenuItemTemplate
     bool separator = false;
 };
 
+inline MenuItemTemplate MenuCommand(std::string text, int id)
+{
+    return MenuItemTemplate{std::move(text), id, {}, false};
+}
+inline MenuItemTemplate MenuPopup(std::string text, std::vector<MenuItemTemplate> items)
+{
+    return MenuItemTemplate{std::move(text), 0, std::move(items), false};
+}
+inline MenuItemTemplate MenuSeparator()
+{
+    return MenuItemTemplate{{}, 0, {}, true};
+}
+
 struct MenuTemplate
 {
     int id = 0;

@@ -1,0 +1,130 @@
+#include <QFontMetrics>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "CrossThreadTestApp.h"
+#include "platform/DrawingHelpers.h"
+#include "platform/OffscreenWindow.h"
+#include "platform/StatusBarCtrl.h"
+#include "platform/TextCodec.h"
+
+namespace {
+
+TEST(DrawingHelpers, ColourValuesKeepRedInTheLowByteAndPixelsInTheHighOne)
+{
+    struct Case
+    {
+        COLORREF ref;
+        QColor color;
+        std::uint32_t pixel;
+    };
+    const Case cases[] = {
+        {RGB(255, 0, 0), QColor(255, 0, 0), 0xFFFF0000u},
+        {RGB(0, 0, 255), QColor(0, 0, 255), 0xFF0000FFu},
+        {0x0000FFFF, QColor(255, 255, 0), 0xFFFFFF00u}, // yellow
+        {RGB(1, 2, 3), QColor(1, 2, 3), 0xFF010203u},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ColorFromRef(c.ref), c.color) << std::hex << c.ref;
+        EXPECT_EQ(RefFromColor(c.color), c.ref);
+        EXPECT_EQ(PixelFromRef(c.ref), c.pixel);
+        EXPECT_EQ(RefFromPixel(c.pixel), c.ref);
+    }
+    EXPECT_EQ(GetRValue(RGB(10, 20, 30)), 10);
+    EXPECT_EQ(GetBValue(RGB(10, 20, 30)), 30);
+}
+
+TEST(DrawingHelpers, AnOffscreenImageHoldsTheFillAsArgbPixels)
+{
+    EnsureTestApplication();
+    const QImage image = MakeImage32(4, 3, RGB(255, 0, 0));
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(image.size(), QSize(4, 3));
+    EXPECT_EQ(image.pixel(3, 2), 0xFFFF0000u);
+    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(image.constScanLine(0))[0], 0xFFFF0000u);
+}
+
+TEST(DrawingHelpers, FontsTakeTheirCellHeightWidthAndWeight)
+{
+    EnsureTestApplication();
+    struct Case
+    {
+        int height, width, weight;
+    };
+    for (const Case c : {Case{24, 8, 700}, Case{14, 5, 400}, Case{36, 12, 700}}) {
+        const QFont font = MakeFont("DejaVu Sans", c.height, c.width, c.weight);
+        const QFontMetrics metrics(font);
+        EXPECT_LE(metrics.height(), c.height);
+        EXPECT_GE(metrics.height(), c.height - 1) << c.height;
+        EXPECT_LE(metrics.averageCharWidth(), c.width) << c.height;
+        EXPECT_GE(metrics.averageCharWidth(), c.width - 1) << c.height;
+        EXPECT_EQ(font.weight(), c.weight);
+    }
+    // A negative height is the character height without the leading.
+    EXPECT_EQ(MakeFont("DejaVu Sans", -11).pixelSize(), 11);
+}
+
+TEST(DrawingHelpers, AnOffscreenWindowPaintsItsSurfaceAndErasesNothing)
+{
+    EnsureTestApplication();
+    OffscreenWindow window;
+    window.resize(10, 6);
+    window.ResizeSurface();
+    window.Surface().fill(PixelFromRef(RGB(0, 0, 255)));
+    {
+        QPainter painter(&window.Surface());
+        painter.setPen(DottedPen(RGB(255, 0, 0)));
+        painter.drawLine(0, 0, 9, 0);
+    }
+    EXPECT_TRUE(window.testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_TRUE(window.testAttribute(Qt::WA_NoSystemBackground));
+    const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown.pixel(5, 4), 0xFF0000FFu);
+    EXPECT_EQ(shown.pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(shown.pixel(1, 0), 0xFF0000FFu) << "the pen is dotted";
+}
+
+TEST(TextCodec, EveryCodePageByteSurvivesTheWidgetBoundary)
+{
+    std::string all;
+    for (int b = 1; b < 256; ++b) {
+        all.push_back(static_cast<char>(b));
+    }
+    EXPECT_EQ(ToCodePage(FromCodePage(all)), all);
+    EXPECT_EQ(FromCodePage("\x80 \xA0"), QString::fromUtf8("\u20AC \u00A0"));
+    EXPECT_EQ(ToCodePage(QString::fromUtf8("\u00E9\u2013\u4E2D")), "\xE9\x96?");
+}
+
+TEST(StatusBar, PartsSpanFromThePreviousRightEdgeAndHoldTextOrIcon)
+{
+    EnsureTestApplication();
+    QWidget parent;
+    parent.resize(600, 200);
+    parent.show();
+    CStatusBarCtrl bar;
+    ASSERT_TRUE(bar.Create(&parent, 1036));
+    EXPECT_EQ(bar.geometry().bottom(), 199);
+    EXPECT_EQ(bar.width(), 600);
+    const int w = bar.width();
+    ASSERT_TRUE(bar.SetParts({w - 470, w - 310, w - 150, w - 75, w - 55, w - 35, w - 15, 0}));
+    EXPECT_EQ(bar.GetParts(), 8);
+    EXPECT_EQ(bar.GetRect(0).left(), 0);
+    EXPECT_EQ(bar.GetRect(0).width(), 130);
+    EXPECT_EQ(bar.GetRect(1).left(), 130);
+    EXPECT_EQ(bar.GetRect(1).width(), 160);
+    EXPECT_TRUE(bar.GetRect(7).isEmpty()) << "an edge at 0 leaves the last part without width";
+
+    EXPECT_TRUE(bar.SetText(2, "Packet size :"));
+    EXPECT_EQ(bar.GetText(2), "Packet size :");
+    QPixmap lamp(16, 16);
+    lamp.fill(Qt::green);
+    EXPECT_TRUE(bar.SetIcon(6, QIcon(lamp)));
+    EXPECT_TRUE(bar.HasIcon(6));
+    EXPECT_FALSE(bar.SetText(8, "x"));
+
+    parent.resize(800, 300);
+    EXPECT_EQ(bar.width(), 800) << "the bar follows its parent";
+    EXPECT_EQ(bar.geometry().bottom(), 299);
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "RecordingDialog.h"
+#include "platform/WindowPlacement.h"
+
+namespace {
+
+DialogTemplate Resizable()
+{
+    DialogTemplate t;
+    t.cx = 200;
+    t.cy = 100;
+    t.style = DS_CAPTION | DS_SYSMENU | DS_RESIZABLE;
+    t.controls = {{1017, ControlKind::Frame, "", 3, 10, 194, 70, CS_NONE},
+                  {1597, ControlKind::Progress, "", 4, 85, 192, 11, CS_NONE},
+                  {1, ControlKind::PushButton, "OK", 150, 2, 40, 8, CS_NONE}};
+    return t;
+}
+
+TEST(WindowPlacement, APlacementReadBackIsTheOneSetAndSurvivesTheCodec)
+{
+    EnsureTestApplication();
+    RecordingDialog window(Resizable());
+    window.Create();
+    window.show();
+    Pump();
+    WindowPlacement wanted;
+    wanted.length = 44;
+    wanted.showCmd = SW_SHOWNORMAL;
+    wanted.left = 40;
+    wanted.top = 30;
+    wanted.right = 540;
+    wanted.bottom = 430;
+    ASSERT_TRUE(SetWindowPlacement(window, wanted));
+    Pump();
+    const WindowPlacement got = GetWindowPlacement(window);
+    EXPECT_EQ(got.length, 44);
+    EXPECT_EQ(got.showCmd, SW_SHOWNORMAL);
+    EXPECT_EQ((std::array{got.left, got.top, got.right, got.bottom}), (std::array{40, 30, 540, 430}));
+    EXPECT_TRUE(IsPlacementValid(got));
+
+    const auto bytes = EncodePlacement(got);
+    const WindowPlacement decoded = DecodePlacement(bytes);
+    EXPECT_EQ(EncodePlacement(decoded), bytes);
+}
+
+TEST(WindowPlacement, AnEmptyRectangleIsRefusedAndMovesNothing)
+{
+    EnsureTestApplication();
+    RecordingDialog window(Resizable());
+    window.Create();
+    const QRect before = window.geometry();
+    WindowPlacement empty;
+    empty.length = 44;
+    empty.left = 100;
+    empty.right = 100;
+    empty.bottom = 50;
+    EXPECT_FALSE(SetWindowPlacement(window, empty));
+    EXPECT_EQ(window.geometry(), before);
+}
+
+TEST(ResizableAnchors, AnchoredControlsFollowTheirShareOfTheGrowthAndTheStartSizeIsTheLeast)
+{
+    EnsureTestApplication();
+    RecordingDialog window(Resizable());
+    window.Create();
+    window.show();
+    const QSize start = window.size();
+    EXPECT_EQ(window.minimumSize(), start);
+
+    const QRect frame = window.GetDlgItem(1017)->geometry();
+    const QRect bar = window.GetDlgItem(1597)->geometry();
+    const QRect ok = window.GetDlgItem(1)->geometry();
+    window.AddAnchor(1017, TOP_LEFT, BOTTOM_RIGHT);
+    window.AddAnchor(1597, BOTTOM_LEFT, BOTTOM_RIGHT);
+    window.AddAnchor(1, AnchorPoint{50, 0}, AnchorPoint{100, 0});
+    window.resize(start + QSize(100, 40));
+
+    EXPECT_EQ(window.GetDlgItem(1017)->geometry(), frame.adjusted(0, 0, 100, 40));
+    EXPECT_EQ(window.GetDlgItem(1597)->geometry(), bar.translated(0, 40).adjusted(0, 0, 100, 0));
+    EXPECT_EQ(window.GetDlgItem(1)->geometry(), ok.translated(50, 0).adjusted(0, 0, 50, 0));
+
+    window.resize(start);
+    EXPECT_EQ(window.GetDlgItem(1017)->geometry(), frame)
+        << "back to the start size, back to the start layout";
+}
+
+} // namespace

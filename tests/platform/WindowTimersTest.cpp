@@ -1,0 +1,123 @@
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "RecordingDialog.h"
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+DialogTemplate Plain()
+{
+    DialogTemplate t;
+    t.cx = 50;
+    t.cy = 20;
+    return t;
+}
+
+// Runs the event loop until `done` or a generous limit; timers need the loop.
+template <typename Done> bool RunUntil(Done done, int limitMs = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+long Count(const Events& events, const std::string& what)
+{
+    return std::count(events.begin(), events.end(), what);
+}
+
+TEST(WindowTimers, ARepeatingTimerFiresUntilKilledAndAOneShotOnce)
+{
+    EnsureTestApplication();
+    RecordingDialog dialog(Plain());
+    dialog.Create();
+    EXPECT_EQ(dialog.SetTimer(410, 5), 410u);
+    EXPECT_EQ(dialog.SetTimer(413, 5, TimerMode::OneShot), 413u);
+    ASSERT_TRUE(RunUntil([&] { return Count(dialog.events, "timer 410") >= 3; }));
+    EXPECT_EQ(Count(dialog.events, "timer 413"), 1);
+    EXPECT_FALSE(dialog.IsTimerActive(413)) << "a one-shot timer is gone before its handler runs";
+    EXPECT_TRUE(dialog.KillTimer(410));
+    EXPECT_FALSE(dialog.KillTimer(410));
+    const auto fired = dialog.events.size();
+    RunUntil([] { return false; }, 40);
+    EXPECT_EQ(dialog.events.size(), fired);
+}
+
+class RearmingDialog : public RecordingDialog
+{
+public:
+    using RecordingDialog::RecordingDialog;
+    int rearms = 0;
+
+protected:
+    void OnTimer(unsigned id) override
+    {
+        RecordingDialog::OnTimer(id);
+        if (id == 1001 && rearms-- > 0) {
+            SetTimer(1001, 2, TimerMode::OneShot);
+        }
+    }
+};
+
+TEST(WindowTimers, AOneShotHandlerMayArmItsOwnTimerAgain)
+{
+    EnsureTestApplication();
+    RearmingDialog dialog(Plain());
+    dialog.Create();
+    dialog.rearms = 2;
+    dialog.SetTimer(1001, 2, TimerMode::OneShot);
+    ASSERT_TRUE(RunUntil([&] { return Count(dialog.events, "timer 1001") == 3; }));
+    RunUntil([] { return false; }, 30);
+    EXPECT_EQ(Count(dialog.events, "timer 1001"), 3);
+}
+
+TEST(WindowTimers, SettingARunningIdRestartsItInsteadOfAddingASecond)
+{
+    EnsureTestApplication();
+    RecordingDialog dialog(Plain());
+    dialog.Create();
+    dialog.SetTimer(7, 10000);
+    dialog.SetTimer(7, 5, TimerMode::OneShot);
+    ASSERT_TRUE(RunUntil([&] { return Count(dialog.events, "timer 7") == 1; }));
+    EXPECT_FALSE(dialog.IsTimerActive(7));
+}
+
+TEST(WindowTimers, ArmingFromAWorkerRunsTheTimerOnTheGuiThread)
+{
+    EnsureTestApplication();
+    class ThreadCheck : public RecordingDialog
+    {
+    public:
+        using RecordingDialog::RecordingDialog;
+        bool onGui = false;
+
+    protected:
+        void OnTimer(unsigned id) override
+        {
+            onGui = QThread::currentThread() == qApp->thread();
+            RecordingDialog::OnTimer(id);
+        }
+    } dialog(Plain());
+    dialog.Create();
+    std::thread worker([&dialog] { dialog.SetTimer(404, 1, TimerMode::OneShot); });
+    worker.join();
+    ASSERT_TRUE(RunUntil([&] { return Count(dialog.events, "timer 404") == 1; }));
+    EXPECT_TRUE(dialog.onGui);
+
+    std::thread killer([&dialog] {
+        dialog.SetTimer(405, 1);
+        dialog.KillTimer(405);
+    });
+    killer.join();
+    RunUntil([] { return false; }, 30);
+    EXPECT_EQ(Count(dialog.events, "timer 405"), 0) << "a kill from the worker follows its set in order";
+}
+
+} // namespace
