@@ -1,16 +1,10 @@
 #include "settings/IniStore.h"
 
-#include <atomic>
-#include <cerrno>
-#include <fcntl.h>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
-namespace fs = std::filesystem;
+#include "settings/AtomicFile.h"
 
 namespace {
 
@@ -97,108 +91,6 @@ ParsedLine Parse(std::string_view text)
     return parsed;
 }
 
-enum class ReadResult
-{
-    Ok,
-    Missing,
-    Failed
-};
-
-ReadResult ReadWholeFile(const std::string& path, std::string& content)
-{
-    content.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        if (n == 0)
-            break;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ReadResult::Ok;
-}
-
-bool WriteAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Writes the content beside the file and renames it over the file, so that
-// readers and a crash see either the old or the new file, never a part.
-bool ReplaceFileAtomically(const std::string& path, std::string_view content)
-{
-    static std::atomic<unsigned> counter{0};
-    struct stat old
-    {
-    };
-    const bool existed = ::stat(path.c_str(), &old) == 0;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, content);
-    if (ok && existed)
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    // Flushed before the rename so that a power loss cannot leave the new
-    // name pointing at an empty file.
-    if (ok)
-        ok = ::fdatasync(fd) == 0;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok)
-        ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
-}
-
-// A link is followed so that the rename replaces the file it points at, not
-// the link itself.
-std::string ResolvedPath(const std::string& file)
-{
-    std::error_code ec;
-    fs::path path = fs::absolute(fs::path(file), ec);
-    if (ec)
-        return file;
-    if (fs::is_symlink(path, ec)) {
-        fs::path target = fs::canonical(path, ec);
-        if (!ec)
-            return target.string();
-    }
-    return path.lexically_normal().string();
-}
-
 std::mutex& LockForFile(const std::string& resolvedPath)
 {
     static std::mutex tableMutex;
@@ -279,10 +171,10 @@ std::string Rebuild(const std::vector<Line>& lines, std::size_t at, std::string_
 
 bool Modify(const std::string& file, std::string_view section, std::string_view key, const std::string* value)
 {
-    const std::string path = ResolvedPath(file);
+    const std::string path = ResolvedFilePath(file);
     std::lock_guard guard(LockForFile(path));
     std::string content;
-    if (ReadWholeFile(path, content) == ReadResult::Failed)
+    if (ReadWholeFile(path, content) == FileReadResult::Failed)
         return false;
     const std::vector<Line> lines = SplitLines(content);
     const Position pos = Locate(lines, Trim(section), Trim(key));
@@ -292,13 +184,13 @@ bool Modify(const std::string& file, std::string_view section, std::string_view 
     const std::string entryLine = value ? entry + std::string(kLineEnd) : std::string();
     if (!pos.sectionFound) {
         std::string added = "[" + std::string(Trim(section)) + "]" + std::string(kLineEnd) + entryLine;
-        return ReplaceFileAtomically(path, Rebuild(lines, lines.size(), {}, added));
+        return WriteFileAtomically(path, Rebuild(lines, lines.size(), {}, added));
     }
     if (!value)
         return true;
     if (pos.keyLine)
-        return ReplaceFileAtomically(path, Rebuild(lines, *pos.keyLine, entry, {}));
-    return ReplaceFileAtomically(path, Rebuild(lines, pos.afterLastContent, {}, entryLine));
+        return WriteFileAtomically(path, Rebuild(lines, *pos.keyLine, entry, {}));
+    return WriteFileAtomically(path, Rebuild(lines, pos.afterLastContent, {}, entryLine));
 }
 
 } // namespace
@@ -316,7 +208,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
 std::optional<std::string> IniLookup(const std::string& file, std::string_view section, std::string_view key)
 {
     std::string content;
-    if (ReadWholeFile(file, content) != ReadResult::Ok)
+    if (ReadWholeFile(file, content) != FileReadResult::Ok)
         return std::nullopt;
     const std::vector<Line> lines = SplitLines(content);
     const Position pos = Locate(lines, Trim(section), Trim(key));
@@ -351,7 +243,7 @@ std::vector<std::string> IniSectionNames(const std::string& file)
 {
     std::vector<std::string> names;
     std::string content;
-    if (ReadWholeFile(file, content) != ReadResult::Ok)
+    if (ReadWholeFile(file, content) != FileReadResult::Ok)
         return names;
     for (const Line& line : SplitLines(content)) {
         ParsedLine parsed = Parse(line.text);

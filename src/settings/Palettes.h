@@ -1,0 +1,43 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+
+// One colour point of a palette.
+struct PalettePoint
+{
+    std::uint8_t position = 0;
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+};
+
+// One colour map of the depth-log image: four points sorted by position.
+struct PaletteDefinition
+{
+    std::array<PalettePoint, 4> points{};
+    std::uint8_t defined = 0; // 1: the palette can be chosen
+};
+
+constexpr int kPaletteCount = 10;
+extern std::array<PaletteDefinition, kPaletteCount> g_palettes;
+extern std::atomic<std::uint8_t> g_paletteInUse;
+
+// The built-in palette 0: black, dark blue, dark red, yellow.
+PaletteDefinition BuiltInPalette();
+
+// Reads a "Palette%d" text of sixteen comma-separated integers (position, red,
+// green, blue, four times, groups in any order; each number modulo 256) into a
+// defined palette with its points sorted and a white-ended palette stretched
+// toward 255. False when the text holds fewer than sixteen numbers.
+bool ParsePaletteText(std::string_view text, PaletteDefinition& palette);
+
+// Clears every palette to undefined and the palette in use to 0.
+void ResetPalettes();
+
+// The depth-log image registers the routine that rebuilds its colour table
+// from g_palettes[g_paletteInUse]; loading the palettes calls it.
+using LogPaletteBuilder = void (*)();
+void SetLogPaletteBuilder(LogPaletteBuilder builder);
+void CallLogPaletteBuilder();

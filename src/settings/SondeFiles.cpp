@@ -1,0 +1,137 @@
+// The sonde table, the EHT offset tables and the palettes of CPreferences.
+#include <algorithm>
+#include <mutex>
+
+#include "app/ZEV.h"
+#include "settings/AtomicFile.h"
+#include "settings/Palettes.h"
+#include "settings/Preferences.h"
+
+namespace {
+
+constexpr int kEhtFileBytes = kSondeSlots * kEhtTableSize;
+
+std::string SondeSection(int slot)
+{
+    return "Sonde" + std::to_string(slot);
+}
+
+SondeRecord ReadSondeSlot(CIni& table, int slot)
+{
+    const std::string section = SondeSection(slot);
+    SondeRecord r;
+    r.SerialNumber = table.GetInt("SerialNumber", 0, section.c_str());
+    r.SondeLength = table.GetInt("SondeLength", 300);
+    // Read as an integer: a written 15.5 loads as 15.
+    r.GammaOffset = table.GetInt("GammaOffset ", 180);
+    r.GammaCoef = table.GetFloat("GammaCoef", 1.0f);
+    r.UseRangCoef = table.GetBool("UseRangCoef", false) ? 1 : 0;
+    r.RangeCoef0 = table.GetFloat("RangeCoef0", 0.0f);
+    r.RangeCoef1 = table.GetFloat("RangeCoef1", 1.0f);
+    r.RangeCoef2 = table.GetFloat("RangeCoef2", 0.0f);
+    r.RangeCoef3 = table.GetFloat("RangeCoef3", 0.0f);
+    r.HighTemp = table.GetBool("HighTemp", false) ? 1 : 0;
+    r.Voltage = table.GetInt("Voltage", 90);
+    r.UpGain = table.GetInt("UpGain", 5);
+    r.UpBaudDivisor = table.GetInt("UpBaudDivisor", 20);
+    r.UpholePulseWidth = table.GetInt("UpholePulseWidth", 6);
+    r.DownholeComDataDrv = table.GetInt("DownholeComDataDrv", 6);
+    return r;
+}
+
+// Compared as unsigned, so a negative voltage counts as too high.
+std::int32_t LimitedVoltage(std::int32_t voltage)
+{
+    const auto v = static_cast<std::uint32_t>(voltage);
+    if (v < 80)
+        return 80;
+    if (v > 100)
+        return 100;
+    return voltage;
+}
+
+} // namespace
+
+void CPreferences::LoadSondes()
+{
+    const std::string previousFile = fileName;
+    const std::string previousSection = section;
+    SetFileName(Folder() + kSondeTableFileName);
+
+    std::array<SondeRecord, kSondeSlots> slots{};
+    for (int i = 0; i < kSondeSlots; ++i)
+        slots[i] = ReadSondeSlot(*this, i);
+
+    std::string offsets;
+    const bool offsetsRead = ReadWholeFile(Folder() + kEhtOffsetFileName, offsets) == FileReadResult::Ok;
+
+    {
+        // The receive thread reads the current sonde and the offset tables.
+        std::lock_guard lock(theApp.blocksMutex);
+        SondeTable& sondes = *theApp.pSondes;
+        AcquisitionParams& params = *theApp.pParams;
+        std::copy(slots.begin(), slots.end(), sondes.records.begin());
+        if (sondes.currentIndex < 0 || sondes.currentIndex >= kSondeSlots)
+            sondes.currentIndex = 0;
+        SelectSondeSlot(sondes, params, sondes.currentIndex);
+        sondes.voltage = LimitedVoltage(sondes.voltage);
+
+        // A short file fills only the tables its bytes cover.
+        if (offsetsRead) {
+            const std::size_t n = std::min<std::size_t>(offsets.size(), kEhtFileBytes);
+            if (g_ehtOffsets.size() < static_cast<std::size_t>(kEhtTables * kEhtTableSize))
+                g_ehtOffsets.resize(kEhtTables * kEhtTableSize, 0);
+            std::copy_n(reinterpret_cast<const std::uint8_t*>(offsets.data()), n, g_ehtOffsets.begin());
+        }
+        params.ehtValue = g_ehtOffsets.empty() ? 0 : g_ehtOffsets[EhtOffsetIndex(sondes.currentIndex, 127)];
+    }
+
+    fileName = previousFile;
+    section = previousSection;
+}
+
+void CPreferences::SaveSondeComm()
+{
+    const std::string previousFile = fileName;
+    const std::string previousSection = section;
+    SetFileName(Folder() + kSondeTableFileName);
+    int index, upGain, baud, uphole, downhole, voltage;
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        index = theApp.pSondes->currentIndex;
+        upGain = theApp.pParams->upGain;
+        baud = theApp.pParams->upBaudDivisor;
+        uphole = theApp.pParams->upholeDrive;
+        downhole = theApp.pParams->downholeDrive;
+        voltage = theApp.pSondes->voltage;
+    }
+    const std::string slot = SondeSection(index);
+    WriteInt("UpGain", upGain, slot.c_str());
+    WriteInt("UpBaudDivisor", baud);
+    WriteInt("UpholePulseWidth", uphole);
+    WriteInt("DownholeComDataDrv", downhole);
+    WriteInt("Voltage", voltage);
+    fileName = previousFile;
+    section = previousSection;
+}
+
+void CPreferences::LoadPalettes()
+{
+    CIni file(Folder() + kPaletteFileName, "color", 1);
+    g_palettes[0] = BuiltInPalette();
+    for (int i = 0; i < kPaletteCount; ++i) {
+        const std::string text = file.GetString("Palette" + std::to_string(i), "empty");
+        if (text == "empty") {
+            if (i >= 2)
+                g_palettes[i].defined = 0;
+            continue;
+        }
+        PaletteDefinition parsed;
+        if (ParsePaletteText(text, parsed))
+            g_palettes[i] = parsed;
+    }
+    const std::uint8_t inUse = g_paletteInUse;
+    if (inUse >= kPaletteCount || !g_palettes[inUse].defined)
+        g_paletteInUse = 0;
+    CallLogPaletteBuilder();
+}

@@ -1,0 +1,416 @@
+#include <functional>
+
+#include "PreferencesTestSupport.h"
+#include "settings/IniStore.h"
+
+namespace {
+
+std::string Cfg(const std::string& body)
+{
+    return "[uDrelLogger]\r\n" + body;
+}
+
+TEST_F(PreferencesTest, FirstStartInAnEmptyFolderWritesTheDefaults)
+{
+    CPreferences prefs;
+    prefs.Init();
+
+    const std::string pf = ProgramFolder();
+    EXPECT_EQ(ReadFile(ProgramPath("OvZEV.cfg")),
+              "[uDrelLogger]\r\n"
+              "FileName=demo_zev.qvd\r\n"
+              "LastFile=" +
+                  homeFolder +
+                  "\r\n"
+                  "DataFile=" +
+                  pf +
+                  "Demo/demo_zev.qvd\r\n"
+                  "FilePath=" +
+                  homeFolder +
+                  "\r\n"
+                  "Tempdir=" +
+                  homeFolder +
+                  "\r\n"
+                  "PrinterUsed=none\r\n"
+                  "[Spectrograph]\r\n"
+                  "UseBackground=yes\r\n"
+                  "BkgZ1_Min=1.35\r\nBkgZ1_Max=1.55\r\nBkgZ1_Label=K\r\n"
+                  "BkgZ2_Min=1.66\r\nBkgZ2_Max=1.86\r\nBkgZ2_Label=U\r\n"
+                  "BkgZ3_Min=2.41\r\nBkgZ3_Max=2.81\r\nBkgZ3_Label=Th\r\n");
+
+    const std::string dat = ReadFile(ProgramPath("OvZEV.dat"));
+    ASSERT_EQ(dat.size(), 193u);
+    WindowStates states = DecodeWindowStates(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(dat.data()), dat.size()));
+    EXPECT_EQ(states.writtenByProgram, 1);
+    EXPECT_EQ(states.mainWindow.length, 44);
+    EXPECT_EQ(states.mainWindow.left, 10);
+    EXPECT_EQ(states.mainWindow.top, 10);
+    EXPECT_EQ(states.mainWindow.right, 700);
+    EXPECT_EQ(states.mainWindow.bottom, 500);
+
+    EXPECT_TRUE(std::filesystem::is_directory(ProgramPath("Ressources")));
+    EXPECT_EQ(g_appDirectory, pf);
+    EXPECT_EQ(theApp.pPaths->programFolder, pf);
+    EXPECT_EQ(theApp.pPaths->configPath, pf + "OvZEV.cfg");
+    EXPECT_EQ(theApp.pPaths->dataFileName, "demo_zev.qvd");
+    EXPECT_EQ(theApp.pPaths->langId, 0x0809);
+    EXPECT_TRUE(theApp.prefsLoaded);
+    EXPECT_EQ(boxes->Count(), 0u);
+    // A missing sonde table gives a free current slot of defaults.
+    EXPECT_EQ(theApp.pSondes->serialNumber, 0);
+    EXPECT_EQ(theApp.pSondes->sondeLength, 300);
+    EXPECT_EQ(theApp.pParams->upBaudDivisor, 20);
+    // The registry is not touched while every switch is off.
+    EXPECT_FALSE(std::filesystem::exists(RegistryStorePath()));
+}
+
+TEST_F(PreferencesTest, SecondStartReadsWhatTheFirstWrote)
+{
+    {
+        CPreferences first;
+        first.Init();
+    }
+    const std::string cfg = ReadFile(ProgramPath("OvZEV.cfg"));
+    theApp.ResetToStartValues();
+    theApp.prefsLoaded = false;
+    CPreferences second;
+    second.Init();
+    EXPECT_EQ(ReadFile(ProgramPath("OvZEV.cfg")), cfg);
+    EXPECT_EQ(theApp.pPaths->headerPath, homeFolder);
+    EXPECT_EQ(theApp.pPaths->dataPath, ProgramFolder() + "Demo/demo_zev.qvd");
+    EXPECT_EQ(theApp.pWindowStates->mainWindow.right, 700);
+}
+
+TEST_F(PreferencesTest, DemoRuleAppliesOnlyToExactlyNone)
+{
+    for (const char* name : {"None", "run7.qvd"}) {
+        WriteFile(ProgramPath("OvZEV.cfg"),
+                  Cfg(std::string("FileName=") + name + "\r\nLastFile=c:\\data\\x.hed\r\n"));
+        CPreferences prefs;
+        prefs.Load();
+        EXPECT_EQ(theApp.pPaths->dataFileName, name);
+        EXPECT_EQ(theApp.pPaths->headerPath, "c:\\data\\x.hed");
+        EXPECT_EQ(theApp.pPaths->dataPath, "none");
+    }
+    WriteFile(ProgramPath("OvZEV.cfg"), Cfg("FileName=none\r\nTempdir=/var/tmp\r\n"));
+    CPreferences prefs;
+    prefs.Load();
+    EXPECT_EQ(theApp.pPaths->dataFileName, "demo_zev.qvd");
+    EXPECT_EQ(theApp.pPaths->headerPath, ProgramFolder() + "Demo/demo_zev.hed");
+    EXPECT_EQ(theApp.pPaths->dataFolder, ProgramFolder() + "demo_zev");
+    EXPECT_EQ(theApp.pPaths->tempDir, "/var/tmp");
+    EXPECT_EQ(IniReadString(ProgramPath("OvZEV.cfg"), "uDrelLogger", "LastFile", ""),
+              ProgramFolder() + "Demo/demo_zev.hed");
+}
+
+TEST_F(PreferencesTest, MissingTempFolderDefaultsToTheSystemTemporaryFolder)
+{
+    CPreferences prefs;
+    prefs.Load();
+    EXPECT_EQ(theApp.pPaths->tempDir, std::filesystem::temp_directory_path().string());
+}
+
+struct LoadRule
+{
+    const char* line;
+    std::function<long long()> value;
+    long long expected;
+};
+
+TEST_F(PreferencesTest, LoadRulesClampCutAndForce)
+{
+    const LoadRule rules[] = {
+        {"GammaMax=99", [] { return theApp.pParams->gammaMax; }, 65000},
+        {"GammaMax=65001", [] { return theApp.pParams->gammaMax; }, 65000},
+        {"GammaMax=100", [] { return theApp.pParams->gammaMax; }, 100},
+        {"GammaMax=65000", [] { return theApp.pParams->gammaMax; }, 65000},
+        {"GammaFilter=-1", [] { return theApp.pParams->gammaFilter; }, 20},
+        {"GammaFilter=51", [] { return theApp.pParams->gammaFilter; }, 20},
+        {"GammaFilter=0", [] { return theApp.pParams->gammaFilter; }, 20}, // would stall the count average
+        {"GammaFilter=1", [] { return theApp.pParams->gammaFilter; }, 1},
+        {"GammaFilter=50", [] { return theApp.pParams->gammaFilter; }, 50},
+        {"RefreshTime=99", [] { return g_refreshTime.load(); }, 25},
+        {"RefreshTime = 100", [] { return g_refreshTime.load(); }, 100},
+        {"TimeInterval=70000", [] { return theApp.pParams->timeInterval; }, 4464},
+        {"DepthInterval=65546", [] { return theApp.pParams->depthInterval; }, 10},
+        {"ManualEHTVoltageComp=300", [] { return g_manualEhtComp.load(); }, 44},
+        {"MaxStackingCount=65596", [] { return g_maxStackingCount.load(); }, 60},
+        {"ScopeMaximumLevel=65537", [] { return g_scopeMaximumLevel.load(); }, 1},
+        {"ScopeMaximumLevel=500", [] { return g_scopeMaximumLevel.load(); }, 500},
+        {"ScopeMaximumLevel=65536", [] { return g_scopeMaximumLevel.load(); }, 1}, // cut to 0: no full scale
+        {"ScopeMaximumLevel=0", [] { return g_scopeMaximumLevel.load(); }, 1},
+        {"AutoTempOn=no", [] { return g_autoTempOn.load(); }, 1},
+        {"PulleyDir=no", [] { return theApp.pParams->pulleyDir; }, 0},
+        {"PulleyDir=YES", [] { return theApp.pParams->pulleyDir; }, 1},
+        {"BlackAndWhite=2", [] { return theApp.pStateFlags->blackAndWhite.load(); }, 1},
+        {"BlackAndWhite=0", [] { return theApp.pStateFlags->blackAndWhite.load(); }, 0},
+        {"GammaDisplayMode=7", [] { return theApp.pParams->gammaDisplayMode; }, 1},
+        {"PulsResolution=0", [] { return theApp.pParams->pulsResolution; }, 1000},
+        {"PulsResolution=10001", [] { return theApp.pParams->pulsResolution; }, 1000},
+        {"PulsResolution=500", [] { return theApp.pParams->pulsResolution; }, 500},
+        {"PulleysCircumference=0", [] { return theApp.pParams->pulleysCircumference; }, 5000},
+        {"PulleysCircumference=15001", [] { return theApp.pParams->pulleysCircumference; }, 5000},
+        {"PulleysCircumference=2500", [] { return theApp.pParams->pulleysCircumference; }, 2500},
+        // Both within range but 5000 pulses on a 250 mm wheel count too fast.
+        {"PulsResolution=5000\r\nPulleysCircumference=2500", [] { return theApp.pParams->pulsResolution; },
+         1000},
+        {"PulsResolution=5000\r\nPulleysCircumference=2500",
+         [] { return theApp.pParams->pulleysCircumference; }, 5000},
+        {"SondeUsed=10", [] { return theApp.pSondes->currentIndex; }, 0},
+        {"SondeUsed=-1", [] { return theApp.pSondes->currentIndex; }, 0},
+        {"SondeUsed=25", [] { return theApp.pSondes->currentIndex; }, 0},
+        {"SondeUsed=9", [] { return theApp.pSondes->currentIndex; }, 9},
+        {"ZEVModus=2", [] { return theApp.pParams->traceLength; }, 2},
+        {"VScale=200", [] { return theApp.pParams->vScale; }, 200},
+    };
+    for (const auto& rule : rules) {
+        theApp.ResetToStartValues();
+        ResetSettingsGlobals();
+        WriteFile(ProgramPath("OvZEV.cfg"), Cfg(std::string("FileName=x\r\n") + rule.line + "\r\n"));
+        CPreferences prefs;
+        prefs.Load();
+        EXPECT_EQ(rule.value(), rule.expected) << rule.line;
+    }
+}
+
+TEST_F(PreferencesTest, DefaultsOfEveryLoadedSetting)
+{
+    CPreferences prefs;
+    prefs.Load();
+    const auto& p = *theApp.pParams;
+    EXPECT_EQ(p.pulleyDir, 1);
+    EXPECT_EQ(p.cableType, 0);
+    EXPECT_EQ(p.pulleysCircumference, 5000);
+    EXPECT_EQ(p.pulsResolution, 1000);
+    EXPECT_EQ(p.gammaMax, 2000);
+    EXPECT_EQ(p.gammaIsAverage, 0);
+    EXPECT_EQ(p.gammaFilter, 20);
+    EXPECT_EQ(p.timeInterval, 1000);
+    EXPECT_EQ(p.depthInterval, 10);
+    EXPECT_EQ(p.vScale, 100);
+    EXPECT_EQ(p.traceLength, 1);
+    EXPECT_EQ(theApp.printerName, "none");
+    EXPECT_EQ(g_refreshTime, 25);
+    EXPECT_EQ(g_scopeMaximumLevel, 1);
+    EXPECT_EQ(g_scopeCursorLevel, 66);
+    EXPECT_EQ(g_scopeSpotType, 0);
+    EXPECT_EQ(g_manualEhtComp, 120);
+    EXPECT_EQ(g_maxStackingCount, 60);
+    for (int i = 0; i < kLasWindows; ++i) {
+        EXPECT_DOUBLE_EQ(g_windStartCps[i], 0.06);
+        EXPECT_DOUBLE_EQ(g_windEndCps[i], 3.0);
+        EXPECT_EQ(g_useWindCps[i], 0);
+    }
+    // "PaletteInUse" defaults to 1, which is not defined without a palette file.
+    EXPECT_EQ(g_paletteInUse, 0);
+}
+
+TEST_F(PreferencesTest, LasOptionsReadWithCommaOrPointAndSaveInOrder)
+{
+    WriteFile(ProgramPath("OvZEV.cfg"),
+              Cfg("FileName=x\r\nWindStartCPS1=0,5\r\nWindEndCPS6=2.75\r\nUseWindCPS3=Yes\r\nUseTemp=1\r\n"));
+    CPreferences prefs;
+    prefs.Load();
+    EXPECT_DOUBLE_EQ(g_windStartCps[0], 0.5);
+    EXPECT_DOUBLE_EQ(g_windEndCps[5], 2.75);
+    EXPECT_EQ(g_useWindCps[2], 1);
+    EXPECT_EQ(g_useTemp, 1);
+
+    std::filesystem::remove(ProgramPath("OvZEV.cfg"));
+    g_windStartCps = {0.06, 0.1, 0.2, 0.3, 0.4, 1234567.0};
+    g_windEndCps = {3, 2.5, 2, 1.5, 1, 0.5};
+    g_useWindCps = {1, 0, 1, 0, 0, 1};
+    g_useSpeed = 1;
+    g_useNaturalGamma = 0;
+    g_useTemp = 1;
+    prefs.SaveLasExportOptions();
+    EXPECT_EQ(
+        ReadFile(ProgramPath("OvZEV.cfg")),
+        Cfg("WindStartCPS1=0.06\r\nWindStartCPS2=0.1\r\nWindStartCPS3=0.2\r\nWindStartCPS4=0.3\r\n"
+            "WindStartCPS5=0.4\r\nWindStartCPS6=1.23457e+06\r\n"
+            "WindEndCPS1=3\r\nWindEndCPS2=2.5\r\nWindEndCPS3=2\r\nWindEndCPS4=1.5\r\nWindEndCPS5=1\r\n"
+            "WindEndCPS6=0.5\r\n"
+            "UseWindCPS1=yes\r\nUseWindCPS2=no\r\nUseWindCPS3=yes\r\nUseWindCPS4=no\r\nUseWindCPS5=no\r\n"
+            "UseWindCPS6=yes\r\nUseSpeed=yes\r\nUseNaturalGamma=no\r\nUseTemp=yes\r\n"));
+}
+
+struct ZoneCase
+{
+    const char* lines;
+    const char* writtenBack;
+};
+
+TEST_F(PreferencesTest, ZonesAreCorrectedInOrderAndWrittenBack)
+{
+    const ZoneCase cases[] = {
+        {"BkgZ1_Min=0.01",
+         "BkgZ1_Min=0.06\r\nBkgZ1_Max=1.55\r\nBkgZ1_Label=K\r\nBkgZ2_Min=1.66\r\nBkgZ2_Max=1.86\r\n"
+         "BkgZ2_Label=U\r\nBkgZ3_Min=2.41\r\nBkgZ3_Max=2.81\r\nBkgZ3_Label=Th\r\n"},
+        {"BkgZ1_Max=2.0",
+         "BkgZ1_Min=1.35\r\nBkgZ1_Max=1.66\r\nBkgZ1_Label=K\r\nBkgZ2_Min=1.66\r\nBkgZ2_Max=1.86\r\n"
+         "BkgZ2_Label=U\r\nBkgZ3_Min=2.41\r\nBkgZ3_Max=2.81\r\nBkgZ3_Label=Th\r\n"},
+        {"BkgZ2_Max=1,0",
+         "BkgZ1_Min=1.35\r\nBkgZ1_Max=1.55\r\nBkgZ1_Label=K\r\nBkgZ2_Min=1.66\r\nBkgZ2_Max=1.76\r\n"
+         "BkgZ2_Label=U\r\nBkgZ3_Min=2.41\r\nBkgZ3_Max=2.81\r\nBkgZ3_Label=Th\r\n"},
+        {"BkgZ3_Max=4.0",
+         "BkgZ1_Min=1.35\r\nBkgZ1_Max=1.55\r\nBkgZ1_Label=K\r\nBkgZ2_Min=1.66\r\nBkgZ2_Max=1.86\r\n"
+         "BkgZ2_Label=U\r\nBkgZ3_Min=2.41\r\nBkgZ3_Max=3\r\nBkgZ3_Label=Th\r\n"},
+        {"BkgZ1_Label=Pot\r\nBkgZ3_Label= T ",
+         "BkgZ1_Min=1.35\r\nBkgZ1_Max=1.55\r\nBkgZ1_Label=Po\r\nBkgZ2_Min=1.66\r\nBkgZ2_Max=1.86\r\n"
+         "BkgZ2_Label=U\r\nBkgZ3_Min=2.41\r\nBkgZ3_Max=2.81\r\nBkgZ3_Label=T\r\n"},
+        // Zone 2's maximum is first cut to zone 3's minimum, then raised above its own minimum.
+        {"BkgZ2_Min=2.6\r\nBkgZ2_Max=2.9",
+         "BkgZ1_Min=1.35\r\nBkgZ1_Max=1.55\r\nBkgZ1_Label=K\r\nBkgZ2_Min=2.6\r\n"
+         "BkgZ2_Max=2.7\r\nBkgZ2_Label=U\r\nBkgZ3_Min=2.41\r\nBkgZ3_Max=2.81\r\n"
+         "BkgZ3_Label=Th\r\n"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(ProgramPath("OvZEV.cfg"),
+                  "[uDrelLogger]\r\nFileName=x\r\n[Spectrograph]\r\nUseBackground=no\r\n" +
+                      std::string(c.lines) + "\r\n");
+        CPreferences prefs;
+        prefs.Load();
+        const std::string file = ReadFile(ProgramPath("OvZEV.cfg"));
+        const std::string expected = "[uDrelLogger]\r\nFileName=x\r\n[Spectrograph]\r\nUseBackground=no\r\n";
+        // Keys already present keep their place; the check is on the values.
+        for (const std::string key : {"BkgZ1_Min", "BkgZ1_Max", "BkgZ1_Label", "BkgZ2_Min", "BkgZ2_Max",
+                                      "BkgZ2_Label", "BkgZ3_Min", "BkgZ3_Max", "BkgZ3_Label"}) {
+            const std::string want = c.writtenBack;
+            const auto at = want.find(key + "=");
+            const auto end = want.find("\r\n", at);
+            EXPECT_EQ(key + "=" + IniReadString(ProgramPath("OvZEV.cfg"), "Spectrograph", key, "?"),
+                      want.substr(at, end - at))
+                << c.lines;
+        }
+        EXPECT_EQ(file.substr(0, expected.size()), expected);
+        EXPECT_EQ(g_useBackground, 0);
+    }
+    EXPECT_DOUBLE_EQ(g_bkgZ2Max, 2.7);
+    EXPECT_EQ(g_bkgZ3Label, "Th");
+}
+
+TEST_F(PreferencesTest, SwitchesAreReadFromTheKeyStore)
+{
+    WriteFile(ProgramPath("Trace_ZEV.log"), "old trace");
+    {
+        CRegistry reg;
+        ASSERT_TRUE(reg.Create(HKEY_CURRENT_USER, g_technicalToolsKey));
+        reg.WriteString(" True ", "CalibrationOn");
+        reg.WriteString("true", "DebugingTrace");
+        reg.WriteString("yes", "ErrorTracing");
+    }
+    CPreferences prefs;
+    prefs.Load();
+    EXPECT_TRUE(g_calibrationOn);
+    EXPECT_TRUE(g_debugTrace);
+    EXPECT_FALSE(g_errorTracing);
+    EXPECT_FALSE(g_simulator);
+    EXPECT_FALSE(g_debugFile);
+    ASSERT_EQ(boxes->Count(), 1u);
+    EXPECT_EQ(boxes->Last().text, "Debugging mode!");
+    EXPECT_EQ(boxes->Last().flags, static_cast<unsigned>(MB_OK));
+    EXPECT_FALSE(std::filesystem::exists(ProgramPath("Trace_ZEV.log")));
+}
+
+TEST_F(PreferencesTest, SimulatorAloneWarnsButKeepsTheTraceLog)
+{
+    WriteFile(ProgramPath("Trace_ZEV.log"), "old trace");
+    {
+        CRegistry reg;
+        ASSERT_TRUE(reg.Create(HKEY_CURRENT_USER, g_technicalToolsKey));
+        reg.WriteBool(true, "DebugingTools");
+    }
+    CPreferences prefs;
+    prefs.Load();
+    EXPECT_TRUE(g_simulator);
+    EXPECT_EQ(boxes->Count(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(ProgramPath("Trace_ZEV.log")));
+}
+
+TEST_F(PreferencesTest, SaveWritesAllSwitchesOnlyWhenOneIsOn)
+{
+    {
+        CRegistry reg;
+        ASSERT_TRUE(reg.Create(HKEY_CURRENT_USER, g_technicalToolsKey));
+        reg.WriteString("TRUE", "CalibrationOn");
+        reg.WriteString("junk", "ErrorTracing");
+    }
+    const std::string before = ReadFile(RegistryStorePath());
+    CPreferences prefs;
+    prefs.Save();
+    EXPECT_EQ(ReadFile(RegistryStorePath()), before);
+
+    g_debugFile = true;
+    prefs.Save();
+    for (const char* name : {"CalibrationOn", "DebugingTools", "DebugingTrace", "ErrorTracing"})
+        EXPECT_EQ(IniLookup(RegistryStorePath(), g_technicalToolsKey, name), "false") << name;
+    EXPECT_EQ(IniLookup(RegistryStorePath(), g_technicalToolsKey, "DebugingFile"), "true");
+}
+
+TEST_F(PreferencesTest, SaveCreatesTheSwitchKeyWhenMissing)
+{
+    g_errorTracing = true;
+    CPreferences prefs;
+    prefs.Save();
+    EXPECT_EQ(ReadFile(RegistryStorePath()),
+              "[Software\\Marvolentis\\ZEV\\TechnicalTools]\r\n"
+              "CalibrationOn=false\r\nDebugingTools=false\r\nDebugingFile=false\r\n"
+              "DebugingTrace=false\r\nErrorTracing=true\r\n");
+}
+
+TEST_F(PreferencesTest, SaveParametersWritesTheNineteenKeysThenTheSondeLinkValues)
+{
+    auto& p = *theApp.pParams;
+    p.pulleyDir = 1;
+    p.cableType = 1;
+    p.pulleysCircumference = 4000;
+    p.pulsResolution = 2000;
+    p.gammaMax = 5000;
+    p.gammaIsAverage = 0;
+    p.gammaFilter = 8;
+    p.timeInterval = 500;
+    p.depthInterval = 20;
+    p.vScale = 50;
+    theApp.pSondes->currentIndex = 3;
+    theApp.printerName = "Office";
+    p.traceLength = 2;
+    g_scopeMaximumLevel = 200;
+    g_scopeCursorLevel = 146;
+    g_scopeSpotType = 2;
+    g_manualEhtComp = 130;
+    g_maxStackingCount = 90;
+    g_autoTempOn = 0;
+    p.upGain = 7;
+    p.upBaudDivisor = 20;
+    p.upholeDrive = 4;
+    p.downholeDrive = 3;
+    theApp.pSondes->voltage = 95;
+    WriteFile(ProgramPath("Ressources/OvZEV.tol"), "[Sonde3]\r\nSerialNumber=1234\r\nGammaOffset=15\r\n");
+
+    CPreferences prefs;
+    prefs.SaveParameters();
+    EXPECT_EQ(
+        ReadFile(ProgramPath("OvZEV.cfg")),
+        Cfg("PulleyDir=yes\r\nCableType=1\r\nPulleysCircumference=4000\r\nPulsResolution=2000\r\n"
+            "GammaMax=5000\r\nGammaIsAverage=no\r\nGammaFilter=8\r\nTimeInterval=500\r\nDepthInterval=20\r\n"
+            "VScale=50\r\nSondeUsed=3\r\nPrinterUsed=Office\r\nZEVModus=2\r\nScopeMaximumLevel=200\r\n"
+            "ScopeCursorLevel=146\r\nScopeSpotType=2\r\nManualEHTVoltageComp=130\r\nMaxStackingCount=90\r\n"
+            "AutoTempOn=no\r\n"));
+    EXPECT_EQ(ReadFile(ProgramPath("Ressources/OvZEV.tol")),
+              "[Sonde3]\r\nSerialNumber=1234\r\nGammaOffset=15\r\nUpGain=7\r\nUpBaudDivisor=20\r\n"
+              "UpholePulseWidth=4\r\nDownholeComDataDrv=3\r\nVoltage=95\r\n");
+    // The object's own file is back where it was.
+    EXPECT_EQ(prefs.GetFileName(), ProgramFolder() + ExecutableBaseName() + ".ini");
+}
+
+TEST_F(PreferencesTest, AutoTempOnOffInTheFileIsSavedAsYes)
+{
+    WriteFile(ProgramPath("OvZEV.cfg"), Cfg("FileName=x\r\nAutoTempOn=no\r\n"));
+    CPreferences prefs;
+    prefs.Load();
+    prefs.SaveParameters();
+    EXPECT_EQ(IniReadString(ProgramPath("OvZEV.cfg"), "uDrelLogger", "AutoTempOn", ""), "yes");
+}
+
+} // namespace
