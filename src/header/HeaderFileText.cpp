@@ -2,9 +2,16 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
-#include "header/HeaderKeyLines.h"
 #include "header/WellInfoKeys.h"
+#include "settings/Preferences.h"
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+} // namespace
 
 HeaderRunSettings CurrentRunSettings(const SondeTable& sondes, const AcquisitionParams& params,
                                      const PathSettings& paths)
@@ -56,48 +63,51 @@ std::int32_t HeaderMillimetres(double depthMetres)
     return TruncateToInt32(depthMetres * 1000.0);
 }
 
-std::string HeaderFileText(const WellHeaderBlock& block, const HeaderRunSettings& run)
+void WriteWellInfo(std::ostream& out, const WellHeaderBlock& block, std::uint16_t timeInterval)
 {
-    HeaderKeyLines out;
-    out.Section("General");
-    out.Int("SerialNumber", run.serialNumber);
-    out.Int("RecMode", block.RecMode);
-    out.Int("Scale", block.Scale);
-    out.Int("SondeLength", run.sondeLength);
-    out.Flag("HighTemp", run.highTemp);
-    // The blank after the key is what files in the field carry; readers match
-    // keys without regard to blanks around them.
-    out.Int("OffsetGamma ", TruncateToInt32(run.gammaOffset));
-    out.Float("GammaCoef", static_cast<float>(run.gammaCoef));
-
-    out.EmptyLine();
-    out.Section("WellInfo");
     for (const WellInfoKey& key : WellInfoKeys()) {
         if (key.integer == &WellHeaderBlock::step) {
             // A time-mode step is the sampling interval in force, not what the
             // block last held.
             if (block.LogMode == HeaderModeTime) {
-                out.Unsigned("step", run.timeInterval);
+                CPreferences::WriteKey("step", timeInterval, out);
             } else {
-                out.Int("step", block.step);
+                CPreferences::WriteKey("step", static_cast<int>(block.step), out);
             }
             continue;
         }
         switch (key.kind) {
         case HeaderValueKind::Text:
-            out.Text(key.name, block.*key.text);
+            CPreferences::WriteKey(key.name, block.*key.text, out);
             break;
         case HeaderValueKind::Integer:
-            out.Int(key.name, block.*key.integer);
+            CPreferences::WriteKey(key.name, static_cast<int>(block.*key.integer), out);
             break;
         case HeaderValueKind::Real:
-            out.Double(key.name, block.*key.real);
+            CPreferences::WriteKey(key.name, block.*key.real, out);
             break;
         }
     }
+}
 
-    out.EmptyLine();
-    out.Section("File1");
-    out.Text("FileName", run.dataFileName);
-    return out.Take();
+std::string HeaderFileText(const WellHeaderBlock& block, const HeaderRunSettings& run)
+{
+    std::ostringstream out;
+    out << "[General]" << kLineEnd;
+    CPreferences::WriteKey("SerialNumber", static_cast<int>(run.serialNumber), out);
+    CPreferences::WriteKey("RecMode", static_cast<int>(block.RecMode), out);
+    CPreferences::WriteKey("Scale", static_cast<int>(block.Scale), out);
+    CPreferences::WriteKey("SondeLength", static_cast<int>(run.sondeLength), out);
+    CPreferences::WriteKey("HighTemp", YesNoFlag{run.highTemp}, out);
+    // The blank after the key is what files in the field carry; readers match
+    // keys without regard to blanks around them.
+    CPreferences::WriteKey("OffsetGamma ", static_cast<int>(TruncateToInt32(run.gammaOffset)), out);
+    CPreferences::WriteKey("GammaCoef", static_cast<float>(run.gammaCoef), out);
+
+    out << kLineEnd << "[WellInfo]" << kLineEnd;
+    WriteWellInfo(out, block, run.timeInterval);
+
+    out << kLineEnd << "[File1]" << kLineEnd;
+    CPreferences::WriteKey("FileName", run.dataFileName, out);
+    return std::move(out).str();
 }

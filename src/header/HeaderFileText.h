@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "app/AcquisitionBlocks.h"
@@ -27,6 +28,9 @@ HeaderRunSettings CurrentRunSettings(const SondeTable& sondes, const Acquisition
 // Puts the run's scale, sonde length and mode codes into the block, as the
 // file about to be written will hold them.
 void ApplyRunSettings(WellHeaderBlock& block, const HeaderRunSettings& run);
+
+// The [WellInfo] key lines; "step" is the time interval in the time mode.
+void WriteWellInfo(std::ostream& out, const WellHeaderBlock& block, std::uint16_t timeInterval);
 
 // The whole header file, CR LF line ends, numbers with a decimal point
 // whatever the numeric locale.

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "HeaderTestSupport.h"
@@ -77,30 +75,6 @@ TEST(WholeFileWriter, ReadOnlyFolderIsReported)
     EXPECT_EQ(ReadAll(path), "old");
 }
 
-// Holds the file size limit low for its scope, so that a write fails after
-// the file was created, as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous{};
-    void (*previousHandler)(int) = SIG_DFL;
-};
-
 TEST(WholeFileWriter, WriteThatFailsHalfwayKeepsTheOldFileWhole)
 {
     TempFolder folder;
@@ -108,7 +82,7 @@ TEST(WholeFileWriter, WriteThatFailsHalfwayKeepsTheOldFileWhole)
     WriteAll(path, "the previous header");
     const std::string big(64 * 1024, 'y');
     {
-        FileSizeLimit limit(4096);
+        header_test::FileSizeLimit limit(4096);
         WholeFileWriter writer;
         ASSERT_TRUE(writer.Open(path));
         EXPECT_FALSE(writer.Write(big));

@@ -1,0 +1,58 @@
+#include "header/HeaderPatches.h"
+
+#include <limits>
+
+#include "header/HeaderFileText.h"
+#include "header/WellHeaderBlock.h"
+#include "settings/Ini.h"
+
+namespace {
+
+void PatchInt(const std::string& headerPath, const char* section, const char* key, std::int32_t value)
+{
+    CIni ini(headerPath, 1);
+    ini.WriteInt(key, value, section);
+}
+
+} // namespace
+
+void PatchHeaderStartKeys(const std::string& headerPath, double depthMetres, std::int32_t step)
+{
+    PatchInt(headerPath, "WellInfo", "Startdepth", HeaderMillimetres(depthMetres));
+    PatchInt(headerPath, "WellInfo", "StartTime", 0);
+    PatchInt(headerPath, "WellInfo", "step", step);
+}
+
+void PatchHeaderStartDepth(const std::string& headerPath, double depthMetres)
+{
+    PatchInt(headerPath, "WellInfo", "Startdepth", HeaderMillimetres(depthMetres));
+}
+
+void PatchHeaderEndDepth(const std::string& headerPath, double depthMetres)
+{
+    PatchInt(headerPath, "WellInfo", "EndDepth", HeaderMillimetres(depthMetres));
+}
+
+void PatchHeaderEndTime(const std::string& headerPath, std::uint32_t elapsedMs)
+{
+    // The key is a signed 32-bit field; a run of more than 24 days is held at its end.
+    const auto capped = elapsedMs > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())
+                            ? std::numeric_limits<std::int32_t>::max()
+                            : static_cast<std::int32_t>(elapsedMs);
+    PatchInt(headerPath, "WellInfo", "EndTime", capped);
+}
+
+void PatchHeaderStackingCount(const std::string& headerPath, std::int32_t stackCount)
+{
+    PatchInt(headerPath, "General", "StackingCount", stackCount);
+}
+
+void PatchHeaderScale(const std::string& headerPath, std::int32_t scale)
+{
+    PatchInt(headerPath, "General", "Scale", scale);
+}
+
+std::int32_t HeaderStepFor(std::int32_t logMode, std::uint16_t timeInterval, std::uint16_t depthInterval)
+{
+    return logMode == HeaderModeTime ? timeInterval : depthInterval;
+}
