@@ -73,10 +73,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view content)
     bool ok = WriteAll(fd, content);
     if (ok && existed)
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    // Flushed before the rename so that a power loss cannot leave the new
-    // name pointing at an empty file.
-    if (ok)
-        ok = ::fdatasync(fd) == 0;
+    // No fsync: these small files are rewritten several times a second while
+    // a run is recorded, and on ext4 an fsync commits the journal with the run
+    // data's dirty pages, which can stall the window thread. The rename keeps
+    // a crash from leaving half a file, and ext4 flushes a file replaced by
+    // rename before the rename itself is committed.
     if (::close(fd) != 0)
         ok = false;
     if (ok)

@@ -16,7 +16,7 @@ enum class FileReadResult
 FileReadResult ReadWholeFile(const std::string& path, std::string& content);
 
 // Writes the bytes beside the file and renames them over it, so that readers
-// and a crash see the old or the new file, never a part. An existing file
+// and a crash of the program see the old or the new file, never a part. An existing file
 // keeps its permissions. False when anything fails; the file then stays as it
 // was and no temporary file is left.
 bool WriteFileAtomically(const std::string& path, std::string_view content);
