@@ -41,6 +41,15 @@ std::int64_t TruncSaturated(double value, double low, double high)
     return static_cast<std::int64_t>(std::trunc(std::clamp(value, low, high)));
 }
 
+// Millimetres of a depth in metres, truncated toward zero. Grid depths are
+// sums of centimetre steps, and 99.8 m is 99.79999... in binary: a nanometre
+// of slack keeps such a depth from losing a whole millimetre.
+std::int32_t DepthMillimetres(double depth)
+{
+    const double mm = depth * 1000.0;
+    return static_cast<std::int32_t>(TruncSaturated(mm + std::copysign(1e-6, mm), INT32_MIN, INT32_MAX));
+}
+
 void ClearSpectrumBuffers()
 {
     for (auto* buffer : {&theApp.pSpectrumBuf1, &theApp.pSpectrumBuf2, &theApp.pSpectrumBuf3})
@@ -506,9 +515,7 @@ bool CToolsStream::WriteDataFile(double depth)
 
     if (g_firstRecordPending.exchange(false)) {
         if (sinks_.header)
-            sinks_.header->WriteStartDepth(
-                theApp.pPaths->headerPath,
-                static_cast<std::int32_t>(TruncSaturated(depth * 1000.0, INT32_MIN, INT32_MAX)));
+            sinks_.header->WriteStartDepth(theApp.pPaths->headerPath, DepthMillimetres(depth));
         ResetElapsedReference();
         theApp.writePos = 0;
         writeFailureReported_ = false;
@@ -533,7 +540,7 @@ bool CToolsStream::WriteDataFile(double depth)
     {
         std::lock_guard lock(theApp.blocksMutex);
         DataRecord record;
-        record.depthMm = static_cast<std::int32_t>(TruncSaturated(depth * 1000.0, INT32_MIN, INT32_MAX));
+        record.depthMm = DepthMillimetres(depth);
         // The speed keeps only its low 16 bits, as the record has always stored it.
         record.speed100 = static_cast<std::int16_t>(
             static_cast<std::uint16_t>(TruncSaturated(theApp.pSample->speed * 100.0, -1e15, 1e15)));

@@ -1,0 +1,494 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "StreamFixture.h"
+#include "stream/ByteLayout.h"
+#include "stream/DataRecord.h"
+
+namespace {
+
+class Decoders : public StreamTest
+{
+protected:
+    std::vector<std::int32_t> RecordedDepthsMm()
+    {
+        const Bytes file = FileBytes();
+        std::vector<std::int32_t> out;
+        std::size_t at = 0;
+        while (at < file.size()) {
+            DataRecord r;
+            Bytes b1(1024), b2(1024);
+            std::size_t length = 0;
+            if (DecodeDataRecord(std::span(file).subspan(at), r, b1, b2, length) != RecordStatus::Ok)
+                break;
+            out.push_back(r.depthMm);
+            at += length;
+        }
+        return out;
+    }
+
+    std::vector<std::int32_t> ShownDepthsMm() const
+    {
+        std::vector<std::int32_t> out;
+        for (double d : sinks.ShownDepths())
+            out.push_back(static_cast<std::int32_t>(std::lround(d * 1000.0)));
+        return out;
+    }
+
+    // A spectrum frame at `depth` metres (counter = depth x 100 at 1 count/cm).
+    Bytes Spectrum(std::uint8_t nibble, double depth, std::int16_t speed, std::uint8_t steps = 0,
+                   std::uint16_t seed = 7)
+    {
+        SpectrumFrameSpec s;
+        s.status = nibble;
+        s.counter = static_cast<std::int32_t>(std::lround(depth * 100.0));
+        s.speed = speed;
+        s.stepsCrossed = steps;
+        s.block = SampleBlock512(seed);
+        return SpectrumRecord(s);
+    }
+
+    RecordingSinks sinks;
+    CToolsStream stream{sinks.All()};
+};
+
+// --- status frames ---
+
+TEST_F(Decoders, StatusFrameFillsTheReadbackAndTheSample)
+{
+    Bytes r = StatusRecord(0x5B, 1234, -250);
+    PutLE(r, 1, 1500, 2);
+    PutLE(r, 3, 20480, 2);
+    r[5] = 90;
+    r[6] = 20;
+    r[7] = 30;
+    PutLE(r, 8, 1000, 2);
+    ResumStatus(r);
+    theApp.pCmd1Buffer = {0x01, 0x20, 0xDC, 0x05, 0x00, 0x50, 90, 0};
+    stream.DecodeStatusFrame(r);
+
+    const LoggerReadback& rb = *theApp.pReadback;
+    EXPECT_EQ(rb.status, 0x5B);
+    EXPECT_EQ(rb.echoWordReadback, 1500);
+    EXPECT_EQ(rb.echoScaleReadback, 20480);
+    EXPECT_EQ(rb.voltageReadback, 90);
+    EXPECT_EQ(rb.upGainReadback, 20);
+    EXPECT_EQ(rb.downDriveReadback, 30);
+    EXPECT_EQ(rb.intervalReadback, 1000);
+    EXPECT_EQ(rb.verifyStatus, 1);
+    EXPECT_EQ(rb.newFrame, 1);
+    EXPECT_EQ(rb.newDataFrame, 0);
+    EXPECT_DOUBLE_EQ(theApp.pAcqState->liveDepth, 12.34);
+    EXPECT_DOUBLE_EQ(theApp.pSample->speed, -2.5);
+    EXPECT_EQ(theApp.pSample->voltageText, "98");
+    EXPECT_EQ(theApp.pSample->currentText, "120");
+    EXPECT_EQ(theApp.pAcqState->frameStatus, 0);
+    EXPECT_EQ(sinks.cmd1, 0) << "the echo matches";
+    EXPECT_EQ(sinks.refreshes, std::vector<int>{0x402});
+    EXPECT_EQ(sinks.PostsOf(Notify::StatusFrame), 1);
+    EXPECT_EQ(sinks.posts[0].first, g_hwndCommPage.load());
+    EXPECT_TRUE(sinks.shown.empty());
+}
+
+TEST_F(Decoders, EveryStatusFrameWithAnotherEchoResendsTheEncoderCommand)
+{
+    theApp.pCmd1Buffer = {0x01, 0x20, 0xDC, 0x05, 0x00, 0x50, 90, 0};
+    Bytes r = StatusRecord(12);
+    PutLE(r, 1, 1500, 2);
+    PutLE(r, 3, 20480, 2);
+    r[5] = 91; // voltage differs
+    ResumStatus(r);
+    stream.DecodeStatusFrame(r);
+    stream.DecodeStatusFrame(r);
+    EXPECT_EQ(sinks.cmd1, 2);
+    r[5] = 90;
+    ResumStatus(r);
+    stream.DecodeStatusFrame(r);
+    EXPECT_EQ(sinks.cmd1, 2);
+}
+
+TEST_F(Decoders, StatusFrameWithAWrongSumOnlyMarksTheError)
+{
+    Bytes r = StatusRecord(0xCC, 5000);
+    r[18] ^= 1;
+    stream.DecodeStatusFrame(r);
+    EXPECT_EQ(theApp.pAcqState->frameStatus, 8);
+    EXPECT_EQ(sinks.refreshes, std::vector<int>{0x402});
+    EXPECT_TRUE(sinks.posts.empty());
+    EXPECT_TRUE(sinks.alerts.empty());
+    EXPECT_EQ(theApp.pAcqState->liveDepth, 0.0);
+}
+
+TEST_F(Decoders, AlarmBitsRaiseTheirAlerts)
+{
+    stream.DecodeStatusFrame(StatusRecord(0x40 | 12));
+    stream.DecodeStatusFrame(StatusRecord(0x80 | 12));
+    stream.DecodeStatusFrame(StatusRecord(0xC0 | 12));
+    EXPECT_EQ(sinks.alerts, (std::vector<int>{0, 1, 0, 1}));
+}
+
+// --- the recording decision ---
+
+struct DecisionRow
+{
+    const char* name;
+    int recordingMode;
+    std::uint8_t nibble;
+    std::int16_t speedCount; // 100 counts are 1 m/min; positive is downwards
+    bool recording;
+    bool suspended;
+    bool shown;
+    bool recorded;
+    bool wrongDirection;
+};
+
+class RecordingDecision : public Decoders, public ::testing::WithParamInterface<DecisionRow>
+{
+};
+
+TEST_P(RecordingDecision, ShowsAndRecordsTheSampleOrNot)
+{
+    const auto& row = GetParam();
+    theApp.pParams->recordingMode = row.recordingMode;
+    if (row.recording)
+        StartRecording(row.recordingMode == RecModeStacking);
+    theApp.pStateFlags->recordingSuspended = row.suspended;
+    stream.DecodeSpectrumFrame(Spectrum(row.nibble, 50.0, row.speedCount));
+    EXPECT_EQ(sinks.shown.size(), row.shown ? 1u : 0u);
+    EXPECT_EQ(RecordedDepthsMm().size(), row.recorded ? 1u : 0u);
+    EXPECT_EQ(g_wrongDirection.load(), row.wrongDirection);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecordingDecision,
+    ::testing::Values(
+        // name, mode, logger mode, speed, recording, suspended -> shown, recorded, wrong direction
+        DecisionRow{"TimeRecording", 12, 12, 0, true, false, true, true, false},
+        DecisionRow{"TimeNotRecording", 12, 12, 0, false, false, true, false, false},
+        DecisionRow{"TimeSuspended", 12, 12, -900, true, true, true, false, false},
+        DecisionRow{"DownGoingDown", 11, 11, 500, true, false, true, true, false},
+        DecisionRow{"DownStanding", 11, 11, 0, true, false, true, true, false},
+        DecisionRow{"DownSlightlyUp", 11, 11, -40, true, false, true, true, false},
+        DecisionRow{"DownGoingUp", 11, 11, -60, true, false, false, false, true},
+        DecisionRow{"DownGoingDownNotRecording", 11, 11, 500, false, false, true, false, false},
+        DecisionRow{"DownSuspended", 11, 11, 500, true, true, false, false, false},
+        DecisionRow{"UpGoingUp", 10, 10, -500, true, false, true, true, false},
+        DecisionRow{"UpSlightlyDown", 10, 10, 40, true, false, true, true, false},
+        DecisionRow{"UpGoingDown", 10, 10, 60, true, false, false, false, true},
+        DecisionRow{"StackingAnsweredAsTime", 13, 12, 0, true, false, true, true, false},
+        DecisionRow{"DownRunLoggerInUp", 11, 10, -500, true, false, false, false, false},
+        DecisionRow{"TimeRunLoggerInDown", 12, 11, 500, true, false, false, false, false},
+        DecisionRow{"UpRunLoggerStopped", 10, 0, -500, true, false, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Decoders, StandingCableHoldsTheElapsedTime)
+{
+    theApp.pParams->recordingMode = RecModeDown;
+    theApp.elapsedRef = 1;
+    stream.DecodeSpectrumFrame(Spectrum(11, 10.0, 5)); // 0.05 m/min
+    EXPECT_GT(theApp.elapsedRef.load(), 1);
+    theApp.elapsedRef = 1;
+    stream.DecodeSpectrumFrame(Spectrum(11, 10.0, 500));
+    EXPECT_EQ(theApp.elapsedRef.load(), 1);
+    theApp.pParams->recordingMode = RecModeTime;
+    stream.DecodeSpectrumFrame(Spectrum(12, 10.0, 0));
+    EXPECT_EQ(theApp.elapsedRef.load(), 1) << "the time mode never holds it";
+}
+
+// --- the depth-step fill ---
+
+TEST_F(Decoders, UpRunFillsEachCrossedStepAndPutsItsOwnSampleOnTheGrid)
+{
+    theApp.pParams->recordingMode = RecModeUp;
+    stream.DecodeSpectrumFrame(Spectrum(10, 100.0, -500, 0, 100));
+    StartRecording();
+    g_firstRecordPending = false;
+    sinks.shown.clear();
+    stream.DecodeSpectrumFrame(Spectrum(10, 99.63, -500, 3, 200));
+    EXPECT_EQ(ShownDepthsMm(), (std::vector<std::int32_t>{99900, 99800, 99700, 99600}));
+    EXPECT_EQ(RecordedDepthsMm(), (std::vector<std::int32_t>{99900, 99800, 99700, 99600}));
+    EXPECT_NEAR(stream.PreviousFrameDepth(), 99.6, 1e-9);
+    EXPECT_EQ(theApp.pAcqState->overrun, 1);
+    // The filled steps carry the previous frame's spectrum, the own sample its own.
+    EXPECT_EQ(sinks.shown[0].buffer1Head[12], 100);
+    EXPECT_EQ(sinks.shown[2].buffer1Head[12], 100);
+    EXPECT_EQ(sinks.shown[3].buffer1Head[12], 200);
+}
+
+TEST_F(Decoders, DepthFramesFillOnlyStepsPassedAndNeverTwice)
+{
+    theApp.pParams->recordingMode = RecModeDown;
+    theApp.directionDown = true;
+    StartRecording();
+    stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500)); // first record of the run
+    stream.DecodeSpectrumFrame(Spectrum(11, 100.38, 500, 3));
+    ASSERT_EQ(RecordedDepthsMm(), (std::vector<std::int32_t>{100000, 100100, 100200, 100300, 100400}));
+
+    stream.DecodeDepthFrame(DepthRecord(11, 10045, 500)); // 100.45: step 100.50 not reached
+    EXPECT_EQ(RecordedDepthsMm().size(), 5u);
+    stream.DecodeDepthFrame(DepthRecord(11, 10062, 500)); // passes 100.50 and 100.60
+    stream.DecodeDepthFrame(DepthRecord(11, 10062, 500)); // nothing new
+    stream.DecodeDepthFrame(DepthRecord(11, 10069, 500));
+    EXPECT_EQ(RecordedDepthsMm(),
+              (std::vector<std::int32_t>{100000, 100100, 100200, 100300, 100400, 100500, 100600}));
+
+    // The next spectrum frame fills only what is left and takes the next step.
+    stream.DecodeSpectrumFrame(Spectrum(11, 100.77, 500, 3));
+    EXPECT_EQ(RecordedDepthsMm(), (std::vector<std::int32_t>{100000, 100100, 100200, 100300, 100400, 100500,
+                                                             100600, 100700, 100800}));
+    EXPECT_EQ(ShownDepthsMm(), RecordedDepthsMm());
+}
+
+TEST_F(Decoders, SpectrumReportingFewerStepsThanDepthFramesFilledStillMovesOn)
+{
+    theApp.pParams->recordingMode = RecModeDown;
+    theApp.directionDown = true;
+    StartRecording();
+    stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500));
+    stream.DecodeSpectrumFrame(Spectrum(11, 100.1, 500, 3)); // 100.1..100.3, own 100.4
+    stream.DecodeDepthFrame(DepthRecord(11, 10072, 500));    // 100.5, 100.6, 100.7
+    stream.DecodeSpectrumFrame(Spectrum(11, 100.75, 500, 1));
+    const auto depths = RecordedDepthsMm();
+    ASSERT_EQ(depths.back(), 100800);
+    for (std::size_t i = 1; i < depths.size(); ++i)
+        EXPECT_GT(depths[i], depths[i - 1]) << "each grid depth once, in order";
+}
+
+TEST_F(Decoders, DepthFrameAgainstTheRunDirectionFillsNothing)
+{
+    theApp.pParams->recordingMode = RecModeDown;
+    theApp.directionDown = true;
+    StartRecording();
+    stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500));
+    stream.DecodeSpectrumFrame(Spectrum(11, 100.38, 500, 3));
+    const auto before = RecordedDepthsMm().size();
+    stream.DecodeDepthFrame(DepthRecord(11, 10090, -500)); // moving up in a down run
+    EXPECT_TRUE(g_wrongDirection);
+    EXPECT_EQ(RecordedDepthsMm().size(), before);
+    stream.DecodeDepthFrame(DepthRecord(11, 10030, 500)); // behind the last record
+    EXPECT_TRUE(g_wrongDirection);
+    EXPECT_TRUE(g_waitLastDepth);
+    EXPECT_EQ(RecordedDepthsMm().size(), before);
+}
+
+TEST_F(Decoders, FirstRecordPendingMovesOnlyTheLogPoint)
+{
+    theApp.pParams->recordingMode = RecModeDown;
+    theApp.directionDown = true;
+    stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500));
+    stream.DecodeSpectrumFrame(Spectrum(11, 100.2, 500, 1)); // own sample at 100.2
+    StartRecording();
+    sinks.shown.clear();
+    stream.DecodeDepthFrame(DepthRecord(11, 10035, 500));
+    EXPECT_TRUE(sinks.shown.empty());
+    EXPECT_TRUE(RecordedDepthsMm().empty());
+    EXPECT_NEAR(g_lastLogPointDepth, 100.3, 1e-9);
+}
+
+// --- repaired short records ---
+
+TEST_F(Decoders, OnlyARepairedShortRecordIsASampleOfItsOwn)
+{
+    theApp.pParams->recordingMode = RecModeTime;
+    StartRecording();
+    stream.DecodeSpectrumFrame(Spectrum(12, 20.0, 0)); // first record, at 20.00
+    stream.DecodeDepthFrame(DepthRecord(12, 2050, 0, 0x01));
+    EXPECT_EQ(RecordedDepthsMm().size(), 1u);
+    EXPECT_DOUBLE_EQ(stream.PreviousFrameDepth(), 20.0) << "a plain depth record moves nothing";
+
+    const int errors = theApp.errorFrameCount;
+    stream.DecodeDepthFrame(DepthRecord(12, 2060, 0, 0x81));
+    EXPECT_EQ(RecordedDepthsMm(), (std::vector<std::int32_t>{20000, 20000}));
+    EXPECT_EQ(theApp.errorFrameCount, errors + 1);
+    EXPECT_EQ(sinks.shown.back().buffer1Head, Bytes(16, 0)) << "its spectrum is gone";
+    EXPECT_DOUBLE_EQ(stream.PreviousFrameDepth(), 20.6);
+}
+
+TEST_F(Decoders, RepairedRecordInADepthRunDoesNotRecordAGridDepthTwice)
+{
+    theApp.pParams->recordingMode = RecModeDown;
+    theApp.directionDown = true;
+    StartRecording();
+    stream.DecodeSpectrumFrame(Spectrum(11, 30.0, 500));
+    stream.DecodeDepthFrame(DepthRecord(11, 3004, 500, 0x81));
+    EXPECT_EQ(RecordedDepthsMm(), std::vector<std::int32_t>{30000});
+}
+
+TEST_F(Decoders, RepairedRecordWithoutRecordingShowsOnlyAfterAValidFrame)
+{
+    stream.DecodeDepthFrame(DepthRecord(12, 100, 0, 0x81));
+    EXPECT_TRUE(sinks.shown.empty());
+    stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+    sinks.shown.clear();
+    stream.DecodeDepthFrame(DepthRecord(12, 200, 0, 0x81));
+    EXPECT_EQ(sinks.shown.size(), 1u);
+}
+
+TEST_F(Decoders, DepthRecordWithAWrongSumChangesNothing)
+{
+    Bytes r = DepthRecord(11, 4000, 100, 0x81);
+    r[15] ^= 0x10;
+    stream.DecodeDepthFrame(r);
+    EXPECT_EQ(theApp.pAcqState->liveDepth, 0.0);
+    EXPECT_TRUE(sinks.posts.empty());
+    EXPECT_TRUE(sinks.refreshes.empty());
+}
+
+// --- spectrum frames ---
+
+TEST_F(Decoders, SpectrumFrameFillsTheReadback)
+{
+    SpectrumFrameSpec s;
+    s.status = 0x80 | 12;
+    s.counter = 2500;
+    s.nGamma = 4321;
+    s.hv = 130;
+    Bytes r = SpectrumRecord(s);
+    r[19] = 0x94;
+    const std::uint16_t sum = Sum16(r, 0, r.size() - 2); // re-sum after the edit
+    r[r.size() - 2] = static_cast<std::uint8_t>(sum);
+    r[r.size() - 1] = static_cast<std::uint8_t>(sum >> 8);
+    stream.DecodeSpectrumFrame(r);
+    const LoggerReadback& rb = *theApp.pReadback;
+    EXPECT_EQ(rb.spectrumMode, 1);
+    EXPECT_EQ(rb.spectrumBytes, 512);
+    EXPECT_EQ(rb.nGamma, 4321);
+    EXPECT_EQ(rb.hvRaw, 130);
+    EXPECT_EQ(rb.countTimeMs, 1000u);
+    EXPECT_EQ(rb.totalCounts, 4321u);
+    EXPECT_EQ(rb.temperatureRaw, 0x50);
+    EXPECT_EQ(rb.baudDivisorReadback, 0x94);
+    EXPECT_EQ(g_downholeDataState, 1);
+    EXPECT_EQ(sinks.alerts, std::vector<int>{1});
+    EXPECT_EQ(g_validFrameCount, 1);
+    EXPECT_EQ(Bytes(theApp.pSpectrumBuf1.begin(), theApp.pSpectrumBuf1.begin() + 512), SampleBlock512());
+    EXPECT_EQ(sinks.PostsOf(Notify::SpectrumFrame), 1);
+    EXPECT_EQ(sinks.refreshes, std::vector<int>{0x400});
+}
+
+TEST_F(Decoders, FrameWhoseModeByteDisagreesWithItsLengthIsAnErrorFrame)
+{
+    stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+    sinks.shown.clear();
+    SpectrumFrameSpec s;
+    s.mode = 1;
+    Bytes r = SpectrumRecord(s);
+    r[21] = 2; // announces 1024 bytes in a 539-byte record
+    stream.DecodeSpectrumFrame(r);
+    r = SpectrumRecord(s);
+    r.resize(27); // a 27-byte record that claims a block
+    stream.DecodeSpectrumFrame(r);
+    EXPECT_TRUE(sinks.shown.empty());
+    EXPECT_EQ(theApp.errorFrameCount, 2);
+    EXPECT_EQ(g_validFrameCount, 1);
+}
+
+TEST_F(Decoders, SettingUpdateWithValidDataClearsTheSpectrum)
+{
+    StartRecording();
+    SpectrumFrameSpec s;
+    s.frameStatus = 0x21;
+    stream.DecodeSpectrumFrame(SpectrumRecord(s));
+    EXPECT_TRUE(std::all_of(theApp.pSpectrumBuf1.begin(), theApp.pSpectrumBuf1.begin() + 4096,
+                            [](auto b) { return b == 0; }));
+    EXPECT_EQ(g_validFrameCount, 0);
+    EXPECT_EQ(RecordedDepthsMm().size(), 1u);
+}
+
+TEST_F(Decoders, LinearisationFollowsTheSonde)
+{
+    theApp.pSondes->useRangCoef = 1;
+    theApp.pSondes->rangeCoef = {0.0, 1.0, 0.0, 0.0};
+    stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+    EXPECT_EQ(Bytes(theApp.pSpectrumBuf1.begin(), theApp.pSpectrumBuf1.begin() + 512), SampleBlock512());
+    theApp.pSondes->rangeCoef = {2.0, 1.0, 0.0, 0.0}; // word j to bin j + 1
+    stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+    EXPECT_EQ(le::U16(theApp.pSpectrumBuf1, 2 * 7), le::U16(SampleBlock512(), 2 * 6));
+}
+
+TEST_F(Decoders, SimulatorReplacesTheSpectrumEvenWhileStacking)
+{
+    g_simulator = true;
+    theApp.pParams->recordingMode = RecModeStacking;
+    StartRecording(true);
+    stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+    EXPECT_EQ(le::U32(theApp.pSpectrumBuf1, 2), 15625u);
+    EXPECT_EQ(theApp.pSpectrumBuf1[6], 0x41);
+    EXPECT_EQ(theApp.pReadback->nGamma, 5000);
+}
+
+TEST_F(Decoders, HighVoltageFollowsTheTemperatureWhenNoCommandIsPending)
+{
+    theApp.pSondes->currentIndex = 2;
+    g_ehtOffsets[2 * 256 + 0x50] = 130;
+    stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0)); // reports 120, temperature 0x50
+    EXPECT_EQ(theApp.pParams->ehtValue, 130);
+    EXPECT_EQ(sinks.cmd9, 1);
+    sinks.pending = true;
+    stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+    EXPECT_EQ(sinks.cmd9, 1);
+    sinks.pending = false;
+    g_autoTempOn = false;
+    g_manualEhtComp = 120;
+    stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+    EXPECT_EQ(theApp.pParams->ehtValue, 120);
+    EXPECT_EQ(sinks.cmd9, 1);
+}
+
+TEST_F(Decoders, WrongSumCountsAsAnErrorOnlyAfterAValidFrame)
+{
+    Bytes bad = Spectrum(12, 1.0, 0);
+    bad.back() ^= 1;
+    stream.DecodeSpectrumFrame(bad);
+    EXPECT_EQ(theApp.errorFrameCount, 0);
+    stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+    stream.DecodeSpectrumFrame(bad);
+    EXPECT_EQ(g_validFrameCount, 1);
+    EXPECT_EQ(theApp.errorFrameCount, 1);
+    EXPECT_DOUBLE_EQ(stream.PreviousFrameDepth(), 1.0);
+}
+
+// --- stacking runs ---
+
+TEST_F(Decoders, StackingRunEndsWhenTheCountReachesTheMaximum)
+{
+    for (std::uint16_t max : {1, 3}) {
+        SCOPED_TRACE(max);
+        theApp.pDataFile->Close();
+        sinks.posts.clear();
+        g_maxStackingCount = max;
+        theApp.pParams->recordingMode = RecModeStacking;
+        StartRecording(true);
+        for (int i = 0; i < max - 1; ++i)
+            stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+        EXPECT_EQ(sinks.PostsOf(Notify::StackingComplete), 0);
+        stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+        EXPECT_EQ(g_stackCount, max) << "the first spectrum counts once";
+        ASSERT_EQ(sinks.PostsOf(Notify::StackingComplete), 1);
+        EXPECT_EQ(sinks.posts.back().first, g_hwndPowerPanel.load());
+        stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+        EXPECT_EQ(g_stackCount, max) << "a finished run keeps its sum";
+        EXPECT_EQ(sinks.PostsOf(Notify::StackingComplete), 1);
+        EXPECT_EQ(FileBytes().size(), 540u);
+    }
+}
+
+TEST_F(Decoders, StackedRecordHoldsTheRate)
+{
+    theApp.pParams->recordingMode = RecModeStacking;
+    StartRecording(true);
+    stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+    stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+    const Bytes file = FileBytes();
+    ASSERT_EQ(file.size(), 540u);
+    DataRecord r;
+    Bytes b1(1024), b2(1024);
+    std::size_t length = 0;
+    ASSERT_EQ(DecodeDataRecord(file, r, b1, b2, length), RecordStatus::Ok);
+    EXPECT_EQ(r.nGamma, 4321); // 8642 counts in 2 s
+    EXPECT_EQ(le::U16(b1, 0), 1000);
+    EXPECT_EQ(le::U32(b1, 2), 4321u);
+}
+
+} // namespace
