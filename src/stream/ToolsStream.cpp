@@ -9,7 +9,7 @@
 #include "stream/ByteLayout.h"
 #include "stream/Checksums.h"
 #include "stream/CommandSender.h"
-#include "stream/DecoderSwitches.h"
+#include "settings/SettingsGlobals.h"
 #include "stream/ElapsedTime.h"
 #include "stream/HeaderPatchSink.h"
 #include "stream/NotificationSink.h"

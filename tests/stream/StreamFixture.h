@@ -12,7 +12,7 @@
 #include "app/ZEV.h"
 #include "stream/AcquisitionDisplay.h"
 #include "stream/CommandSender.h"
-#include "stream/DecoderSwitches.h"
+#include "settings/SettingsGlobals.h"
 #include "stream/HeaderPatchSink.h"
 #include "stream/NotificationSink.h"
 #include "stream/ToolsStream.h"
@@ -200,10 +200,7 @@ protected:
         g_validFrameCount = 0;
         g_stackCount = 0;
         g_downholeDataState = -1;
-        g_autoTempOn = true;
-        g_manualEhtComp = 120;
-        g_maxStackingCount = 60;
-        g_simulator = false;
+        ResetSettingsGlobals();
         g_hwndCommPage = 71;
         g_hwndPowerPanel = 72;
         // 1 count per cm: a counter of 100 is one metre.
