@@ -1,6 +1,7 @@
 // Fuzz target: any byte stream, cut into chunks in any way, must give the
-// same records, each of them whole and with a sum that holds, and nothing may
-// read outside its buffer.
+// same records, each of them whole and with a sum that holds; the records then
+// go through the real dispatch and decoders. Nothing may read outside its
+// buffer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,8 +9,12 @@
 #include <span>
 #include <vector>
 
+#include "app/ZEV.h"
 #include "link/FrameAssembler.h"
+#include "link/FrameDispatcher.h"
+#include "link/USB.h"
 #include "stream/Checksums.h"
+#include "stream/ToolsStream.h"
 
 namespace {
 
@@ -72,5 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const HeaderMatch m = SearchTrameHeader(stream);
     if (m.found && (m.offset < 7 || m.offset >= stream.size()))
         Fail("header offset outside the bytes");
+
+    // The same stream through the dispatch into the decoders, with the
+    // commands they send going to a link that is not there.
+    static CUSB usb;
+    static CToolsStream decoders(ToolsStreamSinks{nullptr, &usb, nullptr, nullptr});
+    static FrameDispatcher dispatcher(decoders);
+    theApp.usbAvailable = false;
+    FrameAssembler assembler(dispatcher);
+    assembler.Feed(stream);
+    usb.WritePendingCommands([](std::span<const std::uint8_t>) { return 0; });
     return 0;
 }
