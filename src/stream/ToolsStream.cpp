@@ -5,11 +5,11 @@
 #include <mutex>
 
 #include "app/ZEV.h"
+#include "settings/SettingsGlobals.h"
 #include "stream/AcquisitionDisplay.h"
 #include "stream/ByteLayout.h"
 #include "stream/Checksums.h"
 #include "stream/CommandSender.h"
-#include "settings/SettingsGlobals.h"
 #include "stream/ElapsedTime.h"
 #include "stream/HeaderPatchSink.h"
 #include "stream/NotificationSink.h"
