@@ -4,6 +4,7 @@
 
 #include "app/ZEV.h"
 #include "link/LinkStatusBar.h"
+#include "settings/Preferences.h"
 #include "stream/RecordDecoder.h"
 
 std::atomic<int> g_frameCount{0};
@@ -19,19 +20,14 @@ int LinkStateForLength(std::size_t dispatchLength)
     return LinkStates::OtherFrame;
 }
 
-FrameDispatcher::FrameDispatcher(RecordDecoder& decoder, LinkStatusBar* statusBar, DebugLine debugLog)
-    : decoder_(decoder), statusBar_(statusBar), debugLog_(std::move(debugLog))
+FrameDispatcher::FrameDispatcher(RecordDecoder& decoder, LinkStatusBar* statusBar)
+    : decoder_(decoder), statusBar_(statusBar)
 {
 }
 
 void FrameDispatcher::OnHeader(std::uint8_t counter, std::uint16_t total)
 {
-    if (!debugLog_)
-        return;
-    char line[96];
-    std::snprintf(line, sizeof line, "USB::SearchTrameHeader. Counter :%2Xh Total Lenght :%d  \n", counter,
-                  static_cast<int>(total));
-    debugLog_(line);
+    DebugLog("USB::SearchTrameHeader. Counter :%2Xh Total Lenght :%d  \n", counter, static_cast<int>(total));
 }
 
 void FrameDispatcher::DispatchFrame(std::span<const std::uint8_t> record)

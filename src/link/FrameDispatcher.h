@@ -1,9 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <span>
-#include <string>
 
 #include "link/FrameAssembler.h"
 
@@ -32,12 +30,8 @@ int LinkStateForLength(std::size_t dispatchLength);
 class FrameDispatcher : public FrameSink
 {
 public:
-    using DebugLine = std::function<void(const std::string&)>;
-
-    // statusBar may be null (no window); debugLog receives the header search
-    // lines and may be empty.
-    explicit FrameDispatcher(RecordDecoder& decoder, LinkStatusBar* statusBar = nullptr,
-                             DebugLine debugLog = {});
+    // statusBar may be null (no window).
+    explicit FrameDispatcher(RecordDecoder& decoder, LinkStatusBar* statusBar = nullptr);
 
     void OnFrame(std::span<const std::uint8_t> record) override { DispatchFrame(record); }
     void OnHeader(std::uint8_t counter, std::uint16_t total) override;
@@ -47,5 +41,4 @@ public:
 private:
     RecordDecoder& decoder_;
     LinkStatusBar* statusBar_;
-    DebugLine debugLog_;
 };

@@ -4,6 +4,7 @@
 
 #include "app/ZEV.h"
 #include "link/LoggerCommands.h"
+#include "settings/SettingsGlobals.h"
 #include "stream/Checksums.h"
 
 CUSB::CUSB() : queue_(&theApp.txLength) {}
@@ -49,7 +50,7 @@ void CUSB::SendCmd3()
 void CUSB::SendCmd8()
 {
     std::lock_guard lock(theApp.blocksMutex);
-    const std::uint8_t eht = ehtForCommand8 ? ehtForCommand8() : theApp.pParams->ehtValue;
+    const std::uint8_t eht = g_autoTempOn ? theApp.pParams->ehtValue : g_manualEhtComp.load();
     theApp.pCmd8Buffer = BuildCmd8(*theApp.pParams, *theApp.pSondes, eht, g_maxCountsPerCm);
     Enqueue(theApp.pCmd8Buffer);
 }

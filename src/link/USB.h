@@ -42,10 +42,6 @@ public:
     // Called after a writer pass has written its commands (the probe-control
     // bar refreshes its command state).
     std::function<void()> onCommandsWritten;
-    // The high-voltage value that command 0x08 carries (automatic or manual
-    // compensation); by default the value of the acquisition parameters.
-    // Called with the shared blocks locked.
-    std::function<std::uint8_t()> ehtForCommand8;
 
 private:
     void Enqueue(std::span<const std::uint8_t> command);

@@ -10,6 +10,7 @@
 #include "app/ZEV.h"
 #include "link/CommandQueue.h"
 #include "link/USB.h"
+#include "settings/SettingsGlobals.h"
 #include "stream/Checksums.h"
 
 namespace {
@@ -214,15 +215,21 @@ TEST_F(SenderTest, EveryKindGoesOutWhole)
     }
 }
 
-TEST_F(SenderTest, CommandEightTakesTheCompensationValueGiven)
+TEST_F(SenderTest, CommandEightCarriesTrackedOrManualHighVoltage)
 {
+    const auto autoWas = g_autoTempOn.load();
+    const auto manualWas = g_manualEhtComp.load();
     CUSB usb;
+    g_manualEhtComp = 120;
+    g_autoTempOn = 1;
     usb.SendCmd8();
     EXPECT_EQ(theApp.pCmd8Buffer[10], 0x40);
-    usb.ehtForCommand8 = [] { return std::uint8_t{120}; };
+    g_autoTempOn = 0;
     usb.SendCmd8();
     EXPECT_EQ(theApp.pCmd8Buffer[10], 120);
     EXPECT_TRUE(CheckCommandChecksum8(theApp.pCmd8Buffer));
+    g_autoTempOn = autoWas;
+    g_manualEhtComp = manualWas;
 }
 
 TEST_F(SenderTest, WithoutDriverQueuedCommandsAreDropped)

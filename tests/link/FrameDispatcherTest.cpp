@@ -9,6 +9,9 @@
 #include "link/FrameAssembler.h"
 #include "link/FrameDispatcher.h"
 #include "link/LinkStatusBar.h"
+#include "settings/Preferences.h"
+#include "settings/SettingsGlobals.h"
+#include "settings/SettingsTestSupport.h"
 #include "stream/RecordDecoder.h"
 
 namespace {
@@ -87,10 +90,9 @@ TEST_F(DispatchTest, NoStatusTextsOnceExitIsRequested)
     theApp.exitRequested = false;
 }
 
-TEST_F(DispatchTest, AssembledStreamReachesTheDecodersWithTheHeaderLine)
+TEST_F(DispatchTest, AssembledStreamReachesTheDecoders)
 {
-    std::vector<std::string> debug;
-    FrameDispatcher dispatcher(decoder, &bar, [&](const std::string& line) { debug.push_back(line); });
+    FrameDispatcher dispatcher(decoder, &bar);
     FrameAssembler assembler(dispatcher);
     assembler.Feed(logger_frames::MixedStream());
     const std::vector<std::pair<char, std::size_t>> expected{{'s', 20}, {'d', 16}, {'p', 539}, {'d', 16},
@@ -98,8 +100,26 @@ TEST_F(DispatchTest, AssembledStreamReachesTheDecodersWithTheHeaderLine)
     EXPECT_EQ(decoder.calls, expected);
     EXPECT_EQ(g_frameCount, 8); // the frame of foreign length is counted too
     EXPECT_EQ(bar.panes[2], "Packet size 1051 Bytes");
-    ASSERT_EQ(debug.size(), 8u);
-    EXPECT_EQ(debug[0], "USB::SearchTrameHeader. Counter : 1h Total Lenght :28  \n");
+}
+
+class HeaderDebugLine : public SettingsFolderTest
+{
+};
+
+TEST_F(HeaderDebugLine, EachHeaderGoesToTheDebugLogWhileItIsOn)
+{
+    DecoderCalls decoder;
+    FrameDispatcher dispatcher(decoder);
+    FrameAssembler assembler(dispatcher);
+    g_debugFile = false;
+    assembler.Feed(logger_frames::Frame(logger_frames::StatusRecordBytes(1), 0x0B));
+    EXPECT_FALSE(std::filesystem::exists(Path(kDebugLogFileName)));
+    g_debugFile = true;
+    assembler.Feed(logger_frames::Frame(logger_frames::StatusRecordBytes(1), 0x0B));
+    g_debugFile = false;
+    EXPECT_NE(
+        ReadFile(Path(kDebugLogFileName)).find("USB::SearchTrameHeader. Counter : Bh Total Lenght :28  "),
+        std::string::npos);
 }
 
 } // namespace
