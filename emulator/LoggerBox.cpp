@@ -335,7 +335,9 @@ void LoggerBox::EmitDepth(double t)
 
 void LoggerBox::EmitSpectrum(double t, unsigned stepsCrossed)
 {
-    if (!deliverNow)
+    // A spectrum that could not be queued is not worth synthesising.
+    if (!deliverNow ||
+        output.size() + envelopeHeaderSize + 27 + SpectrumBlockBytes(traceLength) + 1 > outputLimit)
         return;
     const double countTime = std::clamp(std::round(t - lastSpectrumAt), 1.0, 65535.0);
     const double depth = winch.DepthMetres(t);

@@ -1,6 +1,8 @@
 #include "UsbDevice.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -97,6 +99,13 @@ void UsbDevice::ResetLocked()
     setVendorId = 0;
     setProductId = 0;
     calls.fill(0);
+    // A demo run has nobody to steer the winch: it may start moving.
+    if (const char* speed = std::getenv("ZEV_EMULATOR_WINCH_SPEED")) {
+        char* end = nullptr;
+        const double metresPerMinute = std::strtod(speed, &end);
+        if (end != speed && std::isfinite(metresPerMinute))
+            logger.SetWinchSpeed(clock.Now(), metresPerMinute);
+    }
 }
 
 void UsbDevice::Catch()

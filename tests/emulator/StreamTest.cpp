@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "EmulatorFixture.h"
 
@@ -215,6 +216,24 @@ TEST_F(EmulatorTest, AHalvedScaleWithADoubledIntervalKeepsTheStepOnTheWheel)
     for (std::size_t i = 1; i < spectra.size(); ++i)
         EXPECT_EQ(spectra[i].I32(5) - spectra[i - 1].I32(5), 2800);
     EXPECT_EQ(spectra.back().U8(3), 20); // the interval as it was sent
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EmulatorTest, ADemoRunCanStartWithTheWinchMoving)
+{
+    setenv("ZEV_EMULATOR_WINCH_SPEED", "12", 1);
+    emu.Reset();
+    unsetenv("ZEV_EMULATOR_WINCH_SPEED");
+    emu.SetClockRate(0.0);
+    emu.AdvanceClock(5000);
+    EXPECT_NEAR(emu.GetWinchDepth(), 1.0, 1e-6);
+    emu.Reset();
+    emu.SetClockRate(0.0);
+    emu.AdvanceClock(5000);
+    EXPECT_EQ(emu.GetWinchDepth(), 0.0);
 }
 
 } // namespace
