@@ -86,15 +86,19 @@ void LoggerBox::Apply(double now, const std::uint8_t* c)
         mode = 0;
         StartSchedule(now);
         break;
-    case 0x01:
+    case 0x01: {
+        const bool newScale = U16At(c, 4) != echoScale;
         baseBits = c[1] & 0x30u;
         echoWord = U16At(c, 2);
         echoScale = U16At(c, 4);
         voltageSetting = c[6];
         FollowEncoderScale(now);
-        if (DepthMode())
+        // Steps are counted in the new unit from here; a repeated command
+        // loses no step crossed since the last spectrum.
+        if (newScale)
             lastStepIndex = StepIndex(now);
         break;
+    }
     case 0x02:
         winch.Preset(now, I32At(c, 1));
         lastStepIndex = StepIndex(now);
@@ -107,6 +111,7 @@ void LoggerBox::Apply(double now, const std::uint8_t* c)
         const int wanted = c[1] & 0x0F;
         const bool known = wanted == 10 || wanted == 11 || wanted == 12;
         const bool restart = known && wanted != mode;
+        const bool newInterval = U16At(c, 2) != interval;
         baseBits = c[1] & 0x30u;
         interval = U16At(c, 2);
         voltageSetting = c[4];
@@ -120,7 +125,7 @@ void LoggerBox::Apply(double now, const std::uint8_t* c)
             mode = wanted;
         if (restart)
             StartSchedule(now);
-        else if (DepthMode())
+        else if (newInterval)
             lastStepIndex = StepIndex(now);
         break;
     }

@@ -237,3 +237,28 @@ TEST_F(EmulatorTest, ADemoRunCanStartWithTheWinchMoving)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EmulatorTest, ARepeatedAcquisitionCommandLosesNoCrossedStep)
+{
+    OpenDevice();
+    StartAcquisition(11, 10, 1);
+    emu.SetWinchSpeed(60.0);
+    ParsedStream stream = Run(1000);
+    // A host resending the same command, as a power-on handshake does.
+    for (int i = 0; i < 20; ++i) {
+        Send(Command({0x08, 11, 10, 0, 90, 20, 30, 0, 0, 0, 0x55, 0x14, 40, 1}));
+        const ParsedStream more = Run(130);
+        stream.frames.insert(stream.frames.end(), more.frames.begin(), more.frames.end());
+    }
+    std::int64_t steps = 0;
+    std::int32_t lastCounter = 0;
+    for (const ParsedFrame& s : stream.GoodFramesOfSize(spectrumSize250)) {
+        steps += s.U8(4) + 1;
+        lastCounter = s.I32(5);
+    }
+    EXPECT_EQ(steps, lastCounter / 800);
+}
+
+} // namespace
