@@ -123,6 +123,12 @@ ZEV_EMU_EXPORT void EmuClearCommandLog(void)
     UsbDevice::Instance().WithLogger([](LoggerBox& logger, double) { logger.ClearCommandLog(); });
 }
 
+ZEV_EMU_EXPORT uint32_t EmuGetFramesDelivered(int frameKind, int damaged)
+{
+    return UsbDevice::Instance().WithLogger(
+        [=](LoggerBox& logger, double) { return logger.FramesDelivered(frameKind, damaged != 0); });
+}
+
 ZEV_EMU_EXPORT int EmuGetLoggerMode(void)
 {
     return UsbDevice::Instance().WithLogger([](LoggerBox& logger, double) { return logger.Mode(); });

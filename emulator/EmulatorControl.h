@@ -85,6 +85,13 @@ uint32_t EmuGetCommandCount(void);
 int EmuGetCommand(uint32_t index, EmuCommandRecord* record);
 void EmuClearCommandLog(void);
 
+// Frames of one kind (EMU_FRAME_ANY: all) whose last byte the host has read
+// since the last reset: intact ones (damaged 0) or those a fault changed
+// (damaged 1). The extra frame of a foreign length is a damaged frame of no
+// kind, counted only under EMU_FRAME_ANY. Frames purged or lost unread are
+// not counted.
+uint32_t EmuGetFramesDelivered(int frameKind, int damaged);
+
 // Mode nibble the logger reports: 0 stopped, 10 up, 11 down, 12 time.
 int EmuGetLoggerMode(void);
 // Calls made to one D2XX entry point since the last reset, by name; a null name

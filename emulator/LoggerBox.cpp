@@ -275,6 +275,17 @@ std::size_t LoggerBox::Take(std::uint8_t* destination, std::size_t count)
     const std::size_t taken = std::min(count, output.size());
     std::copy_n(output.begin(), taken, destination);
     output.erase(output.begin(), output.begin() + static_cast<std::ptrdiff_t>(taken));
+    std::size_t left = taken;
+    while (left > 0 && !queuedFrames.empty()) {
+        QueuedFrame& front = queuedFrames.front();
+        const std::size_t part = std::min(left, front.bytesLeft);
+        front.bytesLeft -= part;
+        left -= part;
+        if (front.bytesLeft == 0) {
+            ++delivered[static_cast<std::size_t>(front.kind)][front.damaged ? 1 : 0];
+            queuedFrames.pop_front();
+        }
+    }
     return taken;
 }
 
@@ -390,7 +401,7 @@ void LoggerBox::Send(FrameKind kind, const std::vector<std::uint8_t>& record)
         return f.frameKind == EMU_FRAME_ANY || f.frameKind == static_cast<int>(kind);
     });
     if (fault == faults.end()) {
-        Enqueue(WrapFrame(frameCounter++, record));
+        Enqueue(WrapFrame(frameCounter++, record), static_cast<int>(kind), false);
         return;
     }
     const Fault applied = *fault;
@@ -398,8 +409,9 @@ void LoggerBox::Send(FrameKind kind, const std::vector<std::uint8_t>& record)
 
     if (applied.kind == EMU_FAULT_FOREIGN_LENGTH) {
         const int length = applied.param > 0 ? std::min(applied.param, 65000) : 30;
-        Enqueue(WrapFrame(frameCounter++, BuildForeignRecord(static_cast<std::size_t>(length))));
-        Enqueue(WrapFrame(frameCounter++, record));
+        Enqueue(WrapFrame(frameCounter++, BuildForeignRecord(static_cast<std::size_t>(length))),
+                EMU_FRAME_ANY, true);
+        Enqueue(WrapFrame(frameCounter++, record), static_cast<int>(kind), false);
         return;
     }
     std::vector<std::uint8_t> changed = record;
@@ -417,12 +429,32 @@ void LoggerBox::Send(FrameKind kind, const std::vector<std::uint8_t>& record)
     }
     if (applied.kind == EMU_FAULT_NO_HEADER)
         frame.erase(frame.begin(), frame.begin() + envelopeHeaderSize);
-    Enqueue(frame);
+    Enqueue(frame, static_cast<int>(kind), true);
 }
 
-void LoggerBox::Enqueue(const std::vector<std::uint8_t>& frame)
+void LoggerBox::DiscardOutput()
 {
-    if (output.size() + frame.size() > outputLimit)
+    output.clear();
+    queuedFrames.clear();
+}
+
+std::uint32_t LoggerBox::FramesDelivered(int frameKind, bool damaged) const
+{
+    if (frameKind < EMU_FRAME_ANY || frameKind > EMU_FRAME_SPECTRUM)
+        return 0;
+    const std::size_t column = damaged ? 1 : 0;
+    if (frameKind != EMU_FRAME_ANY)
+        return delivered[static_cast<std::size_t>(frameKind)][column];
+    std::uint32_t total = 0;
+    for (const auto& kind : delivered)
+        total += kind[column];
+    return total;
+}
+
+void LoggerBox::Enqueue(const std::vector<std::uint8_t>& frame, int kind, bool damaged)
+{
+    if (frame.empty() || output.size() + frame.size() > outputLimit)
         return;
     output.insert(output.end(), frame.begin(), frame.end());
+    queuedFrames.push_back({frame.size(), kind, damaged});
 }

@@ -45,7 +45,11 @@ public:
 
     std::size_t Waiting() const { return output.size(); }
     std::size_t Take(std::uint8_t* destination, std::size_t count);
-    void DiscardOutput() { output.clear(); }
+    void DiscardOutput();
+    // Frames of a kind (0: any) whose last byte the host has read, intact or
+    // damaged by a fault. The extra frame of a foreign length counts as
+    // damaged and of no kind.
+    std::uint32_t FramesDelivered(int frameKind, bool damaged) const;
 
     void SetWinchSpeed(double now, double metresPerMinute);
     double WinchDepth(double now) const { return winch.DepthMetres(now); }
@@ -90,7 +94,7 @@ private:
     void EmitDepth(double t);
     void EmitSpectrum(double t, unsigned stepsCrossed);
     void Send(FrameKind kind, const std::vector<std::uint8_t>& record);
-    void Enqueue(const std::vector<std::uint8_t>& frame);
+    void Enqueue(const std::vector<std::uint8_t>& frame, int kind, bool damaged);
 
     // Settings as the last commands left them.
     std::uint8_t baseBits = 0; // cable type and encoder direction bits of the command base byte
@@ -129,5 +133,14 @@ private:
     std::mt19937_64 random;
     std::uint8_t frameCounter = 0;
     std::deque<std::uint8_t> output;
+    // Where each queued frame ends, so that a read can tell which it finished.
+    struct QueuedFrame
+    {
+        std::size_t bytesLeft;
+        int kind;
+        bool damaged;
+    };
+    std::deque<QueuedFrame> queuedFrames;
+    std::array<std::array<std::uint32_t, 2>, 4> delivered{};
     std::deque<ReceivedCommand> commandLog;
 };

@@ -60,6 +60,7 @@ EmulatorLibrary::EmulatorLibrary()
     Resolve(module, GetCommand, "EmuGetCommand");
     Resolve(module, ClearCommandLog, "EmuClearCommandLog");
     Resolve(module, GetLoggerMode, "EmuGetLoggerMode");
+    Resolve(module, GetFramesDelivered, "EmuGetFramesDelivered");
     Resolve(module, GetCallCount, "EmuGetCallCount");
     Resolve(module, GetSetVidPid, "EmuGetSetVidPid");
 }

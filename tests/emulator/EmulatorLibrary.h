@@ -44,6 +44,7 @@ struct EmulatorLibrary
     decltype(&::EmuGetCommand) GetCommand = nullptr;
     decltype(&::EmuClearCommandLog) ClearCommandLog = nullptr;
     decltype(&::EmuGetLoggerMode) GetLoggerMode = nullptr;
+    decltype(&::EmuGetFramesDelivered) GetFramesDelivered = nullptr;
     decltype(&::EmuGetCallCount) GetCallCount = nullptr;
     decltype(&::EmuGetSetVidPid) GetSetVidPid = nullptr;
 

@@ -113,3 +113,41 @@ TEST_F(EmulatorTest, AnUnknownFaultIsIgnored)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EmulatorTest, DeliveredFrameCountsTellIntactFromDamaged)
+{
+    OpenDevice();
+    StartAcquisition(12, 1000, 1);
+    emu.InjectFault(EMU_FAULT_CUT, EMU_FRAME_SPECTRUM, 0);
+    emu.InjectFault(EMU_FAULT_BAD_SUM, EMU_FRAME_DEPTH, 0);
+    emu.InjectFault(EMU_FAULT_FOREIGN_LENGTH, EMU_FRAME_DEPTH, 40);
+    const ParsedStream stream = Run(3100);
+    const std::size_t goodDepth = stream.GoodFramesOfSize(depthSize).size();
+    const std::size_t goodSpectra = stream.GoodFramesOfSize(spectrumSize250).size();
+    EXPECT_EQ(emu.GetFramesDelivered(EMU_FRAME_DEPTH, 0), goodDepth);
+    EXPECT_EQ(emu.GetFramesDelivered(EMU_FRAME_SPECTRUM, 0), goodSpectra);
+    EXPECT_EQ(emu.GetFramesDelivered(EMU_FRAME_DEPTH, 1), 1u);
+    EXPECT_EQ(emu.GetFramesDelivered(EMU_FRAME_SPECTRUM, 1), 1u);
+    EXPECT_EQ(emu.GetFramesDelivered(EMU_FRAME_ANY, 1), 3u); // with the foreign frame
+    EXPECT_EQ(emu.GetFramesDelivered(EMU_FRAME_ANY, 0), goodDepth + goodSpectra);
+}
+
+TEST_F(EmulatorTest, PurgedFramesAreNotCountedAsDelivered)
+{
+    OpenDevice();
+    emu.AdvanceClock(1000);
+    emu.Purge(handle, FT_PURGE_RX);
+    EXPECT_EQ(emu.GetFramesDelivered(EMU_FRAME_ANY, 0), 0u);
+    // A frame read in parts counts once its last byte is read.
+    emu.AdvanceClock(250);
+    std::uint8_t buffer[24];
+    DWORD got = 0;
+    emu.Read(handle, buffer, sizeof buffer, &got);
+    EXPECT_EQ(emu.GetFramesDelivered(EMU_FRAME_STATUS, 0), 0u);
+    emu.Read(handle, buffer, sizeof buffer, &got);
+    EXPECT_EQ(emu.GetFramesDelivered(EMU_FRAME_STATUS, 0), 1u);
+}
+
+} // namespace
