@@ -14,7 +14,8 @@ class HeaderPatchSink;
 class NotificationSink;
 
 // Where the decoders and the record writer send what they find. Any of them
-// may be null: that kind of call is then skipped.
+// may be null: that kind of call is then skipped. The program passes the main
+// window, the command queue, a PostCommandNotifier and an IniHeaderPatcher.
 struct ToolsStreamSinks
 {
     AcquisitionDisplay* display = nullptr;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <sys/resource.h>
+#include <thread>
 
 #include "StreamFixture.h"
 #include "stream/DataRecord.h"
@@ -131,6 +133,33 @@ TEST_F(RecordWriter, NothingIsWrittenToAClosedFile)
     stream.WriteDataFile(2.0);
     EXPECT_EQ(FileBytes().size(), 540u);
     EXPECT_TRUE(sinks.failures.empty());
+}
+
+TEST_F(RecordWriter, CloseWhileRecordsAreWrittenLeavesOnlyWholeRecords)
+{
+    StartRecording();
+    std::atomic<int> calls{0};
+    std::atomic<bool> stop{false};
+    std::thread receiver([&] {
+        while (!stop) {
+            stream.WriteDataFile(1.0 + calls * 0.1);
+            ++calls;
+        }
+    });
+    while (calls < 200)
+        std::this_thread::yield();
+    theApp.pDataFile->Close();
+    const int atClose = calls;
+    while (calls < atClose + 100)
+        std::this_thread::yield();
+    stop = true;
+    receiver.join();
+
+    const Bytes file = FileBytes();
+    EXPECT_EQ(file.size() % 540, 0u);
+    EXPECT_GE(file.size() / 540, 200u);
+    EXPECT_LE(file.size() / 540, static_cast<std::size_t>(atClose) + 1) << "nothing after the close";
+    EXPECT_EQ(Records().size(), file.size() / 540);
 }
 
 TEST_F(RecordWriter, AppendsBehindAnExistingRun)
