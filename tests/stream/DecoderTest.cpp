@@ -325,6 +325,37 @@ TEST_F(Decoders, RepairedRecordWithoutRecordingShowsOnlyAfterAValidFrame)
     EXPECT_EQ(sinks.shown.size(), 1u);
 }
 
+TEST_F(Decoders, RepairedRecordDecisionTable)
+{
+    struct Row
+    {
+        bool recording;
+        bool suspended;
+        bool firstPending;
+        int validFrames;
+        bool shown;
+        bool recorded;
+    } rows[] = {
+        {true, false, false, 0, true, true},   {true, true, false, 5, false, false},
+        {true, false, true, 5, false, false},  {false, false, false, 0, false, false},
+        {false, false, false, 3, true, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.recording << r.suspended << r.firstPending << r.validFrames);
+        theApp.pDataFile->Close();
+        std::filesystem::remove(dataPath);
+        sinks.shown.clear();
+        ASSERT_TRUE(theApp.pDataFile->Open(dataPath, false));
+        theApp.pStateFlags->recording = r.recording;
+        theApp.pStateFlags->recordingSuspended = r.suspended;
+        g_firstRecordPending = r.firstPending;
+        g_validFrameCount = r.validFrames;
+        stream.DecodeDepthFrame(DepthRecord(12, 700, 0, 0x81));
+        EXPECT_EQ(sinks.shown.size(), r.shown ? 1u : 0u);
+        EXPECT_EQ(RecordedDepthsMm().size(), r.recorded ? 1u : 0u);
+    }
+}
+
 TEST_F(Decoders, DepthRecordWithAWrongSumChangesNothing)
 {
     Bytes r = DepthRecord(11, 4000, 100, 0x81);
