@@ -55,7 +55,7 @@ TEST(LibraryExports, TheVariantLacksExactlyOneEntryPoint)
     auto callCount = reinterpret_cast<decltype(&EmuGetCallCount)>(dlsym(variant, "EmuGetCallCount"));
     ASSERT_NE(callCount, nullptr);
     EXPECT_EQ(callCount(nullptr), 0u);
-    dlclose(variant);
+    // Left loaded: the library keeps its device for the life of the process.
 }
 
 TEST(LibraryExports, OnlyEntryPointsAndSteeringFunctionsAreExported)
