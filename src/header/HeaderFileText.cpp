@@ -11,6 +11,19 @@ namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 
+// A line break inside a value would end the key line early and turn the rest
+// of the value into lines of its own (a stray key, even a section), so it
+// becomes a blank, as in every other write to an INI file.
+std::string OneLine(std::string value)
+{
+    for (char& c : value) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return value;
+}
+
 } // namespace
 
 HeaderRunSettings CurrentRunSettings(const SondeTable& sondes, const AcquisitionParams& params,
@@ -78,7 +91,7 @@ void WriteWellInfo(std::ostream& out, const WellHeaderBlock& block, std::uint16_
         }
         switch (key.kind) {
         case HeaderValueKind::Text:
-            CPreferences::WriteKey(key.name, block.*key.text, out);
+            CPreferences::WriteKey(key.name, OneLine(block.*key.text), out);
             break;
         case HeaderValueKind::Integer:
             CPreferences::WriteKey(key.name, static_cast<int>(block.*key.integer), out);
@@ -108,6 +121,6 @@ std::string HeaderFileText(const WellHeaderBlock& block, const HeaderRunSettings
     WriteWellInfo(out, block, run.timeInterval);
 
     out << kLineEnd << "[File1]" << kLineEnd;
-    CPreferences::WriteKey("FileName", run.dataFileName, out);
+    CPreferences::WriteKey("FileName", OneLine(run.dataFileName), out);
     return std::move(out).str();
 }

@@ -45,7 +45,7 @@ struct WellHeaderBase
 
 struct WellSondeName
 {
-    std::string SondeAbbreviation = "ZEV";
+    std::string SondeAbbreviation; // "ZEV" after a reset
 };
 
 struct WellIdentity

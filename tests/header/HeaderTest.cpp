@@ -267,6 +267,21 @@ TEST_F(HeaderFile, MissingFileOrSectionIsReported)
     EXPECT_FALSE(header.ReadWellInfo(noGeneral));
 }
 
+TEST_F(HeaderFile, LineBreakInATextCannotAddLinesToTheFile)
+{
+    Block().Company = "Acme\r\n[General]\r\nScale=1";
+    Block().Comment2 = "two\nlines";
+    const std::string path = folder.File("run42.hed");
+    ASSERT_TRUE(header.WriteHeaderFile(path));
+    const std::string text = ReadAll(path);
+    EXPECT_NE(text.find("\r\nCompany=Acme  [General]  Scale=1\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nComment2=two lines\r\n"), std::string::npos);
+
+    ASSERT_FALSE(header.ReadHeaderFile(path));
+    EXPECT_EQ(Block().Scale, 200);
+    EXPECT_EQ(Block().Company, "Acme  [General]  Scale=1");
+}
+
 TEST_F(HeaderFile, LongTextsAreCutTo255Characters)
 {
     const std::string path = folder.File("long.hed");
