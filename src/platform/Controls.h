@@ -40,6 +40,10 @@ enum ScrollCode : int
     SB_ENDSCROLL = 8,
 };
 
+// Window style bits of controls that the program creates itself.
+constexpr unsigned WS_VISIBLE = 0x10000000;
+constexpr unsigned WS_CHILD = 0x40000000;
+
 // Check states of check boxes and radio buttons.
 enum CheckState : int
 {

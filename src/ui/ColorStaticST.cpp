@@ -1,0 +1,164 @@
+#include "ui/ColorStaticST.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPalette>
+
+#include "platform/Controls.h"
+#include "platform/WindowTimers.h"
+
+namespace {
+
+COLORREF SystemButtonText()
+{
+    return RefFromColor(QApplication::palette().color(QPalette::ButtonText));
+}
+
+COLORREF SystemButtonFace()
+{
+    return RefFromColor(QApplication::palette().color(QPalette::Button));
+}
+
+unsigned PeriodOf(int speed)
+{
+    switch (speed) {
+    case 0:
+        return 2000;
+    case 1:
+        return 1000;
+    case 2:
+        return 500;
+    default:
+        return speed > 0 ? static_cast<unsigned>(speed) : 1000;
+    }
+}
+
+} // namespace
+
+CColorStaticST::CColorStaticST(QWidget* parent) : QLabel(parent)
+{
+    textColor_ = SystemButtonText();
+    blinkTextColors_[0] = blinkTextColors_[1] = textColor_;
+    bkColor_ = SystemButtonFace();
+    blinkBkColors_[0] = blinkBkColors_[1] = bkColor_;
+    setTextFormat(Qt::PlainText);
+    timers_ = new WindowTimers(this, [this](unsigned id) { OnTimer(id); });
+}
+
+CColorStaticST::~CColorStaticST() = default;
+
+bool CColorStaticST::Attach(QWidget* placeholder)
+{
+    auto* label = qobject_cast<QLabel*>(placeholder);
+    if (label == nullptr || label->parentWidget() == nullptr) {
+        return false;
+    }
+    setParent(label->parentWidget());
+    SetControlId(this, ControlId(label));
+    setGeometry(label->geometry());
+    setText(label->text());
+    setAlignment(label->alignment());
+    setWordWrap(label->wordWrap());
+    setFrameStyle(label->frameStyle());
+    setFont(label->font());
+    setEnabled(label->isEnabled());
+    stackUnder(label);
+    setVisible(!label->isHidden());
+    SetControlId(label, 0);
+    label->deleteLater();
+    label->hide();
+    return true;
+}
+
+void CColorStaticST::SetTextColor(COLORREF color)
+{
+    textColor_ = color == kDefaultColor ? SystemButtonText() : color;
+    update();
+}
+
+void CColorStaticST::SetBkColor(COLORREF color)
+{
+    bkColor_ = color == kDefaultColor ? SystemButtonFace() : color;
+    update();
+}
+
+void CColorStaticST::SetBlinkTextColors(COLORREF phase0, COLORREF phase1)
+{
+    blinkTextColors_[0] = phase0;
+    blinkTextColors_[1] = phase1;
+}
+
+void CColorStaticST::SetBlinkBkColors(COLORREF phase0, COLORREF phase1)
+{
+    blinkBkColors_[0] = phase0;
+    blinkBkColors_[1] = phase1;
+    update();
+}
+
+void CColorStaticST::StartTextBlink(int on, int speed)
+{
+    textBlinking_ = on == 1 ? 1 : 0;
+    textPhase_ = 0;
+    UpdateBlinkTimer(on == 1, speed);
+}
+
+void CColorStaticST::StartBkBlink(int on, int speed)
+{
+    bkBlinking_ = on == 1 ? 1 : 0;
+    bkPhase_ = 0;
+    UpdateBlinkTimer(on == 1, speed);
+}
+
+void CColorStaticST::UpdateBlinkTimer(bool restart, int speed)
+{
+    if (restart) {
+        // The last start sets the period for both kinds.
+        blinkPeriod_ = PeriodOf(speed);
+        timers_->Set(kBlinkTimer, blinkPeriod_);
+    } else if (textBlinking_ == 0 && bkBlinking_ == 0) {
+        // Stopping one kind must not stop the other, which shares the timer.
+        timers_->Kill(kBlinkTimer);
+    }
+    update();
+}
+
+bool CColorStaticST::IsBlinkTimerRunning() const
+{
+    return timers_->IsActive(kBlinkTimer);
+}
+
+CColorStaticST::Colours CColorStaticST::CtlColor() const
+{
+    Colours colours;
+    colours.text = textBlinking_ == 0 ? textColor_ : blinkTextColors_[textPhase_];
+    colours.background = bkBlinking_ == 0 ? bkColor_ : blinkBkColors_[bkPhase_];
+    return colours;
+}
+
+void CColorStaticST::OnTimer(unsigned id)
+{
+    if (id != kBlinkTimer) {
+        return;
+    }
+    if (textBlinking_ != 0) {
+        textPhase_ = 1 - textPhase_;
+    }
+    if (bkBlinking_ != 0) {
+        bkPhase_ = 1 - bkPhase_;
+    }
+    if (textBlinking_ != 0 || bkBlinking_ != 0) {
+        update();
+    }
+}
+
+void CColorStaticST::paintEvent(QPaintEvent*)
+{
+    const Colours colours = CtlColor();
+    QPainter painter(this);
+    painter.fillRect(rect(), ColorFromRef(colours.background));
+    drawFrame(&painter);
+    painter.setPen(ColorFromRef(colours.text));
+    painter.setFont(font());
+    const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
+    painter.drawText(contentsRect(), flags, text());
+}

@@ -1,0 +1,230 @@
+#include "ui/GraphicCounterCtrl.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <cmath>
+
+#include "platform/Controls.h"
+#include "platform/Dialog.h"
+#include "platform/TextCodec.h"
+#include "platform/WindowTimers.h"
+#include "ui/NumberText.h"
+
+namespace {
+
+constexpr std::size_t kMaxText = 255;
+constexpr const char* kFace = "Arial";
+
+unsigned BlinkPeriodOf(int mode)
+{
+    switch (mode) {
+    case 0:
+        return 2000;
+    case 1:
+        return 1000;
+    case 2:
+        return 500;
+    default:
+        return mode > 0 ? static_cast<unsigned>(mode) : 1000;
+    }
+}
+
+} // namespace
+
+CGraphicCounterCtrl::CGraphicCounterCtrl()
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    timers_ = new WindowTimers(this, [this](unsigned id) { OnTimer(id); });
+}
+
+CGraphicCounterCtrl::~CGraphicCounterCtrl() = default;
+
+bool CGraphicCounterCtrl::Create(unsigned style, const QRect& rect, QWidget* parent, int id)
+{
+    if (auto* dialog = qobject_cast<CDialog*>(parent)) {
+        parent = dialog->Client();
+    }
+    if (parent == nullptr) {
+        return false;
+    }
+    setParent(parent);
+    SetControlId(this, id);
+    setGeometry(rect);
+    setVisible((style & WS_VISIBLE) != 0);
+    Draw();
+    return true;
+}
+
+void CGraphicCounterCtrl::SetSizePreset(int preset)
+{
+    switch (preset) {
+    case 0:
+        widthFactor_ = kSmallFont;
+        break;
+    case 1:
+        widthFactor_ = 0.8;
+        break;
+    case 3:
+        widthFactor_ = 1.4;
+        break;
+    case 4:
+        widthFactor_ = 2.0;
+        break;
+    default:
+        widthFactor_ = 1.0;
+        break;
+    }
+}
+
+void CGraphicCounterCtrl::SetValue(int value)
+{
+    if (!isVisible()) {
+        return;
+    }
+    text_ = std::to_string(value);
+    ScheduleRedraw();
+}
+
+void CGraphicCounterCtrl::SetValue(double value, const std::string& format)
+{
+    if (!isVisible()) {
+        return;
+    }
+    text_ = FormatWithFixedFormat(std::isfinite(value) ? value : 0.0, format).substr(0, kMaxText);
+    ScheduleRedraw();
+}
+
+void CGraphicCounterCtrl::SetText(const std::string& text)
+{
+    if (!isVisible()) {
+        return;
+    }
+    text_ = text.substr(0, kMaxText);
+    ScheduleRedraw();
+}
+
+void CGraphicCounterCtrl::StartBlink(int mode)
+{
+    if (blinkTimer_ != 0) {
+        timers_->Kill(blinkTimer_);
+    }
+    blinking_ = true;
+    blinkPhase_ = false;
+    blinkPeriod_ = BlinkPeriodOf(mode);
+    blinkTimer_ = timers_->Set(kBlinkTimer, blinkPeriod_, TimerMode::OneShot);
+}
+
+void CGraphicCounterCtrl::StopBlink()
+{
+    if (blinkTimer_ != 0) {
+        timers_->Kill(blinkTimer_);
+        blinkTimer_ = 0;
+    }
+    blinking_ = false;
+    blinkPhase_ = false;
+}
+
+void CGraphicCounterCtrl::ScheduleRedraw()
+{
+    if (redrawTimer_ == 0) {
+        redrawTimer_ = timers_->Set(kRedrawTimer, redrawDelay_, TimerMode::OneShot);
+    }
+}
+
+void CGraphicCounterCtrl::RedrawSoon()
+{
+    if (redrawTimer_ == 0) {
+        redrawTimer_ = timers_->Set(kRedrawTimer, 20, TimerMode::OneShot);
+    }
+}
+
+void CGraphicCounterCtrl::OnTimer(unsigned id)
+{
+    if (id == kRedrawTimer) {
+        redrawTimer_ = 0;
+        Draw();
+    } else if (id == kBlinkTimer) {
+        blinkTimer_ = 0;
+        if (blinking_) {
+            blinkPhase_ = !blinkPhase_;
+            Draw();
+            blinkTimer_ = timers_->Set(kBlinkTimer, blinkPeriod_, TimerMode::OneShot);
+        }
+    }
+}
+
+void CGraphicCounterCtrl::Draw()
+{
+    if (!isVisible() || window()->isMinimized()) {
+        return;
+    }
+    const QRect client = contentsRect();
+    if (picture_.isNull()) {
+        picture_ = MakeImage32(client.width(), client.height());
+    }
+    const COLORREF background = blinkPhase_ ? blinkBkColor_ : bkColor_;
+    const COLORREF foreground = blinkPhase_ ? blinkTextColor_ : textColor_;
+    picture_.fill(PixelFromRef(background));
+
+    const int clientHeight = client.height();
+    int verticalOffset = 0;
+    if (widthFactor_ == kSmallFont) {
+        font_ = MakeFont(kFace, 14, 5, 400);
+        charWidth_ = 5;
+        verticalOffset = (14 - clientHeight) / 2;
+    } else {
+        const int fontHeight = static_cast<int>(clientHeight * 1.2);
+        const int third = fontHeight / 3;
+        const int width = static_cast<int>(third * widthFactor_);
+        font_ = MakeFont(kFace, fontHeight, width, 700);
+        charWidth_ = width;
+        verticalOffset = (fontHeight - clientHeight) / 2;
+    }
+    const int textWidth = static_cast<int>(text_.size()) * charWidth_;
+    const int left = 0;
+    const int right = client.width();
+    if (alignment_ != kAlignRight && alignment_ != kAlignCentre && alignment_ != kAlignLeft) {
+        alignment_ = kAlignRight;
+    }
+    textY_ = 0 - verticalOffset;
+
+    QPainter painter(&picture_);
+    painter.setFont(font_);
+    painter.setPen(ColorFromRef(foreground));
+    const QString shown = FromCodePage(text_);
+    const QFontMetrics metrics(font_);
+    const int inkWidth = metrics.horizontalAdvance(shown);
+    int x = left;
+    if (alignment_ == kAlignRight) {
+        x = right - inkWidth;
+    } else if (alignment_ == kAlignCentre) {
+        x = static_cast<int>(right - ((right - left) - textWidth) * 0.5) - inkWidth;
+    }
+    painter.drawText(x, textY_ + metrics.ascent(), shown);
+    painter.end();
+    ++drawCount_;
+    update();
+}
+
+void CGraphicCounterCtrl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+    if (!picture_.isNull()) {
+        painter.drawImage(contentsRect().topLeft(), picture_);
+    }
+}
+
+void CGraphicCounterCtrl::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    if (event->size().width() == 0 && event->size().height() == 0) {
+        return;
+    }
+    if (!picture_.isNull()) {
+        picture_ = MakeImage32(contentsRect().width(), contentsRect().height());
+    }
+}

@@ -1,0 +1,226 @@
+#include <QFontMetrics>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+#include "RenderCheck.h"
+#include "UiTestApp.h"
+#include "platform/Controls.h"
+#include "ui/GraphicCounterCtrl.h"
+
+namespace {
+
+constexpr COLORREF kYellow = RGB(255, 255, 0);
+constexpr COLORREF kNavy = RGB(0, 0, 128);
+
+// A counter whose client area is 120 x 20 pixels (a one-pixel sunken edge
+// around it), in a shown window.
+struct CounterInWindow
+{
+    QWidget* window;
+    CGraphicCounterCtrl* counter;
+    CounterInWindow()
+    {
+        EnsureUiTestApplication();
+        window = new QWidget();
+        window->resize(300, 100);
+        window->show();
+        counter = new CGraphicCounterCtrl();
+        counter->Create(WS_CHILD | WS_VISIBLE, QRect(10, 10, 122, 22), window, 0);
+    }
+    ~CounterInWindow() { delete window; }
+};
+
+bool IsRedInk(QRgb pixel)
+{
+    return qRed(pixel) > 128;
+}
+
+TEST(GraphicCounter, TheFontFollowsTheClientHeightAndTheSizePreset)
+{
+    CounterInWindow ui;
+    ASSERT_EQ(ui.counter->contentsRect().size(), QSize(120, 20));
+    struct Case
+    {
+        int preset;
+        int cellHeight;
+        int charWidth;
+        int weight;
+        int textY;
+    };
+    const Case cases[] = {
+        {2, 24, 8, 700, -2},  // 20 * 1.2 = 24; a third of it, 8; drawn 2 pixels above the top
+        {9, 24, 8, 700, -2},  // unknown presets are 1.0
+        {1, 24, 6, 700, -2},  // 8 * 0.8
+        {3, 24, 11, 700, -2}, // 8 * 1.4
+        {4, 24, 16, 700, -2},
+        {0, 14, 5, 400, 3}, // the fixed small font: (14 - 20) / 2 = -3 above, so 3 below the top
+    };
+    for (const auto& c : cases) {
+        ui.counter->SetSizePreset(c.preset);
+        ui.counter->Draw();
+        const QFontMetrics metrics(ui.counter->LastFont());
+        EXPECT_LE(metrics.height(), c.cellHeight) << "preset " << c.preset;
+        EXPECT_GE(metrics.height(), c.cellHeight - 1) << "preset " << c.preset;
+        EXPECT_EQ(ui.counter->LastCharWidth(), c.charWidth) << "preset " << c.preset;
+        EXPECT_LE(metrics.averageCharWidth(), c.charWidth) << "preset " << c.preset;
+        EXPECT_GE(metrics.averageCharWidth(), c.charWidth - 1) << "preset " << c.preset;
+        EXPECT_EQ(ui.counter->LastFont().weight(), c.weight) << "preset " << c.preset;
+        EXPECT_EQ(ui.counter->LastTextY(), c.textY) << "preset " << c.preset;
+    }
+    ui.counter->SetSizePreset(2);
+    EXPECT_EQ(ui.counter->WidthFactor(), 1.0);
+}
+
+TEST(GraphicCounter, ARenderedCounterShowsItsColoursAndATextBoxThatFitsTheClient)
+{
+    CounterInWindow ui;
+    ui.counter->SetBkColor(kNavy);
+    ui.counter->SetTextColor(kYellow);
+    ui.counter->SetText("88");
+    ui.counter->Draw();
+    const QImage shown = ui.counter->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    SaveRender(shown, QStringLiteral("counter_right"));
+
+    const QImage client = shown.copy(ui.counter->contentsRect());
+    EXPECT_EQ(client.pixel(1, 1), 0xFF000080u) << "navy background, not its red-blue mirror";
+    EXPECT_EQ(client.pixel(2, 18), 0xFF000080u);
+    int yellow = 0;
+    int cyan = 0;
+    for (int y = 0; y < client.height(); ++y) {
+        for (int x = 0; x < client.width(); ++x) {
+            yellow += client.pixel(x, y) == 0xFFFFFF00u;
+            cyan += qBlue(client.pixel(x, y)) > 200 && qRed(client.pixel(x, y)) < 60;
+        }
+    }
+    EXPECT_GT(yellow, 20);
+    EXPECT_EQ(cyan, 0);
+
+    // Right-aligned digits standing on a baseline inside the client: the cell
+    // (24 pixels, ascent about 19) starts 2 pixels above the top.
+    const QRect ink = InkBox(client, IsRedInk);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.right(), client.width() - 4);
+    EXPECT_GT(ink.left(), client.width() / 2);
+    EXPECT_GE(ink.top(), 1);
+    EXPECT_GE(ink.bottom(), 14);
+    EXPECT_LE(ink.bottom(), 17);
+    EXPECT_GE(ink.height(), 12);
+}
+
+TEST(GraphicCounter, AlignmentCodesPlaceTheTextAndUnknownCodesBecomeRight)
+{
+    CounterInWindow ui;
+    ui.counter->SetText("88");
+    struct Case
+    {
+        int code;
+        int readBack;
+        int inkLeftMin, inkLeftMax, inkRightMin, inkRightMax;
+    };
+    // Centre: the text ends at 120 - (120 - 2 * 8) / 2 = 68.
+    const Case cases[] = {
+        {7, 7, 0, 3, 0, 40}, {6, 6, 30, 60, 60, 68}, {5, 5, 60, 119, 115, 119}, {9, 5, 60, 119, 115, 119}};
+    for (const auto& c : cases) {
+        ui.counter->SetAlign(c.code);
+        ui.counter->Draw();
+        EXPECT_EQ(ui.counter->Alignment(), c.readBack) << c.code;
+        const QRect ink = InkBox(ui.counter->Picture(), IsRedInk);
+        SaveRender(ui.counter->Picture(), QStringLiteral("counter_align_%1").arg(c.code));
+        EXPECT_GE(ink.left(), c.inkLeftMin) << c.code;
+        EXPECT_LE(ink.left(), c.inkLeftMax) << c.code;
+        EXPECT_GE(ink.right(), c.inkRightMin) << c.code;
+        EXPECT_LE(ink.right(), c.inkRightMax) << c.code;
+    }
+}
+
+TEST(GraphicCounter, ValuesGivenWhileHiddenAreDroppedNotKept)
+{
+    CounterInWindow ui;
+    ui.counter->SetText("1");
+    ui.counter->hide();
+    ui.counter->SetValue(5);
+    ui.counter->SetText("hidden");
+    ui.counter->SetValue(2.5, "%###.2f");
+    EXPECT_EQ(ui.counter->Text(), "1");
+    ui.counter->show();
+    EXPECT_EQ(ui.counter->Text(), "1");
+    ui.counter->SetValue(6);
+    EXPECT_EQ(ui.counter->Text(), "6");
+}
+
+TEST(GraphicCounter, ManyValuesInQuickSuccessionAreDrawnOnceWithTheLast)
+{
+    CounterInWindow ui;
+    RunUntil([&] { return !ui.counter->IsRedrawPending(); });
+    const int before = ui.counter->DrawCount();
+    for (int i = 1; i <= 10; ++i) {
+        ui.counter->SetValue(i);
+    }
+    EXPECT_TRUE(ui.counter->IsRedrawPending());
+    EXPECT_EQ(ui.counter->DrawCount(), before);
+    ASSERT_TRUE(RunUntil([&] { return !ui.counter->IsRedrawPending(); }));
+    EXPECT_EQ(ui.counter->DrawCount(), before + 1);
+    EXPECT_EQ(ui.counter->Text(), "10");
+}
+
+TEST(GraphicCounter, NumbersAreFormattedWithAPointAndNonFiniteValuesShowZero)
+{
+    CounterInWindow ui;
+    struct Case
+    {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {{std::numeric_limits<double>::quiet_NaN(), "0.00"},
+                          {std::numeric_limits<double>::infinity(), "0.00"},
+                          {-std::numeric_limits<double>::infinity(), "0.00"},
+                          {12.345, "12.35"},
+                          {-3.0, "-3.00"}};
+    for (const auto& c : cases) {
+        ui.counter->SetValue(c.value, "%###.2f");
+        EXPECT_EQ(ui.counter->Text(), c.text) << c.value;
+    }
+    ui.counter->SetText(std::string(300, '7'));
+    EXPECT_EQ(ui.counter->Text().size(), 255u) << "a longer text is cut";
+}
+
+TEST(GraphicCounter, BlinkingFlipsColoursAndStoppingBringsTheNormalOnesBack)
+{
+    CounterInWindow ui;
+    ui.counter->SetBkColor(kNavy);
+    ui.counter->SetBlinkBkColor(RGB(255, 0, 0));
+    struct Case
+    {
+        int mode;
+        unsigned period;
+    };
+    for (const Case c : {Case{0, 2000}, Case{1, 1000}, Case{2, 500}, Case{750, 750}}) {
+        ui.counter->StartBlink(c.mode);
+        EXPECT_EQ(ui.counter->BlinkPeriod(), c.period) << c.mode;
+        EXPECT_FALSE(ui.counter->IsBlinkPhase());
+    }
+    ui.counter->StartBlink(5);
+    ASSERT_TRUE(RunUntil([&] { return ui.counter->IsBlinkPhase(); }));
+    EXPECT_EQ(ui.counter->Picture().pixel(0, 0), 0xFFFF0000u) << "the blink background shows";
+    ui.counter->StopBlink();
+    EXPECT_FALSE(ui.counter->IsBlinking());
+    EXPECT_FALSE(ui.counter->IsBlinkPhase());
+    ui.counter->Draw();
+    EXPECT_EQ(ui.counter->Picture().pixel(0, 0), 0xFF000080u);
+    const int draws = ui.counter->DrawCount();
+    RunUntil([] { return false; }, 30);
+    EXPECT_EQ(ui.counter->DrawCount(), draws) << "a stopped blink draws no more";
+}
+
+TEST(GraphicCounter, AResizedCounterDrawsAtItsNewSize)
+{
+    CounterInWindow ui;
+    ui.counter->Draw();
+    ui.counter->resize(82, 32);
+    ui.counter->Draw();
+    EXPECT_EQ(ui.counter->Picture().size(), QSize(80, 30));
+    EXPECT_EQ(ui.counter->LastTextY(), -3); // 30 * 1.2 = 36; (36 - 30) / 2
+}
+
+} // namespace
