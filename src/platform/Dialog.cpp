@@ -186,10 +186,26 @@ bool CDialog::Create(QWidget* parent)
             setFixedSize(size());
         }
     }
+    if (!IsChild() && (template_.style & DS_CENTER)) {
+        CenterWindow();
+    }
     if (template_.style & DS_VISIBLE) {
         show();
     }
     return true;
+}
+
+void CDialog::CenterWindow()
+{
+    if (IsChild()) {
+        return;
+    }
+    const QWidget* over = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    const QRect area =
+        over != nullptr ? over->geometry() : (screen() != nullptr ? screen()->availableGeometry() : QRect());
+    if (area.isValid()) {
+        move(area.center() - rect().center());
+    }
 }
 
 int CDialog::DoModal()
@@ -203,12 +219,7 @@ int CDialog::DoModal()
         setFixedSize(size());
     }
     if (template_.style & DS_CENTER) {
-        const QWidget* over = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-        const QRect area = over != nullptr ? over->geometry()
-                                           : (screen() != nullptr ? screen()->availableGeometry() : QRect());
-        if (area.isValid()) {
-            move(area.center() - rect().center());
-        }
+        CenterWindow();
     }
     running_modal_ = true;
     const int result = exec();

@@ -92,11 +92,14 @@ public:
     void AddAnchor(QWidget* widget, AnchorPoint topLeft, AnchorPoint bottomRight);
 
     void OnCommand(int id, std::intptr_t value) override;
+    // Enter and Escape; public so that a window can hand Enter to its pages.
+    virtual void OnOK();
+    virtual void OnCancel();
+    // Centres a top-level window over its owner, or on the screen.
+    void CenterWindow();
 
 protected:
     virtual bool OnInitDialog();
-    virtual void OnOK();
-    virtual void OnCancel();
     virtual void OnClose();
     // EN_KILLFOCUS, EN_CHANGE, CBN_SELCHANGE, LBN_SELCHANGE, TCN_SELCHANGE.
     virtual void OnControlNotify(int id, int code);

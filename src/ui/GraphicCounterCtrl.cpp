@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QResizeEvent>
+#include <QThread>
 #include <cmath>
 
 #include "platform/Controls.h"
@@ -79,8 +80,20 @@ void CGraphicCounterCtrl::SetSizePreset(int preset)
     }
 }
 
+bool CGraphicCounterCtrl::HandOver(std::function<void()> call)
+{
+    if (QThread::currentThread() == thread()) {
+        return false;
+    }
+    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    return true;
+}
+
 void CGraphicCounterCtrl::SetValue(int value)
 {
+    if (HandOver([this, value] { SetValue(value); })) {
+        return;
+    }
     if (!isVisible()) {
         return;
     }
@@ -90,6 +103,9 @@ void CGraphicCounterCtrl::SetValue(int value)
 
 void CGraphicCounterCtrl::SetValue(double value, const std::string& format)
 {
+    if (HandOver([this, value, format] { SetValue(value, format); })) {
+        return;
+    }
     if (!isVisible()) {
         return;
     }
@@ -99,6 +115,9 @@ void CGraphicCounterCtrl::SetValue(double value, const std::string& format)
 
 void CGraphicCounterCtrl::SetText(const std::string& text)
 {
+    if (HandOver([this, text] { SetText(text); })) {
+        return;
+    }
     if (!isVisible()) {
         return;
     }
@@ -108,6 +127,9 @@ void CGraphicCounterCtrl::SetText(const std::string& text)
 
 void CGraphicCounterCtrl::StartBlink(int mode)
 {
+    if (HandOver([this, mode] { StartBlink(mode); })) {
+        return;
+    }
     if (blinkTimer_ != 0) {
         timers_->Kill(blinkTimer_);
     }
@@ -119,6 +141,9 @@ void CGraphicCounterCtrl::StartBlink(int mode)
 
 void CGraphicCounterCtrl::StopBlink()
 {
+    if (HandOver([this] { StopBlink(); })) {
+        return;
+    }
     if (blinkTimer_ != 0) {
         timers_->Kill(blinkTimer_);
         blinkTimer_ = 0;

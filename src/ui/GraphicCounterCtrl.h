@@ -1,6 +1,7 @@
 #pragma once
 #include <QFrame>
 #include <QImage>
+#include <functional>
 #include <string>
 
 #include "platform/DrawingHelpers.h"
@@ -36,7 +37,9 @@ public:
     void SetAlign(int code) { alignment_ = code; }
     void SetSizePreset(int preset);
 
-    // The text setters drop values while the window is not visible.
+    // The text setters drop values while the window is not visible. These and
+    // the blink calls may come from a worker thread: they are then handed to
+    // the GUI thread and take effect there, in order.
     void SetValue(int value);
     void SetValue(double value, const std::string& format);
     void SetText(const std::string& text);
@@ -69,6 +72,8 @@ protected:
 
 private:
     void OnTimer(unsigned id);
+    // True when the call was queued for the GUI thread instead of run here.
+    bool HandOver(std::function<void()> call);
 
     WindowTimers* timers_ = nullptr;
     unsigned redrawTimer_ = 0;

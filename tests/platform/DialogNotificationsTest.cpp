@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSlider>
+#include <QTabBar>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -233,6 +235,47 @@ TEST(DialogNotifications, SortedCombosAndListsKeepCaseInsensitiveOrder)
     EXPECT_EQ(combo.FindStringExact("BETA"), 2);
     EXPECT_EQ(combo.SetCurSel(9), CB_ERR);
     EXPECT_EQ(combo.GetItemData(9), CB_ERR);
+}
+
+TEST(DialogNotifications, TabsAndTrackbarsNotifyOnlyForTheOperatorsChange)
+{
+    EnsureTestApplication();
+    DialogTemplate t;
+    t.cx = 150;
+    t.cy = 80;
+    t.controls = {{1202, ControlKind::Tab, "", 8, 0, 140, 14, CS_NONE},
+                  {1300, ControlKind::Trackbar, "", 8, 30, 100, 14, CS_HORIZONTAL}};
+    class TabDialog : public RecordingDialog
+    {
+    public:
+        using RecordingDialog::RecordingDialog;
+
+    protected:
+        void OnHScroll(int code, int pos, int id) override
+        {
+            events.push_back("hscroll " + std::to_string(id) + " " + std::to_string(code) + " " +
+                             std::to_string(pos));
+        }
+    } dialog(t);
+    dialog.Create();
+    CTabCtrl tabs(dialog.GetDlgItem(1202));
+    for (const char* caption : {"Winch", "Probe", "Communication", "Acquisition"}) {
+        tabs.InsertItem(tabs.GetItemCount(), caption);
+    }
+    EXPECT_EQ(tabs.SetCurSel(2), 0);
+    EXPECT_TRUE(dialog.events.empty());
+    qobject_cast<QTabBar*>(dialog.GetDlgItem(1202))->setCurrentIndex(1); // as a click does
+    EXPECT_EQ(dialog.events, (Events{"notify 1202 " + std::to_string(TCN_SELCHANGE)}));
+    EXPECT_EQ(tabs.GetCurSel(), 1);
+
+    dialog.events.clear();
+    CSliderCtrl slider(dialog.GetDlgItem(1300));
+    slider.SetRange(0, 10);
+    slider.SetPos(4);
+    EXPECT_TRUE(dialog.events.empty());
+    qobject_cast<QSlider*>(dialog.GetDlgItem(1300))->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(dialog.events, (Events{"hscroll 1300 " + std::to_string(SB_LINEDOWN) + " 5"}));
+    EXPECT_EQ(slider.GetPos(), 5);
 }
 
 TEST(DialogNotifications, ACommandPostedFromAWorkerRunsOnTheGuiThread)

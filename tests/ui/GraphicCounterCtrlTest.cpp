@@ -2,6 +2,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <thread>
 
 #include "RenderCheck.h"
 #include "UiTestApp.h"
@@ -162,6 +163,19 @@ TEST(GraphicCounter, ManyValuesInQuickSuccessionAreDrawnOnceWithTheLast)
     ASSERT_TRUE(RunUntil([&] { return !ui.counter->IsRedrawPending(); }));
     EXPECT_EQ(ui.counter->DrawCount(), before + 1);
     EXPECT_EQ(ui.counter->Text(), "10");
+}
+
+TEST(GraphicCounter, AValueFromAWorkerIsDrawnOnTheGuiThread)
+{
+    CounterInWindow ui;
+    RunUntil([&] { return !ui.counter->IsRedrawPending(); });
+    std::thread worker([&ui] {
+        ui.counter->SetValue(1.5, "%###.2f");
+        ui.counter->SetText("42");
+    });
+    worker.join();
+    ASSERT_TRUE(RunUntil([&] { return ui.counter->Text() == "42" && !ui.counter->IsRedrawPending(); }));
+    EXPECT_EQ(ui.counter->Text(), "42") << "the last value wins, as in order";
 }
 
 TEST(GraphicCounter, NumbersAreFormattedWithAPointAndNonFiniteValuesShowZero)
