@@ -18,7 +18,9 @@ public:
 };
 
 // Registers a window; `owner` lives on the GUI thread and its destruction
-// unregisters the handle.
+// unregisters the handle. A window whose destructor may pump events (a wait
+// for a worker) unregisters itself first, so that no command reaches it half
+// destroyed.
 HWND RegisterWindow(CommandTarget* target, QObject* owner);
 void UnregisterWindow(HWND handle);
 bool IsWindowAlive(HWND handle);

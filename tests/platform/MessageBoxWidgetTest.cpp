@@ -1,0 +1,93 @@
+#include "CrossThreadTestApp.h"
+#include "platform/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+struct ShownBox
+{
+    bool found = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// Shows a real box (no recorder installed), looks at it once it is up, and
+// presses `press`; gives what the box looked like and returns the answer.
+int ShowAndPress(const std::string& text, unsigned flags, const std::string& caption,
+                 QMessageBox::StandardButton press, ShownBox& shown)
+{
+    EnsureTestApplication();
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [&shown, press, poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        poll->stop();
+        shown.found = true;
+        shown.title = box->windowTitle();
+        shown.text = box->text();
+        shown.icon = box->icon();
+        shown.buttons = box->standardButtons();
+        shown.defaultButton = box->defaultButton() != nullptr ? box->standardButton(box->defaultButton())
+                                                              : QMessageBox::NoButton;
+        box->button(press)->click();
+    });
+    poll->start();
+    const int answer = AfxMessageBox(text, flags, caption);
+    delete poll;
+    return answer;
+}
+
+TEST(MessageBoxWidgetTest, AStopBoxWithNoAsDefaultShowsThatAndAnswersThePressedButton)
+{
+    ShownBox shown;
+    const int answer = ShowAndPress("Remove sonde?", MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON2, "Sonde",
+                                    QMessageBox::Yes, shown);
+    ASSERT_TRUE(shown.found);
+    EXPECT_EQ(answer, IDYES);
+    EXPECT_EQ(shown.title, "Sonde");
+    EXPECT_EQ(shown.text, "Remove sonde?");
+    EXPECT_EQ(shown.icon, QMessageBox::Critical);
+    EXPECT_EQ(shown.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(shown.defaultButton, QMessageBox::No);
+}
+
+TEST(MessageBoxWidgetTest, APlainOkCancelBoxGetsTheExclamationIconAndItsTitle)
+{
+    SetMessageBoxTitle("ZEV Acquisition software");
+    ShownBox shown;
+    const int answer = ShowAndPress("Go on?", MB_OKCANCEL, "", QMessageBox::Cancel, shown);
+    ASSERT_TRUE(shown.found);
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_EQ(shown.title, "ZEV Acquisition software");
+    EXPECT_EQ(shown.icon, QMessageBox::Warning);
+    EXPECT_EQ(shown.defaultButton, QMessageBox::Ok);
+}
+
+TEST(MessageBoxWidgetTest, TextsInUtf8AndInWindows1252ShowTheSameLetters)
+{
+    for (const std::string text : {std::string("\xC3\x9C"
+                                               "ber"),
+                                   std::string("\xDC"
+                                               "ber")}) {
+        ShownBox shown;
+        ShowAndPress(text, MB_OK | MB_NOICON_FLAG, "x", QMessageBox::Ok, shown);
+        ASSERT_TRUE(shown.found);
+        EXPECT_EQ(shown.text, QString::fromUtf8("\xC3\x9C"
+                                                "ber"));
+        EXPECT_EQ(shown.icon, QMessageBox::NoIcon);
+    }
+}
+
+} // namespace
