@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace {
 std::mutex g_outputMutex;
@@ -20,6 +21,12 @@ void OutputDebugString(const std::string& text)
     std::lock_guard lock(g_outputMutex);
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
+}
+
+void OutputFailureLocation(const char* function, const char* file, int line)
+{
+    OutputDebugString(std::string("Function: ") + (function ? function : "") +
+                      "\nFile: " + (file ? file : "") + "\nLine: " + std::to_string(line) + "\n");
 }
 
 void Beep(unsigned frequencyHz, unsigned durationMs)

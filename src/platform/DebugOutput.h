@@ -7,6 +7,10 @@
 // several threads do not interleave.
 void OutputDebugString(const std::string& text);
 
+// The line that a failed long operation leaves in the debugger output:
+// "Function: <function>\nFile: <file>\nLine: <line>\n".
+void OutputFailureLocation(const char* function, const char* file, int line);
+
 // A beep of the given pitch and length. It sounds the system beep where there
 // is sound and is silent otherwise; it never holds up the caller, so a worker
 // or the GUI thread may beep freely.

@@ -16,6 +16,14 @@ TEST(DebugOutputTest, TextGoesToStandardErrorAsItIs)
               "Function: CToolsStream::WriteDataFile\nFile: ToolsStream\nLine: 12\n");
 }
 
+TEST(DebugOutputTest, AFailureLocationIsWrittenAsThreeLines)
+{
+    testing::internal::CaptureStderr();
+    OutputFailureLocation("CDephtDlg::PutDataOnScreen", "DephtDlg", 431);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Function: CDephtDlg::PutDataOnScreen\nFile: DephtDlg\nLine: 431\n");
+}
+
 TEST(DebugOutputTest, TextsFromSeveralThreadsDoNotInterleave)
 {
     testing::internal::CaptureStderr();
