@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <span>
 #include <vector>
 
 #include "app/ZEV.h"
 #include "link/FrameAssembler.h"
 #include "link/FrameDispatcher.h"
+#include "link/LoggerCommands.h"
 #include "link/USB.h"
 #include "stream/Checksums.h"
 #include "stream/ToolsStream.h"
@@ -61,8 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    // The first byte picks a chunk size, the rest is the logger's stream.
+    // The first byte picks a chunk size and a recording mode, the rest is the
+    // logger's stream.
     const std::size_t chunk = 1 + data[0] % 64;
+    const int recordingMode = RecModeUp + (data[0] >> 6);
     const std::span<const std::uint8_t> stream(data + 1, size - 1);
 
     const auto whole = Assemble(stream, stream.empty() ? 1 : stream.size());
@@ -84,6 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static CToolsStream decoders(ToolsStreamSinks{nullptr, &usb, nullptr, nullptr});
     static FrameDispatcher dispatcher(decoders);
     theApp.usbAvailable = false;
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        AcquisitionParams& params = *theApp.pParams;
+        params.recordingMode = recordingMode;
+        params.pulsResolution = 1000;
+        params.pulleysCircumference = 5000;
+        params.depthInterval = 10;
+        params.timeInterval = 1000;
+        UpdateEncoderScale(params);
+    }
     FrameAssembler assembler(dispatcher);
     assembler.Feed(stream);
     usb.WritePendingCommands([](std::span<const std::uint8_t>) { return 0; });
