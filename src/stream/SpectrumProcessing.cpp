@@ -77,8 +77,10 @@ std::uint32_t StackSpectrum(std::span<const std::uint8_t> block, std::span<std::
 
     // Everything below divides by the summed count time: a run whose spectra
     // all came with a count time of 0 gives zero rates instead.
-    const double perSecond = slots[0] != 0 ? 1000.0 / slots[0] : 0.0;
-    const double rate = std::min(std::trunc(slots[1] * perSecond), 4294967295.0);
+    // The sum is multiplied before it is divided: 1000 / 49000 first would
+    // turn an exact 1 count per second into 0.99999... and truncate it to 0.
+    const auto perSecond = [&](std::uint32_t sum) { return slots[0] != 0 ? sum * 1000.0 / slots[0] : 0.0; };
+    const double rate = std::min(std::trunc(perSecond(slots[1])), 4294967295.0);
     le::PutU16(out, 0, 1000);
     le::PutU32(out, 2, static_cast<std::uint32_t>(rate));
     out[6] = head.temperatureRaw;
@@ -94,7 +96,7 @@ std::uint32_t StackSpectrum(std::span<const std::uint8_t> block, std::span<std::
     std::uint32_t largest = 0;
     for (std::size_t w = firstChannelWord; w <= lastWord; ++w)
         largest = std::max(largest, slots[w - 1]);
-    const double largestRate = largest * perSecond;
+    const double largestRate = perSecond(largest);
     std::uint8_t code = 0;
     for (std::uint8_t c = 3; c > 0; --c) {
         if (largestRate * ScaleFactorForCode(c) <= 65535.0) {
@@ -105,7 +107,7 @@ std::uint32_t StackSpectrum(std::span<const std::uint8_t> block, std::span<std::
     const double factor = ScaleFactorForCode(code);
     le::PutU16(out, 8, code);
     for (std::size_t w = 5; w <= lastWord; ++w) {
-        const double value = std::min(std::trunc(slots[w - 1] * perSecond * factor), 65535.0);
+        const double value = std::min(std::trunc(perSecond(slots[w - 1]) * factor), 65535.0);
         le::PutU16(out, 2 * w, static_cast<std::uint16_t>(value));
     }
     return static_cast<std::uint32_t>(rate);

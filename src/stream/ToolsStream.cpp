@@ -196,16 +196,18 @@ void CToolsStream::FillDepthSteps(int modeNibble, double step, int count, bool f
         if (fromDepthFrame && (up ? target < liveDepth - kSameDepth : target > liveDepth + kSameDepth))
             break;
         if (fromDepthFrame && RecordingOn() && g_firstRecordPending) {
-            // The run starts with the next spectrum; only the log point moves.
+            // The run starts with the next spectrum, which shows and records
+            // this step itself: only the log point moves, and the step is
+            // not counted as filled.
             g_lastLogPointDepth = target;
-        } else {
-            if (fromDepthFrame && RecordingOn())
-                WriteDataFile(target);
-            ShowSample(target);
-            g_lastLogPointDepth = target;
-            if (!fromDepthFrame && RecordingOn())
-                WriteDataFile(target);
+            continue;
         }
+        if (fromDepthFrame && RecordingOn())
+            WriteDataFile(target);
+        ShowSample(target);
+        g_lastLogPointDepth = target;
+        if (!fromDepthFrame && RecordingOn())
+            WriteDataFile(target);
         if (fromDepthFrame)
             filledSteps_ = k;
     }
@@ -294,9 +296,13 @@ bool CToolsStream::DecodeDepthFrame(std::span<const std::uint8_t> record)
     const bool recording = theApp.pStateFlags->recording;
     bool show = false;
     if (RecordingOn() && !g_firstRecordPending) {
-        // In the depth modes a grid depth already recorded is not recorded again.
+        // In the depth modes a depth that the log has already reached, by the
+        // previous frame's own sample or by a fill beyond it, is not recorded
+        // again behind the last record.
+        const double lastWritten = g_lastWrittenDepth;
         const bool alreadyWritten =
-            IsDepthMode(nibble) && std::abs(g_lastWrittenDepth - previous) < kSameDepth;
+            IsDepthMode(nibble) &&
+            (nibble == RecModeUp ? previous > lastWritten - kSameDepth : previous < lastWritten + kSameDepth);
         if (!alreadyWritten) {
             WriteDataFile(previous);
             g_lastWrittenDepth = previous;

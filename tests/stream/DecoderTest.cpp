@@ -286,6 +286,22 @@ TEST_F(Decoders, FirstRecordPendingMovesOnlyTheLogPoint)
     EXPECT_NEAR(g_lastLogPointDepth, 100.3, 1e-9);
 }
 
+TEST_F(Decoders, StepsPassedWhileTheFirstRecordWaitsAreRecordedByTheNextSpectrum)
+{
+    theApp.pParams->recordingMode = RecModeDown;
+    theApp.directionDown = true;
+    stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500));
+    stream.DecodeSpectrumFrame(Spectrum(11, 100.2, 500, 1)); // own sample at 100.2
+    StartRecording();
+    sinks.shown.clear();
+    stream.DecodeDepthFrame(DepthRecord(11, 10035, 500)); // passes 100.3, shows nothing
+    stream.DecodeSpectrumFrame(Spectrum(11, 100.38, 500, 1));
+    EXPECT_EQ(RecordedDepthsMm(), (std::vector<std::int32_t>{100300, 100400}));
+    EXPECT_EQ(ShownDepthsMm(), RecordedDepthsMm());
+    ASSERT_EQ(sinks.startDepths.size(), 1u);
+    EXPECT_EQ(sinks.startDepths[0].second, 100300);
+}
+
 // --- repaired short records ---
 
 TEST_F(Decoders, OnlyARepairedShortRecordIsASampleOfItsOwn)
@@ -313,6 +329,31 @@ TEST_F(Decoders, RepairedRecordInADepthRunDoesNotRecordAGridDepthTwice)
     stream.DecodeSpectrumFrame(Spectrum(11, 30.0, 500));
     stream.DecodeDepthFrame(DepthRecord(11, 3004, 500, 0x81));
     EXPECT_EQ(RecordedDepthsMm(), std::vector<std::int32_t>{30000});
+}
+
+TEST_F(Decoders, RepairedRecordAfterAFillDoesNotGoBackToAGridDepthAlreadyRecorded)
+{
+    for (std::uint8_t nibble : {RecModeDown, RecModeUp}) {
+        SCOPED_TRACE(int(nibble));
+        theApp.pDataFile->Close();
+        std::filesystem::remove(dataPath);
+        stream.ResetFrameDepths();
+        const bool down = nibble == RecModeDown;
+        const double sign = down ? 1.0 : -1.0;
+        const std::int16_t speed = down ? 500 : -500;
+        theApp.pParams->recordingMode = nibble;
+        theApp.directionDown = down;
+        StartRecording();
+        stream.DecodeSpectrumFrame(Spectrum(nibble, 30.0, speed));
+        stream.DecodeSpectrumFrame(Spectrum(nibble, 30.0 + sign * 0.15, speed, 1)); // 30.1, own 30.2
+        // A cut spectrum frame beyond the next step: the fill records it, and
+        // the previous frame's depth is not recorded a second time behind it.
+        stream.DecodeDepthFrame(DepthRecord(
+            nibble, static_cast<std::int32_t>(std::lround((30.0 + sign * 0.33) * 100)), speed, 0x81));
+        const std::int32_t s = down ? 1 : -1;
+        EXPECT_EQ(RecordedDepthsMm(),
+                  (std::vector<std::int32_t>{30000, 30000 + s * 100, 30000 + s * 200, 30000 + s * 300}));
+    }
 }
 
 TEST_F(Decoders, RepairedRecordWithoutRecordingShowsOnlyAfterAValidFrame)

@@ -183,6 +183,21 @@ TEST(Stacking, CodeFollowsTheSumsAsTheyGrow)
     EXPECT_EQ(Word(s.out, 6 + 5), 65000);
 }
 
+TEST(Stacking, RatesAreTheSumTimesThousandOverTheCountTime)
+{
+    // 49 one-second spectra of one count each: exactly 1 count per second.
+    // Dividing 1000 by the count time first gives 0.99999... and loses it.
+    Stacker s;
+    std::uint32_t rate = 0;
+    for (int i = 0; i < 49; ++i)
+        rate = s.Add(StackInput(1000, 1, 0, {}, 1), i == 0);
+    EXPECT_EQ(rate, 1u);
+    EXPECT_EQ(le::U32(s.out, 2), 1u);
+    EXPECT_EQ(Word(s.out, 4), 3);
+    EXPECT_EQ(Word(s.out, 6), 100);
+    EXPECT_EQ(Word(s.out, 255), 100);
+}
+
 TEST(Stacking, ZeroCountTimeGivesZeroRatesInsteadOfADivision)
 {
     Stacker s;
