@@ -56,8 +56,10 @@ double ParseDoublePrefix(std::string_view text)
         negative = text[0] == '-';
         text.remove_prefix(1);
     }
-    // from_chars takes no sign of its own here, so "+-1" stays invalid.
-    if (text.empty() || text[0] == '-')
+    // from_chars takes no sign of its own here, so "+-1" stays invalid; nor
+    // its words for infinity and not-a-number, which are no decimal number
+    // and would reach every later computation.
+    if (text.empty() || !(text[0] == '.' || (text[0] >= '0' && text[0] <= '9')))
         return 0.0;
     double value = 0.0;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);

@@ -39,6 +39,17 @@ TEST_F(IniTest, GetDoubleAcceptsCommaOrPoint)
     EXPECT_STREQ(ini.valueBuffer, "0.123457");
 }
 
+TEST_F(IniTest, WordsForInfinityAndNotANumberReadAsNoNumber)
+{
+    WriteFile(Path("a.ini"), "[S]\r\ni=inf\r\nn=-nan\r\nw=Infinity\r\nh=1e999\r\np=.5\r\n");
+    CIni ini(Path("a.ini"), "S", 1);
+    for (const char* key : {"i", "n", "w", "h"}) {
+        EXPECT_EQ(ini.GetDouble(key, 7.0), 0.0) << key;
+        EXPECT_EQ(ini.GetFloat(key, 7.0f), 0.0f) << key;
+    }
+    EXPECT_DOUBLE_EQ(ini.GetDouble("p", 7.0), 0.5);
+}
+
 TEST_F(IniTest, GetFloatUsesThePointOnly)
 {
     WriteFile(Path("a.ini"), "[S]\r\np=1.25\r\nc=1,25\r\n");
