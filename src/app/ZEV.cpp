@@ -2,6 +2,12 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "app/FreeHelpers.h"
+#include "app/OSName.h"
+#include "platform/WorkerThread.h"
 
 CZEV_App theApp;
 
@@ -29,8 +35,30 @@ std::string g_bkgZ1Label = "1";
 std::string g_bkgZ2Label = "2";
 std::string g_bkgZ3Label = "3";
 
+namespace {
+
+constexpr char kEndingText[] = "Shutdown process ... please wait";
+
+// Sleeps on the GUI thread while still painting and answering workers, so
+// that the shut-down window stays drawn during the pause.
+void PumpFor(std::chrono::milliseconds duration)
+{
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < deadline) {
+        DoEvents();
+        const auto left = deadline - std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(10)));
+    }
+}
+
+} // namespace
+
 CZEV_App::CZEV_App()
 {
+    // Built before the entry function runs: no file, setting or device is
+    // touched here. On this system there is no Windows 9x to detect.
+    isWin9x = false;
     ResetToStartValues();
 }
 
@@ -38,15 +66,12 @@ CZEV_App::~CZEV_App() = default;
 
 void CZEV_App::ResetToStartValues()
 {
+    prefsLoaded = false;
     pStateFlags = std::make_unique<AppStateFlags>();
     pPaths = std::make_unique<PathSettings>();
     pWindowStates = std::make_unique<WindowStates>();
     pWellHeader = std::make_unique<WellHeaderBlock>();
     pSample = std::make_unique<SampleBlock>();
-    pReadback = std::make_unique<LoggerReadback>();
-    pAcqState = std::make_unique<AcquisitionState>();
-    pParams = std::make_unique<AcquisitionParams>();
-    pSondes = std::make_unique<SondeTable>();
     pCmd1Buffer = {};
     pCmd2Buffer = {};
     pCmd3Buffer = {};
@@ -58,26 +83,161 @@ void CZEV_App::ResetToStartValues()
     pDepthFrame = {};
     pSpectrumHeader = {};
     pSpectrumTrailer = {};
+    pReadback = std::make_unique<LoggerReadback>();
+    pAcqState = std::make_unique<AcquisitionState>();
+    pParams = std::make_unique<AcquisitionParams>();
+    pSondes = std::make_unique<SondeTable>();
+    elapsedMs = 0;
+    g_importBuffer.assign(512, 0);
+    g_ehtOffsets.assign(kEhtTables * kEhtTableSize, 0);
     pFrameBuffer.assign(128 * 1024, 0);
+    pTxBuffer = {};
     pSpectrumBuf1.assign(16 * 1024, 0);
     pSpectrumBuf2.assign(16 * 1024, 0);
     pSpectrumBuf3.assign(16 * 1024, 0);
     g_rxBuffer.assign(128 * 1024, 0);
     g_stackAccumulator.assign(2048, 0);
-    g_ehtOffsets.assign(kEhtTables * kEhtTableSize, 0);
-    g_importBuffer.assign(512, 0);
 
-    pParams->recordingMode = RecModeTime;
+    pMonitorThread = std::shared_ptr<WorkerThread>();
+    pReceiveThread = std::shared_ptr<WorkerThread>();
+    hWorkerThread = std::shared_ptr<WorkerThread>();
+    printerName.clear();
+    mainWindowRect = QRect();
+    maxTrackHeight = 0;
+    deviceDescription.clear();
+    deviceSerial.clear();
+    depthReferenceRaw = false;
+    elapsedMsCopy = 0;
+    readPos = 0;
+    writePos = 0;
+    linkState = 0;
+    errorFrameCount = 0;
+    seg2FirstDepth = 0.0;
+    seg2LastDepth = 0.0;
+    seg2DepthStep = 0.0;
+    sondePowered = false;
+    frameReceived = false;
+    commandSent = false;
+    hardwareDetected = false;
+    monitorRunning = false;
+    receiverRunning = false;
+    linkConnected = false;
+    writeBusy = false;
+    exitRequested = false;
+    usbAvailable = false;
+    recModeDisplayVariant = false;
+    workersLeftRunning = false;
+
+    // Start values of a fresh application.
+    pParams->recordingMode = RecModeTime; // every start is in the time mode
     directionDown = false;
-    powerOffDone = true;
-    pStateFlags->recordingSuspended = false;
+    powerOffDone = true; // no power-off pending
+    txLength = 0;
     g_lastWrittenDepth = kNoDepthWritten;
     g_lastLogPointDepth = 0.0;
+    pStateFlags->recordingSuspended = false;
+}
+
+void CZEV_App::SetRunStartValues()
+{
+    depthReferenceRaw = true;
+    g_maxCountsPerCm = 250;
+    g_downholeDataState = -1;
+    pParams->ehtValue = 0;
+    pReadback->newDataFrame = 0;
+    pReadback->newFrame = 0;
+    pReadback->newSpectrumFrame = 0;
+    pAcqState->frameStatus = 0;
+    pAcqState->overrun = 0;
+    pStateFlags->replayMode = false;
+    pStateFlags->playerRunning = false;
+    pStateFlags->recording = false;
+    pStateFlags->logPrepared = false;
+    hardwareDetected = false;
+    usbAvailable = false;
+    g_validFrameCount = 0;
+    elapsedMsCopy = 0;
+}
+
+void CZEV_App::SetMainWindowFactory(MainWindowFactory factory)
+{
+    mainWindowFactory_ = std::move(factory);
+}
+
+std::string CZEV_App::GetOSName()
+{
+    isWin9x = false;
+    return ReadOSName();
+}
+
+bool CZEV_App::InitInstance()
+{
+    // A second start only brings the running instance to the front.
+    if (instanceChecker.IsAnotherInstanceRunning()) {
+        instanceChecker.ActivateRunningInstance();
+        return false;
+    }
+
+    SetRunStartValues();
+    endProcessDlg.DestroyWindow();
+    endProcessDlg.Create();
+
+    std::unique_ptr<MainWindowHost> mainWindow = mainWindowFactory_ ? mainWindowFactory_() : nullptr;
+    if (mainWindow)
+        mainWindow->DoModal();
+
+    RunShutdownTail();
+
+    // The replay player and any worker the waits above gave up on may still
+    // reach the main window and the blocks: give them a last chance, and when
+    // one is still running leave everything in place for the process end.
+    if (!WorkerThread::UnblockAndWaitAll(shutdownTimings.finalWait)) {
+        workersLeftRunning = true;
+        std::fprintf(stderr, "%s: a worker thread did not end; ending the process without clean-up\n",
+                     g_appTitle);
+        (void)mainWindow.release();
+        return false;
+    }
+    mainWindow.reset();
+    pMainDlg = nullptr;
+    return false;
+}
+
+void CZEV_App::RunShutdownTail()
+{
+    endProcessDlg.ShowWindow(true);
+    DoEvents();
+    exitRequested = true;
+
+    // Each worker kind gets its own wait; a worker blocked in a device read is
+    // first unblocked, so that it reaches its exit check.
+    const auto wait = shutdownTimings.workerWait;
+    if (linkConnected.exchange(false))
+        UnblockAndWait(pReceiveThread.load(), wait);
+    if (monitorRunning.exchange(false))
+        UnblockAndWait(pMonitorThread.load(), wait);
+    if (receiverRunning.exchange(false))
+        UnblockAndWait(pReceiveThread.load(), wait);
+    if (writeBusy.exchange(false))
+        UnblockAndWait(hWorkerThread.load(), wait);
+
+    endProcessDlg.SetText(kEndingText);
+    DoEvents();
+    PumpFor(shutdownTimings.pause);
+    endProcessDlg.ShowWindow(false);
 }
 
 int RunApplication(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    std::fprintf(stderr, "%s %s\n", g_appTitle, g_versionText);
+    theApp.InitInstance();
+    if (theApp.workersLeftRunning) {
+        // A worker may still use any object of the program: end here, before
+        // a single destructor runs under it.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    theApp.instanceChecker.Unpublish();
+    theApp.endProcessDlg.DestroyWindow();
     return 0;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -9,11 +10,15 @@
 #include <vector>
 
 #include "app/AcquisitionBlocks.h"
+#include "app/EndProcessDlg.h"
+#include "app/InstanceChecker.h"
+#include "app/MainWindowHost.h"
 #include "app/RunDataFile.h"
 #include "app/SharedBlocks.h"
 #include "header/WellHeaderBlock.h"
 
 class WorkerThread;
+class CZEV_Dlg;
 
 // The application object: owns every shared block and buffer for the whole run.
 // Fields that workers and windows share are atomics, or are guarded by
@@ -25,6 +30,35 @@ public:
     ~CZEV_App();
     CZEV_App(const CZEV_App&) = delete;
     CZEV_App& operator=(const CZEV_App&) = delete;
+
+    // Runs the whole program: refuses a second instance, runs the main window
+    // and then the shut-down. Always false: there is nothing left to run.
+    bool InitInstance();
+    // The running system as "<distribution>, Linux <kernel release>"; empty
+    // when neither can be read. Sets `isWin9x` (always false here).
+    std::string GetOSName();
+
+    // Installs the main window that InitInstance runs.
+    void SetMainWindowFactory(MainWindowFactory factory);
+
+    // The waits and the pause of the shut-down.
+    struct ShutdownTimings
+    {
+        std::chrono::milliseconds workerWait{2000}; // each worker kind
+        std::chrono::milliseconds pause{2000};      // with the last text shown
+        // Every worker still running (the replay player among them) gets this
+        // long in all before the main window and the blocks go away.
+        std::chrono::milliseconds finalWait{3000};
+    };
+    ShutdownTimings shutdownTimings;
+
+    // Set when a worker was still running after the shut-down gave up on it:
+    // nothing it might use may be destroyed, so the process must end at once.
+    std::atomic<bool> workersLeftRunning{false};
+
+    CZEV_Dlg* pMainDlg = nullptr; // valid while the main window's modal loop runs
+    CInstanceChecker instanceChecker;
+    CEndProcessDlg endProcessDlg;
 
     // Shared blocks.
     std::unique_ptr<AppStateFlags> pStateFlags;
@@ -54,8 +88,10 @@ public:
     std::array<std::uint8_t, 22> pSpectrumHeader{};
     std::array<std::uint8_t, 5> pSpectrumTrailer{};
 
-    std::vector<std::uint8_t> pFrameBuffer;  // 128 KiB frame reassembly
-    std::vector<std::uint8_t> pSpectrumBuf1; // 16 KiB each
+    std::vector<std::uint8_t> pFrameBuffer;   // 128 KiB frame reassembly
+    std::array<std::uint8_t, 32> pTxBuffer{}; // bytes of the command being written
+    std::atomic<int> txLength{0};             // 0: no command in flight
+    std::vector<std::uint8_t> pSpectrumBuf1;  // 16 KiB each
     std::vector<std::uint8_t> pSpectrumBuf2;
     std::vector<std::uint8_t> pSpectrumBuf3;
 
@@ -73,9 +109,11 @@ public:
     std::unique_ptr<RunDataFile> pDataFile = std::make_unique<RunDataFile>();
 
     // Latest thread of each worker kind; each stays waitable after it ended.
-    std::shared_ptr<WorkerThread> pMonitorThread;
-    std::shared_ptr<WorkerThread> pReceiveThread;
-    std::shared_ptr<WorkerThread> hWorkerThread;
+    // Atomic because a worker may start another (the monitor starts the
+    // receive thread) while the GUI thread reads the record.
+    std::atomic<std::shared_ptr<WorkerThread>> pMonitorThread;
+    std::atomic<std::shared_ptr<WorkerThread>> pReceiveThread;
+    std::atomic<std::shared_ptr<WorkerThread>> hWorkerThread;
 
     std::string printerName;
     bool isWin9x = false;
@@ -85,6 +123,7 @@ public:
     std::atomic<bool> depthReferenceRaw{false};
     std::atomic<std::uint32_t> elapsedMsCopy{0};
 
+    QRect mainWindowRect;
     int maxTrackHeight = 0;
     std::atomic<std::int64_t> readPos{0};
     std::atomic<std::int64_t> writePos{0};
@@ -111,18 +150,26 @@ public:
     std::string deviceDescription;
     std::string deviceSerial;
 
-    // Sets every block, buffer, flag and counter back to its start value.
+    // Sets every block, buffer, flag and counter back to the value it has
+    // when the application is built.
     void ResetToStartValues();
+    // The start values that InitInstance sets before the main window exists.
+    void SetRunStartValues();
+
+private:
+    void RunShutdownTail();
+
+    MainWindowFactory mainWindowFactory_;
 };
 
 extern CZEV_App theApp;
 
 // Raw receive buffer of the receive thread, the stacking sums, the EHT offset
 // tables and the sonde import buffer: plain globals owned by the application.
-extern std::vector<std::uint8_t> g_rxBuffer;           // 128 KiB
-extern std::vector<std::uint32_t> g_stackAccumulator;  // 2048 words
-extern std::vector<std::uint8_t> g_ehtOffsets;         // kEhtTables * 256
-extern std::vector<std::uint8_t> g_importBuffer;       // 512 bytes
+extern std::vector<std::uint8_t> g_rxBuffer;          // 128 KiB
+extern std::vector<std::uint32_t> g_stackAccumulator; // 2048 words
+extern std::vector<std::uint8_t> g_ehtOffsets;        // kEhtTables * 256
+extern std::vector<std::uint8_t> g_importBuffer;      // 512 bytes
 
 // Texts that several windows share.
 extern const char* const g_msgBadSondeFile;

@@ -1,0 +1,137 @@
+#include "app/InstanceChecker.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "platform/InstanceChannel.h"
+#include "platform/ProgramFolder.h"
+
+namespace {
+
+constexpr char kMappingPrefix[] = "CInstanceChecker_MMF_";
+// A second start must be gone within two seconds even when the running
+// instance is still loading its settings and not yet listening.
+constexpr auto kFrontRequestTimeout = std::chrono::milliseconds(1500);
+
+// The name ends up in file names: keep it to characters that cannot change
+// the path, and short enough for a socket address.
+std::string SafeName(const std::string& name)
+{
+    std::string safe;
+    for (const char c : name.substr(0, 64)) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '_' || c == '-' || c == '.';
+        safe += plain ? c : '_';
+    }
+    if (safe.empty() || safe.find_first_not_of('.') == std::string::npos)
+        safe = "ZEV";
+    return safe;
+}
+
+} // namespace
+
+CInstanceChecker::CInstanceChecker() = default;
+
+CInstanceChecker::~CInstanceChecker()
+{
+    // Without an application object the socket notifier cannot be torn down
+    // cleanly; the process is ending and the kernel closes it anyway.
+    if (server_ && QCoreApplication::instance() == nullptr)
+        (void)server_.release();
+}
+
+void CInstanceChecker::SetApplicationName(const std::string& name)
+{
+    std::lock_guard lock(mutex_);
+    applicationName_ = name;
+}
+
+std::string CInstanceChecker::ApplicationName() const
+{
+    std::lock_guard lock(mutex_);
+    return applicationName_.empty() ? ExecutableBaseName() : applicationName_;
+}
+
+std::string CInstanceChecker::MakeMappingName() const
+{
+    return kMappingPrefix + ApplicationName();
+}
+
+std::string CInstanceChecker::LockFilePath() const
+{
+    const auto folder = FindRuntimeFolder();
+    return folder.path + "/" + SafeName(MakeMappingName()) + folder.suffix + ".lock";
+}
+
+std::string CInstanceChecker::SocketPath() const
+{
+    const auto folder = FindRuntimeFolder();
+    return folder.path + "/" + SafeName(MakeMappingName()) + folder.suffix + ".sock";
+}
+
+bool CInstanceChecker::IsAnotherInstanceRunning()
+{
+    const auto path = LockFilePath();
+    std::lock_guard lock(mutex_);
+    return lock_.TryClaim(path) == InstanceLock::Claim::HeldElsewhere;
+}
+
+bool CInstanceChecker::RegisterFirstInstance(QWidget* mainWindow)
+{
+    if (IsAnotherInstanceRunning())
+        return false;
+    const auto socketPath = SocketPath();
+    std::lock_guard lock(mutex_);
+    mainWindow_ = mainWindow;
+    if (!lock_.IsHeld())
+        return false; // no claim could be made: run, but publish nothing
+    if (server_ && server_->IsListening())
+        return true;
+    server_ = std::make_unique<FrontRequestServer>([this] { BringMainWindowToFront(); });
+    return server_->Listen(socketPath);
+}
+
+bool CInstanceChecker::ActivateRunningInstance()
+{
+    return SendFrontRequest(SocketPath(), kFrontRequestTimeout);
+}
+
+void CInstanceChecker::SetFrontRequestObserver(std::function<void()> observer)
+{
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
+}
+
+void CInstanceChecker::Unpublish()
+{
+    std::lock_guard lock(mutex_);
+    server_.reset();
+    mainWindow_ = nullptr;
+}
+
+void CInstanceChecker::BringMainWindowToFront()
+{
+    std::function<void()> observer;
+    QPointer<QWidget> window;
+    {
+        std::lock_guard lock(mutex_);
+        observer = observer_;
+        window = mainWindow_;
+    }
+    // A main window that is already gone leaves nothing to restore; the
+    // request is still answered so that the second start ends.
+    if (window) {
+        if (window->isMinimized()) {
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            window->show();
+        }
+        // A modal dialog of the running instance is what the operator must see.
+        QWidget* target = QApplication::activeModalWidget();
+        if (target == nullptr || target->window() == nullptr)
+            target = window;
+        target->raise();
+        target->activateWindow();
+    }
+    if (observer)
+        observer();
+}

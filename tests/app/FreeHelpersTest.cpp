@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "QtTestApp.h"
+#include "app/FreeHelpers.h"
+#include "app/ZEV.h"
+
+namespace {
+
+TEST(RoundHalfAway, RoundsHalvesAwayFromZero)
+{
+    const struct
+    {
+        double in;
+        double out;
+    } cases[] = {
+        {2.5, 3.0},   {-2.5, -3.0}, {2.4999, 2.0}, {-2.4999, -2.0},        {0.5, 1.0},
+        {-0.5, -1.0}, {0.0, 0.0},   {0.49, 0.0},   {1e9 + 0.5, 1e9 + 1.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundHalfAway(c.in), c.out) << c.in;
+}
+
+TEST(DoubleToInt, TruncatesTowardZeroAndStaysInRange)
+{
+    const struct
+    {
+        double in;
+        int out;
+    } cases[] = {
+        {2.9, 2},
+        {-2.9, -2},
+        {0.0, 0},
+        {2147483647.0, 2147483647},
+        {1e12, std::numeric_limits<int>::max()},
+        {-1e12, std::numeric_limits<int>::min()},
+        {std::numeric_limits<double>::infinity(), std::numeric_limits<int>::max()},
+        {std::nan(""), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DoubleToInt(c.in), c.out) << c.in;
+}
+
+class FileExistsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() / ("zev-fileexists-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::filesystem::path folder;
+};
+
+TEST_F(FileExistsTest, TrueForAReadableRegularFileOnly)
+{
+    const auto file = folder / "run.qvd";
+    {
+        std::ofstream(file) << "x";
+    }
+    const auto empty = folder / "empty.hed";
+    {
+        std::ofstream{empty};
+    }
+    const auto link = folder / "link.qvd";
+    std::filesystem::create_symlink(file, link);
+    const auto dangling = folder / "dangling.qvd";
+    std::filesystem::create_symlink(folder / "nowhere", dangling);
+    const auto pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+    const struct
+    {
+        std::string path;
+        bool exists;
+    } cases[] = {
+        {file.string(), true},
+        {empty.string(), true},
+        {link.string(), true},
+        {folder.string(), false}, // a folder opens for reading here, but is no file
+        {(folder / "missing").string(), false},
+        {dangling.string(), false},
+        {pipe.string(), false}, // and must not hang
+        {"", false},
+        {"/dev/null", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
+}
+
+TEST_F(FileExistsTest, FalseForAFileThatCannotBeRead)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every file";
+    const auto file = folder / "locked.qvd";
+    {
+        std::ofstream(file) << "x";
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    EXPECT_FALSE(FileExists(file.string()));
+}
+
+TEST(ResetFrameCounters, KeepsTheValidCountOnlyWhenAsked)
+{
+    for (const bool keep : {true, false}) {
+        theApp.errorFrameCount = 5;
+        g_validFrameCount = 7;
+        ResetFrameCounters(keep);
+        EXPECT_EQ(theApp.errorFrameCount, 0);
+        EXPECT_EQ(g_validFrameCount, keep ? 7 : 0);
+    }
+}
+
+TEST(DoEvents, DispatchesWhatWaitsOnTheGuiThreadAndNothingElsewhere)
+{
+    auto& app = TestApp();
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        &app, [&] { ran = true; }, Qt::QueuedConnection);
+
+    std::thread([] { DoEvents(); }).join(); // a worker has no queue of its own
+    EXPECT_FALSE(ran);
+    DoEvents();
+    EXPECT_TRUE(ran);
+}
+
+} // namespace

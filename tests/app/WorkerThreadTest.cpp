@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QMetaObject>
+#include <atomic>
+#include <condition_variable>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "QtTestApp.h"
+#include "platform/WorkerThread.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+long MsSince(Clock::time_point from)
+{
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count());
+}
+
+// A worker that sits in a "read" until its gate opens.
+struct Gate
+{
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    void Open()
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+    void Pass()
+    {
+        std::unique_lock lock(mutex);
+        opened.wait(lock, [this] { return open; });
+    }
+};
+
+TEST(WorkerThreadWait, AnEndedThreadStaysWaitableAndReturnsAtOnce)
+{
+    auto worker = WorkerThread::Start("quick", [] {});
+    ASSERT_TRUE(worker->Wait(2s));
+    std::this_thread::sleep_for(20ms); // the thread itself is long gone now
+
+    const auto start = Clock::now();
+    EXPECT_TRUE(worker->Wait(2000ms));
+    EXPECT_TRUE(worker->HasEnded());
+    EXPECT_LT(MsSince(start), 50);
+}
+
+TEST(WorkerThreadWait, ARunningThreadIsWaitedForNoLongerThanTheTimeOut)
+{
+    Gate gate;
+    auto worker = WorkerThread::Start("slow", [&] { gate.Pass(); });
+    for (const bool onGuiThread : {false, true}) {
+        SCOPED_TRACE(onGuiThread ? "GUI thread" : "other thread");
+        if (onGuiThread)
+            TestApp();
+        long waited = 0;
+        bool ended = true;
+        auto measure = [&] {
+            const auto start = Clock::now();
+            ended = worker->Wait(300ms);
+            waited = MsSince(start);
+        };
+        if (onGuiThread)
+            measure();
+        else
+            std::thread(measure).join();
+        EXPECT_FALSE(ended);
+        EXPECT_GE(waited, 300);
+        EXPECT_LT(waited, 600);
+    }
+    gate.Open();
+    EXPECT_TRUE(worker->Wait(2s));
+}
+
+TEST(WorkerThreadWait, TheGuiThreadKeepsServingAWorkerItWaitsFor)
+{
+    auto& app = TestApp();
+    // The worker needs the GUI thread to answer before it can end; a wait that
+    // did not dispatch events would dead-lock until its time-out.
+    int answer = 0;
+    auto worker = WorkerThread::Start("asks-gui", [&] {
+        QMetaObject::invokeMethod(
+            &app, [&] { answer = 42; }, Qt::BlockingQueuedConnection);
+    });
+    const auto start = Clock::now();
+    EXPECT_TRUE(worker->Wait(2s));
+    EXPECT_LT(MsSince(start), 1000);
+    EXPECT_EQ(answer, 42);
+}
+
+TEST(WorkerThreadUnblock, TheUnblockActionGetsABlockedWorkerOut)
+{
+    Gate gate;
+    auto worker = WorkerThread::Start("reader", [&] { gate.Pass(); });
+    worker->SetUnblockAction([&] { gate.Open(); });
+    EXPECT_FALSE(worker->Wait(50ms));
+
+    EXPECT_TRUE(UnblockAndWait(worker, 2s));
+    EXPECT_TRUE(UnblockAndWait(nullptr, 0ms)); // no worker: nothing to wait for
+}
+
+TEST(WorkerThreadUnblock, AnEndedWorkerIsNotUnblockedAgain)
+{
+    int calls = 0;
+    auto worker = WorkerThread::Start("done", [] {});
+    worker->SetUnblockAction([&] { ++calls; });
+    ASSERT_TRUE(worker->Wait(2s));
+    worker->Unblock();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(WorkerThreadRegistry, AWorkerWhoseRecordWasDroppedIsStillFoundAndWaitedFor)
+{
+    Gate gate;
+    std::atomic<bool> ended{false};
+    {
+        auto worker = WorkerThread::Start("orphan", [&] {
+            gate.Pass();
+            ended = true;
+        });
+        worker->SetUnblockAction([&] { gate.Open(); });
+    }
+    ASSERT_FALSE(WorkerThread::Running().empty());
+    EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(2s));
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WorkerThread::Running().empty());
+}
+
+TEST(WorkerThreadRegistry, WaitingForAllGivesUpWhenOneDoesNotEnd)
+{
+    Gate gate;
+    auto stuck = WorkerThread::Start("stuck", [&] { gate.Pass(); });
+    const auto start = Clock::now();
+    EXPECT_FALSE(WorkerThread::UnblockAndWaitAll(200ms));
+    EXPECT_LT(MsSince(start), 500);
+    gate.Open();
+    EXPECT_TRUE(stuck->Wait(2s));
+}
+
+TEST(WorkerThreadPriority, ALowerPriorityIsAppliedAndARefusedOneStillRunsTheBody)
+{
+    for (const auto priority : {WorkerThread::Priority::Lowest, WorkerThread::Priority::TimeCritical}) {
+        int nice = 0;
+        bool ran = false;
+        auto worker = WorkerThread::Start(
+            "prio",
+            [&] {
+                ran = true;
+                errno = 0;
+                nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+            },
+            priority);
+        ASSERT_TRUE(worker->Wait(2s));
+        EXPECT_TRUE(ran);
+        if (priority == WorkerThread::Priority::Lowest) {
+            EXPECT_GE(nice, 10);
+        }
+    }
+}
+
+} // namespace
