@@ -1,7 +1,5 @@
 #include "app/FreeHelpers.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <climits>
 #include <cmath>
 #include <fcntl.h>
@@ -10,14 +8,11 @@
 
 #include "app/SharedBlocks.h"
 #include "app/ZEV.h"
+#include "platform/GuiWait.h"
 
 void DoEvents()
 {
-    auto* app = QCoreApplication::instance();
-    if (app == nullptr || QThread::currentThread() != app->thread())
-        return;
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    PumpEvents();
 }
 
 int DoubleToInt(double value)

@@ -7,6 +7,7 @@
 
 #include "app/FreeHelpers.h"
 #include "app/OSName.h"
+#include "platform/GuiWait.h"
 #include "platform/WorkerThread.h"
 
 CZEV_App theApp;
@@ -38,19 +39,6 @@ std::string g_bkgZ3Label = "3";
 namespace {
 
 constexpr char kEndingText[] = "Shutdown process ... please wait";
-
-// Sleeps on the GUI thread while still painting and answering workers, so
-// that the shut-down window stays drawn during the pause.
-void PumpFor(std::chrono::milliseconds duration)
-{
-    const auto deadline = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < deadline) {
-        DoEvents();
-        const auto left = deadline - std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(
-            std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(10)));
-    }
-}
 
 } // namespace
 
@@ -88,10 +76,10 @@ void CZEV_App::ResetToStartValues()
     pParams = std::make_unique<AcquisitionParams>();
     pSondes = std::make_unique<SondeTable>();
     elapsedMs = 0;
+    elapsedRef = 0;
     g_importBuffer.assign(512, 0);
     g_ehtOffsets.assign(kEhtTables * kEhtTableSize, 0);
     pFrameBuffer.assign(128 * 1024, 0);
-    pTxBuffer = {};
     pSpectrumBuf1.assign(16 * 1024, 0);
     pSpectrumBuf2.assign(16 * 1024, 0);
     pSpectrumBuf3.assign(16 * 1024, 0);
@@ -223,7 +211,8 @@ void CZEV_App::RunShutdownTail()
 
     endProcessDlg.SetText(kEndingText);
     DoEvents();
-    PumpFor(shutdownTimings.pause);
+    // Pumping, so that the window stays drawn and workers still get answers.
+    SleepPumping(shutdownTimings.pause);
     endProcessDlg.ShowWindow(false);
 }
 

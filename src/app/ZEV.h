@@ -88,10 +88,8 @@ public:
     std::array<std::uint8_t, 22> pSpectrumHeader{};
     std::array<std::uint8_t, 5> pSpectrumTrailer{};
 
-    std::vector<std::uint8_t> pFrameBuffer;   // 128 KiB frame reassembly
-    std::array<std::uint8_t, 32> pTxBuffer{}; // bytes of the command being written
-    std::atomic<int> txLength{0};             // 0: no command in flight
-    std::vector<std::uint8_t> pSpectrumBuf1;  // 16 KiB each
+    std::vector<std::uint8_t> pFrameBuffer;  // 128 KiB frame reassembly
+    std::vector<std::uint8_t> pSpectrumBuf1; // 16 KiB each
     std::vector<std::uint8_t> pSpectrumBuf2;
     std::vector<std::uint8_t> pSpectrumBuf3;
 

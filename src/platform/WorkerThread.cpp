@@ -1,7 +1,7 @@
 #include "platform/WorkerThread.h"
 
-#include <QCoreApplication>
-#include <QThread>
+#include "platform/GuiWait.h"
+
 #include <algorithm>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -60,12 +60,6 @@ void ApplyPriority(WorkerThread::Priority priority)
         return;
     const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
     (void)::setpriority(PRIO_PROCESS, tid, nice);
-}
-
-bool OnGuiThread()
-{
-    const auto* app = QCoreApplication::instance();
-    return app != nullptr && QThread::currentThread() == app->thread();
 }
 
 } // namespace
@@ -127,27 +121,10 @@ bool WorkerThread::HasEnded() const
 
 bool WorkerThread::Wait(std::chrono::milliseconds timeout) const
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + timeout;
-    if (!OnGuiThread()) {
-        std::unique_lock lock(mutex_);
-        return endedChanged_.wait_until(lock, deadline, [this] { return ended_; });
-    }
-    // Short slices between event dispatches keep the GUI thread responsive to
-    // a worker that sends to it while we wait for that worker.
-    constexpr auto kSlice = std::chrono::milliseconds(5);
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::unique_lock lock(mutex_);
-        const auto now = Clock::now();
-        if (ended_)
-            return true;
-        if (now >= deadline)
-            return false;
-        const auto until = std::min(deadline, now + kSlice);
-        if (endedChanged_.wait_until(lock, until, [this] { return ended_; }))
-            return true;
-    }
+    if (IsGuiThread())
+        return WaitPumping([this] { return HasEnded(); }, timeout);
+    std::unique_lock lock(mutex_);
+    return endedChanged_.wait_for(lock, timeout, [this] { return ended_; });
 }
 
 void WorkerThread::SetUnblockAction(std::function<void()> action)

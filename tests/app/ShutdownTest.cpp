@@ -358,7 +358,6 @@ TEST(ApplicationBlocks, BuffersHaveTheirSizesAndStartZeroFilled)
     };
     const Buffer buffers[] = {
         {"frame", theApp.pFrameBuffer.size(), 128 * 1024, allZero(theApp.pFrameBuffer)},
-        {"tx", theApp.pTxBuffer.size(), 32, allZero(theApp.pTxBuffer)},
         {"spectrum 1", theApp.pSpectrumBuf1.size(), 16 * 1024, allZero(theApp.pSpectrumBuf1)},
         {"spectrum 2", theApp.pSpectrumBuf2.size(), 16 * 1024, allZero(theApp.pSpectrumBuf2)},
         {"spectrum 3", theApp.pSpectrumBuf3.size(), 16 * 1024, allZero(theApp.pSpectrumBuf3)},
