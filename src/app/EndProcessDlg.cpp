@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QScreen>
@@ -52,10 +53,10 @@ bool CEndProcessDlg::Create()
 
 bool CEndProcessDlg::OnInitDialog()
 {
-    font_ = QFont(QStringLiteral("Arial"));
-    font_.setPixelSize(20);
-    font_.setWeight(QFont::Light); // 300
-    text_->setFont(font_);
+    font_ = std::make_unique<QFont>(QStringLiteral("Arial"));
+    font_->setPixelSize(20);
+    font_->setWeight(QFont::Light); // 300
+    text_->setFont(*font_);
     text_->setText(QString::fromLatin1(kFirstText));
     return true;
 }
@@ -69,6 +70,7 @@ void CEndProcessDlg::DestroyWindow()
 {
     text_ = nullptr;
     window_.reset();
+    font_.reset();
 }
 
 void CEndProcessDlg::SetText(const std::string& text)

@@ -1,9 +1,9 @@
 #pragma once
-#include <QFont>
 #include <memory>
 #include <string>
 
 class QDialog;
+class QFont;
 class QLabel;
 
 // The shut-down window: a small caption-only window, centred on the screen,
@@ -40,5 +40,5 @@ private:
 
     std::unique_ptr<QDialog> window_;
     QLabel* text_ = nullptr;
-    QFont font_; // kept for as long as the window exists
+    std::unique_ptr<QFont> font_; // kept for as long as the window exists
 };

@@ -1,6 +1,7 @@
 #include "app/InstanceChecker.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/InstanceChannel.h"
@@ -30,14 +31,20 @@ std::string SafeName(const std::string& name)
 
 } // namespace
 
-CInstanceChecker::CInstanceChecker() = default;
+struct CInstanceChecker::Published
+{
+    std::unique_ptr<FrontRequestServer> server;
+    QPointer<QWidget> mainWindow;
+};
+
+CInstanceChecker::CInstanceChecker() : published_(std::make_unique<Published>()) {}
 
 CInstanceChecker::~CInstanceChecker()
 {
     // Without an application object the socket notifier cannot be torn down
     // cleanly; the process is ending and the kernel closes it anyway.
-    if (server_ && QCoreApplication::instance() == nullptr)
-        (void)server_.release();
+    if (published_->server && QCoreApplication::instance() == nullptr)
+        (void)published_->server.release();
 }
 
 void CInstanceChecker::SetApplicationName(const std::string& name)
@@ -82,13 +89,14 @@ bool CInstanceChecker::RegisterFirstInstance(QWidget* mainWindow)
         return false;
     const auto socketPath = SocketPath();
     std::lock_guard lock(mutex_);
-    mainWindow_ = mainWindow;
+    published_->mainWindow = mainWindow;
     if (!lock_.IsHeld())
         return false; // no claim could be made: run, but publish nothing
-    if (server_ && server_->IsListening())
+    auto& server = published_->server;
+    if (server && server->IsListening())
         return true;
-    server_ = std::make_unique<FrontRequestServer>([this] { BringMainWindowToFront(); });
-    return server_->Listen(socketPath);
+    server = std::make_unique<FrontRequestServer>([this] { BringMainWindowToFront(); });
+    return server->Listen(socketPath);
 }
 
 bool CInstanceChecker::ActivateRunningInstance()
@@ -105,8 +113,8 @@ void CInstanceChecker::SetFrontRequestObserver(std::function<void()> observer)
 void CInstanceChecker::Unpublish()
 {
     std::lock_guard lock(mutex_);
-    server_.reset();
-    mainWindow_ = nullptr;
+    published_->server.reset();
+    published_->mainWindow = nullptr;
 }
 
 void CInstanceChecker::BringMainWindowToFront()
@@ -116,7 +124,7 @@ void CInstanceChecker::BringMainWindowToFront()
     {
         std::lock_guard lock(mutex_);
         observer = observer_;
-        window = mainWindow_;
+        window = published_->mainWindow;
     }
     // A main window that is already gone leaves nothing to restore; the
     // request is still answered so that the second start ends.

@@ -1,5 +1,4 @@
 #pragma once
-#include <QPointer>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -7,7 +6,6 @@
 
 #include "platform/InstanceLock.h"
 
-class FrontRequestServer;
 class QWidget;
 
 // Keeps the program to one running instance. The first start claims the name
@@ -60,7 +58,9 @@ private:
     mutable std::mutex mutex_;
     std::string applicationName_;
     InstanceLock lock_;
-    std::unique_ptr<FrontRequestServer> server_;
-    QPointer<QWidget> mainWindow_;
+    // The socket and the published window (kept out of this header so that
+    // the application header stays free of the UI toolkit's macros).
+    struct Published;
+    std::unique_ptr<Published> published_;
     std::function<void()> observer_;
 };

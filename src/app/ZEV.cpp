@@ -90,7 +90,7 @@ void CZEV_App::ResetToStartValues()
     pReceiveThread = std::shared_ptr<WorkerThread>();
     hWorkerThread = std::shared_ptr<WorkerThread>();
     printerName.clear();
-    mainWindowRect = QRect();
+    mainWindowRect = {};
     maxTrackHeight = 0;
     deviceDescription.clear();
     deviceSerial.clear();

@@ -1,5 +1,4 @@
 #pragma once
-#include <QRect>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -19,6 +18,15 @@
 
 class WorkerThread;
 class CZEV_Dlg;
+
+// A window rectangle in screen pixels.
+struct WindowRect
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
 
 // The application object: owns every shared block and buffer for the whole run.
 // Fields that workers and windows share are atomics, or are guarded by
@@ -121,7 +129,7 @@ public:
     std::atomic<bool> depthReferenceRaw{false};
     std::atomic<std::uint32_t> elapsedMsCopy{0};
 
-    QRect mainWindowRect;
+    WindowRect mainWindowRect; // normal-position rectangle of the main window
     int maxTrackHeight = 0;
     std::atomic<std::int64_t> readPos{0};
     std::atomic<std::int64_t> writePos{0};
