@@ -53,6 +53,14 @@ bool FileExists(const std::string& path)
     return regular;
 }
 
+void BroadcastResetPages()
+{
+    PostCommand(g_hwndProbePage, Notify::ResetDisplays, 0);
+    PostCommand(g_hwndCommPage, Notify::ResetDisplays, 0);
+    PostCommand(g_hwndDepthPanel, Notify::ResetDisplays, 0);
+    PostCommand(g_hwndAcquisitionPage, Notify::ResetDisplays, 0);
+}
+
 void ResetFrameCounters(bool keepValidCount)
 {
     theApp.errorFrameCount = 0;

@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "QtTestApp.h"
 #include "app/FreeHelpers.h"
 #include "app/ZEV.h"
+#include "platform/WindowHandles.h"
 
 namespace {
 
@@ -131,6 +133,47 @@ TEST(DoEvents, DispatchesWhatWaitsOnTheGuiThreadAndNothingElsewhere)
     EXPECT_FALSE(ran);
     DoEvents();
     EXPECT_TRUE(ran);
+}
+
+// A window that notes every command it is given, in one list for all.
+struct RecordingWindow : CommandTarget
+{
+    RecordingWindow(std::string name, std::vector<std::string>& seen) : name(std::move(name)), seen(seen) {}
+    void OnCommand(int id, std::intptr_t value) override
+    {
+        seen.push_back(name + " " + std::to_string(id) + " " + std::to_string(value));
+    }
+    std::string name;
+    std::vector<std::string>& seen;
+};
+
+TEST(BroadcastResetPages, PostsTheResetToThePagesAndTheDepthPanelInTurn)
+{
+    TestApp();
+    std::vector<std::string> seen;
+    QObject owner;
+    RecordingWindow probe("probe", seen), comm("comm", seen), depth("depth", seen), acquisition("acq", seen);
+    g_hwndProbePage = RegisterWindow(&probe, &owner);
+    g_hwndCommPage = RegisterWindow(&comm, &owner);
+    g_hwndDepthPanel = RegisterWindow(&depth, &owner);
+    g_hwndAcquisitionPage = RegisterWindow(&acquisition, &owner);
+
+    BroadcastResetPages();
+    EXPECT_TRUE(seen.empty()); // posted, not run inside the call
+    PumpUntil([&] { return seen.size() == 4; }, std::chrono::seconds(2));
+    EXPECT_EQ(seen, (std::vector<std::string>{"probe 1651 0", "comm 1651 0", "depth 1651 0", "acq 1651 0"}));
+
+    // A page that is not there (the setup window not built yet) is skipped.
+    seen.clear();
+    UnregisterWindow(g_hwndCommPage);
+    g_hwndProbePage = 0;
+    BroadcastResetPages();
+    PumpUntil([&] { return seen.size() == 2; }, std::chrono::seconds(2));
+    EXPECT_EQ(seen, (std::vector<std::string>{"depth 1651 0", "acq 1651 0"}));
+
+    g_hwndCommPage = 0;
+    g_hwndDepthPanel = 0;
+    g_hwndAcquisitionPage = 0;
 }
 
 } // namespace
