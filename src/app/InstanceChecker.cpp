@@ -50,6 +50,13 @@ CInstanceChecker::~CInstanceChecker()
 void CInstanceChecker::SetApplicationName(const std::string& name)
 {
     std::lock_guard lock(mutex_);
+    if (name == applicationName_)
+        return;
+    // Another name is another guard: what was claimed and published under
+    // the old one says nothing about the new one.
+    published_->server.reset();
+    published_->mainWindow = nullptr;
+    lock_.Release();
     applicationName_ = name;
 }
 

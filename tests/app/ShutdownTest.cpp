@@ -144,7 +144,8 @@ protected:
         TestApp();
         theApp.ResetToStartValues();
         theApp.shutdownTimings = {};
-        theApp.instanceChecker.SetApplicationName(UniqueInstanceName("shutdown"));
+        theApp.instanceChecker.SetApplicationName(
+            UniqueInstanceName(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     }
     void TearDown() override { theApp.endProcessDlg.DestroyWindow(); }
 

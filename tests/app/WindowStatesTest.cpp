@@ -31,13 +31,13 @@ TEST(WindowStatesCodec, EncodesEachPlacementAtItsOffsetLittleEndian)
     ASSERT_EQ(bytes.size(), 193u);
     EXPECT_EQ(bytes[0], 1);
     EXPECT_EQ(bytes[16], 0xAB);
-    EXPECT_EQ(bytes[17], 44);                            // main: length
-    EXPECT_EQ(bytes[17 + 28], 10);                       // main: left
-    EXPECT_EQ(bytes[61 + 28], 0xFB);                     // magnifier: left = -5
+    EXPECT_EQ(bytes[17], 44);        // main: length
+    EXPECT_EQ(bytes[17 + 28], 10);   // main: left
+    EXPECT_EQ(bytes[61 + 28], 0xFB); // magnifier: left = -5
     EXPECT_EQ(bytes[61 + 31], 0xFF);
-    EXPECT_EQ(bytes[105 + 28], 0x04);                    // scope: left, lowest byte first
+    EXPECT_EQ(bytes[105 + 28], 0x04); // scope: left, lowest byte first
     EXPECT_EQ(bytes[105 + 31], 0x01);
-    EXPECT_EQ(bytes[192], 0xFF);                         // setup: last byte of bottom
+    EXPECT_EQ(bytes[192], 0xFF); // setup: last byte of bottom
 
     const WindowStates back = DecodeWindowStates(bytes);
     EXPECT_EQ(EncodeWindowStates(back), bytes);
@@ -78,15 +78,12 @@ TEST_P(PlacementValidity, LengthFrom1To999AndANonEmptyRectangle)
     EXPECT_EQ(IsPlacementValid(Placement(c.length, c.left, c.top, c.right, c.bottom)), c.valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bounds, PlacementValidity,
-                         ::testing::Values(ValidityCase{0, 0, 0, 100, 100, false},
-                                           ValidityCase{1, 0, 0, 100, 100, true},
-                                           ValidityCase{44, 0, 0, 100, 100, true},
-                                           ValidityCase{999, 0, 0, 100, 100, true},
-                                           ValidityCase{1000, 0, 0, 100, 100, false},
-                                           ValidityCase{-44, 0, 0, 100, 100, false},
-                                           ValidityCase{44, 0, 0, 0, 0, false},
-                                           ValidityCase{44, 50, 0, 50, 100, false},
-                                           ValidityCase{44, 0, 80, 100, 20, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, PlacementValidity,
+    ::testing::Values(ValidityCase{0, 0, 0, 100, 100, false}, ValidityCase{1, 0, 0, 100, 100, true},
+                      ValidityCase{44, 0, 0, 100, 100, true}, ValidityCase{999, 0, 0, 100, 100, true},
+                      ValidityCase{1000, 0, 0, 100, 100, false}, ValidityCase{-44, 0, 0, 100, 100, false},
+                      ValidityCase{44, 0, 0, 0, 0, false}, ValidityCase{44, 50, 0, 50, 100, false},
+                      ValidityCase{44, 0, 80, 100, 20, false}));
 
 } // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QMetaObject>
 #include <atomic>
 #include <condition_variable>
 #include <sys/resource.h>
@@ -8,6 +7,7 @@
 #include <unistd.h>
 
 #include "QtTestApp.h"
+#include "platform/GuiCallQueue.h"
 #include "platform/WorkerThread.h"
 
 namespace {
@@ -81,13 +81,15 @@ TEST(WorkerThreadWait, ARunningThreadIsWaitedForNoLongerThanTheTimeOut)
 
 TEST(WorkerThreadWait, TheGuiThreadKeepsServingAWorkerItWaitsFor)
 {
-    auto& app = TestApp();
+    TestApp();
     // The worker needs the GUI thread to answer before it can end; a wait that
     // did not dispatch events would dead-lock until its time-out.
     int answer = 0;
     auto worker = WorkerThread::Start("asks-gui", [&] {
-        QMetaObject::invokeMethod(
-            &app, [&] { answer = 42; }, Qt::BlockingQueuedConnection);
+        RunOnGuiThread([&] {
+            answer = 42;
+            return true;
+        });
     });
     const auto start = Clock::now();
     EXPECT_TRUE(worker->Wait(2s));
