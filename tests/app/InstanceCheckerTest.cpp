@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
@@ -139,6 +140,31 @@ TEST(InstanceFrontRequest, ASecondStartRestoresAMinimisedMainWindow)
     EXPECT_EQ(requests, 1);
     EXPECT_FALSE(mainWindow.isMinimized());
     EXPECT_TRUE(mainWindow.isVisible());
+}
+
+TEST(InstanceFrontRequest, AModalDialogOfTheRunningInstanceIsWhatComesToTheFront)
+{
+    TestApp();
+    const auto name = UniqueInstanceName("modal");
+    CInstanceChecker first;
+    CInstanceChecker second;
+    first.SetApplicationName(name);
+    second.SetApplicationName(name);
+
+    QWidget mainWindow;
+    mainWindow.show();
+    QDialog dialog(&mainWindow);
+    dialog.setModal(true);
+    dialog.show();
+    QWidget other; // the operator was busy elsewhere
+    other.show();
+    other.activateWindow();
+    PumpUntil([&] { return QApplication::activeWindow() == &other; }, 1s);
+    ASSERT_TRUE(first.RegisterFirstInstance(&mainWindow));
+
+    EXPECT_TRUE(RequestFrontWhilePumping(second));
+    PumpUntil([&] { return QApplication::activeWindow() == &dialog; }, 1s);
+    EXPECT_EQ(QApplication::activeWindow(), &dialog);
 }
 
 TEST(InstanceFrontRequest, AGoneMainWindowStillAnswersSoThatTheSecondStartEnds)

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "QtTestApp.h"
@@ -232,6 +233,24 @@ TEST_F(Shutdown, AReceiveThreadBlockedInAReadIsUnblockedInsteadOfWaitedOut)
     EXPECT_EQ(log.Names("unblock"), std::vector<std::string>{"unblock receive"});
     EXPECT_LT(MsBetween(log.At("unblock receive"), log.At("ended receive")), 500);
     EXPECT_LT(MsBetween(start, end), 2800); // the pause alone, no 2000 ms wait
+}
+
+TEST_F(Shutdown, AMonitorStillLookingForTheLoggerEndsOnItsClearedFlag)
+{
+    // The monitor watches only its own flag, as it does while no logger is
+    // found: the flag must be cleared before the wait, not after it.
+    std::shared_ptr<WorkerThread> monitor;
+    RunProgram([&] {
+        theApp.monitorRunning = true;
+        monitor = WorkerThread::Start("monitor", [&] {
+            while (theApp.monitorRunning)
+                std::this_thread::sleep_for(20ms);
+            log.Add("ended monitor");
+        });
+        theApp.pMonitorThread = monitor;
+    });
+    EXPECT_TRUE(monitor->HasEnded());
+    EXPECT_LT(MsBetween(start, end), 2800); // no 2000 ms wait on top of the pause
 }
 
 TEST_F(Shutdown, TheShutdownWindowIsShownWhileTheWorkersAreWaitedFor)
