@@ -30,5 +30,7 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
 // A guard name no real instance and no other test process uses.
 inline std::string UniqueInstanceName(const std::string& what)
 {
-    return "zev-test-" + what + "-" + std::to_string(::getpid());
+    // The process id first: the guard cuts long names, and the id is what keeps
+    // concurrent test runs apart.
+    return "zev-test-" + std::to_string(::getpid()) + "-" + what;
 }
