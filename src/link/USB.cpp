@@ -3,11 +3,11 @@
 #include <mutex>
 
 #include "app/ZEV.h"
+#include "link/LinkWindow.h"
 #include "link/LoggerCommands.h"
 #include "settings/SettingsGlobals.h"
+#include "stream/AcquisitionDisplay.h"
 #include "stream/Checksums.h"
-
-CUSB::CUSB() : queue_(&theApp.txLength) {}
 
 void CUSB::Enqueue(std::span<const std::uint8_t> command)
 {
@@ -15,7 +15,8 @@ void CUSB::Enqueue(std::span<const std::uint8_t> command)
     // damaged buffer, and the logger must never get one.
     if (!CheckCommandChecksum(command))
         return;
-    queue_.Push(command);
+    if (queue_.Push(command))
+        StartWriter(WriterPriority::Highest);
 }
 
 void CUSB::SendCmd0()
@@ -96,10 +97,14 @@ void CUSB::WritePendingCommands(const DeviceWrite& write)
             ++failed;
             if (reportError)
                 reportError(kPlaceCommandWrite, status);
+            else
+                ReportError(status, kPlaceCommandWrite);
         });
     if (written + failed > 0) {
         if (onCommandsWritten)
             onCommandsWritten();
+        else if (window != nullptr)
+            window->RefreshPowerPanel(PanelRefresh::Command);
         theApp.commandSent = true;
     }
     theApp.writeBusy = false;

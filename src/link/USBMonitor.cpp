@@ -1,0 +1,164 @@
+// CUSB: the device monitor, which looks for the logger until it finds it and
+// then hands the link to the receive thread.
+#include "link/USB.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "app/ZEV.h"
+#include "link/FrameDispatcher.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkStatusBar.h"
+#include "link/LinkWindow.h"
+#include "platform/DebugOutput.h"
+#include "platform/GuiCallQueue.h"
+#include "platform/MessageBox.h"
+#include "platform/WorkerThread.h"
+#include "stream/AcquisitionDisplay.h"
+
+using namespace d2xx;
+
+void CUSB::MonitorThread()
+{
+    bool expected = false;
+    if (!theApp.monitorRunning.compare_exchange_strong(expected, true))
+        return;
+    for (;;) {
+        if (theApp.exitRequested) {
+            theApp.monitorRunning = false;
+            return;
+        }
+        theApp.linkState = 2;
+        // The previous connection's handle: the device is opened afresh.
+        Close();
+        CheckLink();
+        ShowStatus();
+        theApp.linkState = 1;
+
+        if (g_deviceFound) {
+            theApp.monitorRunning = false;
+            g_frameCount = 0;
+            ShowStatusNumber(0, 3);
+            return;
+        }
+        if (!theApp.exitRequested) {
+            if (statusBar != nullptr)
+                statusBar->SetPaneText(2, "Not hardware detected.");
+            if (window != nullptr)
+                window->ResetStatusTick();
+            theApp.hardwareDetected = false;
+            if (window != nullptr)
+                window->RefreshPowerPanel(PanelRefresh::Command);
+            if (!g_initialCommandsSent) {
+                if (theApp.sondePowered && window != nullptr)
+                    window->PressPowerButton();
+                g_failedChecks = 0;
+            } else if (++g_failedChecks > kMaxFailedChecks) {
+                g_initialCommandsSent = false;
+                ShowIoError();
+            }
+        }
+        std::this_thread::sleep_for(timings.monitorPeriod);
+    }
+}
+
+void CUSB::ShowIoError()
+{
+    double depth = 0.0;
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        depth = theApp.pSample->depth;
+    }
+    char depthText[48];
+    if (std::isfinite(depth))
+        std::snprintf(depthText, sizeof depthText, "%#.2f", depth);
+    else
+        std::snprintf(depthText, sizeof depthText, " --- ");
+    const std::string text = std::string("I/O USB error.\nApplication stopped at ") + depthText + "m.";
+    // The box is the GUI thread's: the monitor goes on checking meanwhile, so
+    // that the logger is found again while the operator reads it. Without a
+    // GUI thread the box cannot wait for anybody and is shown here.
+    if (!PostToGuiThread([text] { AfxMessageBox(text, MB_ICONSTOP); }))
+        AfxMessageBox(text, MB_ICONSTOP);
+}
+
+void CUSB::CheckLink()
+{
+    g_deviceFound = false;
+    int dots = g_checkDots;
+    if (dots > 9)
+        dots = 1;
+    if (dots >= 1)
+        SetStatusText(CheckingText(dots));
+    g_checkDots = dots + 1;
+
+    OpenFirstDevice();
+
+    if (g_deviceFound) {
+        ResetDevice();
+        SetTimeouts(3000, 3000);
+        DiscardWaitingBytes();
+        Purge(FT_PURGE_RX);
+        if (theApp.sondePowered) {
+            Beep(300, 100);
+            Beep(1200, 200);
+        }
+        if (!g_initialCommandsSent) {
+            SendCmd0();
+            // Once more from this thread, in case the writer has not run yet;
+            // the queue writes each command only once either way.
+            WritePendingCommands([this](std::span<const std::uint8_t> command) {
+                std::uint32_t written = 0;
+                return Write(command.data(), static_cast<std::uint32_t>(command.size()), &written);
+            });
+            theApp.commandSent = true;
+            std::this_thread::sleep_for(timings.afterCommand0);
+        }
+        SetStatusText("USB link connected");
+        theApp.linkConnected = true;
+        theApp.pReceiveThread = WorkerThread::Start(
+            "usb-receive", [this] { ReceiveThread(); }, WorkerThread::Priority::TimeCritical);
+    }
+    SetTimeouts(3, 3);
+    SetLatencyTimer(2);
+}
+
+void CUSB::DiscardWaitingBytes()
+{
+    std::uint32_t waiting = 0;
+    if (GetQueueStatus(&waiting) != 0)
+        return;
+    std::vector<std::uint8_t> scratch(4096);
+    while (waiting > 0) {
+        const auto ask = static_cast<std::uint32_t>(std::min<std::size_t>(waiting, scratch.size()));
+        std::uint32_t got = 0;
+        if (Read(scratch.data(), ask, &got) != 0 || got == 0)
+            return;
+        waiting -= std::min(waiting, got);
+    }
+}
+
+int CUSB::OpenFirstDevice()
+{
+    int status = Open(0);
+    if (status != 0)
+        return status;
+    EepromProgramData data;
+    status = EE_Read(&data.head);
+    if (status != 0)
+        return status;
+    const bool ours = data.head.VendorId == kVendorId &&
+                      (data.head.ProductId == kProductId || data.head.ProductId == kProductIdAlt);
+    if (!ours) {
+        g_deviceFound = false;
+        SetStatusText("USB unknown");
+        return 2;
+    }
+    g_deviceFound = true;
+    std::lock_guard lock(textMutex_);
+    serialNumber_.assign(data.serialNumber, strnlen(data.serialNumber, sizeof data.serialNumber));
+    return 0;
+}

@@ -1,0 +1,127 @@
+// CUSB: the receive thread, which reads the logger's bytes, cuts them into
+// frames and hands them to the decoders until the program ends or the link is
+// lost.
+#include "link/USB.h"
+
+#include <thread>
+
+#include "app/ZEV.h"
+#include "link/DataWaitIndicator.h"
+#include "link/FrameAssembler.h"
+#include "link/FrameDispatcher.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkWindow.h"
+#include "platform/DebugOutput.h"
+#include "platform/WorkerThread.h"
+#include "settings/Preferences.h"
+#include "stream/AcquisitionDisplay.h"
+#include "stream/RecordDecoder.h"
+
+namespace {
+
+// Stands in for the decoders when none are given: frames are still counted.
+class IgnoringDecoder : public RecordDecoder
+{
+public:
+    bool DecodeStatusFrame(std::span<const std::uint8_t>) override { return false; }
+    bool DecodeDepthFrame(std::span<const std::uint8_t>) override { return false; }
+    bool DecodeSpectrumFrame(std::span<const std::uint8_t>) override { return false; }
+};
+
+// How long a lost link waits for the monitor that started this receiver to
+// finish its last steps; it only has to set two driver values.
+constexpr std::chrono::milliseconds kPreviousMonitorWait{2000};
+
+} // namespace
+
+void CUSB::ReceiveThread()
+{
+    if (theApp.exitRequested)
+        return;
+    theApp.receiverRunning = true;
+    bool expected = false;
+    if (!g_receiveLoopActive.compare_exchange_strong(expected, true))
+        return;
+    theApp.hardwareDetected = true;
+
+    SetTimeouts(1500, 100);
+    if (SetLatencyTimer(1) == 0) {
+        const std::string description = GetDescription();
+        const std::string serial = GetSerialNumber();
+        std::lock_guard lock(theApp.blocksMutex);
+        theApp.deviceDescription = description;
+        theApp.deviceSerial = serial;
+    }
+    if (!g_initialCommandsSent) {
+        SendCmd1();
+        // A second writer on the same queue: it finds the command already
+        // written, or writes it in the first writer's place.
+        StartWriter(WriterPriority::Normal);
+        std::this_thread::sleep_for(timings.afterCommand1);
+        g_initialCommandsSent = true;
+    }
+    g_failedChecks = 0;
+
+    IgnoringDecoder ignoring;
+    FrameDispatcher dispatcher(decoder != nullptr ? *decoder : ignoring, statusBar,
+                               [](const std::string& line) { DebugLog("%s", line.c_str()); });
+    FrameAssembler assembler(dispatcher);
+    DataWaitIndicator dataWait(statusBar);
+    std::vector<std::uint8_t>& raw = g_rxBuffer;
+
+    while (!theApp.exitRequested) {
+        std::uint32_t waiting = 0;
+        if (const int status = GetQueueStatus(&waiting); status != 0) {
+            OnLinkLost(status);
+            return;
+        }
+        SetTimeouts(300, 100);
+        std::uint32_t got = 0;
+        if (const int status = Read(raw.data(), kReadSize, &got); status != 0) {
+            ReportError(status, kPlaceFailedRead);
+            continue;
+        }
+        // Never trust the driver beyond what was asked.
+        got = std::min(got, kReadSize);
+        switch (dataWait.OnRead(got, kReadSize, GetStatusText())) {
+        case DataWaitIndicator::Action::Skip:
+            continue;
+        case DataWaitIndicator::Action::WaitIdle:
+            std::this_thread::sleep_for(timings.dataWaitPause);
+            continue;
+        case DataWaitIndicator::Action::Process:
+            break;
+        }
+        assembler.Feed(std::span<const std::uint8_t>(raw.data(), got));
+    }
+    g_receiveLoopActive = false;
+    theApp.receiverRunning = false;
+}
+
+void CUSB::OnLinkLost(int status)
+{
+    if (theApp.sondePowered) {
+        Beep(1200, 100);
+        Beep(300, 200);
+    }
+    ReportError(status, kPlaceLinkLost);
+    theApp.linkConnected = false;
+    theApp.linkState = LinkStates::OtherFrame;
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        theApp.pSample->voltageText.clear();
+        theApp.pSample->currentText.clear();
+    }
+    if (window != nullptr)
+        window->RefreshPowerPanel(PanelRefresh::Frame);
+    // This receiver is done before the next monitor exists, so that a quick
+    // reconnection finds no receive loop in its way and starts its own. The
+    // monitor that started this receiver may still be finishing its check;
+    // a new one started meanwhile would see it and end at once.
+    g_receiveLoopActive = false;
+    theApp.receiverRunning = false;
+    if (std::shared_ptr<WorkerThread> previous = theApp.pMonitorThread; previous)
+        previous->Wait(kPreviousMonitorWait);
+    if (!theApp.exitRequested)
+        StartMonitor();
+}

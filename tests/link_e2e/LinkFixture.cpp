@@ -1,0 +1,227 @@
+#include "LinkFixture.h"
+
+#include <QApplication>
+#include <dlfcn.h>
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/ZEV.h"
+#include "link/FrameDispatcher.h"
+#include "link/LinkGlobals.h"
+#include "platform/GuiWait.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WorkerThread.h"
+
+namespace {
+
+void EnsureApplication()
+{
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    static int argc = 1;
+    static char name[] = "test_link_e2e";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+template <typename Function> bool Find(void* module, const char* name, Function& slot)
+{
+    slot = reinterpret_cast<Function>(::dlsym(module, name));
+    return slot != nullptr;
+}
+
+} // namespace
+
+bool EmulatorSteering::Open(const std::string& path)
+{
+    module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr)
+        return false;
+    bool ok = true;
+    ok &= Find(module, "EmuReset", Reset);
+    ok &= Find(module, "EmuSetPlugged", SetPlugged);
+    ok &= Find(module, "EmuSetUsbIds", SetUsbIds);
+    ok &= Find(module, "EmuSetClockRate", SetClockRate);
+    ok &= Find(module, "EmuAdvanceClock", AdvanceClock);
+    ok &= Find(module, "EmuInjectFault", InjectFault);
+    ok &= Find(module, "EmuSetStreamPaused", SetStreamPaused);
+    ok &= Find(module, "EmuGetCommandCount", GetCommandCount);
+    ok &= Find(module, "EmuGetCommand", GetCommand);
+    ok &= Find(module, "EmuClearCommandLog", ClearCommandLog);
+    ok &= Find(module, "EmuGetCallCount", GetCallCount);
+    ok &= Find(module, "EmuGetSetVidPid", GetSetVidPid);
+    return ok;
+}
+
+std::vector<EmuCommandRecord> EmulatorSteering::Commands() const
+{
+    std::vector<EmuCommandRecord> commands;
+    const std::uint32_t count = GetCommandCount();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        EmuCommandRecord record{};
+        if (GetCommand(i, &record) != 0)
+            commands.push_back(record);
+    }
+    return commands;
+}
+
+int EmulatorSteering::CountCommands(std::uint8_t code, bool* allSumsGood) const
+{
+    int count = 0;
+    if (allSumsGood != nullptr)
+        *allSumsGood = true;
+    for (const EmuCommandRecord& record : Commands()) {
+        if (record.length == 0 || record.bytes[0] != code)
+            continue;
+        ++count;
+        if (allSumsGood != nullptr && record.sumGood == 0)
+            *allSumsGood = false;
+    }
+    return count;
+}
+
+void RecordingStatusBar::SetPaneText(int part, const std::string& text)
+{
+    std::lock_guard lock(mutex_);
+    texts_[part].push_back(text);
+}
+
+std::vector<std::string> RecordingStatusBar::Texts(int part) const
+{
+    std::lock_guard lock(mutex_);
+    auto found = texts_.find(part);
+    return found == texts_.end() ? std::vector<std::string>{} : found->second;
+}
+
+std::string RecordingStatusBar::Last(int part) const
+{
+    std::lock_guard lock(mutex_);
+    auto found = texts_.find(part);
+    return found == texts_.end() || found->second.empty() ? std::string{} : found->second.back();
+}
+
+bool RecordingStatusBar::Shown(int part, const std::string& text) const
+{
+    const auto texts = Texts(part);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+void RecordingLinkWindow::RefreshPowerPanel(int)
+{
+    ++refreshes;
+}
+
+bool RecordingDecoder::DecodeStatusFrame(std::span<const std::uint8_t> record)
+{
+    Keep(record);
+    return inner_.DecodeStatusFrame(record);
+}
+
+bool RecordingDecoder::DecodeDepthFrame(std::span<const std::uint8_t> record)
+{
+    Keep(record);
+    return inner_.DecodeDepthFrame(record);
+}
+
+bool RecordingDecoder::DecodeSpectrumFrame(std::span<const std::uint8_t> record)
+{
+    Keep(record);
+    return inner_.DecodeSpectrumFrame(record);
+}
+
+void RecordingDecoder::Keep(std::span<const std::uint8_t> record)
+{
+    std::lock_guard lock(mutex_);
+    records_.emplace_back(record.begin(), record.end());
+}
+
+std::vector<std::vector<std::uint8_t>> RecordingDecoder::Records() const
+{
+    std::lock_guard lock(mutex_);
+    return records_;
+}
+
+std::size_t RecordingDecoder::Count() const
+{
+    std::lock_guard lock(mutex_);
+    return records_.size();
+}
+
+void LinkTest::SetUp()
+{
+    EnsureApplication();
+    theApp.ResetToStartValues();
+    theApp.exitRequested = false;
+    theApp.usbAvailable = false;
+    theApp.linkConnected = false;
+    theApp.monitorRunning = false;
+    theApp.receiverRunning = false;
+    theApp.hardwareDetected = false;
+    theApp.sondePowered = false;
+    theApp.commandSent = false;
+    theApp.writeBusy = false;
+    theApp.pMonitorThread = std::shared_ptr<WorkerThread>();
+    theApp.pReceiveThread = std::shared_ptr<WorkerThread>();
+    theApp.hWorkerThread = std::shared_ptr<WorkerThread>();
+    g_receiveLoopActive = false;
+    g_frameCount = 0;
+    ResetLinkGlobals();
+    {
+        // An encoder of 80 counts per cm and a 90 V sonde: command 0x01 then
+        // carries values the logger's echo can be compared with.
+        auto& params = *theApp.pParams;
+        params.pulsResolution = 1000;
+        params.pulleysCircumference = 5000;
+        theApp.pSondes->voltage = 90;
+    }
+
+    char pattern[] = "/tmp/zev_link_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder = std::string(pattern) + "/";
+    SetProgramFolder(folder);
+
+    usb.statusBar = &statusBar;
+    usb.window = &window;
+    usb.decoder = &decoder;
+    // Many checks in little time; every other pause keeps its real length.
+    usb.timings.monitorPeriod = std::chrono::milliseconds(10);
+}
+
+void LinkTest::TearDown()
+{
+    StopLink();
+    SetProgramFolder("");
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+void LinkTest::InstallDriver(const std::string& path)
+{
+    ASSERT_EQ(::symlink(path.c_str(), (folder + "libftd2xx.so").c_str()), 0);
+}
+
+void LinkTest::InstallEmulator(bool frozenClock)
+{
+    InstallDriver(ZEV_EMULATOR_LIBRARY);
+    ASSERT_TRUE(emu.Open(folder + "libftd2xx.so"));
+    emu.Reset();
+    if (frozenClock)
+        emu.SetClockRate(0.0);
+}
+
+void LinkTest::ConnectLink()
+{
+    ASSERT_TRUE(usb.Init());
+    ASSERT_TRUE(WaitFor([] { return theApp.linkConnected && g_initialCommandsSent; }));
+}
+
+void LinkTest::StopLink()
+{
+    theApp.exitRequested = true;
+    EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30)));
+}
+
+bool LinkTest::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    return WaitPumping(done, timeout);
+}

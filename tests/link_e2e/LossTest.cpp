@@ -1,0 +1,87 @@
+// A lost link: the receiver hands over to a new monitor, which reconnects;
+// the initial commands and the I/O error box depend on how long it was lost.
+#include "LinkFixture.h"
+
+#include "app/ZEV.h"
+#include "link/FrameDispatcher.h"
+#include "link/LinkGlobals.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+class LossTest : public LinkTest
+{
+protected:
+    // Connected, with the logger's echo of command 0x01 matching, so that no
+    // command goes out on its own any more; the command log is then cleared.
+    void ConnectQuietly()
+    {
+        InstallEmulator();
+        ConnectLink();
+        ASSERT_TRUE(WaitFor([] {
+            std::lock_guard lock(theApp.blocksMutex);
+            return theApp.pReadback->echoWordReadback == 1500;
+        }));
+        const int frames = g_frameCount;
+        ASSERT_TRUE(WaitFor([&] { return g_frameCount >= frames + 2; }));
+        emu.ClearCommandLog();
+    }
+
+    // Plugs the logger back in and waits until frames flow on a new
+    // connection (the lost receiver counts none any more).
+    void ReplugAndExpectFrames()
+    {
+        ASSERT_FALSE(theApp.linkConnected);
+        g_frameCount = 0;
+        emu.SetPlugged(1);
+        ASSERT_TRUE(WaitFor([] { return theApp.linkConnected && g_frameCount >= 2; }));
+    }
+};
+
+TEST_F(LossTest, ShortLossReconnectsWithoutTheInitialCommands)
+{
+    // The program's own period, so that the test has seconds, not
+    // milliseconds, to plug the logger back in before the 35th check.
+    usb.timings.monitorPeriod = LinkTimings{}.monitorPeriod;
+    ConnectQuietly();
+    emu.SetPlugged(0);
+    ASSERT_TRUE(WaitFor([] { return !theApp.linkConnected && g_failedChecks >= 1; }));
+    EXPECT_GT(window.refreshes, 0);
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        EXPECT_TRUE(theApp.pSample->voltageText.empty());
+    }
+    ReplugAndExpectFrames();
+    EXPECT_EQ(g_failedChecks, 0);
+    EXPECT_EQ(emu.CountCommands(0x00), 0);
+    EXPECT_EQ(emu.CountCommands(0x01), 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(LossTest, LongLossRaisesTheIoErrorOnceAndResendsTheInitialCommands)
+{
+    ConnectQuietly();
+    emu.SetPlugged(0);
+    ASSERT_TRUE(WaitFor([&] { return boxes.Count() >= 1; }));
+    EXPECT_FALSE(g_initialCommandsSent);
+    // The monitor goes on checking: many more failed checks, still one box.
+    const std::size_t shown = statusBar.Texts(1).size();
+    ASSERT_TRUE(WaitFor([&] { return statusBar.Texts(1).size() >= shown + 40; }));
+    ASSERT_EQ(boxes.Count(), 1u);
+    const RecordedMessageBox box = boxes.Last();
+    EXPECT_EQ(box.text, "I/O USB error.\nApplication stopped at 0.00m.");
+    EXPECT_EQ(MessageBoxIcon(box.flags), static_cast<unsigned>(MB_ICONSTOP));
+    EXPECT_TRUE(box.onGuiThread);
+
+    ReplugAndExpectFrames();
+    ASSERT_TRUE(WaitFor([&] { return emu.CountCommands(0x01) >= 1; }));
+    bool sumsGood = false;
+    EXPECT_EQ(emu.CountCommands(0x00, &sumsGood), 1);
+    EXPECT_TRUE(sumsGood);
+    EXPECT_GE(emu.CountCommands(0x01, &sumsGood), 1);
+    EXPECT_TRUE(sumsGood);
+    EXPECT_TRUE(g_initialCommandsSent);
+    EXPECT_EQ(boxes.Count(), 1u);
+}
+
+} // namespace

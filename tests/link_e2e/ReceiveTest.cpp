@@ -1,0 +1,129 @@
+// The receive thread on a connected logger: the initial commands, frames
+// decoded into the read-back blocks, the status texts, damaged frames, the
+// data wait, and its end at shut-down.
+#include "LinkFixture.h"
+
+#include "app/ZEV.h"
+#include "link/FrameDispatcher.h"
+#include "link/LinkGlobals.h"
+#include "platform/WorkerThread.h"
+#include "stream/Checksums.h"
+
+namespace {
+
+using ReceiveTest = LinkTest;
+
+TEST_F(ReceiveTest, ConnectionSendsTheInitialCommandsAndDecodesFrames)
+{
+    InstallEmulator();
+    ConnectLink();
+    EXPECT_TRUE(statusBar.Shown(1, "USB link connected"));
+    EXPECT_TRUE(theApp.hardwareDetected);
+
+    // Status frames echo command 0x01 once the logger has taken it.
+    ASSERT_TRUE(WaitFor([] {
+        std::lock_guard lock(theApp.blocksMutex);
+        return theApp.pReadback->echoWordReadback == 1500 && theApp.pReadback->echoScaleReadback == 0x5000;
+    }));
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        EXPECT_EQ(theApp.pReadback->voltageReadback, 90);
+        EXPECT_EQ(theApp.deviceSerial, "KQ-00012345");
+        EXPECT_EQ(theApp.deviceDescription, "MARVOLENTIS Logger");
+    }
+
+    const auto commands = emu.Commands();
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(commands[0].bytes[0], 0x00);
+    EXPECT_EQ(commands[0].length, 3u);
+    EXPECT_EQ(commands[1].bytes[0], 0x01);
+    EXPECT_EQ(commands[1].length, 8u);
+    for (const auto& command : commands)
+        EXPECT_EQ(command.sumGood, 1) << "command " << int(command.bytes[0]);
+    EXPECT_EQ(emu.CountCommands(0x00), 1);
+
+    // Every frame counted and its size shown: status records are 20 bytes.
+    ASSERT_TRUE(WaitFor([] { return g_frameCount >= 3; }));
+    EXPECT_TRUE(statusBar.Shown(2, "Packet size 20 Bytes"));
+    const auto counts = statusBar.Texts(3);
+    ASSERT_GE(counts.size(), 3u);
+    EXPECT_EQ(counts[0], "0"); // the monitor's reset at the connection
+    EXPECT_EQ(counts[1], "1");
+    EXPECT_EQ(counts[2], "2");
+    EXPECT_EQ(theApp.linkState, LinkStates::StatusFrame);
+}
+
+TEST_F(ReceiveTest, CutAndCorruptFramesAreDroppedAndEveryGoodOneDecoded)
+{
+    InstallEmulator(/*frozenClock=*/true);
+    ConnectLink();
+    // The logger answers its stop command 20 ms later, then every 250 ms; its
+    // clock moves only here, so each step below gives exactly one frame.
+    ASSERT_TRUE(WaitFor([&] { return emu.CountCommands(0x01) >= 1; }));
+    const std::size_t before = decoder.Count();
+
+    const struct
+    {
+        int fault; // 0: a good frame
+        int param;
+    } frames[] = {
+        {0, 0},
+        {EMU_FAULT_CUT, 0},
+        {0, 0},
+        {EMU_FAULT_BAD_SUM, 0},
+        {0, 0},
+        {EMU_FAULT_CUT, 11},
+        {0, 0},
+        {EMU_FAULT_BAD_END, 0},
+        {0, 0},
+        {EMU_FAULT_BAD_SUM, 0},
+        {EMU_FAULT_CUT, 25},
+        {0, 0},
+        {0, 0},
+    };
+    std::size_t good = 0;
+    bool first = true;
+    for (const auto& frame : frames) {
+        if (frame.fault != 0)
+            emu.InjectFault(frame.fault, EMU_FRAME_STATUS, frame.param);
+        else
+            ++good;
+        emu.AdvanceClock(first ? 20.0 : 250.0);
+        first = false;
+    }
+
+    ASSERT_TRUE(WaitFor([&] { return decoder.Count() >= before + good; }));
+    const auto records = decoder.Records();
+    EXPECT_EQ(records.size(), before + good);
+    for (std::size_t i = before; i < records.size(); ++i) {
+        ASSERT_EQ(records[i].size(), 20u) << "record " << i;
+        EXPECT_TRUE(CheckStatusFrameChecksum(records[i])) << "record " << i;
+    }
+}
+
+TEST_F(ReceiveTest, SilentLoggerShowsDataWaitUntilDataFlowsAgain)
+{
+    InstallEmulator(/*frozenClock=*/true);
+    ConnectLink();
+    // Ten empty reads of 300 ms.
+    ASSERT_TRUE(WaitFor([&] { return statusBar.Last(1) == "Data wait ..."; }));
+    EXPECT_TRUE(theApp.linkConnected);
+    // One status frame: a full read, then a partial one that ends the wait.
+    emu.AdvanceClock(300.0);
+    EXPECT_TRUE(WaitFor([&] { return statusBar.Last(1) == "USB link connected"; }));
+}
+
+TEST_F(ReceiveTest, ShutDownEndsTheReceiverWhileItWaitsForData)
+{
+    InstallEmulator(/*frozenClock=*/true);
+    ConnectLink();
+    std::shared_ptr<WorkerThread> receiver = theApp.pReceiveThread;
+    ASSERT_NE(receiver, nullptr);
+    ASSERT_TRUE(WaitFor([] { return bool(g_receiveLoopActive); }));
+    theApp.exitRequested = true;
+    EXPECT_TRUE(receiver->Wait(std::chrono::seconds(30)));
+    EXPECT_FALSE(g_receiveLoopActive);
+    EXPECT_FALSE(theApp.receiverRunning);
+}
+
+} // namespace

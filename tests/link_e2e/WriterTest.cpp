@@ -1,0 +1,87 @@
+// Commands from the window thread reach the logger whole and in order through
+// the writer threads; driver errors go to the error log.
+#include "LinkFixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "app/ZEV.h"
+#include "link/LinkGlobals.h"
+#include "settings/SettingsGlobals.h"
+
+namespace {
+
+using WriterTest = LinkTest;
+
+TEST_F(WriterTest, CommandsSentTogetherReachTheLoggerWholeAndInOrder)
+{
+    InstallEmulator();
+    ConnectLink();
+    ASSERT_TRUE(WaitFor([&] { return emu.CountCommands(0x01) >= 1 && !usb.CommandPending(); }));
+    emu.ClearCommandLog();
+    theApp.commandSent = false;
+
+    theApp.pParams->upGain = 7;
+    usb.SendCmd3();
+    usb.SendCmd10();
+    usb.SendCmd3();
+    usb.SendCmd9();
+    ASSERT_TRUE(WaitFor([&] { return !usb.CommandPending(); }));
+    EXPECT_EQ(theApp.txLength, 0);
+    EXPECT_TRUE(theApp.commandSent);
+
+    // The status decoder may resend command 0x01 meanwhile; the rest is ours.
+    std::vector<std::vector<std::uint8_t>> ours;
+    for (const auto& command : emu.Commands()) {
+        EXPECT_EQ(command.sumGood, 1);
+        if (command.bytes[0] != 0x01)
+            ours.emplace_back(command.bytes, command.bytes + command.length);
+    }
+    ASSERT_EQ(ours.size(), 4u);
+    EXPECT_EQ(ours[0], (std::vector<std::uint8_t>(theApp.pCmd3Buffer.begin(), theApp.pCmd3Buffer.end())));
+    EXPECT_EQ(ours[1], (std::vector<std::uint8_t>(theApp.pCmd10Buffer.begin(), theApp.pCmd10Buffer.end())));
+    EXPECT_EQ(ours[2], ours[0]);
+    EXPECT_EQ(ours[3], (std::vector<std::uint8_t>(theApp.pCmd9Buffer.begin(), theApp.pCmd9Buffer.end())));
+    EXPECT_EQ(ours[0][1], 7);
+}
+
+TEST_F(WriterTest, CommandThatCannotBeWrittenIsLoggedAndDropped)
+{
+    InstallEmulator();
+    emu.SetPlugged(0);
+    g_errorTracing = true;
+    ASSERT_TRUE(usb.Init());
+    usb.SendCmd3();
+    ASSERT_TRUE(WaitFor([&] { return !usb.CommandPending(); }));
+    g_errorTracing = false;
+
+    std::ifstream log(folder + "error_ZEV.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    // No device open: the driver refuses the handle.
+    EXPECT_NE(text.str().find("Invalid handle=err5570"), std::string::npos) << text.str();
+}
+
+TEST(ReportError, TextsOfTheDriverStatusCodes)
+{
+    const struct
+    {
+        int status;
+        const char* text;
+    } cases[] = {
+        {1, "Invalid handle"},
+        {2, "Device not found:"},
+        {3, "Device not opened"},
+        {4, "IO Error"},
+        {5, "Insufficient ressources"},
+        {6, "invalid parameter send"},
+        {7, ""},
+        {8, "New Time mode"},
+        {20, "CheckHeaderUSBTrame recept"},
+        {99, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CUSB::ErrorText(c.status), c.text) << c.status;
+}
+
+} // namespace
