@@ -119,11 +119,13 @@ void CUSB::CheckLink()
         }
         SetStatusText("USB link connected");
         theApp.linkConnected = true;
-        theApp.pReceiveThread = WorkerThread::Start(
-            "usb-receive", [this] { ReceiveThread(); }, WorkerThread::Priority::TimeCritical);
     }
     SetTimeouts(3, 3);
     SetLatencyTimer(2);
+    // After the settings above, so that the receiver's own always win.
+    if (g_deviceFound)
+        theApp.pReceiveThread = WorkerThread::Start(
+            "usb-receive", [this] { ReceiveThread(); }, WorkerThread::Priority::TimeCritical);
 }
 
 void CUSB::DiscardWaitingBytes()

@@ -13,7 +13,6 @@
 #include "link/LinkWindow.h"
 #include "platform/DebugOutput.h"
 #include "platform/WorkerThread.h"
-#include "settings/Preferences.h"
 #include "stream/AcquisitionDisplay.h"
 #include "stream/RecordDecoder.h"
 
@@ -63,8 +62,7 @@ void CUSB::ReceiveThread()
     g_failedChecks = 0;
 
     IgnoringDecoder ignoring;
-    FrameDispatcher dispatcher(decoder != nullptr ? *decoder : ignoring, statusBar,
-                               [](const std::string& line) { DebugLog("%s", line.c_str()); });
+    FrameDispatcher dispatcher(decoder != nullptr ? *decoder : ignoring, statusBar);
     FrameAssembler assembler(dispatcher);
     DataWaitIndicator dataWait(statusBar);
     std::vector<std::uint8_t>& raw = g_rxBuffer;

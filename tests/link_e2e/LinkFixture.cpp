@@ -50,6 +50,7 @@ bool EmulatorSteering::Open(const std::string& path)
     ok &= Find(module, "EmuClearCommandLog", ClearCommandLog);
     ok &= Find(module, "EmuGetCallCount", GetCallCount);
     ok &= Find(module, "EmuGetSetVidPid", GetSetVidPid);
+    ok &= Find(module, "EmuGetFramesDelivered", GetFramesDelivered);
     return ok;
 }
 

@@ -38,6 +38,7 @@ struct EmulatorSteering
     decltype(&::EmuClearCommandLog) ClearCommandLog = nullptr;
     decltype(&::EmuGetCallCount) GetCallCount = nullptr;
     decltype(&::EmuGetSetVidPid) GetSetVidPid = nullptr;
+    decltype(&::EmuGetFramesDelivered) GetFramesDelivered = nullptr;
 
     // The commands the logger received so far, in order.
     std::vector<EmuCommandRecord> Commands() const;

@@ -1,6 +1,8 @@
 // The device monitor: its checks, their texts, and which devices it accepts.
 #include "LinkFixture.h"
 
+#include <cstdio>
+
 #include "app/ZEV.h"
 #include "link/LinkGlobals.h"
 
@@ -83,6 +85,11 @@ TEST_P(LoggerDeviceTest, ConnectsAndTakesTheSerialNumber)
     EXPECT_EQ(usb.GetSerialNumber(), "KQ-00012345");
 }
 
-INSTANTIATE_TEST_SUITE_P(ProductIds, LoggerDeviceTest, testing::Values(0xED30, 0x6001));
+INSTANTIATE_TEST_SUITE_P(ProductIds, LoggerDeviceTest, testing::Values(0xED30, 0x6001),
+                         [](const testing::TestParamInfo<std::uint16_t>& info) {
+                             char name[8];
+                             std::snprintf(name, sizeof name, "%04X", info.param);
+                             return std::string(name);
+                         });
 
 } // namespace

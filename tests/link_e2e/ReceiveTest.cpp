@@ -60,7 +60,7 @@ TEST_F(ReceiveTest, CutAndCorruptFramesAreDroppedAndEveryGoodOneDecoded)
     // The logger answers its stop command 20 ms later, then every 250 ms; its
     // clock moves only here, so each step below gives exactly one frame.
     ASSERT_TRUE(WaitFor([&] { return emu.CountCommands(0x01) >= 1; }));
-    const std::size_t before = decoder.Count();
+    ASSERT_EQ(decoder.Count(), 0u);
 
     const struct
     {
@@ -92,10 +92,16 @@ TEST_F(ReceiveTest, CutAndCorruptFramesAreDroppedAndEveryGoodOneDecoded)
         first = false;
     }
 
-    ASSERT_TRUE(WaitFor([&] { return decoder.Count() >= before + good; }));
+    ASSERT_TRUE(WaitFor([&] { return decoder.Count() >= good; }));
+    // Read to the end by the receiver: the intact ones and the damaged ones.
+    ASSERT_TRUE(WaitFor([&] {
+        return emu.GetFramesDelivered(EMU_FRAME_STATUS, 0) + emu.GetFramesDelivered(EMU_FRAME_STATUS, 1) >=
+               std::size(frames);
+    }));
+    EXPECT_EQ(emu.GetFramesDelivered(EMU_FRAME_STATUS, 0), good);
     const auto records = decoder.Records();
-    EXPECT_EQ(records.size(), before + good);
-    for (std::size_t i = before; i < records.size(); ++i) {
+    EXPECT_EQ(records.size(), good);
+    for (std::size_t i = 0; i < records.size(); ++i) {
         ASSERT_EQ(records[i].size(), 20u) << "record " << i;
         EXPECT_TRUE(CheckStatusFrameChecksum(records[i])) << "record " << i;
     }
