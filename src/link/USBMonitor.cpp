@@ -40,8 +40,6 @@ void CUSB::MonitorThread()
 
         if (g_deviceFound) {
             theApp.monitorRunning = false;
-            g_frameCount = 0;
-            ShowStatusNumber(0, 3);
             return;
         }
         if (!theApp.exitRequested) {
@@ -122,10 +120,15 @@ void CUSB::CheckLink()
     }
     SetTimeouts(3, 3);
     SetLatencyTimer(2);
-    // After the settings above, so that the receiver's own always win.
-    if (g_deviceFound)
-        theApp.pReceiveThread = WorkerThread::Start(
-            "usb-receive", [this] { ReceiveThread(); }, WorkerThread::Priority::TimeCritical);
+    if (!g_deviceFound)
+        return;
+    // The count starts before the receiver does, so that no frame it counts
+    // can be lost to the reset; the receiver's settings come after the ones
+    // above and always win.
+    g_frameCount = 0;
+    ShowStatusNumber(0, 3);
+    theApp.pReceiveThread = WorkerThread::Start(
+        "usb-receive", [this] { ReceiveThread(); }, WorkerThread::Priority::TimeCritical);
 }
 
 void CUSB::DiscardWaitingBytes()
