@@ -53,6 +53,42 @@ TEST_F(ReceiveTest, ConnectionSendsTheInitialCommandsAndDecodesFrames)
     EXPECT_EQ(theApp.linkState, LinkStates::StatusFrame);
 }
 
+TEST_F(ReceiveTest, TimeModeStreamsDepthAndSpectrumFramesIntoTheReadBack)
+{
+    InstallEmulator();
+    ConnectLink();
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        auto& params = *theApp.pParams;
+        params.recordingMode = RecModeTime;
+        params.timeInterval = 500;
+        params.traceLength = 1;
+        params.upGain = 20;
+    }
+    usb.SendCmd8();
+
+    // 250 channels of two bytes: a 539-byte spectrum record.
+    ASSERT_TRUE(WaitFor([&] {
+        std::size_t depth = 0;
+        std::size_t spectra = 0;
+        for (const auto& record : decoder.Records()) {
+            depth += record.size() == 16;
+            spectra += record.size() == 539;
+        }
+        return depth >= 2 && spectra >= 2;
+    }));
+    EXPECT_TRUE(statusBar.Shown(2, "Packet size 16 Bytes"));
+    EXPECT_TRUE(statusBar.Shown(2, "Packet size 539 Bytes"));
+    std::lock_guard lock(theApp.blocksMutex);
+    const LoggerReadback& readback = *theApp.pReadback;
+    EXPECT_EQ(readback.status & 0x0F, RecModeTime);
+    EXPECT_EQ(readback.spectrumMode, 1);
+    EXPECT_EQ(readback.spectrumBytes, 512);
+    EXPECT_EQ(readback.newSpectrumFrame, 1);
+    EXPECT_EQ(readback.upGainReadback, 20);
+    EXPECT_EQ(readback.intervalReadback, 500);
+}
+
 TEST_F(ReceiveTest, CutAndCorruptFramesAreDroppedAndEveryGoodOneDecoded)
 {
     InstallEmulator(/*frozenClock=*/true);
