@@ -7,7 +7,21 @@
 #include "link/LinkGlobals.h"
 #include "platform/MessageBox.h"
 
+#include <thread>
+
 namespace {
+
+// Waits without delivering events to the GUI thread (this one).
+bool WaitWithoutEvents(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 class LossTest : public LinkTest
 {
@@ -61,12 +75,15 @@ TEST_F(LossTest, ShortLossReconnectsWithoutTheInitialCommands)
 TEST_F(LossTest, LongLossRaisesTheIoErrorOnceAndResendsTheInitialCommands)
 {
     ConnectQuietly();
-    emu.SetPlugged(0);
-    ASSERT_TRUE(WaitFor([&] { return boxes.Count() >= 1; }));
-    EXPECT_FALSE(g_initialCommandsSent);
-    // The monitor goes on checking: many more failed checks, still one box.
     const std::size_t shown = statusBar.Texts(1).size();
-    ASSERT_TRUE(WaitFor([&] { return statusBar.Texts(1).size() >= shown + 40; }));
+    emu.SetPlugged(0);
+    // The GUI thread takes no event meanwhile: the box waits for it, while the
+    // monitor passes the limit and goes on checking.
+    ASSERT_TRUE(WaitWithoutEvents([&] { return statusBar.Texts(1).size() >= shown + 60; }));
+    EXPECT_FALSE(g_initialCommandsSent);
+    EXPECT_EQ(boxes.Count(), 0u);
+    ASSERT_TRUE(WaitFor([&] { return boxes.Count() >= 1; }));
+    ASSERT_TRUE(WaitFor([&] { return statusBar.Texts(1).size() >= shown + 100; }));
     ASSERT_EQ(boxes.Count(), 1u);
     const RecordedMessageBox box = boxes.Last();
     EXPECT_EQ(box.text, "I/O USB error.\nApplication stopped at 0.00m.");
