@@ -72,6 +72,20 @@ TEST_F(LossTest, ShortLossReconnectsWithoutTheInitialCommands)
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
+TEST_F(LossTest, LinkFoundAgainAtTheFirstCheckGetsAWorkingReceiver)
+{
+    ConnectQuietly();
+    const std::uint32_t opens = emu.GetCallCount("FT_Open");
+    // The old handle dies, but the device is there again at once.
+    emu.SetPlugged(0);
+    emu.SetPlugged(1);
+    ASSERT_TRUE(WaitFor([&] { return emu.GetCallCount("FT_Open") > opens && theApp.linkConnected; }));
+    const std::size_t decoded = decoder.Count();
+    EXPECT_TRUE(WaitFor([&] { return decoder.Count() >= decoded + 3; }));
+    EXPECT_TRUE(g_receiveLoopActive);
+    EXPECT_EQ(emu.CountCommands(0x00), 0);
+}
+
 TEST_F(LossTest, LongLossRaisesTheIoErrorOnceAndResendsTheInitialCommands)
 {
     ConnectQuietly();
