@@ -183,7 +183,10 @@ void CGraphicCounterCtrl::OnTimer(unsigned id)
 
 void CGraphicCounterCtrl::Draw()
 {
-    if (!isVisible() || window()->isMinimized()) {
+    // Only the counter's own visibility counts: a minimised main window keeps
+    // taking values, and drawing them keeps its picture current for when it
+    // comes back.
+    if (!isVisible()) {
         return;
     }
     const QRect client = contentsRect();
@@ -238,9 +241,14 @@ void CGraphicCounterCtrl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     drawFrame(&painter);
-    if (!picture_.isNull()) {
-        painter.drawImage(contentsRect().topLeft(), picture_);
+    if (picture_.isNull()) {
+        // Shown before its first draw: nothing to copy, and the background is
+        // never erased, so without this the client would show whatever was
+        // on the screen there.
+        painter.fillRect(contentsRect(), ColorFromRef(bkColor_));
+        return;
     }
+    painter.drawImage(contentsRect().topLeft(), picture_);
 }
 
 void CGraphicCounterCtrl::resizeEvent(QResizeEvent* event)

@@ -150,6 +150,38 @@ TEST(GraphicCounter, ValuesGivenWhileHiddenAreDroppedNotKept)
     EXPECT_EQ(ui.counter->Text(), "6");
 }
 
+TEST(GraphicCounter, AValueGivenWhileTheWindowIsMinimisedIsShownWhenItComesBack)
+{
+    CounterInWindow ui;
+    ui.counter->SetText("1");
+    ASSERT_TRUE(RunUntil([&] { return !ui.counter->IsRedrawPending(); }));
+    ui.window->showMinimized();
+    ASSERT_TRUE(ui.window->isMinimized());
+    ui.counter->SetText("42");
+    ASSERT_TRUE(RunUntil([&] { return !ui.counter->IsRedrawPending(); }));
+    ui.window->showNormal();
+    const QImage shown = ui.counter->Picture();
+    ui.counter->Draw();
+    EXPECT_TRUE(shown == ui.counter->Picture()) << "the picture still shows the value from before";
+}
+
+TEST(GraphicCounter, ACounterShownBeforeItsFirstDrawShowsItsBackground)
+{
+    EnsureUiTestApplication();
+    QWidget window;
+    window.resize(300, 100);
+    auto* counter = new CGraphicCounterCtrl();
+    counter->Create(WS_CHILD | WS_VISIBLE, QRect(10, 10, 122, 22), &window, 0);
+    counter->SetBkColor(kNavy);
+    window.show();
+    ASSERT_TRUE(counter->Picture().isNull()) << "nothing drawn yet";
+    const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect client = counter->contentsRect().translated(counter->pos());
+    for (const QPoint at : {client.topLeft(), client.center(), client.bottomRight()}) {
+        EXPECT_EQ(shown.pixel(at), 0xFF000080u) << at.x() << "," << at.y();
+    }
+}
+
 TEST(GraphicCounter, ManyValuesInQuickSuccessionAreDrawnOnceWithTheLast)
 {
     CounterInWindow ui;
