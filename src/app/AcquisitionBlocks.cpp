@@ -1,5 +1,7 @@
 #include "app/AcquisitionBlocks.h"
 
+#include "app/FreeHelpers.h"
+
 #include <cmath>
 
 int LoggerModeFor(int recordingMode)
@@ -16,8 +18,8 @@ std::int32_t EncoderScaleFor(std::int32_t pulsResolution, std::int32_t pulleysCi
 {
     if (pulleysCircumference == 0)
         return 0;
-    const double scale = pulsResolution / (pulleysCircumference / 10.0) * 40.0 * 256.0;
-    return static_cast<std::int32_t>(std::trunc(scale));
+    // Saturates instead of wrapping: the settings may hold any numbers.
+    return DoubleToInt(pulsResolution / (pulleysCircumference / 10.0) * 40.0 * 256.0);
 }
 
 double DepthFromCounter(std::int32_t counter, double countsPerCm)
@@ -29,7 +31,8 @@ double DepthFromCounter(std::int32_t counter, double countsPerCm)
 
 std::int32_t CounterForDepth(double depthMetres, double countsPerCm)
 {
-    return static_cast<std::int32_t>(std::trunc(countsPerCm * 100.0 * depthMetres));
+    // An absurd typed depth saturates instead of giving a meaningless counter.
+    return DoubleToInt(countsPerCm * 100.0 * depthMetres);
 }
 
 std::uint16_t SpectrumBytesForMode(std::uint8_t spectrumMode)

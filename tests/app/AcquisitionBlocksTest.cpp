@@ -2,6 +2,9 @@
 
 #include "app/AcquisitionBlocks.h"
 
+#include <cmath>
+#include <cstdint>
+
 namespace {
 
 TEST(EncoderArithmetic, ScaleIsTruncatedFixedPointCountsPerCentimetre)
@@ -21,6 +24,15 @@ TEST(EncoderArithmetic, DepthAndCounterAreInverse)
     EXPECT_EQ(CounterForDepth(12.345, countsPerCm), 98760);
     EXPECT_EQ(CounterForDepth(-1.0, countsPerCm), -8000);
     EXPECT_DOUBLE_EQ(DepthFromCounter(123, 0.0), 0.0);
+}
+
+TEST(EncoderArithmetic, OutOfRangeValuesSaturateInsteadOfWrapping)
+{
+    EXPECT_EQ(CounterForDepth(1e12, 80.0), INT32_MAX);
+    EXPECT_EQ(CounterForDepth(-1e12, 80.0), INT32_MIN);
+    EXPECT_EQ(CounterForDepth(std::nan(""), 80.0), 0);
+    EXPECT_EQ(EncoderScaleFor(INT32_MAX, 1), INT32_MAX);
+    EXPECT_EQ(EncoderScaleFor(INT32_MIN, 1), INT32_MIN);
 }
 
 TEST(RecordingModes, StackingGoesToTheLoggerAsTimeAndMatchesAReported12)

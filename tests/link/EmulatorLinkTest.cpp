@@ -193,8 +193,9 @@ TEST_P(EmulatorFaults, DamagedFrameCostsOnlyItself)
     EXPECT_EQ(RecordsOfSize(539), spectraBefore + 4 - row.spectraLost);
     EXPECT_EQ(assembler.Counters().brokenFrames, row.broken);
     EXPECT_EQ(assembler.Counters().repairedFrames, 0u);
-    if (row.fault == EMU_FAULT_FOREIGN_LENGTH)
+    if (row.fault == EMU_FAULT_FOREIGN_LENGTH) {
         EXPECT_EQ(RecordsOfSize(static_cast<std::size_t>(row.param)), 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -77,7 +77,7 @@ TEST(MessageBoxWidgetTest, APlainOkCancelBoxGetsTheExclamationIconAndItsTitle)
 
 TEST(MessageBoxWidgetTest, TextsInUtf8AndInWindows1252ShowTheSameLetters)
 {
-    for (const std::string text : {std::string("\xC3\x9C"
+    for (const std::string& text : {std::string("\xC3\x9C"
                                                "ber"),
                                    std::string("\xDC"
                                                "ber")}) {
