@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringDecoder>
 #include <mutex>
 #include <vector>
@@ -98,12 +99,21 @@ QMessageBox::Icon ToQtIcon(unsigned icon)
 
 int ShowModal(const std::string& text, unsigned flags, const std::string& caption)
 {
-    QMessageBox box(ToQtIcon(MessageBoxIcon(flags)), ToQString(caption), ToQString(text),
-                    QMessageBox::NoButton, QApplication::activeWindow());
+    // The window the box is opened over may be destroyed by a command handled
+    // while the box waits, and it takes its child box with it: the box must
+    // not be a local object then, and its answer is that of a box closed
+    // without a button.
+    QPointer<QMessageBox> box =
+        new QMessageBox(ToQtIcon(MessageBoxIcon(flags)), ToQString(caption), ToQString(text),
+                        QMessageBox::NoButton, QApplication::activeWindow());
     for (int result : ButtonsOf(flags))
-        box.addButton(ToQtButton(result));
-    box.setDefaultButton(ToQtButton(MessageBoxDefaultResult(flags)));
-    return FromQtButton(box.exec(), flags);
+        box->addButton(ToQtButton(result));
+    box->setDefaultButton(ToQtButton(MessageBoxDefaultResult(flags)));
+    const int button = box->exec();
+    if (box.isNull())
+        return FromQtButton(QMessageBox::NoButton, flags);
+    delete box.data();
+    return FromQtButton(button, flags);
 }
 
 bool HaveGui()

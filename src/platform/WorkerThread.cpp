@@ -86,14 +86,13 @@ std::shared_ptr<WorkerThread> WorkerThread::Start(std::string name, std::functio
     Register(worker);
     std::lock_guard lock(worker->mutex_);
     worker->thread_ = std::thread([self = worker, body = std::move(body), priority]() mutable {
-        self->Run(body, priority);
-        body = nullptr; // what the body captured goes before the record is released
+        self->Run(std::move(body), priority);
         self.reset();
     });
     return worker;
 }
 
-void WorkerThread::Run(const std::function<void()>& body, Priority priority)
+void WorkerThread::Run(std::function<void()> body, Priority priority)
 {
     {
         // Wait until Start has stored the thread object.
@@ -103,6 +102,9 @@ void WorkerThread::Run(const std::function<void()>& body, Priority priority)
     ApplyPriority(priority);
     if (body)
         body();
+    // What the body captured may reach the shared blocks or a window in its
+    // destructor: it must be gone before anybody is told the worker ended.
+    body = nullptr;
     std::lock_guard lock(mutex_);
     ended_ = true;
     endedChanged_.notify_all();
@@ -163,16 +165,20 @@ bool WorkerThread::UnblockAndWaitAll(std::chrono::milliseconds timeout)
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
-    auto running = Running();
-    for (const auto& worker : running)
-        worker->Unblock();
-    bool allEnded = true;
-    for (const auto& worker : running) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (!worker->Wait(std::max(left, std::chrono::milliseconds(0))))
-            allEnded = false;
+    // A worker may start another one as it ends (the monitor starts the
+    // receive thread): look again until a look finds nobody running.
+    for (;;) {
+        auto running = Running();
+        if (running.empty())
+            return true;
+        for (const auto& worker : running)
+            worker->Unblock();
+        for (const auto& worker : running) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (!worker->Wait(std::max(left, std::chrono::milliseconds(0))))
+                return false;
+        }
     }
-    return allEnded;
 }
 
 bool UnblockAndWait(const std::shared_ptr<WorkerThread>& worker, std::chrono::milliseconds timeout)

@@ -60,7 +60,7 @@ public:
 
 private:
     explicit WorkerThread(std::string name);
-    void Run(const std::function<void()>& body, Priority priority);
+    void Run(std::function<void()> body, Priority priority);
 
     const std::string name_;
     mutable std::mutex mutex_;

@@ -168,3 +168,55 @@ TEST(WorkerThreadPriority, ALowerPriorityIsAppliedAndARefusedOneStillRunsTheBody
 }
 
 } // namespace
+
+namespace {
+
+// Sets its flag only once its destructor has finished: stands for whatever a
+// worker's body holds (a device, a file, a view of the shared blocks).
+struct SlowToRelease
+{
+    explicit SlowToRelease(std::atomic<bool>& flag) : released(&flag) {}
+    ~SlowToRelease()
+    {
+        std::this_thread::sleep_for(150ms);
+        released->store(true);
+    }
+    std::atomic<bool>* released;
+};
+
+} // namespace
+
+TEST(WorkerThreadEnd, AnEndedWorkerHasAlreadyLetGoOfWhatItsBodyHeld)
+{
+    std::atomic<bool> released{false};
+    auto holder = std::make_shared<SlowToRelease>(released);
+    auto worker = WorkerThread::Start("holder", [holder] {});
+    holder.reset();
+    ASSERT_TRUE(worker->Wait(5s));
+    EXPECT_TRUE(released) << "ended while the body's captures were still being destroyed";
+}
+
+TEST(WorkerThreadRegistry, AWorkerStartedWhileAllAreWaitedForIsWaitedForToo)
+{
+    // The monitor starts a receive thread when it finds the logger; doing so
+    // just as the shut-down waits must not leave that thread behind.
+    Gate gate;
+    std::atomic<bool> lateEnded{false};
+    std::shared_ptr<WorkerThread> late;
+    std::mutex lateMutex;
+    auto starter = WorkerThread::Start("starter", [&] {
+        gate.Pass();
+        auto started = WorkerThread::Start("late", [&] {
+            std::this_thread::sleep_for(300ms);
+            lateEnded = true;
+        });
+        std::lock_guard lock(lateMutex);
+        late = started;
+    });
+    starter->SetUnblockAction([&] { gate.Open(); });
+    EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(10s));
+    EXPECT_TRUE(lateEnded) << "a worker started during the wait was left running";
+    std::lock_guard lock(lateMutex);
+    ASSERT_TRUE(late);
+    EXPECT_TRUE(late->Wait(10s));
+}

@@ -1,13 +1,18 @@
 #include "CrossThreadTestApp.h"
+#include "platform/GuiWait.h"
 #include "platform/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -78,9 +83,9 @@ TEST(MessageBoxWidgetTest, APlainOkCancelBoxGetsTheExclamationIconAndItsTitle)
 TEST(MessageBoxWidgetTest, TextsInUtf8AndInWindows1252ShowTheSameLetters)
 {
     for (const std::string& text : {std::string("\xC3\x9C"
-                                               "ber"),
-                                   std::string("\xDC"
-                                               "ber")}) {
+                                                "ber"),
+                                    std::string("\xDC"
+                                                "ber")}) {
         ShownBox shown;
         ShowAndPress(text, MB_OK | MB_NOICON_FLAG, "x", QMessageBox::Ok, shown);
         ASSERT_TRUE(shown.found);
@@ -88,6 +93,38 @@ TEST(MessageBoxWidgetTest, TextsInUtf8AndInWindows1252ShowTheSameLetters)
                                                 "ber"));
         EXPECT_EQ(shown.icon, QMessageBox::NoIcon);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MessageBoxWidgetTest, AWindowThatGoesWhileItsBoxIsOpenEndsTheBoxInsteadOfCrashing)
+{
+    // A queued command may close the window a box was opened over; the box
+    // then goes with it and the caller gets the answer of a box closed
+    // without a button.
+    EnsureTestApplication();
+    auto* owner = new QWidget;
+    owner->show();
+    owner->activateWindow();
+    ASSERT_TRUE(WaitPumping([owner] { return QApplication::activeWindow() == owner; }, 5s));
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    bool found = false;
+    QObject::connect(poll, &QTimer::timeout, [&found, owner, poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        poll->stop();
+        found = box->parentWidget() == owner;
+        delete owner;
+    });
+    poll->start();
+    const int answer = AfxMessageBox("Go on?", MB_OKCANCEL, "x");
+    delete poll;
+    EXPECT_TRUE(found) << "the box was not opened over the active window";
+    EXPECT_EQ(answer, IDCANCEL);
 }
 
 } // namespace

@@ -253,3 +253,31 @@ TEST(WindowHandlesWithoutApplicationTest, NothingIsDeliveredAndBothCallsSaySo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowHandlesTest, AHandlerThatWaitsForAWorkerStillServesThatWorkersSend)
+{
+    // The handler of a posted command waits for a worker; the worker sends a
+    // command to another window before it ends. The wait runs inside the
+    // delivery of the first command, so the second must still get through.
+    RecordingTarget waiting;
+    RecordingTarget other;
+    QObject waitingOwner;
+    QObject otherOwner;
+    const HWND a = RegisterWindow(&waiting, &waitingOwner);
+    const HWND b = RegisterWindow(&other, &otherOwner);
+    std::atomic<bool> sent{false};
+    bool workerEnded = false;
+    waiting.onCommand = [&](int) {
+        std::thread worker([&] { sent = SendCommand(b, 1653); });
+        workerEnded = WaitPumping([&] { return sent.load(); }, 10s);
+        worker.join();
+    };
+    ASSERT_TRUE(PostCommand(a, 1651));
+    ASSERT_TRUE(
+        WaitPumping([&] { return !waiting.Received().empty() && other.Received().size() == 1; }, 15s));
+    EXPECT_TRUE(workerEnded) << "the send dead-locked against the waiting handler";
+}
+
+} // namespace
