@@ -105,8 +105,15 @@ public:
     // Time base of the elapsed count, in steady-clock nanoseconds, so that a
     // change of the wall clock never makes the elapsed time jump.
     std::atomic<std::int64_t> elapsedRef{0};
+    // A tool that records from a simulated logger on a stepped clock installs
+    // that clock here, so that the run's times follow the simulation; null
+    // (the program) keeps the steady clock.
+    using NanosecondClock = std::int64_t (*)();
+    static inline std::atomic<NanosecondClock> elapsedClock{nullptr};
     static std::int64_t SteadyNowNs()
     {
+        if (const NanosecondClock clock = elapsedClock.load())
+            return clock();
         return std::chrono::duration_cast<std::chrono::nanoseconds>(
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
