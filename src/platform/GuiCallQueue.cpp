@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
+#include <utility>
 
 namespace {
 QEvent::Type WakeEventType()
@@ -30,9 +31,14 @@ GuiCallQueue* QueueLocked()
     g_queue = new GuiCallQueue;
     g_queue->moveToThread(app->thread());
     QObject::connect(app, &QObject::destroyed, [] {
-        std::lock_guard lock(g_queueMutex);
-        delete g_queue;
-        g_queue = nullptr;
+        GuiCallQueue* gone = nullptr;
+        {
+            std::lock_guard lock(g_queueMutex);
+            gone = std::exchange(g_queue, nullptr);
+        }
+        // Outside the lock: what a dropped call held may queue a call as it
+        // goes, and is then told there is no application any more.
+        delete gone;
     });
     return g_queue;
 }
