@@ -228,8 +228,10 @@ TEST_F(EmulatorTest, ADemoRunCanStartWithTheWinchMoving)
     emu.Reset();
     unsetenv("ZEV_EMULATOR_WINCH_SPEED");
     emu.SetClockRate(0.0);
+    // Real time passes between the reset and the freeze: measure from the freeze.
+    const double frozenAt = emu.GetWinchDepth();
     emu.AdvanceClock(5000);
-    EXPECT_NEAR(emu.GetWinchDepth(), 1.0, 1e-6);
+    EXPECT_NEAR(emu.GetWinchDepth() - frozenAt, 1.0, 1e-6);
     emu.Reset();
     emu.SetClockRate(0.0);
     emu.AdvanceClock(5000);
