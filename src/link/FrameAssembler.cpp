@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/ByteLayout.h"
 #include "stream/Checksums.h"
 
 namespace {
 
 constexpr std::array<std::uint8_t, 4> kMagic{0x55, 0xAA, 0x5A, 0xA5};
 constexpr std::uint8_t kEndByte = 0x99;
-
-std::uint16_t ReadU16LE(std::span<const std::uint8_t> bytes, std::size_t offset)
-{
-    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
 
 bool MagicAt(std::span<const std::uint8_t> bytes, std::size_t pos)
 {
@@ -23,7 +19,7 @@ bool MagicAt(std::span<const std::uint8_t> bytes, std::size_t pos)
 bool IsShortFrame(std::span<const std::uint8_t> bytes)
 {
     return bytes.size() == FrameAssembler::kShortFrameSize && bytes[16] == kEndByte &&
-           SumBytes16(bytes.first(14)) == ReadU16LE(bytes, 14);
+           SumBytes16(bytes.first(14)) == le::U16(bytes, 14);
 }
 
 } // namespace
@@ -40,7 +36,7 @@ HeaderMatch SearchTrameHeader(std::span<const std::uint8_t> bytes)
             match.found = true;
             match.offset = pos + FrameAssembler::kHeaderSize;
             match.counter = bytes[pos + 4];
-            match.total = ReadU16LE(bytes, pos + 5);
+            match.total = le::U16(bytes, pos + 5);
             return match;
         }
     }
@@ -63,7 +59,7 @@ bool RepairShortFrame(std::span<std::uint8_t> bytes)
     if (end < 16)
         return false;
     const std::size_t sumAt = end - 2;
-    if (SumBytes16(bytes.first(sumAt)) != ReadU16LE(bytes, sumAt))
+    if (SumBytes16(bytes.first(sumAt)) != le::U16(bytes, sumAt))
         return false;
     const std::uint8_t frameStatus = bytes[sumAt - 1];
     bytes[0] &= 0x3F;
@@ -127,7 +123,7 @@ void FrameAssembler::SearchByte(std::uint8_t byte)
     window_[windowFill_++] = byte;
     if (windowFill_ < window_.size() || !MagicAt(window_, 0))
         return;
-    const std::uint16_t total = ReadU16LE(window_, 5);
+    const std::uint16_t total = le::U16(window_, 5);
     const std::size_t payload = PayloadForTotal(total);
     if (payload == 0) {
         // Not a frame: the search goes on one byte further.
@@ -155,7 +151,7 @@ void FrameAssembler::CollectByte(std::uint8_t byte)
         sum_ = static_cast<std::uint16_t>(sum_ + byte);
     frame_[fill_++] = byte;
 
-    if (fill_ == payload_ && byte == kEndByte && ReadU16LE(frame_, payload_ - 3) == sum_) {
+    if (fill_ == payload_ && byte == kEndByte && le::U16(frame_, payload_ - 3) == sum_) {
         ++counters_.frames;
         sink_.OnFrame(std::span(frame_).first(payload_ - 1));
         BackToSearch();
@@ -178,7 +174,7 @@ bool FrameAssembler::TryResync()
     const std::size_t pos = fill_ - (kHeaderSize + 1);
     if (pos < resyncFrom_ || !MagicAt(frame_, pos))
         return false;
-    const std::uint16_t total = ReadU16LE(frame_, pos + 5);
+    const std::uint16_t total = le::U16(frame_, pos + 5);
     const std::size_t payload = PayloadForTotal(total);
     if (payload == 0) {
         ++counters_.rejectedHeaders;

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "platform/ByteLayout.h"
 #include "stream/Checksums.h"
 
 namespace {
@@ -11,18 +12,8 @@ std::uint8_t LowByte(std::int32_t value)
     return static_cast<std::uint8_t>(value & 0xFF);
 }
 
-void PutU16(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value)
-{
-    bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void PutI32(std::span<std::uint8_t> bytes, std::size_t offset, std::int32_t value)
-{
-    const auto u = static_cast<std::uint32_t>(value);
-    for (std::size_t i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<std::uint8_t>((u >> (8 * i)) & 0xFF);
-}
+using le::PutI32;
+using le::PutU16;
 
 template <std::size_t N> std::array<std::uint8_t, N> Closed(std::array<std::uint8_t, N> command)
 {

@@ -2,22 +2,9 @@
 
 #include <QWidget>
 
+#include "platform/ByteLayout.h"
+
 namespace {
-
-void PutI32(std::uint8_t* out, std::int32_t value)
-{
-    const auto u = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<std::uint8_t>(u >> (8 * i));
-}
-
-std::int32_t GetI32(const std::uint8_t* in)
-{
-    std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i)
-        u |= static_cast<std::uint32_t>(in[i]) << (8 * i);
-    return static_cast<std::int32_t>(u);
-}
 
 // The frame around the client area: what the window manager adds outside it.
 QMargins FrameMargins(const QWidget& window)
@@ -42,18 +29,17 @@ std::array<std::uint8_t, kPlacementBytes> EncodePlacement(const WindowPlacement&
     const std::int32_t fields[11] = {p.length, p.flags, p.showCmd, p.minX,  p.minY,  p.maxX,
                                      p.maxY,   p.left,  p.top,     p.right, p.bottom};
     for (int i = 0; i < 11; ++i)
-        PutI32(out.data() + 4 * i, fields[i]);
+        le::PutI32(out, 4 * static_cast<std::size_t>(i), fields[i]);
     return out;
 }
 
 WindowPlacement DecodePlacement(std::span<const std::uint8_t, kPlacementBytes> bytes)
 {
-    const std::uint8_t* in = bytes.data();
     WindowPlacement p;
     std::int32_t* fields[11] = {&p.length, &p.flags, &p.showCmd, &p.minX,  &p.minY,  &p.maxX,
                                 &p.maxY,   &p.left,  &p.top,     &p.right, &p.bottom};
     for (int i = 0; i < 11; ++i)
-        *fields[i] = GetI32(in + 4 * i);
+        *fields[i] = le::I32(bytes, 4 * static_cast<std::size_t>(i));
     return p;
 }
 

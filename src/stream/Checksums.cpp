@@ -1,13 +1,6 @@
 #include "stream/Checksums.h"
 
-namespace {
-
-std::uint16_t ReadU16LE(std::span<const std::uint8_t> bytes, std::size_t offset)
-{
-    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-} // namespace
+#include "platform/ByteLayout.h"
 
 std::uint8_t ByteSum16(std::uint16_t value)
 {
@@ -62,14 +55,14 @@ bool CheckStatusFrameChecksum(std::span<const std::uint8_t> record)
 {
     if (record.size() < kStatusRecordSize)
         return false;
-    return SumBytes16(record.first(18)) == ReadU16LE(record, 18);
+    return SumBytes16(record.first(18)) == le::U16(record, 18);
 }
 
 bool CheckDepthFrameChecksum(std::span<const std::uint8_t> record)
 {
     if (record.size() < kDepthRecordSize)
         return false;
-    return SumBytes16(record.first(14)) == ReadU16LE(record, 14);
+    return SumBytes16(record.first(14)) == le::U16(record, 14);
 }
 
 std::uint16_t SumSpectrumFrameHeader(std::span<const std::uint8_t> head)
@@ -84,5 +77,5 @@ bool CheckSpectrumFrameChecksum(std::span<const std::uint8_t> trailer, std::uint
     if (trailer.size() < kSpectrumTrailerSize)
         return false;
     const auto sum = static_cast<std::uint16_t>(trailer[0] + trailer[1] + trailer[2] + partialSum);
-    return sum == ReadU16LE(trailer, 3);
+    return sum == le::U16(trailer, 3);
 }

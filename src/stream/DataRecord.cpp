@@ -1,6 +1,6 @@
 #include "stream/DataRecord.h"
 
-#include "stream/ByteLayout.h"
+#include "platform/ByteLayout.h"
 #include "stream/Checksums.h"
 
 std::size_t RecordBlockBytes(std::uint8_t spectrumCode)

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/AcquisitionBlocks.h"
-#include "stream/ByteLayout.h"
+#include "platform/ByteLayout.h"
 #include "stream/DataRecord.h"
 
 namespace {

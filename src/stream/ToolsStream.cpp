@@ -7,7 +7,7 @@
 #include "app/ZEV.h"
 #include "settings/SettingsGlobals.h"
 #include "stream/AcquisitionDisplay.h"
-#include "stream/ByteLayout.h"
+#include "platform/ByteLayout.h"
 #include "stream/Checksums.h"
 #include "stream/CommandSender.h"
 #include "stream/ElapsedTime.h"

@@ -6,6 +6,7 @@
 
 #include "platform/Controls.h"
 #include "platform/WindowTimers.h"
+#include "ui/BlinkPeriod.h"
 
 namespace {
 
@@ -17,20 +18,6 @@ COLORREF SystemButtonText()
 COLORREF SystemButtonFace()
 {
     return RefFromColor(QApplication::palette().color(QPalette::Button));
-}
-
-unsigned PeriodOf(int speed)
-{
-    switch (speed) {
-    case 0:
-        return 2000;
-    case 1:
-        return 1000;
-    case 2:
-        return 500;
-    default:
-        return speed > 0 ? static_cast<unsigned>(speed) : 1000;
-    }
 }
 
 } // namespace
@@ -113,7 +100,7 @@ void CColorStaticST::UpdateBlinkTimer(bool restart, int speed)
 {
     if (restart) {
         // The last start sets the period for both kinds.
-        blinkPeriod_ = PeriodOf(speed);
+        blinkPeriod_ = BlinkPeriodOf(speed);
         timers_->Set(kBlinkTimer, blinkPeriod_);
     } else if (textBlinking_ == 0 && bkBlinking_ == 0) {
         // Stopping one kind must not stop the other, which shares the timer.

@@ -9,26 +9,13 @@
 #include "platform/Dialog.h"
 #include "platform/TextCodec.h"
 #include "platform/WindowTimers.h"
+#include "ui/BlinkPeriod.h"
 #include "ui/NumberText.h"
 
 namespace {
 
 constexpr std::size_t kMaxText = 255;
 constexpr const char* kFace = "Arial";
-
-unsigned BlinkPeriodOf(int mode)
-{
-    switch (mode) {
-    case 0:
-        return 2000;
-    case 1:
-        return 1000;
-    case 2:
-        return 500;
-    default:
-        return mode > 0 ? static_cast<unsigned>(mode) : 1000;
-    }
-}
 
 } // namespace
 

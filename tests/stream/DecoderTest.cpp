@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "StreamFixture.h"
-#include "stream/ByteLayout.h"
+#include "platform/ByteLayout.h"
 #include "stream/DataRecord.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "StreamFixture.h"
-#include "stream/ByteLayout.h"
+#include "platform/ByteLayout.h"
 #include "stream/SpectrumProcessing.h"
 
 namespace {

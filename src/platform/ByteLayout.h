@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-// Bounded little-endian reads and writes for the fixed byte layouts of the
-// logger records and the run data records. Callers check the span's length
+// Little-endian reads and writes for the fixed byte layouts of the logger
+// records, the run data records and the window-state file. Callers check the span's length
 // once against the layout; these helpers never read or write past it.
 namespace le {
 
@@ -39,6 +39,11 @@ inline void PutU32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v)
 {
     for (std::size_t i = 0; i < 4; ++i)
         b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+inline void PutI32(std::span<std::uint8_t> b, std::size_t at, std::int32_t v)
+{
+    PutU32(b, at, static_cast<std::uint32_t>(v));
 }
 
 } // namespace le
