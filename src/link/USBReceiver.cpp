@@ -12,7 +12,6 @@
 #include "link/LinkGlobals.h"
 #include "link/LinkWindow.h"
 #include "platform/DebugOutput.h"
-#include "platform/WorkerThread.h"
 #include "stream/AcquisitionDisplay.h"
 #include "stream/RecordDecoder.h"
 
@@ -27,9 +26,9 @@ public:
     bool DecodeSpectrumFrame(std::span<const std::uint8_t>) override { return false; }
 };
 
-// How long a lost link waits for the monitor that started this receiver to
-// finish its last steps; it only has to set two driver values.
-constexpr std::chrono::milliseconds kPreviousMonitorWait{2000};
+// How often a lost link looks whether the monitor that started this receiver
+// has finished its last steps.
+constexpr std::chrono::milliseconds kPreviousMonitorPoll{20};
 
 } // namespace
 
@@ -113,13 +112,19 @@ void CUSB::OnLinkLost(int status)
     if (window != nullptr)
         window->RefreshPowerPanel(PanelRefresh::Frame);
     // This receiver is done before the next monitor exists, so that a quick
-    // reconnection finds no receive loop in its way and starts its own. The
-    // monitor that started this receiver may still be finishing its check;
-    // a new one started meanwhile would see it and end at once.
+    // reconnection finds no receive loop in its way and starts its own.
     g_receiveLoopActive = false;
     theApp.receiverRunning = false;
-    if (std::shared_ptr<WorkerThread> previous = theApp.pMonitorThread; previous)
-        previous->Wait(kPreviousMonitorWait);
+    // The monitor that started this receiver may still be finishing its check
+    // (its last texts go to the GUI thread, which may be busy). A new monitor
+    // started meanwhile would find it and end at once, and nobody would look
+    // for the logger any more: wait for it, however long, unless the program
+    // ends.
+    while (theApp.monitorRunning) {
+        if (theApp.exitRequested)
+            return;
+        std::this_thread::sleep_for(kPreviousMonitorPoll);
+    }
     if (!theApp.exitRequested)
         StartMonitor();
 }

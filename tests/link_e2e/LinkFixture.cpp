@@ -83,8 +83,35 @@ int EmulatorSteering::CountCommands(std::uint8_t code, bool* allSumsGood) const
 
 void RecordingStatusBar::SetPaneText(int part, const std::string& text)
 {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     texts_[part].push_back(text);
+    if (heldPart_ == part && heldText_ == text) {
+        holding_ = true;
+        released_.wait(lock, [this] { return heldPart_ == 0; });
+        holding_ = false;
+    }
+}
+
+void RecordingStatusBar::Hold(int part, const std::string& text)
+{
+    std::lock_guard lock(mutex_);
+    heldPart_ = part;
+    heldText_ = text;
+}
+
+void RecordingStatusBar::Release()
+{
+    {
+        std::lock_guard lock(mutex_);
+        heldPart_ = 0;
+    }
+    released_.notify_all();
+}
+
+bool RecordingStatusBar::Holding() const
+{
+    std::lock_guard lock(mutex_);
+    return holding_;
 }
 
 std::vector<std::string> RecordingStatusBar::Texts(int part) const
@@ -190,6 +217,7 @@ void LinkTest::SetUp()
 
 void LinkTest::TearDown()
 {
+    statusBar.Release();
     StopLink();
     SetProgramFolder("");
     std::error_code ec;

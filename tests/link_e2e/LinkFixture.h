@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -56,9 +57,20 @@ public:
     std::string Last(int part) const;
     bool Shown(int part, const std::string& text) const;
 
+    // Makes the thread that shows `text` in `part` wait there until Release,
+    // as a status bar busy on the GUI thread would.
+    void Hold(int part, const std::string& text);
+    void Release();
+    // True while a thread waits in a held text.
+    bool Holding() const;
+
 private:
     mutable std::mutex mutex_;
+    std::condition_variable released_;
     std::map<int, std::vector<std::string>> texts_;
+    int heldPart_ = 0;
+    std::string heldText_;
+    bool holding_ = false;
 };
 
 class RecordingLinkWindow : public LinkWindow

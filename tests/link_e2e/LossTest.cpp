@@ -6,6 +6,7 @@
 #include "link/FrameDispatcher.h"
 #include "link/LinkGlobals.h"
 #include "platform/MessageBox.h"
+#include "platform/WorkerThread.h"
 
 #include <thread>
 
@@ -84,6 +85,30 @@ TEST_F(LossTest, LinkFoundAgainAtTheFirstCheckGetsAWorkingReceiver)
     EXPECT_TRUE(WaitFor([&] { return decoder.Count() >= decoded + 3; }));
     EXPECT_TRUE(g_receiveLoopActive);
     EXPECT_EQ(emu.CountCommands(0x00), 0);
+}
+
+TEST_F(LossTest, LinkLostWhileItsMonitorStillShowsTheConnectionIsFoundAgain)
+{
+    InstallEmulator();
+    // The monitor that connects is kept in its last step, showing the
+    // connection, for longer than a receiver would plausibly wait for it.
+    statusBar.Hold(1, "USB link connected");
+    ConnectLink();
+    ASSERT_TRUE(WaitFor([&] { return statusBar.Holding(); }));
+    const std::shared_ptr<WorkerThread> connecting = theApp.pMonitorThread;
+
+    emu.SetPlugged(0);
+    ASSERT_TRUE(WaitFor([] { return !theApp.linkConnected && !g_receiveLoopActive; }));
+    // A monitor started now would find the connecting one still there and
+    // end at once; wait long enough for the receiver to have tried that.
+    WaitFor([&] { return std::shared_ptr<WorkerThread>(theApp.pMonitorThread) != connecting; },
+            std::chrono::seconds(5));
+    emu.SetPlugged(1);
+    statusBar.Release();
+
+    ASSERT_TRUE(WaitFor([] { return theApp.linkConnected && g_receiveLoopActive; }));
+    g_frameCount = 0;
+    EXPECT_TRUE(WaitFor([] { return g_frameCount >= 2; }));
 }
 
 TEST_F(LossTest, LongLossRaisesTheIoErrorOnceAndResendsTheInitialCommands)
