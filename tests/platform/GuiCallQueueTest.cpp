@@ -20,10 +20,10 @@ class Watchdog
 public:
     explicit Watchdog(std::chrono::seconds limit)
     {
-        std::thread([this, limit] {
+        std::thread([done = done_, limit] {
             const auto deadline = std::chrono::steady_clock::now() + limit;
             while (std::chrono::steady_clock::now() < deadline) {
-                if (done_->load())
+                if (done->load())
                     return;
                 std::this_thread::sleep_for(10ms);
             }
