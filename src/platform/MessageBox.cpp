@@ -5,6 +5,7 @@
 #include "platform/GuiWait.h"
 #include "platform/MessageBoxRecorder.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TextCodec.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -37,14 +38,14 @@ std::vector<int> ButtonsOf(unsigned flags)
 }
 
 // The program's texts are UTF-8, or Windows-1252 where they come from its
-// files; the latter is close enough to Latin-1 for a box.
+// files or from a field.
 QString ToQString(const std::string& text)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
     if (!utf8.hasError())
         return decoded;
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return FromCodePage(text);
 }
 
 QMessageBox::StandardButton ToQtButton(int result)

@@ -128,3 +128,21 @@ TEST(MessageBoxWidgetTest, AWindowThatGoesWhileItsBoxIsOpenEndsTheBoxInsteadOfCr
 }
 
 } // namespace
+
+namespace {
+
+TEST(MessageBoxWidgetTest, Windows1252LettersThatLatin1LacksShowAsThemselves)
+{
+    // A run name typed on the logging unit may hold a typographic apostrophe
+    // or a euro sign; in the program's code page they sit where Latin-1 has
+    // control characters.
+    ShownBox shown;
+    ShowAndPress("Puits d\x92"
+                 "essai \x80",
+                 MB_OK, "x", QMessageBox::Ok, shown);
+    ASSERT_TRUE(shown.found);
+    EXPECT_EQ(shown.text, QString::fromUtf8("Puits d\xE2\x80\x99"
+                                            "essai \xE2\x82\xAC"));
+}
+
+} // namespace
