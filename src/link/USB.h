@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <shared_mutex>
 #include <span>
 #include <string>
 
@@ -139,6 +140,10 @@ private:
 
     CommandQueue queue_;
     D2xxLibrary driver_;
+    // Calls on the device share it; opening and closing it wait until no
+    // other thread is inside a call with the handle, since the driver frees
+    // what a closed handle points to.
+    mutable std::shared_mutex handleMutex_;
     std::atomic<d2xx::FT_HANDLE> handle_{nullptr};
 
     mutable std::mutex textMutex_;

@@ -3,6 +3,8 @@
 #include "link/USB.h"
 
 #include <cstdio>
+#include <mutex>
+#include <shared_mutex>
 
 #include "app/ZEV.h"
 #include "link/LinkGlobals.h"
@@ -74,6 +76,7 @@ int CUSB::Open(int deviceIndex)
 {
     if (!driver_.Loaded())
         return kNoDriverStatus;
+    std::unique_lock lock(handleMutex_);
     FT_HANDLE handle = nullptr;
     const FT_STATUS status = driver_.Api().open(deviceIndex, &handle);
     handle_ = status == FT_OK ? handle : nullptr;
@@ -82,6 +85,7 @@ int CUSB::Open(int deviceIndex)
 
 int CUSB::Close()
 {
+    std::unique_lock lock(handleMutex_);
     const FT_HANDLE handle = handle_.exchange(nullptr);
     if (!driver_.Loaded() || handle == nullptr)
         return 0;
@@ -92,6 +96,7 @@ int CUSB::Read(void* buffer, std::uint32_t count, std::uint32_t* got)
 {
     if (!driver_.Loaded())
         return kNoDriverStatus;
+    std::shared_lock lock(handleMutex_);
     return static_cast<int>(driver_.Api().read(handle_, buffer, count, got));
 }
 
@@ -99,6 +104,7 @@ int CUSB::Write(const void* buffer, std::uint32_t count, std::uint32_t* written)
 {
     if (!driver_.Loaded())
         return kNoDriverStatus;
+    std::shared_lock lock(handleMutex_);
     // The driver's prototype takes a writable pointer but only reads it.
     return static_cast<int>(driver_.Api().write(handle_, const_cast<void*>(buffer), count, written));
 }
@@ -107,6 +113,7 @@ int CUSB::ResetDevice()
 {
     if (!driver_.Loaded())
         return kNoDriverStatus;
+    std::shared_lock lock(handleMutex_);
     return static_cast<int>(driver_.Api().resetDevice(handle_));
 }
 
@@ -114,6 +121,7 @@ int CUSB::Purge(std::uint32_t mask)
 {
     if (!driver_.Loaded())
         return kNoDriverStatus;
+    std::shared_lock lock(handleMutex_);
     return static_cast<int>(driver_.Api().purge(handle_, mask));
 }
 
@@ -121,6 +129,7 @@ int CUSB::SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs)
 {
     if (!driver_.Loaded())
         return kNoDriverStatus;
+    std::shared_lock lock(handleMutex_);
     return static_cast<int>(driver_.Api().setTimeouts(handle_, readMs, writeMs));
 }
 
@@ -128,6 +137,7 @@ int CUSB::GetQueueStatus(std::uint32_t* waiting)
 {
     if (!driver_.Loaded())
         return kNoDriverStatus;
+    std::shared_lock lock(handleMutex_);
     return static_cast<int>(driver_.Api().getQueueStatus(handle_, waiting));
 }
 
@@ -135,6 +145,7 @@ int CUSB::EE_Read(FT_PROGRAM_DATA* data)
 {
     if (!driver_.Loaded())
         return kNoDriverStatus;
+    std::shared_lock lock(handleMutex_);
     return static_cast<int>(driver_.Api().eeRead(handle_, data));
 }
 
@@ -142,6 +153,7 @@ int CUSB::SetLatencyTimer(std::uint8_t ms)
 {
     if (!driver_.Loaded())
         return kNoDriverStatus;
+    std::shared_lock lock(handleMutex_);
     return static_cast<int>(driver_.Api().setLatencyTimer(handle_, ms));
 }
 

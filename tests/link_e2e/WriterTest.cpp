@@ -2,6 +2,7 @@
 // the writer threads; driver errors go to the error log.
 #include "LinkFixture.h"
 
+#include <dlfcn.h>
 #include <fstream>
 #include <sstream>
 
@@ -60,6 +61,31 @@ TEST_F(WriterTest, CommandThatCannotBeWrittenIsLoggedAndDropped)
     text << log.rdbuf();
     // No device open: the driver refuses the handle.
     EXPECT_NE(text.str().find("Invalid handle=err5570"), std::string::npos) << text.str();
+}
+
+TEST_F(WriterTest, DeviceIsNeverClosedUnderAWrite)
+{
+    // A foreign device: the monitor closes and opens it again at every check,
+    // while the window thread keeps sending and each write takes a while.
+    InstallDriver(ZEV_STUB_LIBRARY);
+    void* stub = ::dlopen((folder + "libftd2xx.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(stub, nullptr);
+    auto setPresent = reinterpret_cast<void (*)(int)>(::dlsym(stub, "StubSetDevicePresent"));
+    auto writesDone = reinterpret_cast<unsigned (*)()>(::dlsym(stub, "StubWritesDone"));
+    auto closesUnderWrite = reinterpret_cast<unsigned (*)()>(::dlsym(stub, "StubClosesUnderWrite"));
+    ASSERT_TRUE(setPresent && writesDone && closesUnderWrite);
+    setPresent(1);
+    const unsigned before = writesDone();
+
+    ASSERT_TRUE(usb.Init());
+    EXPECT_TRUE(WaitFor([&] {
+        if (!usb.CommandPending())
+            usb.SendCmd3();
+        return writesDone() >= before + 20;
+    }));
+    StopLink();
+    setPresent(0);
+    EXPECT_EQ(closesUnderWrite(), 0u);
 }
 
 TEST(ReportError, TextsOfTheDriverStatusCodes)

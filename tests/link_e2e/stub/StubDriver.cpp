@@ -1,6 +1,12 @@
 // A driver library that has every entry point the link requires and nothing
 // more, and no device behind it: every open fails as "device not found".
+// On request it has a foreign device instead, whose writes take a while and
+// which notices being closed under a write.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <thread>
 
 #define STUB_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -11,20 +17,41 @@ namespace {
 constexpr Status kInvalidHandle = 1;
 constexpr Status kDeviceNotFound = 2;
 unsigned g_opens = 0;
+
+std::atomic<bool> g_devicePresent{false};
+std::atomic<std::uintptr_t> g_openHandle{0};
+std::atomic<std::uintptr_t> g_lastHandle{0x5100};
+std::atomic<int> g_writesInProgress{0};
+std::atomic<unsigned> g_writesDone{0};
+std::atomic<unsigned> g_closesUnderWrite{0};
 } // namespace
 
-STUB_EXPORT Status FT_Write(void*, void*, Word, Word*)
+STUB_EXPORT Status FT_Write(void* handle, void*, Word count, Word* written)
 {
-    return kInvalidHandle;
+    const auto value = reinterpret_cast<std::uintptr_t>(handle);
+    if (value == 0 || value != g_openHandle)
+        return kInvalidHandle;
+    ++g_writesInProgress;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    --g_writesInProgress;
+    ++g_writesDone;
+    if (written != nullptr)
+        *written = count;
+    return 0;
 }
 STUB_EXPORT Status FT_Read(void*, void*, Word, Word*)
 {
     return kInvalidHandle;
 }
-STUB_EXPORT Status FT_Open(int, void**)
+STUB_EXPORT Status FT_Open(int, void** handle)
 {
     __atomic_add_fetch(&g_opens, 1u, __ATOMIC_RELAXED);
-    return kDeviceNotFound;
+    if (!g_devicePresent || g_openHandle != 0)
+        return kDeviceNotFound;
+    const std::uintptr_t value = ++g_lastHandle;
+    g_openHandle = value;
+    *handle = reinterpret_cast<void*>(value);
+    return 0;
 }
 STUB_EXPORT Status FT_OpenEx(void*, Word, void**)
 {
@@ -34,9 +61,15 @@ STUB_EXPORT Status FT_ListDevices(void*, void*, Word)
 {
     return kDeviceNotFound;
 }
-STUB_EXPORT Status FT_Close(void*)
+STUB_EXPORT Status FT_Close(void* handle)
 {
-    return kInvalidHandle;
+    const auto value = reinterpret_cast<std::uintptr_t>(handle);
+    if (value == 0 || value != g_openHandle)
+        return kInvalidHandle;
+    if (g_writesInProgress > 0)
+        ++g_closesUnderWrite;
+    g_openHandle = 0;
+    return 0;
 }
 STUB_EXPORT Status FT_ResetDevice(void*)
 {
@@ -70,9 +103,15 @@ STUB_EXPORT Status FT_SetEventNotification(void*, Word, void*)
 {
     return kInvalidHandle;
 }
-STUB_EXPORT Status FT_EE_Read(void*, void*)
+STUB_EXPORT Status FT_EE_Read(void* handle, void* data)
 {
-    return kInvalidHandle;
+    if (handle == nullptr || reinterpret_cast<std::uintptr_t>(handle) != g_openHandle)
+        return kInvalidHandle;
+    // Vendor and product id behind the two signatures and the version: a
+    // device that is not the logger.
+    const std::uint16_t ids[2] = {0x0404, 0x1234};
+    std::memcpy(static_cast<unsigned char*>(data) + 12, ids, sizeof ids);
+    return 0;
 }
 STUB_EXPORT Status FT_EE_Program(void*, void*)
 {
@@ -103,4 +142,20 @@ STUB_EXPORT Status FT_SetLatencyTimer(void*, unsigned char)
 STUB_EXPORT unsigned StubOpenCount()
 {
     return __atomic_load_n(&g_opens, __ATOMIC_RELAXED);
+}
+
+STUB_EXPORT void StubSetDevicePresent(int present)
+{
+    g_devicePresent = present != 0;
+}
+
+STUB_EXPORT unsigned StubWritesDone()
+{
+    return g_writesDone;
+}
+
+// How often the device was closed while a write on it was still going on.
+STUB_EXPORT unsigned StubClosesUnderWrite()
+{
+    return g_closesUnderWrite;
 }
