@@ -27,6 +27,10 @@ CUSB::~CUSB() = default;
 
 bool CUSB::Init()
 {
+    // Once per link: a second monitor beside a running receiver would close
+    // the handle it reads from.
+    if (driver_.Loaded())
+        return true;
     g_deviceFound = false;
     theApp.linkConnected = false;
     {

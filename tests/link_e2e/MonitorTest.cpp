@@ -5,6 +5,7 @@
 
 #include "app/ZEV.h"
 #include "link/LinkGlobals.h"
+#include "platform/WorkerThread.h"
 
 namespace {
 
@@ -43,6 +44,25 @@ TEST_F(MonitorTest, SondeMarkedPoweredWithoutConnectionPressesThePowerButton)
     theApp.sondePowered = true;
     ASSERT_TRUE(usb.Init());
     EXPECT_TRUE(WaitFor([&] { return window.powerPresses > 0; }));
+}
+
+TEST_F(MonitorTest, SecondInitLeavesTheConnectedLinkAlone)
+{
+    InstallEmulator();
+    ConnectLink();
+    const std::shared_ptr<WorkerThread> monitor = theApp.pMonitorThread;
+    const std::uint32_t opens = emu.GetCallCount("FT_Open");
+    const std::uint32_t closes = emu.GetCallCount("FT_Close");
+
+    EXPECT_TRUE(usb.Init());
+    // A second monitor would close the receiver's handle at its first check.
+    const std::size_t decoded = decoder.Count();
+    ASSERT_TRUE(WaitFor([&] { return decoder.Count() >= decoded + 4; }));
+    EXPECT_EQ(emu.GetCallCount("FT_Open"), opens);
+    EXPECT_EQ(emu.GetCallCount("FT_Close"), closes);
+    EXPECT_EQ(std::shared_ptr<WorkerThread>(theApp.pMonitorThread), monitor);
+    EXPECT_TRUE(theApp.linkConnected);
+    EXPECT_EQ(boxes.Count(), 0u);
 }
 
 struct UsbIds
