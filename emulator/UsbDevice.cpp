@@ -168,9 +168,9 @@ FT_STATUS UsbDevice::OpenEx(void* arg, DWORD flags, FT_HANDLE* handle)
 FT_STATUS UsbDevice::ListDevices(void* arg1, void* arg2, DWORD flags)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    if (arg1 == nullptr)
-        return FT_INVALID_PARAMETER;
     if (flags == FT_LIST_NUMBER_ONLY) {
+        if (arg1 == nullptr)
+            return FT_INVALID_PARAMETER;
         *static_cast<DWORD*>(arg1) = plugged ? 1 : 0;
         return FT_OK;
     }
@@ -178,7 +178,8 @@ FT_STATUS UsbDevice::ListDevices(void* arg1, void* arg2, DWORD flags)
     if ((flags & FT_LIST_BY_INDEX) == 0 || arg2 == nullptr ||
         (what != FT_OPEN_BY_SERIAL_NUMBER && what != FT_OPEN_BY_DESCRIPTION))
         return FT_INVALID_PARAMETER;
-    // By index: arg1 carries the index as a number, arg2 the text buffer.
+    // By index: arg1 carries the index as a number, arg2 the text buffer; the
+    // first device is index 0, a null arg1.
     const auto index = reinterpret_cast<std::uintptr_t>(arg1);
     if (!plugged || index != 0)
         return FT_DEVICE_NOT_FOUND;

@@ -73,6 +73,34 @@ TEST_F(EmulatorTest, OnlyDeviceZeroExistsAndItOpensOnce)
     EXPECT_EQ(emu.Open(0, &h), static_cast<FT_STATUS>(FT_OK));
 }
 
+// By index, the first argument carries the index itself, so the first device
+// is asked for with a null pointer.
+TEST_F(EmulatorTest, ListingByIndexNamesTheFirstDeviceOnly)
+{
+    struct Case
+    {
+        std::uintptr_t index;
+        DWORD what;
+        FT_STATUS status;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, FT_OPEN_BY_SERIAL_NUMBER, FT_OK, "KQ-00012345"},
+        {0, FT_OPEN_BY_DESCRIPTION, FT_OK, "MARVOLENTIS Logger"},
+        {1, FT_OPEN_BY_SERIAL_NUMBER, FT_DEVICE_NOT_FOUND, ""},
+    };
+    for (const Case& c : cases) {
+        char text[64] = {};
+        EXPECT_EQ(emu.ListDevices(reinterpret_cast<void*>(c.index), text, FT_LIST_BY_INDEX | c.what),
+                  c.status)
+            << c.index << " " << c.what;
+        EXPECT_STREQ(text, c.text);
+    }
+    DWORD devices = 99;
+    ASSERT_EQ(emu.ListDevices(&devices, nullptr, FT_LIST_NUMBER_ONLY), static_cast<FT_STATUS>(FT_OK));
+    EXPECT_EQ(devices, 1u);
+}
+
 TEST_F(EmulatorTest, UnpluggingFailsTheQueueStatusUntilReplugAndReopen)
 {
     OpenDevice();

@@ -32,6 +32,7 @@ EmulatorLibrary::EmulatorLibrary()
     }
     Resolve(module, Open, "FT_Open");
     Resolve(module, Close, "FT_Close");
+    Resolve(module, ListDevices, "FT_ListDevices");
     Resolve(module, Read, "FT_Read");
     Resolve(module, Write, "FT_Write");
     Resolve(module, Purge, "FT_Purge");

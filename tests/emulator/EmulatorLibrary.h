@@ -15,6 +15,7 @@ struct EmulatorLibrary
     void* module = nullptr;
     decltype(&::FT_Open) Open = nullptr;
     decltype(&::FT_Close) Close = nullptr;
+    decltype(&::FT_ListDevices) ListDevices = nullptr;
     decltype(&::FT_Read) Read = nullptr;
     decltype(&::FT_Write) Write = nullptr;
     decltype(&::FT_Purge) Purge = nullptr;
