@@ -2,6 +2,8 @@
 
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <climits>
 
 WindowTimers::WindowTimers(QObject* owner, std::function<void(unsigned)> onTimer)
     : QObject(owner), onTimer_(std::move(onTimer))
@@ -16,22 +18,64 @@ unsigned WindowTimers::Set(unsigned id, unsigned periodMs, TimerMode mode)
         return 0;
     }
     if (QThread::currentThread() != thread()) {
+        const std::uint64_t number = NoteCall(id, true);
         QMetaObject::invokeMethod(
-            this, [this, id, periodMs, mode] { SetHere(id, periodMs, mode); }, Qt::QueuedConnection);
+            this,
+            [this, id, periodMs, mode, number] {
+                if (IsLatest(id, number, true)) {
+                    SetHere(id, periodMs, mode);
+                }
+            },
+            Qt::QueuedConnection);
         return id;
     }
+    NoteCall(id, false);
     SetHere(id, periodMs, mode);
     return id;
 }
 
 bool WindowTimers::Kill(unsigned id)
 {
+    bool wasPendingSet = false;
+    const std::uint64_t number = NoteCall(id, false, &wasPendingSet);
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(
-            this, [this, id] { KillHere(id); }, Qt::QueuedConnection);
+            this,
+            [this, id, number] {
+                if (IsLatest(id, number, false)) {
+                    KillHere(id);
+                }
+            },
+            Qt::QueuedConnection);
         return true;
     }
-    return KillHere(id);
+    // A worker's Set still on its way was overtaken by this call and is dropped.
+    return KillHere(id) || wasPendingSet;
+}
+
+std::uint64_t WindowTimers::NoteCall(unsigned id, bool pendingSet, bool* wasPendingSet)
+{
+    const std::lock_guard lock(callsMutex_);
+    LatestCall& latest = latestCalls_[id];
+    if (wasPendingSet != nullptr) {
+        *wasPendingSet = latest.pendingSet;
+    }
+    latest.number = ++callCount_;
+    latest.pendingSet = pendingSet;
+    return latest.number;
+}
+
+bool WindowTimers::IsLatest(unsigned id, std::uint64_t number, bool runningSet)
+{
+    const std::lock_guard lock(callsMutex_);
+    const auto it = latestCalls_.find(id);
+    if (it == latestCalls_.end() || it->second.number != number) {
+        return false;
+    }
+    if (runningSet) {
+        it->second.pendingSet = false;
+    }
+    return true;
 }
 
 bool WindowTimers::IsActive(unsigned id) const
@@ -48,7 +92,7 @@ void WindowTimers::SetHere(unsigned id, unsigned periodMs, TimerMode mode)
         connect(timer, &QTimer::timeout, this, [this, id] { Fire(id); });
     }
     timer->setSingleShot(mode == TimerMode::OneShot);
-    timer->start(static_cast<int>(periodMs));
+    timer->start(static_cast<int>(std::min<unsigned>(periodMs, INT_MAX)));
 }
 
 bool WindowTimers::KillHere(unsigned id)

@@ -120,4 +120,27 @@ TEST(WindowTimers, ArmingFromAWorkerRunsTheTimerOnTheGuiThread)
     EXPECT_EQ(Count(dialog.events, "timer 405"), 0) << "a kill from the worker follows its set in order";
 }
 
+TEST(WindowTimers, TheLastSetOrKillWinsWhicheverThreadMadeIt)
+{
+    EnsureTestApplication();
+    RecordingDialog dialog(Plain());
+    dialog.Create();
+
+    // A worker arms, then the GUI thread kills before the worker's call has
+    // been handed over: the timer must stay dead.
+    std::thread arming([&dialog] { dialog.SetTimer(406, 1); });
+    arming.join();
+    EXPECT_TRUE(dialog.KillTimer(406)) << "the worker's timer counts as set";
+    RunUntil([] { return false; }, 40);
+    EXPECT_EQ(Count(dialog.events, "timer 406"), 0);
+    EXPECT_FALSE(dialog.IsTimerActive(406));
+
+    // A worker kills, then the GUI thread arms again: the new timer runs.
+    dialog.SetTimer(407, 10000);
+    std::thread killing([&dialog] { dialog.KillTimer(407); });
+    killing.join();
+    dialog.SetTimer(407, 1, TimerMode::OneShot);
+    EXPECT_TRUE(RunUntil([&] { return Count(dialog.events, "timer 407") == 1; }, 500));
+}
+
 } // namespace
