@@ -78,7 +78,12 @@ void CMenu::AddItems(QMenu* into, const std::vector<MenuItemTemplate>& items)
 QAction* CMenu::NewCommand(const std::string& text, int id, QObject* parent)
 {
     auto* action = new QAction(FromCodePage(text), parent);
-    connect(action, &QAction::triggered, this, [this, id] {
+    connect(action, &QAction::triggered, this, [this, id, action](bool checked) {
+        if (action->isCheckable()) {
+            // Choosing an item never moves its check mark: the program sets it
+            // from its own state, and its handler reads the mark as it was.
+            action->setChecked(!checked);
+        }
         if (sink_) {
             sink_(id);
         }

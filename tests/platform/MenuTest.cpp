@@ -109,4 +109,20 @@ TEST(Menus, TheSystemMenuItemReachesOnSysCommand)
     EXPECT_EQ(window.events, (Events{"syscommand 16"}));
 }
 
+TEST(Menus, ChoosingACheckedItemLeavesItsCheckMarkToTheProgram)
+{
+    EnsureTestApplication();
+    CMenu menu;
+    std::vector<bool> seen;
+    menu.LoadMenu(FileMenu(), [&menu, &seen](int id) { seen.push_back(menu.IsItemChecked(id)); });
+    menu.CheckMenuItem(32771, MF_CHECKED);
+    EXPECT_TRUE(menu.TriggerItem(32771));
+    menu.CheckMenuItem(115, MF_UNCHECKED);
+    EXPECT_TRUE(menu.TriggerItem(115));
+    EXPECT_EQ(seen, (std::vector<bool>{true, false})) << "the handler sees the mark as it was";
+    EXPECT_TRUE(menu.IsItemChecked(32771));
+    EXPECT_FALSE(menu.IsItemChecked(115));
+    EXPECT_EQ(menu.CheckMenuItem(32771, MF_UNCHECKED), MF_CHECKED);
+}
+
 } // namespace
