@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyleOption>
+#include <QThread>
 #include <QToolTip>
 
 #include "platform/Controls.h"
@@ -46,24 +47,48 @@ bool CStatusBarCtrl::SetParts(const std::vector<int>& rightEdges)
     if (rightEdges.empty() || rightEdges.size() > 256) {
         return false;
     }
-    edges_ = rightEdges;
-    parts_.resize(rightEdges.size());
-    update();
+    {
+        const std::lock_guard lock(mutex_);
+        edges_ = rightEdges;
+        parts_.resize(rightEdges.size());
+    }
+    Repaint();
     return true;
+}
+
+int CStatusBarCtrl::GetParts() const
+{
+    const std::lock_guard lock(mutex_);
+    return static_cast<int>(edges_.size());
+}
+
+void CStatusBarCtrl::Repaint()
+{
+    if (QThread::currentThread() == thread()) {
+        update();
+        return;
+    }
+    // Queued to the bar itself: dropped unrun if the bar is gone by then.
+    QMetaObject::invokeMethod(
+        this, [this] { update(); }, Qt::QueuedConnection);
 }
 
 bool CStatusBarCtrl::SetText(int part, const std::string& text)
 {
-    if (part < 0 || part >= static_cast<int>(parts_.size())) {
-        return false;
+    {
+        const std::lock_guard lock(mutex_);
+        if (part < 0 || part >= static_cast<int>(parts_.size())) {
+            return false;
+        }
+        parts_[part].text = FromCodePage(text);
     }
-    parts_[part].text = FromCodePage(text);
-    update();
+    Repaint();
     return true;
 }
 
 std::string CStatusBarCtrl::GetText(int part) const
 {
+    const std::lock_guard lock(mutex_);
     if (part < 0 || part >= static_cast<int>(parts_.size())) {
         return {};
     }
@@ -72,21 +97,26 @@ std::string CStatusBarCtrl::GetText(int part) const
 
 bool CStatusBarCtrl::SetIcon(int part, const QIcon& icon)
 {
-    if (part < 0 || part >= static_cast<int>(parts_.size())) {
-        return false;
+    {
+        const std::lock_guard lock(mutex_);
+        if (part < 0 || part >= static_cast<int>(parts_.size())) {
+            return false;
+        }
+        parts_[part].icon = icon;
     }
-    parts_[part].icon = icon;
-    update();
+    Repaint();
     return true;
 }
 
 bool CStatusBarCtrl::HasIcon(int part) const
 {
+    const std::lock_guard lock(mutex_);
     return part >= 0 && part < static_cast<int>(parts_.size()) && !parts_[part].icon.isNull();
 }
 
 bool CStatusBarCtrl::SetTipText(int part, const std::string& text)
 {
+    const std::lock_guard lock(mutex_);
     if (part < 0 || part >= static_cast<int>(parts_.size())) {
         return false;
     }
@@ -95,6 +125,12 @@ bool CStatusBarCtrl::SetTipText(int part, const std::string& text)
 }
 
 QRect CStatusBarCtrl::GetRect(int part) const
+{
+    const std::lock_guard lock(mutex_);
+    return RectOf(part);
+}
+
+QRect CStatusBarCtrl::RectOf(int part) const
 {
     if (part < 0 || part >= static_cast<int>(edges_.size())) {
         return {};
@@ -111,8 +147,9 @@ void CStatusBarCtrl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
+    const std::lock_guard lock(mutex_);
     for (int i = 0; i < static_cast<int>(parts_.size()); ++i) {
-        const QRect box = GetRect(i).adjusted(1, 2, -1, -1);
+        const QRect box = RectOf(i).adjusted(1, 2, -1, -1);
         if (box.isEmpty()) {
             continue;
         }
@@ -142,11 +179,18 @@ bool CStatusBarCtrl::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        for (int i = 0; i < static_cast<int>(parts_.size()); ++i) {
-            if (GetRect(i).contains(help->pos()) && !parts_[i].tip.isEmpty()) {
-                QToolTip::showText(help->globalPos(), parts_[i].tip, this);
-                return true;
+        QString tip;
+        {
+            const std::lock_guard lock(mutex_);
+            for (int i = 0; i < static_cast<int>(parts_.size()) && tip.isEmpty(); ++i) {
+                if (RectOf(i).contains(help->pos())) {
+                    tip = parts_[i].tip;
+                }
             }
+        }
+        if (!tip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), tip, this);
+            return true;
         }
         QToolTip::hideText();
         return true;

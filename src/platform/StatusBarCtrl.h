@@ -1,11 +1,14 @@
 #pragma once
 #include <QIcon>
 #include <QWidget>
+#include <mutex>
 #include <string>
 #include <vector>
 
 // A status bar along the bottom of its parent's client area, split into parts
-// by their right edges; each part holds a text or an icon.
+// by their right edges; each part holds a text or an icon. The link's worker
+// threads write their parts while the GUI thread paints: setting and reading
+// parts is safe from any thread, the repaint always happens on the GUI thread.
 class CStatusBarCtrl : public QWidget
 {
     Q_OBJECT
@@ -17,13 +20,14 @@ public:
     bool Create(QWidget* parent, int id);
     // Right edges of the parts in client pixels; -1 reaches the right end.
     bool SetParts(const std::vector<int>& rightEdges);
-    int GetParts() const { return static_cast<int>(edges_.size()); }
+    int GetParts() const;
     bool SetText(int part, const std::string& text);
     std::string GetText(int part) const;
     bool SetIcon(int part, const QIcon& icon);
     bool HasIcon(int part) const;
     bool SetTipText(int part, const std::string& text);
     // The part's rectangle in the bar's pixels; empty for a part without width.
+    // GUI thread only.
     QRect GetRect(int part) const;
 
 protected:
@@ -40,7 +44,10 @@ private:
     };
 
     void Dock();
+    void Repaint();
+    QRect RectOf(int part) const; // callers hold mutex_
 
+    mutable std::mutex mutex_;
     std::vector<int> edges_;
     std::vector<Part> parts_;
 };

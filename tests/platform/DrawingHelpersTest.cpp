@@ -1,6 +1,8 @@
 #include <QFontMetrics>
 #include <QPainter>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "CrossThreadTestApp.h"
 #include "platform/DrawingHelpers.h"
@@ -125,6 +127,37 @@ TEST(StatusBar, PartsSpanFromThePreviousRightEdgeAndHoldTextOrIcon)
     parent.resize(800, 300);
     EXPECT_EQ(bar.width(), 800) << "the bar follows its parent";
     EXPECT_EQ(bar.geometry().bottom(), 299);
+}
+
+TEST(StatusBar, WorkersWriteTheirPartsWhileTheGuiThreadPaints)
+{
+    EnsureTestApplication();
+    QWidget parent;
+    parent.resize(400, 100);
+    parent.show();
+    CStatusBarCtrl bar;
+    ASSERT_TRUE(bar.Create(&parent, 1036));
+    ASSERT_TRUE(bar.SetParts({100, 200, 300, -1}));
+
+    std::atomic<bool> done{false};
+    bool refused = true;
+    std::thread link([&] {
+        for (int i = 0; i < 3000; ++i) {
+            bar.SetText(1 + i % 3, "Frames: " + std::to_string(i));
+        }
+        refused = !bar.SetText(4, "no such part");
+        done = true;
+    });
+    while (!done) {
+        bar.grab();
+        QApplication::processEvents();
+    }
+    link.join();
+    QApplication::processEvents();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(bar.GetText(1), "Frames: 2997");
+    EXPECT_EQ(bar.GetText(2), "Frames: 2998");
+    EXPECT_EQ(bar.GetText(3), "Frames: 2999");
 }
 
 } // namespace
