@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTabBar>
+#include <QTextCursor>
 
 #include "platform/ArrowScrollBar.h"
 #include "platform/Controls.h"
@@ -642,8 +643,18 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (IsEnterKey(key) && qobject_cast<QPlainTextEdit*>(widget) != nullptr &&
+        auto* lines = qobject_cast<QPlainTextEdit*>(widget);
+        if (IsEnterKey(key) && lines != nullptr &&
             !(widget->property(kStyleProperty).toUInt() & CS_WANTRETURN)) {
+            if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+                // Without want-return, Ctrl+Enter is how a new line is typed.
+                if (!lines->isReadOnly()) {
+                    QTextCursor cursor = lines->textCursor();
+                    cursor.insertBlock();
+                    lines->setTextCursor(cursor);
+                }
+                return true;
+            }
             // Without want-return a multi-line edit leaves Enter to the window.
             QCoreApplication::sendEvent(this, event);
             return true;

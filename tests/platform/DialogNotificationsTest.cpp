@@ -151,6 +151,21 @@ TEST(DialogNotifications, EnterInAMultiLineEditGoesToTheWindowUnlessItWantsRetur
     EXPECT_EQ(ui.page.GetDlgItemText(1251), "\r\n") << "line ends are CR LF on the program's side";
 }
 
+TEST(DialogNotifications, CtrlEnterTypesANewLineInAMultiLineEditWithoutWantReturn)
+{
+    EnsureTestApplication();
+    PageInWindow ui;
+    ASSERT_TRUE(ShowActive(ui.window));
+    auto* plain = qobject_cast<QPlainTextEdit*>(ui.page.GetDlgItem(1250));
+    ui.page.SetDlgItemText(1250, "Gamma");
+    plain->setFocus();
+    plain->moveCursor(QTextCursor::End);
+    Pump();
+    PressKey(plain, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(ui.window.events.empty()) << "Ctrl+Enter is the edit's, not the window's";
+    EXPECT_EQ(ui.page.GetDlgItemText(1250), "Gamma\r\n");
+}
+
 TEST(DialogNotifications, EscapeAndTheCloseBoxCancel)
 {
     EnsureTestApplication();
