@@ -22,6 +22,13 @@ std::int32_t EncoderScaleFor(std::int32_t pulsResolution, std::int32_t pulleysCi
     return DoubleToInt(pulsResolution / (pulleysCircumference / 10.0) * 40.0 * 256.0);
 }
 
+bool EncoderScaleHalved(const AcquisitionParams& params, std::uint16_t maxCountsPerCm)
+{
+    const double countsPerCm =
+        CountsPerCmFor(EncoderScaleFor(params.pulsResolution, params.pulleysCircumference));
+    return countsPerCm > maxCountsPerCm;
+}
+
 double DepthFromCounter(std::int32_t counter, double countsPerCm)
 {
     if (countsPerCm == 0.0)

@@ -4,7 +4,8 @@
 
 // Recording mode as the program and the logger number it. The logger knows no
 // 13: a stacking run is sent and reported as the time mode.
-enum RecordingMode : int {
+enum RecordingMode : int
+{
     RecModeUp = 10,
     RecModeDown = 11,
     RecModeTime = 12,
@@ -17,7 +18,10 @@ int LoggerModeFor(int recordingMode);
 // A reported mode nibble matches the chosen mode; stacking matches a reported 12.
 bool ReportedModeMatches(int reportedNibble, int recordingMode);
 // Mode nibble of a logger status byte (bits 0-3).
-inline int ModeNibble(std::uint8_t status) { return status & 0x0F; }
+inline int ModeNibble(std::uint8_t status)
+{
+    return status & 0x0F;
+}
 
 // Status byte bits of every logger frame.
 namespace StatusBits {
@@ -57,7 +61,17 @@ struct AcquisitionParams
 // Encoder arithmetic. The scale is trunc(pulses / (circumference / 10) * 40 * 256);
 // a circumference of 0 gives 0 instead of a division by zero.
 std::int32_t EncoderScaleFor(std::int32_t pulsResolution, std::int32_t pulleysCircumference);
-inline double CountsPerCmFor(std::int32_t encoderScale) { return encoderScale * 0.00390625; }
+inline double CountsPerCmFor(std::int32_t encoderScale)
+{
+    return encoderScale * 0.00390625;
+}
+// An encoder finer than maxCountsPerCm counts per cm overflows the logger's
+// counter: it then gets half the scale and twice the depth interval. The
+// commands and the decoders take this one answer, worked out from the
+// truncated scale, so that they can never disagree on a wheel just above the
+// limit.
+bool EncoderScaleHalved(const AcquisitionParams& params, std::uint16_t maxCountsPerCm);
+
 // Depth in metres of a logger depth counter; 0 when the scale is not set.
 double DepthFromCounter(std::int32_t counter, double countsPerCm);
 // The logger depth counter that stands for a depth in metres (command 0x02).
@@ -143,8 +157,8 @@ struct SondeRecord
     bool IsFree() const { return SerialNumber <= 0; }
 };
 
-constexpr int kSondeSlots = 10;        // slots in use
-constexpr int kSondeRecordRoom = 20;   // room kept in the table
+constexpr int kSondeSlots = 10;      // slots in use
+constexpr int kSondeRecordRoom = 20; // room kept in the table
 
 // The sonde in use followed by the slots.
 struct SondeTable

@@ -29,13 +29,6 @@ std::uint8_t CommandBaseByte(const AcquisitionParams& params)
     return LowByte(base);
 }
 
-bool EncoderScaleHalved(const AcquisitionParams& params, std::uint16_t maxCountsPerCm)
-{
-    const double countsPerCm =
-        CountsPerCmFor(EncoderScaleFor(params.pulsResolution, params.pulleysCircumference));
-    return countsPerCm > maxCountsPerCm;
-}
-
 void UpdateEncoderScale(AcquisitionParams& params)
 {
     params.encoderScale = EncoderScaleFor(params.pulsResolution, params.pulleysCircumference);

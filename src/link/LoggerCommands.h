@@ -24,12 +24,6 @@ constexpr std::uint16_t kStackingIntervalMs = 1000;
 // Cable type in bits 4 and up, plus 0x20 when the wheel turns the other way.
 std::uint8_t CommandBaseByte(const AcquisitionParams& params);
 
-// An encoder finer than maxCountsPerCm counts per cm overflows the logger's
-// counter: it then gets half the scale and twice the depth interval. Both
-// commands take this one answer, worked out from the truncated scale, so that
-// they can never disagree on a wheel just above the limit.
-bool EncoderScaleHalved(const AcquisitionParams& params, std::uint16_t maxCountsPerCm);
-
 // Works out encoderScale, echoWord and countsPerCm from the wheel settings,
 // as command 0x01 sends them.
 void UpdateEncoderScale(AcquisitionParams& params);

@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "app/ZEV.h"
+#include "platform/ByteLayout.h"
 #include "settings/SettingsGlobals.h"
 #include "stream/AcquisitionDisplay.h"
-#include "platform/ByteLayout.h"
 #include "stream/Checksums.h"
 #include "stream/CommandSender.h"
 #include "stream/ElapsedTime.h"
@@ -388,7 +388,10 @@ bool CToolsStream::DecodeSpectrumFrame(std::span<const std::uint8_t> record)
             rb.newDataFrame = 1;
             rb.newFrame = 1;
             rb.newSpectrumFrame = 1;
-            theApp.pAcqState->stepCm = record[3];
+            // The logger reports its step in the units it was given: twice the
+            // depth interval when it got half the encoder scale.
+            theApp.pAcqState->stepCm =
+                EncoderScaleHalved(*theApp.pParams, g_maxCountsPerCm) ? record[3] / 2 : record[3];
             theApp.pAcqState->stepCount = record[4];
 
             frameDepth = DepthFromCounter(le::I32(record, 5), theApp.pParams->countsPerCm);
@@ -422,7 +425,7 @@ bool CToolsStream::DecodeSpectrumFrame(std::span<const std::uint8_t> record)
             if (IsDepthMode(nibble) && count > 0) {
                 theApp.pAcqState->overrun = 1;
                 if (decision.accepted) {
-                    double step = record[3] / 100.0;
+                    double step = theApp.pAcqState->stepCm / 100.0;
                     if (nibble == RecModeUp)
                         step = -step;
                     // Steps that depth frames already filled keep their sample.

@@ -216,6 +216,29 @@ TEST_F(Decoders, UpRunFillsEachCrossedStepAndPutsItsOwnSampleOnTheGrid)
     EXPECT_EQ(sinks.shown[3].buffer1Head[12], 200);
 }
 
+TEST_F(Decoders, FineEncoderStepIsTheDepthIntervalNotTheDoubledOneTheLoggerWasSent)
+{
+    // 3500 pulses on a 500 mm wheel give 280 counts per cm: the logger got half
+    // the scale and a 20 cm interval for a 10 cm grid, and reports step 20.
+    theApp.pParams->pulsResolution = 3500;
+    theApp.pParams->recordingMode = RecModeDown;
+    SpectrumFrameSpec s;
+    s.status = RecModeDown;
+    s.stepCm = 20;
+    s.speed = 500;
+    s.block = SampleBlock512(100);
+    s.counter = 1000;
+    stream.DecodeSpectrumFrame(SpectrumRecord(s));
+    StartRecording();
+    g_firstRecordPending = false;
+    sinks.shown.clear();
+    s.counter = 1037;
+    s.stepsCrossed = 3;
+    stream.DecodeSpectrumFrame(SpectrumRecord(s));
+    EXPECT_EQ(theApp.pAcqState->stepCm, 10);
+    EXPECT_EQ(RecordedDepthsMm(), (std::vector<std::int32_t>{10100, 10200, 10300, 10400}));
+}
+
 TEST_F(Decoders, DepthFramesFillOnlyStepsPassedAndNeverTwice)
 {
     theApp.pParams->recordingMode = RecModeDown;
