@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,7 +11,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
@@ -35,6 +35,37 @@ Qt::Alignment TextAlignment(unsigned style)
     return Qt::AlignLeft;
 }
 
+class DigitsOnlyTyping : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            const bool shortcut =
+                (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+            if (!shortcut && !IsDigitsOrControl(key->text())) {
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static bool IsDigitsOrControl(const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c.isPrint() && (c < QLatin1Char('0') || c > QLatin1Char('9'))) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
 QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent)
 {
     if (control.style & CS_MULTILINE) {
@@ -50,9 +81,9 @@ QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent)
     edit->setReadOnly(control.style & CS_READONLY);
     edit->setAlignment(TextAlignment(control.style) | Qt::AlignVCenter);
     if (control.style & CS_NUMBER) {
-        // Only typing is filtered: the program may still put any text there.
-        edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        // Only typed characters are filtered, not the field's text: the program
+        // may put "12.500" there and the operator still edits it digit by digit.
+        edit->installEventFilter(new DigitsOnlyTyping(edit));
     }
     return edit;
 }

@@ -126,6 +126,28 @@ TEST(DialogTemplate, StyleBitsShapeTheControls)
     EXPECT_EQ(dialog.GetDlgItemText(1302), "2,5a");
 }
 
+TEST(DialogTemplate, ANumberOnlyEditHoldingADecimalStillTakesDigitsAndDeletions)
+{
+    EnsureTestApplication();
+    RecordingDialog dialog(SmallTemplate());
+    dialog.Create();
+    auto* number = qobject_cast<QLineEdit*>(dialog.GetDlgItem(1302));
+    ASSERT_TRUE(ShowActive(dialog));
+    number->setFocus();
+    dialog.SetDlgItemText(1302, "12.500"); // a page writes its value with decimals
+    number->end(false);
+    const auto type = [number](Qt::Key key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(number, &press);
+    };
+    type(Qt::Key_Backspace, QStringLiteral("\b"));
+    type(Qt::Key_Backspace, QStringLiteral("\b"));
+    type(Qt::Key_7, QStringLiteral("7"));
+    type(Qt::Key_Period, QStringLiteral("."));
+    type(Qt::Key_A, QStringLiteral("a"));
+    EXPECT_EQ(dialog.GetDlgItemText(1302), "12.57");
+}
+
 TEST(DialogTemplate, RadioButtonsAreExclusiveWithinTheirGroupOnly)
 {
     EnsureTestApplication();

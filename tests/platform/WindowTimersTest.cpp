@@ -143,4 +143,31 @@ TEST(WindowTimers, TheLastSetOrKillWinsWhicheverThreadMadeIt)
     EXPECT_TRUE(RunUntil([&] { return Count(dialog.events, "timer 407") == 1; }, 500));
 }
 
+TEST(WindowTimers, AWindowThatGoesWithAWorkersTimerStillOnItsWayIsNotCalled)
+{
+    EnsureTestApplication();
+    bool fired = false;
+    class Watched : public RecordingDialog
+    {
+    public:
+        Watched(const DialogTemplate& t, bool& fired) : RecordingDialog(t), fired_(fired) {}
+
+    protected:
+        void OnTimer(unsigned) override { fired_ = true; }
+
+    private:
+        bool& fired_;
+    };
+    auto* dialog = new Watched(Plain(), fired);
+    dialog->Create();
+    std::thread worker([dialog] {
+        dialog->SetTimer(410, 1);
+        dialog->KillTimer(411);
+    });
+    worker.join();
+    delete dialog;
+    RunUntil([] { return false; }, 30);
+    EXPECT_FALSE(fired);
+}
+
 } // namespace
