@@ -213,14 +213,17 @@ QWidget* CreateControl(const ControlTemplate& control, const QRect& pixels, QWid
     }
     widget->setGeometry(rect);
     widget->setEnabled(!(control.style & CS_DISABLED));
-    widget->setFocusPolicy(
-        (control.style & CS_TABSTOP) || control.kind == ControlKind::Edit ||
-                control.kind == ControlKind::ComboBox || control.kind == ControlKind::ListBox
-            ? Qt::StrongFocus
-            : (control.kind == ControlKind::Static || control.kind == ControlKind::Picture ||
-                       control.kind == ControlKind::Frame || control.kind == ControlKind::GroupBox
-                   ? Qt::NoFocus
-                   : Qt::ClickFocus));
+    // Scroll bars without a tab stop never take the focus, not even by a
+    // click: the arrows beside an edit leave the focus (and the kill-focus
+    // commit) with the edit.
+    const bool neverFocused = control.kind == ControlKind::Static || control.kind == ControlKind::Picture ||
+                              control.kind == ControlKind::Frame || control.kind == ControlKind::GroupBox ||
+                              control.kind == ControlKind::ScrollBar;
+    widget->setFocusPolicy((control.style & CS_TABSTOP) || control.kind == ControlKind::Edit ||
+                                   control.kind == ControlKind::ComboBox ||
+                                   control.kind == ControlKind::ListBox
+                               ? Qt::StrongFocus
+                               : (neverFocused ? Qt::NoFocus : Qt::ClickFocus));
     widget->setVisible(!(control.style & CS_HIDDEN));
     return widget;
 }

@@ -226,6 +226,19 @@ TEST(DialogNotifications, SpinArrowsReportLineUpDownAtTheirOwnIdThenEndOfScroll)
     EXPECT_EQ(bar.GetScrollPos(), 1445);
 }
 
+TEST(DialogNotifications, ClickingTheSpinArrowsLeavesTheFocusInTheirEdit)
+{
+    EnsureTestApplication();
+    PageInWindow ui;
+    // Only a real (spontaneous) click moves the focus, which a test cannot
+    // send; so the arrows' focus policy is what is checked. Taking the focus
+    // would send the edit a kill-focus commit on every arrow click, and Enter
+    // afterwards would no longer find the edit focused.
+    QWidget* arrows = ui.page.GetDlgItem(1445);
+    EXPECT_EQ(arrows->focusPolicy() & Qt::ClickFocus, 0);
+    EXPECT_EQ(arrows->focusPolicy() & Qt::TabFocus, 0) << "no tab stop in the template";
+}
+
 TEST(DialogNotifications, SortedCombosAndListsKeepCaseInsensitiveOrder)
 {
     EnsureTestApplication();
