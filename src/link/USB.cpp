@@ -91,6 +91,9 @@ void CUSB::WritePendingCommands(const DeviceWrite& write)
     const std::size_t written = queue_.WriteAll(
         [&](std::span<const std::uint8_t> command) {
             status = write(command);
+            // Raised before the command leaves the queue, so whoever sees the
+            // queue empty also sees the flag.
+            theApp.commandSent = true;
             return status == 0;
         },
         [&](std::span<const std::uint8_t>) {
@@ -105,7 +108,6 @@ void CUSB::WritePendingCommands(const DeviceWrite& write)
             onCommandsWritten();
         else if (window != nullptr)
             window->RefreshPowerPanel(PanelRefresh::Command);
-        theApp.commandSent = true;
     }
     theApp.writeBusy = false;
 }
