@@ -347,8 +347,6 @@ bool CToolsStream::DecodeSpectrumFrame(std::span<const std::uint8_t> record)
         if (record.size() >= kSpectrumHeadSize + kSpectrumTrailerSize) {
             blockMode = record[21];
             blockBytes = SpectrumBytesForMode(blockMode);
-            theApp.pReadback->spectrumMode = blockMode;
-            theApp.pReadback->spectrumBytes = static_cast<std::uint16_t>(blockBytes);
             const auto trailer = record.last(kSpectrumTrailerSize);
             std::copy(trailer.begin(), trailer.end(), theApp.pSpectrumTrailer.begin());
             // A mode byte that announces another block than the frame carries
@@ -358,8 +356,14 @@ bool CToolsStream::DecodeSpectrumFrame(std::span<const std::uint8_t> record)
                 const auto partial =
                     static_cast<std::uint16_t>(SumSpectrumFrameHeader(record) + SumBytes16(block));
                 sumGood = CheckSpectrumFrameChecksum(trailer, partial);
-                if (sumGood)
+                if (sumGood) {
                     std::copy(block.begin(), block.end(), block_.begin());
+                    // The record writer takes the block size from here: a
+                    // damaged frame must not change what the following
+                    // filled steps record with the previous spectrum.
+                    theApp.pReadback->spectrumMode = blockMode;
+                    theApp.pReadback->spectrumBytes = static_cast<std::uint16_t>(blockBytes);
+                }
             }
         }
     }

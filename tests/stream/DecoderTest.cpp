@@ -295,6 +295,35 @@ TEST_F(Decoders, DepthFrameAgainstTheRunDirectionFillsNothing)
     EXPECT_EQ(RecordedDepthsMm().size(), before);
 }
 
+TEST_F(Decoders, DamagedSpectrumFrameDoesNotChangeTheBlockThatFilledStepsRecord)
+{
+    theApp.pParams->recordingMode = RecModeDown;
+    theApp.directionDown = true;
+    StartRecording();
+    stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500, 0, 100));
+    stream.DecodeSpectrumFrame(Spectrum(11, 100.18, 500, 1, 100)); // 100.1, own 100.2
+
+    // Damaged in its mode byte: the sum no longer fits.
+    Bytes damaged = Spectrum(11, 100.2, 500, 1, 200);
+    damaged[21] = 0;
+    stream.DecodeSpectrumFrame(damaged);
+    Bytes wrongLength = Spectrum(11, 100.2, 500, 1, 200);
+    wrongLength[21] = 2; // announces a 1024-byte block in a 539-byte record
+    stream.DecodeSpectrumFrame(wrongLength);
+
+    stream.DecodeDepthFrame(DepthRecord(11, 10031, 500)); // passes 100.3
+    const Bytes file = FileBytes();
+    ASSERT_EQ(file.size(), 4 * RecordBytesFor(1)) << "four whole records with a 512-byte block";
+    DataRecord r;
+    Bytes b1(1024), b2(1024);
+    std::size_t length = 0;
+    ASSERT_EQ(DecodeDataRecord(std::span(file).subspan(3 * RecordBytesFor(1)), r, b1, b2, length),
+              RecordStatus::Ok);
+    EXPECT_EQ(r.depthMm, 100300);
+    EXPECT_EQ(r.spectrumCode, 1);
+    EXPECT_EQ(Bytes(b1.begin(), b1.begin() + 512), SampleBlock512(100));
+}
+
 TEST_F(Decoders, FirstRecordPendingMovesOnlyTheLogPoint)
 {
     theApp.pParams->recordingMode = RecModeDown;
