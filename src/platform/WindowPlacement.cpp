@@ -1,6 +1,8 @@
 #include "platform/WindowPlacement.h"
 
 #include <QWidget>
+#include <cstdint>
+#include <limits>
 
 #include "platform/ByteLayout.h"
 
@@ -68,11 +70,16 @@ WindowPlacement GetWindowPlacement(const QWidget& window)
 
 bool SetWindowPlacement(QWidget& window, const WindowPlacement& p)
 {
-    if (p.right <= p.left || p.bottom <= p.top) {
+    // Widths are taken in 64 bits: a damaged window-state file may hold
+    // corners whose distance an int cannot hold.
+    const std::int64_t width = std::int64_t{p.right} - p.left;
+    const std::int64_t height = std::int64_t{p.bottom} - p.top;
+    if (width <= 0 || height <= 0 || width > std::numeric_limits<int>::max() ||
+        height > std::numeric_limits<int>::max()) {
         return false;
     }
     const QMargins margins = FrameMargins(window);
-    const QRect frame(p.left, p.top, p.right - p.left, p.bottom - p.top);
+    const QRect frame(p.left, p.top, static_cast<int>(width), static_cast<int>(height));
     const QRect client = frame.marginsRemoved(margins);
     switch (p.showCmd) {
     case SW_SHOWMINIMIZED:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "RecordingDialog.h"
 #include "platform/WindowPlacement.h"
 
@@ -44,19 +46,35 @@ TEST(WindowPlacement, APlacementReadBackIsTheOneSetAndSurvivesTheCodec)
     EXPECT_EQ(EncodePlacement(decoded), bytes);
 }
 
-TEST(WindowPlacement, AnEmptyRectangleIsRefusedAndMovesNothing)
+TEST(WindowPlacement, AnEmptyOrUnrepresentableRectangleIsRefusedAndMovesNothing)
 {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const struct
+    {
+        const char* name;
+        int left, top, right, bottom;
+    } cases[] = {
+        {"empty", 100, 0, 100, 50},
+        {"inverted", 100, 0, 50, 50},
+        // Damaged window-state files: the width or height does not fit an int.
+        {"wider than an int", -10, 0, kMax, 50},
+        {"taller than an int", 0, kMin, 50, 10},
+    };
     EnsureTestApplication();
-    RecordingDialog window(Resizable());
-    window.Create();
-    const QRect before = window.geometry();
-    WindowPlacement empty;
-    empty.length = 44;
-    empty.left = 100;
-    empty.right = 100;
-    empty.bottom = 50;
-    EXPECT_FALSE(SetWindowPlacement(window, empty));
-    EXPECT_EQ(window.geometry(), before);
+    for (const auto& c : cases) {
+        RecordingDialog window(Resizable());
+        window.Create();
+        const QRect before = window.geometry();
+        WindowPlacement placement;
+        placement.length = 44;
+        placement.left = c.left;
+        placement.top = c.top;
+        placement.right = c.right;
+        placement.bottom = c.bottom;
+        EXPECT_FALSE(SetWindowPlacement(window, placement)) << c.name;
+        EXPECT_EQ(window.geometry(), before) << c.name;
+    }
 }
 
 TEST(ResizableAnchors, AnchoredControlsFollowTheirShareOfTheGrowthAndTheStartSizeIsTheLeast)
