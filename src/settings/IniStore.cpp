@@ -130,7 +130,8 @@ Position Locate(const std::vector<Line>& lines, std::string_view section, std::s
             continue;
         if (!Trim(lines[i].text).empty())
             pos.afterLastContent = i + 1;
-        if (parsed.kind == LineKind::Entry && !key.empty() && EqualsNoCase(parsed.name, key)) {
+        // An empty key is a key too ("=value"): a second write replaces it.
+        if (parsed.kind == LineKind::Entry && EqualsNoCase(parsed.name, key)) {
             pos.keyLine = i;
             return pos;
         }

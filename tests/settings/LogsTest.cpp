@@ -96,6 +96,16 @@ TEST_F(LogsTest, ErrorsOfOneSecondShareASectionAndTheLaterValueWins)
               "[[Tue Dec  5 09:07:03]]\r\nUSB write=err4\r\nUSB read=err1\r\n");
 }
 
+TEST_F(LogsTest, AnErrorWithoutATextIsStillOneKeyThatTheLaterEntryReplaces)
+{
+    // A driver status the link has no text for is reported under an empty key.
+    g_errorTracing = true;
+    CPreferences::WriteErrorLog("", "err1052");
+    CPreferences::WriteErrorLog("", "err5570");
+    EXPECT_EQ(ReadFile(ProgramPath("error_ZEV.log")), "[[Tue Dec  5 09:07:03]]\r\n=err5570\r\n");
+    EXPECT_EQ(IniReadString(ProgramPath("error_ZEV.log"), "[Tue Dec  5 09:07:03]", "", "none"), "err5570");
+}
+
 TEST_F(LogsTest, ErrorsFromTwoThreadsInOneSecondAreAllKept)
 {
     g_errorTracing = true;
