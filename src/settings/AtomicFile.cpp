@@ -60,6 +60,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view content)
     static std::atomic<unsigned> counter{0};
     struct stat old = {};
     const bool existed = ::stat(path.c_str(), &old) == 0;
+    // The rename needs only the folder's permission: honour the file's own,
+    // so that a file the user made read-only stays as it is.
+    if (existed && ::access(path.c_str(), W_OK) != 0)
+        return false;
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

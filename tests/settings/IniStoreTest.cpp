@@ -128,6 +128,18 @@ TEST_F(IniStoreTest, AFailedWriteLeavesTheFileAsItWas)
     EXPECT_EQ(entries, 2);
 }
 
+TEST_F(IniStoreTest, AFileTheUserMadeReadOnlyIsNotReplaced)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    WriteFile(Path("locked.ini"), "[S]\r\nK=1\r\n");
+    std::filesystem::permissions(Path("locked.ini"), std::filesystem::perms::owner_read);
+    EXPECT_FALSE(IniWriteString(Path("locked.ini"), "S", "K", "2"));
+    EXPECT_FALSE(IniWriteString(Path("locked.ini"), "S", "New", "3"));
+    EXPECT_EQ(ReadFile(Path("locked.ini")), "[S]\r\nK=1\r\n");
+    std::filesystem::permissions(Path("locked.ini"), std::filesystem::perms::owner_all);
+}
+
 TEST_F(IniStoreTest, WriteThroughALinkUpdatesTheFileItPointsAt)
 {
     WriteFile(Path("real.ini"), "[S]\r\nK=1\r\n");
