@@ -66,6 +66,13 @@ void ResetElapsedReference()
     theApp.elapsedRef = CZEV_App::SteadyNowNs();
 }
 
+// A stacking run's file holds one record, the sum so far: a sample without a
+// spectrum of its own must not overwrite it with an empty one.
+bool StackingRun()
+{
+    return theApp.pParams->recordingMode == RecModeStacking;
+}
+
 } // namespace
 
 struct CToolsStream::Decision
@@ -304,8 +311,10 @@ bool CToolsStream::DecodeDepthFrame(std::span<const std::uint8_t> record)
             IsDepthMode(nibble) &&
             (nibble == RecModeUp ? previous > lastWritten - kSameDepth : previous < lastWritten + kSameDepth);
         if (!alreadyWritten) {
-            WriteDataFile(previous);
-            g_lastWrittenDepth = previous;
+            if (!StackingRun()) {
+                WriteDataFile(previous);
+                g_lastWrittenDepth = previous;
+            }
             show = true;
         }
     } else if (!recording) {
@@ -422,7 +431,8 @@ bool CToolsStream::DecodeSpectrumFrame(std::span<const std::uint8_t> record)
             if (decision.accepted && RecordingOn()) {
                 ShowSample(frameDepth);
                 g_lastLogPointDepth = frameDepth;
-                WriteDataFile(frameDepth);
+                if (!StackingRun())
+                    WriteDataFile(frameDepth);
             }
         } else {
             const int count = record[4];

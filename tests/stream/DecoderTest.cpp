@@ -615,4 +615,34 @@ TEST_F(Decoders, StackedRecordHoldsTheRate)
     EXPECT_EQ(le::U32(b1, 2), 4321u);
 }
 
+TEST_F(Decoders, FrameWithoutValidDataDoesNotOverwriteTheStackedRecord)
+{
+    // A frame without valid data, or a repaired short record, carries no
+    // spectrum: the run's single record must keep the sum so far.
+    theApp.pParams->recordingMode = RecModeStacking;
+    g_maxStackingCount = 60;
+    StartRecording(true);
+    stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+    stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+    const Bytes stacked = FileBytes();
+    ASSERT_EQ(stacked.size(), 540u);
+
+    SpectrumFrameSpec noResponse;
+    noResponse.frameStatus = FrameStatusBits::NoResponse;
+    stream.DecodeSpectrumFrame(SpectrumRecord(noResponse));
+    EXPECT_EQ(FileBytes(), stacked);
+    stream.DecodeDepthFrame(DepthRecord(12, 100, 0, FrameStatusBits::FrameError));
+    EXPECT_EQ(FileBytes(), stacked);
+
+    // The next spectrum goes on from the same sums.
+    stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+    EXPECT_EQ(g_stackCount, 3);
+    DataRecord r;
+    Bytes b1(1024), b2(1024);
+    std::size_t length = 0;
+    const Bytes file = FileBytes();
+    ASSERT_EQ(DecodeDataRecord(file, r, b1, b2, length), RecordStatus::Ok);
+    EXPECT_EQ(le::U32(b1, 2), 4321u);
+}
+
 } // namespace
