@@ -1,8 +1,10 @@
 #include "settings/Ini.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <unistd.h>
 
 #include "platform/ProgramFolder.h"
@@ -150,7 +152,12 @@ double CIni::GetDouble(const std::string& key, double defaultValue, const char* 
 
 float CIni::GetFloat(const std::string& key, float defaultValue, const char* sectionName)
 {
-    return static_cast<float>(ParseDoublePrefix(GetBuffered(key, sectionName, FormatGeneral(defaultValue))));
+    const double value = ParseDoublePrefix(GetBuffered(key, sectionName, FormatGeneral(defaultValue)));
+    // Beyond float the narrowing would give an infinity: such a text reads as
+    // no number, as one beyond double does.
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        return 0.0f;
+    return static_cast<float>(value);
 }
 
 int CIni::GetInt(const std::string& key, int defaultValue, const char* sectionName)

@@ -50,6 +50,18 @@ TEST_F(IniTest, WordsForInfinityAndNotANumberReadAsNoNumber)
     EXPECT_DOUBLE_EQ(ini.GetDouble("p", 7.0), 0.5);
 }
 
+TEST_F(IniTest, AFloatKeyBeyondTheFloatRangeReadsAsNoNumber)
+{
+    // Narrowed as it stands, 1e39 would become an infinity in a sonde's
+    // coefficients.
+    WriteFile(Path("a.ini"), "[S]\r\nbig=1e39\r\nneg=-1e39\r\nmax=3.4e38\r\n");
+    CIni ini(Path("a.ini"), "S", 1);
+    EXPECT_EQ(ini.GetFloat("big", 7.0f), 0.0f);
+    EXPECT_EQ(ini.GetFloat("neg", 7.0f), 0.0f);
+    EXPECT_FLOAT_EQ(ini.GetFloat("max", 7.0f), 3.4e38f);
+    EXPECT_DOUBLE_EQ(ini.GetDouble("big", 7.0), 1e39);
+}
+
 TEST_F(IniTest, GetFloatUsesThePointOnly)
 {
     WriteFile(Path("a.ini"), "[S]\r\np=1.25\r\nc=1,25\r\n");
