@@ -49,9 +49,10 @@ WindowPlacement GetWindowPlacement(const QWidget& window)
 {
     WindowPlacement p;
     p.length = static_cast<std::int32_t>(kPlacementBytes);
-    if (window.isHidden()) {
-        p.showCmd = SW_HIDE;
-    } else if (window.isMinimized()) {
+    // A hidden window reports its normal state, as the system's placement
+    // does: a window that stores its placement while hidden shows itself
+    // again by applying that placement.
+    if (window.isMinimized()) {
         p.showCmd = SW_SHOWMINIMIZED;
     } else if (window.isMaximized()) {
         p.showCmd = SW_SHOWMAXIMIZED;
@@ -90,11 +91,20 @@ bool SetWindowPlacement(QWidget& window, const WindowPlacement& p)
         window.setGeometry(client);
         window.showMaximized();
         break;
+    case SW_HIDE:
+        // Left as it is: only a first-start placement carries it, for a window
+        // whose modal run shows it anyway.
+        if (window.isMinimized() || window.isMaximized()) {
+            window.setWindowState(window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        }
+        window.setGeometry(client);
+        break;
     default:
         if (window.isMinimized() || window.isMaximized()) {
             window.showNormal();
         }
         window.setGeometry(client);
+        window.showNormal();
         break;
     }
     return true;

@@ -39,10 +39,12 @@ bool IsPlacementValid(const WindowPlacement& placement);
 std::array<std::uint8_t, kPlacementBytes> EncodePlacement(const WindowPlacement& placement);
 WindowPlacement DecodePlacement(std::span<const std::uint8_t, kPlacementBytes> bytes);
 
-// Reads a top-level window's placement; length is 44 and the minimised and
-// maximised positions are -1 (let the system choose).
+// Reads a top-level window's placement; length is 44, the minimised and
+// maximised positions are -1 (let the system choose) and a hidden window's
+// show state is its normal, minimised or maximised one, never hidden.
 WindowPlacement GetWindowPlacement(const QWidget& window);
-// Moves the window's normal frame to the placement's rectangle. A minimised or
-// maximised show state is applied; otherwise showing the window is left to the
-// caller. False, and nothing changes, for a placement whose rectangle is empty.
+// Moves the window's normal frame to the placement's rectangle and shows the
+// window in the placement's show state (normal, minimised or maximised); a
+// hidden state moves the window without changing whether it is shown. False,
+// and nothing changes, for a placement whose rectangle is empty.
 bool SetWindowPlacement(QWidget& window, const WindowPlacement& placement);

@@ -77,6 +77,62 @@ TEST(WindowPlacement, AnEmptyOrUnrepresentableRectangleIsRefusedAndMovesNothing)
     }
 }
 
+// A placement carries the window's show state: applying it shows the window
+// in that state, as a window restored from its saved placement expects.
+TEST(WindowPlacement, TheShowCommandOfAPlacementShowsTheWindowInThatState)
+{
+    EnsureTestApplication();
+    struct Case
+    {
+        std::int32_t showCmd;
+        bool visible;
+        bool minimised;
+        bool maximised;
+    };
+    const Case cases[] = {
+        {SW_SHOWNORMAL, true, false, false},
+        {SW_SHOWMINIMIZED, true, true, false},
+        {SW_SHOWMAXIMIZED, true, false, true},
+        {SW_HIDE, false, false, false}, // visibility is left as it was
+    };
+    for (const auto& c : cases) {
+        RecordingDialog window(Resizable());
+        window.Create();
+        ASSERT_TRUE(window.isHidden());
+        WindowPlacement placement;
+        placement.length = 44;
+        placement.showCmd = c.showCmd;
+        placement.left = 40;
+        placement.top = 30;
+        placement.right = 540;
+        placement.bottom = 430;
+        ASSERT_TRUE(SetWindowPlacement(window, placement));
+        Pump();
+        EXPECT_EQ(window.isVisible(), c.visible) << "show command " << c.showCmd;
+        EXPECT_EQ(window.isMinimized(), c.minimised) << "show command " << c.showCmd;
+        EXPECT_EQ(window.isMaximized(), c.maximised) << "show command " << c.showCmd;
+    }
+}
+
+// A window stores its placement when it is hidden, and shows itself later by
+// applying that placement unchanged: a hidden window's placement must say
+// "normal", not "hidden", or the window could never come back.
+TEST(WindowPlacement, APlacementTakenFromAHiddenWindowShowsItAgainWhenApplied)
+{
+    EnsureTestApplication();
+    RecordingDialog window(Resizable());
+    window.Create();
+    window.show();
+    Pump();
+    window.hide();
+    Pump();
+    const WindowPlacement stored = GetWindowPlacement(window);
+    EXPECT_EQ(stored.showCmd, SW_SHOWNORMAL);
+    ASSERT_TRUE(SetWindowPlacement(window, stored));
+    Pump();
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST(ResizableAnchors, AnchoredControlsFollowTheirShareOfTheGrowthAndTheStartSizeIsTheLeast)
 {
     EnsureTestApplication();
