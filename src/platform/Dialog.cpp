@@ -108,9 +108,11 @@ void CDialog::Build()
     client_->setGeometry(0, 0, frame.width(), frame.height());
 
     QButtonGroup* radios = nullptr;
+    std::vector<QWidget*> built;
     for (const auto& control : template_.controls) {
         QWidget* widget = CreateControl(
             control, MapDialogRect(QRect(control.x, control.y, control.cx, control.cy)), client_);
+        built.push_back(widget);
         widget->setProperty(kStyleProperty, control.style);
         if (control.kind == ControlKind::RadioButton) {
             if (radios == nullptr || (control.style & CS_GROUP)) {
@@ -123,9 +125,36 @@ void CDialog::Build()
         }
         WireControl(widget, control);
     }
+    GiveLabelsTheirShortcutTargets(built);
     resize(frame.size());
     if (IsChild()) {
         move(frame.topLeft());
+    }
+}
+
+void CDialog::GiveLabelsTheirShortcutTargets(const std::vector<QWidget*>& built)
+{
+    // A label's "&" marks its shortcut letter, which moves the focus to the
+    // next control that can take it; Qt only hides the mark of a label that
+    // has such a buddy. A label with nothing after it is its own buddy, so
+    // that its mark is still hidden.
+    const auto takesFocus = [](ControlKind kind) {
+        return kind != ControlKind::Static && kind != ControlKind::Picture && kind != ControlKind::Frame &&
+               kind != ControlKind::GroupBox;
+    };
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        auto* label = qobject_cast<QLabel*>(built[i]);
+        if (label == nullptr || template_.controls[i].kind != ControlKind::Static) {
+            continue;
+        }
+        QWidget* target = label;
+        for (std::size_t next = i + 1; next < built.size(); ++next) {
+            if (takesFocus(template_.controls[next].kind)) {
+                target = built[next];
+                break;
+            }
+        }
+        label->setBuddy(target);
     }
 }
 

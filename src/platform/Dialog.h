@@ -129,6 +129,7 @@ private:
 
     void Build();
     void WireControl(QWidget* widget, const ControlTemplate& control);
+    void GiveLabelsTheirShortcutTargets(const std::vector<QWidget*>& built);
     void HandleEnter();
     void SendEndScroll(QAbstractSlider* slider, int id);
     void PlaceBars();

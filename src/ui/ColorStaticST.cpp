@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QStyle>
 
 #include "platform/Controls.h"
 #include "platform/WindowTimers.h"
@@ -146,6 +147,10 @@ void CColorStaticST::paintEvent(QPaintEvent*)
     drawFrame(&painter);
     painter.setPen(ColorFromRef(colours.text));
     painter.setFont(font());
-    const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
+    // As on any static, "&" marks a shortcut letter and "&&" is an ampersand.
+    const int mnemonic = style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this)
+                             ? Qt::TextShowMnemonic
+                             : Qt::TextHideMnemonic;
+    const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0) | mnemonic;
     painter.drawText(contentsRect(), flags, text());
 }

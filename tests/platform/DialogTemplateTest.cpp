@@ -195,6 +195,55 @@ TEST(DialogTemplate, AChildDialogEmbedsAtItsTemplatePositionInTheParentsClientAr
     EXPECT_TRUE(IsWindowAlive(child.GetSafeHwnd()));
 }
 
+// The rightmost dark pixel of a control as drawn, -1 when nothing is dark.
+int InkRight(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 100) {
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right;
+}
+
+// A label's "&" marks the letter of its keyboard shortcut: the mark is not
+// drawn, and the text reads back as it was given.
+TEST(DialogTemplate, AStaticDrawsItsShortcutLetterWithoutTheMark)
+{
+    EnsureTestApplication();
+    DialogTemplate t;
+    t.cx = 200;
+    t.cy = 60;
+    t.controls = {
+        {1217, ControlKind::Static, "Supply &Voltage", 2, 2, 90, 10, CS_NONE},
+        {1204, ControlKind::Edit, "", 100, 2, 40, 12, CS_TABSTOP},
+        {1218, ControlKind::Static, "Supply Voltage", 2, 20, 90, 10, CS_NONE},
+        {1219, ControlKind::Static, "Nothing after me", 2, 40, 90, 10, CS_NONE},
+    };
+    RecordingDialog dialog(t);
+    dialog.Create();
+    dialog.show();
+    Pump();
+    const int plain = InkRight(dialog.GetDlgItem(1218));
+    ASSERT_GT(plain, 20);
+    const int marked = InkRight(dialog.GetDlgItem(1217));
+    EXPECT_GE(marked, plain - 1);
+    EXPECT_LE(marked, plain + 1) << "no room taken by a drawn '&'";
+    EXPECT_EQ(dialog.GetDlgItemText(1217), "Supply &Voltage");
+
+    // The pages replace their captions at run time, also on the last label.
+    dialog.SetDlgItemText(1219, "Supply &Voltage");
+    Pump();
+    const int last = InkRight(dialog.GetDlgItem(1219));
+    EXPECT_GE(last, plain - 1);
+    EXPECT_LE(last, plain + 1);
+    EXPECT_EQ(dialog.GetDlgItemText(1219), "Supply &Voltage");
+}
+
 TEST(DialogTemplate, CreatingTwiceBuildsOnce)
 {
     EnsureTestApplication();

@@ -91,6 +91,24 @@ TEST(ColorStatic, StoppingOneBlinkKindLeavesTheOtherBlinking)
     EXPECT_FALSE(ui.label->IsBlinkTimerRunning()) << "nothing blinks: the timer stops";
 }
 
+TEST(ColorStatic, AShortcutMarkIsNotDrawn)
+{
+    StaticInWindow marked;
+    StaticInWindow plain;
+    marked.label->setText(QStringLiteral("&SONDE"));
+    for (auto* label : {marked.label, plain.label}) {
+        label->SetBkColor(RGB(255, 255, 255));
+        label->SetTextColor(RGB(0, 0, 0));
+    }
+    const auto isInk = [](QRgb p) { return qGray(p) < 100; };
+    const QRect plainInk = InkBox(plain.label->grab().toImage(), isInk);
+    const QRect markedInk = InkBox(marked.label->grab().toImage(), isInk);
+    ASSERT_FALSE(plainInk.isEmpty());
+    // The underline of the shortcut letter may reach a pixel further.
+    EXPECT_NEAR(markedInk.left(), plainInk.left(), 1);
+    EXPECT_NEAR(markedInk.right(), plainInk.right(), 1) << "no room taken by a drawn '&'";
+}
+
 TEST(ColorStatic, ItTakesThePlaceOfATemplateStatic)
 {
     EnsureUiTestApplication();
