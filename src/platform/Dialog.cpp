@@ -136,11 +136,16 @@ void CDialog::GiveLabelsTheirShortcutTargets(const std::vector<QWidget*>& built)
 {
     // A label's "&" marks its shortcut letter, which moves the focus to the
     // next control that can take it; Qt only hides the mark of a label that
-    // has such a buddy. A label with nothing after it is its own buddy, so
-    // that its mark is still hidden.
+    // has such a buddy. Qt would also click a button buddy, which a label's
+    // shortcut must never do, so a label followed by a button, or by nothing,
+    // is its own buddy: its mark is hidden and its shortcut does nothing.
     const auto takesFocus = [](ControlKind kind) {
         return kind != ControlKind::Static && kind != ControlKind::Picture && kind != ControlKind::Frame &&
                kind != ControlKind::GroupBox;
+    };
+    const auto isButton = [](ControlKind kind) {
+        return kind == ControlKind::PushButton || kind == ControlKind::CheckBox ||
+               kind == ControlKind::RadioButton;
     };
     for (std::size_t i = 0; i < built.size(); ++i) {
         auto* label = qobject_cast<QLabel*>(built[i]);
@@ -149,8 +154,9 @@ void CDialog::GiveLabelsTheirShortcutTargets(const std::vector<QWidget*>& built)
         }
         QWidget* target = label;
         for (std::size_t next = i + 1; next < built.size(); ++next) {
-            if (takesFocus(template_.controls[next].kind)) {
-                target = built[next];
+            const ControlKind kind = template_.controls[next].kind;
+            if (takesFocus(kind)) {
+                target = isButton(kind) ? label : built[next];
                 break;
             }
         }

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -242,6 +243,31 @@ TEST(DialogTemplate, AStaticDrawsItsShortcutLetterWithoutTheMark)
     EXPECT_GE(last, plain - 1);
     EXPECT_LE(last, plain + 1);
     EXPECT_EQ(dialog.GetDlgItemText(1219), "Supply &Voltage");
+}
+
+// A label's shortcut letter leads to the field after it; Qt would click a
+// button that a label leads to, so a label never leads to a button.
+TEST(DialogTemplate, ALabelsShortcutLeadsToTheNextFieldButNeverToAButton)
+{
+    EnsureTestApplication();
+    DialogTemplate t;
+    t.cx = 200;
+    t.cy = 60;
+    t.controls = {
+        {1217, ControlKind::Static, "Supply &Voltage", 2, 2, 90, 10, CS_NONE},
+        {1216, ControlKind::GroupBox, "", 0, 0, 200, 60, CS_NONE},
+        {1204, ControlKind::Edit, "", 100, 2, 40, 12, CS_TABSTOP},
+        {1218, ControlKind::Static, "&Remove the sonde", 2, 20, 90, 10, CS_NONE},
+        {1146, ControlKind::PushButton, "Remove", 100, 20, 40, 12, CS_TABSTOP},
+        {1219, ControlKind::Static, "&Keep", 2, 40, 90, 10, CS_NONE},
+        {1203, ControlKind::CheckBox, "Keep", 100, 40, 40, 12, CS_TABSTOP},
+    };
+    RecordingDialog dialog(t);
+    dialog.Create();
+    const auto buddyOf = [&](int id) { return qobject_cast<QLabel*>(dialog.GetDlgItem(id))->buddy(); };
+    EXPECT_EQ(buddyOf(1217), dialog.GetDlgItem(1204)) << "past the group box to the edit";
+    EXPECT_NE(buddyOf(1218), dialog.GetDlgItem(1146));
+    EXPECT_NE(buddyOf(1219), dialog.GetDlgItem(1203));
 }
 
 TEST(DialogTemplate, CreatingTwiceBuildsOnce)
