@@ -45,6 +45,8 @@ public:
 
     // What a wrapper gives while no driver is loaded ("device not opened").
     static constexpr int kNoDriverStatus = 3;
+    // What a command gets when the driver stops taking its bytes ("IO Error").
+    static constexpr int kUnfinishedWriteStatus = 4;
 
     static constexpr std::uint16_t kVendorId = 0x0403;
     static constexpr std::uint16_t kProductId = 0xED30;
@@ -73,6 +75,9 @@ public:
     int GetQueueStatus(std::uint32_t* waiting);
     int EE_Read(d2xx::FT_PROGRAM_DATA* data);
     int SetLatencyTimer(std::uint8_t ms);
+    // Writes one whole command, going on where the driver stopped; the
+    // driver's status, 0 when every byte was written.
+    int WriteCommand(std::span<const std::uint8_t> command);
 
     // One device check, run by the monitor.
     void CheckLink();

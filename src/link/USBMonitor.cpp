@@ -108,10 +108,8 @@ void CUSB::CheckLink()
             SendCmd0();
             // Once more from this thread, in case the writer has not run yet;
             // the queue writes each command only once either way.
-            WritePendingCommands([this](std::span<const std::uint8_t> command) {
-                std::uint32_t written = 0;
-                return Write(command.data(), static_cast<std::uint32_t>(command.size()), &written);
-            });
+            WritePendingCommands(
+                [this](std::span<const std::uint8_t> command) { return WriteCommand(command); });
             theApp.commandSent = true;
             std::this_thread::sleep_for(timings.afterCommand0);
         }

@@ -6,10 +6,27 @@
 
 void CUSB::WriteThread()
 {
-    WritePendingCommands([this](std::span<const std::uint8_t> command) {
+    WritePendingCommands([this](std::span<const std::uint8_t> command) { return WriteCommand(command); });
+}
+
+int CUSB::WriteCommand(std::span<const std::uint8_t> command)
+{
+    // The driver may return before all bytes are out when its write timeout
+    // expires: the rest follows at once, so that the logger never gets the
+    // start of one command followed by another. A write that moves nothing
+    // fails the command rather than letting it count as sent.
+    std::size_t done = 0;
+    while (done < command.size()) {
+        const std::size_t left = command.size() - done;
         std::uint32_t written = 0;
-        return Write(command.data(), static_cast<std::uint32_t>(command.size()), &written);
-    });
+        if (const int status = Write(command.data() + done, static_cast<std::uint32_t>(left), &written);
+            status != 0)
+            return status;
+        if (written == 0 || written > left)
+            return kUnfinishedWriteStatus;
+        done += written;
+    }
+    return 0;
 }
 
 void CUSB::StartWriter(WriterPriority priority)

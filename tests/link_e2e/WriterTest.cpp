@@ -88,6 +88,84 @@ TEST_F(WriterTest, DeviceIsNeverClosedUnderAWrite)
     EXPECT_EQ(closesUnderWrite(), 0u);
 }
 
+// The stub driver with its device opened by hand, no monitor: whatever the
+// writers write goes through the one open handle.
+class ShortWriteTest : public LinkTest
+{
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        InstallDriver(ZEV_STUB_LIBRARY);
+        stub = ::dlopen((folder + "libftd2xx.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(stub, nullptr);
+        setPresent = reinterpret_cast<void (*)(int)>(::dlsym(stub, "StubSetDevicePresent"));
+        setWriteLimit = reinterpret_cast<void (*)(int)>(::dlsym(stub, "StubSetWriteLimit"));
+        writtenBytes =
+            reinterpret_cast<unsigned (*)(unsigned char*, unsigned)>(::dlsym(stub, "StubWrittenBytes"));
+        ASSERT_TRUE(setPresent && setWriteLimit && writtenBytes);
+        setPresent(0);
+        setPresent(1);
+        ASSERT_TRUE(usb.LoadDriver());
+        ASSERT_EQ(usb.Open(0), 0);
+        theApp.usbAvailable = true;
+    }
+    void TearDown() override
+    {
+        if (setWriteLimit != nullptr)
+            setWriteLimit(-1);
+        usb.Close();
+        if (setPresent != nullptr)
+            setPresent(0);
+        LinkTest::TearDown();
+    }
+    std::vector<std::uint8_t> Written() const
+    {
+        std::vector<std::uint8_t> bytes(256);
+        bytes.resize(std::min<std::size_t>(writtenBytes(bytes.data(), 256), 256));
+        return bytes;
+    }
+
+    void* stub = nullptr;
+    void (*setPresent)(int) = nullptr;
+    void (*setWriteLimit)(int) = nullptr;
+    unsigned (*writtenBytes)(unsigned char*, unsigned) = nullptr;
+};
+
+TEST_F(ShortWriteTest, CommandCutByTheDriverIsFinishedBeforeTheNextOneStarts)
+{
+    const std::vector<std::uint8_t> first{0x0A, 0x14, 0x05, 0x01, 0x24};
+    const std::vector<std::uint8_t> second{0x03, 0x07, 0x02, 0x0C};
+    // Queued by hand and written on this thread, so that no writer thread
+    // outlives the test.
+    usb.Queue().Push(first);
+    usb.Queue().Push(second);
+    setWriteLimit(2);
+    usb.WritePendingCommands(
+        [&](std::span<const std::uint8_t> command) { return usb.WriteCommand(command); });
+
+    std::vector<std::uint8_t> expected = first;
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(Written(), expected);
+    EXPECT_FALSE(usb.CommandPending());
+}
+
+TEST_F(ShortWriteTest, DriverThatTakesNothingFailsTheCommandInsteadOfReportingItSent)
+{
+    g_errorTracing = true;
+    setWriteLimit(0);
+    usb.Queue().Push(std::vector<std::uint8_t>{0x03, 0x07, 0x02, 0x0C});
+    usb.WritePendingCommands(
+        [&](std::span<const std::uint8_t> command) { return usb.WriteCommand(command); });
+    g_errorTracing = false;
+
+    EXPECT_FALSE(usb.CommandPending());
+    std::ifstream log(folder + "error_ZEV.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("IO Error=err5570"), std::string::npos) << text.str();
+}
+
 TEST(ReportError, TextsOfTheDriverStatusCodes)
 {
     const struct

@@ -2,11 +2,14 @@
 // more, and no device behind it: every open fails as "device not found".
 // On request it has a foreign device instead, whose writes take a while and
 // which notices being closed under a write.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #define STUB_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -24,19 +27,31 @@ std::atomic<std::uintptr_t> g_lastHandle{0x5100};
 std::atomic<int> g_writesInProgress{0};
 std::atomic<unsigned> g_writesDone{0};
 std::atomic<unsigned> g_closesUnderWrite{0};
+// At most this many bytes leave per write (a driver whose write timeout
+// expired); negative: no limit.
+std::atomic<int> g_writeLimit{-1};
+std::mutex g_writtenMutex;
+std::vector<unsigned char> g_written;
 } // namespace
 
-STUB_EXPORT Status FT_Write(void* handle, void*, Word count, Word* written)
+STUB_EXPORT Status FT_Write(void* handle, void* buffer, Word count, Word* written)
 {
     const auto value = reinterpret_cast<std::uintptr_t>(handle);
     if (value == 0 || value != g_openHandle)
         return kInvalidHandle;
     ++g_writesInProgress;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int limit = g_writeLimit;
+    const Word taken = limit >= 0 && static_cast<Word>(limit) < count ? static_cast<Word>(limit) : count;
+    {
+        std::lock_guard lock(g_writtenMutex);
+        const auto* bytes = static_cast<const unsigned char*>(buffer);
+        g_written.insert(g_written.end(), bytes, bytes + taken);
+    }
     --g_writesInProgress;
     ++g_writesDone;
     if (written != nullptr)
-        *written = count;
+        *written = taken;
     return 0;
 }
 STUB_EXPORT Status FT_Read(void*, void*, Word, Word*)
@@ -144,9 +159,13 @@ STUB_EXPORT unsigned StubOpenCount()
     return __atomic_load_n(&g_opens, __ATOMIC_RELAXED);
 }
 
+// A device taken away takes its open handle with it, so that the next test in
+// the same process finds it closed.
 STUB_EXPORT void StubSetDevicePresent(int present)
 {
     g_devicePresent = present != 0;
+    if (!g_devicePresent)
+        g_openHandle = 0;
 }
 
 STUB_EXPORT unsigned StubWritesDone()
@@ -158,4 +177,23 @@ STUB_EXPORT unsigned StubWritesDone()
 STUB_EXPORT unsigned StubClosesUnderWrite()
 {
     return g_closesUnderWrite;
+}
+
+// Limits every later write to `limit` bytes (negative: no limit) and forgets
+// what was written so far.
+STUB_EXPORT void StubSetWriteLimit(int limit)
+{
+    g_writeLimit = limit;
+    std::lock_guard lock(g_writtenMutex);
+    g_written.clear();
+}
+
+// Copies up to `size` of the bytes written since the last limit was set;
+// returns how many there are.
+STUB_EXPORT unsigned StubWrittenBytes(unsigned char* destination, unsigned size)
+{
+    std::lock_guard lock(g_writtenMutex);
+    const std::size_t copied = std::min<std::size_t>(size, g_written.size());
+    std::memcpy(destination, g_written.data(), copied);
+    return static_cast<unsigned>(g_written.size());
 }
