@@ -238,10 +238,21 @@ void LinkTest::InstallEmulator(bool frozenClock)
         emu.SetClockRate(0.0);
 }
 
-void LinkTest::ConnectLink()
+void LinkTest::StartLinkUntilConnected()
 {
     ASSERT_TRUE(usb.Init());
     ASSERT_TRUE(WaitFor([] { return theApp.linkConnected && g_initialCommandsSent; }));
+}
+
+void LinkTest::ConnectLink()
+{
+    StartLinkUntilConnected();
+    if (HasFatalFailure())
+        return;
+    // The monitor shows "USB link connected" and sets its last link state
+    // after it has started the receiver; on a slow machine that comes well
+    // after the flags above.
+    ASSERT_TRUE(WaitFor([] { return !theApp.monitorRunning; }));
 }
 
 void LinkTest::StopLink()

@@ -122,8 +122,12 @@ protected:
     void InstallEmulator(bool frozenClock = false);
 
     // Starts the link and waits until the logger is connected, the initial
-    // commands are out and a frame has been decoded.
+    // commands are out and the monitor that connected has ended, so that its
+    // last texts and link state are behind the test.
     void ConnectLink();
+    // Starts the link and waits only until the logger is connected and the
+    // initial commands are out; the connecting monitor may still be running.
+    void StartLinkUntilConnected();
     // Ends every link thread as the shut-down does.
     void StopLink();
 

@@ -93,7 +93,7 @@ TEST_F(LossTest, LinkLostWhileItsMonitorStillShowsTheConnectionIsFoundAgain)
     // The monitor that connects is kept in its last step, showing the
     // connection, for longer than a receiver would plausibly wait for it.
     statusBar.Hold(1, "USB link connected");
-    ConnectLink();
+    StartLinkUntilConnected();
     ASSERT_TRUE(WaitFor([&] { return statusBar.Holding(); }));
     const std::shared_ptr<WorkerThread> connecting = theApp.pMonitorThread;
 

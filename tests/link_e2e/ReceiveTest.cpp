@@ -3,6 +3,8 @@
 // data wait, and its end at shut-down.
 #include "LinkFixture.h"
 
+#include <algorithm>
+
 #include "app/ZEV.h"
 #include "link/FrameDispatcher.h"
 #include "link/LinkGlobals.h"
@@ -43,7 +45,9 @@ TEST_F(ReceiveTest, ConnectionSendsTheInitialCommandsAndDecodesFrames)
     EXPECT_EQ(emu.CountCommands(0x00), 1);
 
     // Every frame counted and its size shown: status records are 20 bytes.
-    ASSERT_TRUE(WaitFor([] { return g_frameCount >= 3; }));
+    // At least one frame comes after the monitor's last link state.
+    const int counted = g_frameCount;
+    ASSERT_TRUE(WaitFor([&] { return g_frameCount >= std::max(3, counted + 1); }));
     EXPECT_TRUE(statusBar.Shown(2, "Packet size 20 Bytes"));
     const auto counts = statusBar.Texts(3);
     ASSERT_GE(counts.size(), 3u);
