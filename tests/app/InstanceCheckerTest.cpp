@@ -311,17 +311,20 @@ TEST(InstanceTwoProcesses, AStartWhileTheFirstIsStillLoadingDoesNotRunASecondIns
     TestApp();
     const auto name = UniqueInstanceName("loading");
 
-    // The first holds the claim but publishes its main window only after 3 s.
-    Probe first(name, 3000);
+    // The first holds the claim but publishes its main window only after 6 s.
+    Probe first(name, 6000);
     ASSERT_TRUE(first.WaitForLine("claimed", 10s));
 
     QElapsedTimer timer;
     timer.start();
     Probe second(name);
-    ASSERT_TRUE(second.Process().waitForFinished(5000));
-    EXPECT_LT(timer.elapsed(), 2000);
+    ASSERT_TRUE(second.Process().waitForFinished(10000));
+    // Its front request finds nobody listening and gives up after 1.5 s; it
+    // does not wait for the publication.
+    EXPECT_LT(timer.elapsed(), 4500);
+    EXPECT_FALSE(first.WaitForLine("published", 0ms)) << "the second start waited for the first";
     EXPECT_TRUE(second.WaitForLine("second-instance", 0ms));
-    EXPECT_TRUE(first.WaitForLine("published", 10s));
+    EXPECT_TRUE(first.WaitForLine("published", 15s));
 }
 
 } // namespace

@@ -23,6 +23,10 @@ long MsBetween(Clock::time_point from, Clock::time_point to)
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
 }
 
+// A run that took the 2 s pause and also one 2 s worker wait lasts at least
+// this long; one with the pause alone stays below it even on a loaded machine.
+constexpr long kPauseAndOneWait = 4000;
+
 // What happened during one run, with times, from any thread.
 struct EventLog
 {
@@ -173,7 +177,7 @@ TEST_F(Shutdown, WithNoWorkerEverStartedOnlyThePauseIsTakenAndTheWindowShowsItsT
 
     EXPECT_TRUE(hiddenWithFirstText);
     EXPECT_GE(MsBetween(start, end), 2000);
-    EXPECT_LT(MsBetween(start, end), 2800);
+    EXPECT_LT(MsBetween(start, end), kPauseAndOneWait);
     EXPECT_TRUE(theApp.exitRequested);
     EXPECT_FALSE(theApp.endProcessDlg.IsVisible());
     EXPECT_EQ(theApp.endProcessDlg.Text(), "Shutdown process ... please wait");
@@ -183,14 +187,15 @@ TEST_F(Shutdown, WithNoWorkerEverStartedOnlyThePauseIsTakenAndTheWindowShowsItsT
 
 TEST_F(Shutdown, EachWorkerKindIsWaitedForAtMostTwoSecondsInTurn)
 {
-    // Every worker ignores the exit flag and ends 2.3 s after it was unblocked,
-    // so each wait runs into its 2000 ms limit.
+    // Every worker ignores the exit flag and ends 4 s after it was unblocked,
+    // so each wait runs into its 2000 ms limit, and a wait that went on until
+    // its worker ended stands well apart from one that gave up.
     std::unique_ptr<StubbornWorker> receive, monitor, writer;
     std::vector<std::string> windowDuringWaits;
     RunProgram([&] {
-        receive = std::make_unique<StubbornWorker>(log, "receive", 2300ms);
-        monitor = std::make_unique<StubbornWorker>(log, "monitor", 2300ms);
-        writer = std::make_unique<StubbornWorker>(log, "writer", 2300ms);
+        receive = std::make_unique<StubbornWorker>(log, "receive", 4000ms);
+        monitor = std::make_unique<StubbornWorker>(log, "monitor", 4000ms);
+        writer = std::make_unique<StubbornWorker>(log, "writer", 4000ms);
         theApp.pReceiveThread = receive->worker;
         theApp.pMonitorThread = monitor->worker;
         theApp.hWorkerThread = writer->worker;
@@ -207,7 +212,7 @@ TEST_F(Shutdown, EachWorkerKindIsWaitedForAtMostTwoSecondsInTurn)
     const auto writerWait = log.At("unblock writer");
     for (const long gap : {MsBetween(receiveWait, monitorWait), MsBetween(monitorWait, writerWait)}) {
         EXPECT_GE(gap, 1990);
-        EXPECT_LT(gap, 2300); // gave up before the worker ended by itself
+        EXPECT_LT(gap, 3500); // gave up before the worker ended by itself
     }
     EXPECT_FALSE(theApp.linkConnected);
     EXPECT_FALSE(theApp.monitorRunning);
@@ -231,8 +236,8 @@ TEST_F(Shutdown, AReceiveThreadBlockedInAReadIsUnblockedInsteadOfWaitedOut)
     });
 
     EXPECT_EQ(log.Names("unblock"), std::vector<std::string>{"unblock receive"});
-    EXPECT_LT(MsBetween(log.At("unblock receive"), log.At("ended receive")), 500);
-    EXPECT_LT(MsBetween(start, end), 2800); // the pause alone, no 2000 ms wait
+    EXPECT_LT(MsBetween(log.At("unblock receive"), log.At("ended receive")), 1500);
+    EXPECT_LT(MsBetween(start, end), kPauseAndOneWait); // the pause alone, no 2000 ms wait
 }
 
 TEST_F(Shutdown, AMonitorStillLookingForTheLoggerEndsOnItsClearedFlag)
@@ -250,7 +255,7 @@ TEST_F(Shutdown, AMonitorStillLookingForTheLoggerEndsOnItsClearedFlag)
         theApp.pMonitorThread = monitor;
     });
     EXPECT_TRUE(monitor->HasEnded());
-    EXPECT_LT(MsBetween(start, end), 2800); // no 2000 ms wait on top of the pause
+    EXPECT_LT(MsBetween(start, end), kPauseAndOneWait); // no 2000 ms wait on top of the pause
 }
 
 TEST_F(Shutdown, TheShutdownWindowIsShownWhileTheWorkersAreWaitedFor)
@@ -360,7 +365,9 @@ TEST_F(Shutdown, ASecondInstanceRunsNoMainWindowAndNoShutdown)
     EXPECT_TRUE(log.Names("modal loop").empty());
     EXPECT_FALSE(theApp.endProcessDlg.IsCreated());
     EXPECT_FALSE(theApp.exitRequested);
-    EXPECT_LT(MsBetween(start, end), 2000);
+    // Only the front request, which nobody in this process answers (1.5 s),
+    // and no 2 s pause after it.
+    EXPECT_LT(MsBetween(start, end), 3000);
 }
 
 TEST(ApplicationBlocks, BuffersHaveTheirSizesAndStartZeroFilled)

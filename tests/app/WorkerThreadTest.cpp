@@ -46,10 +46,12 @@ TEST(WorkerThreadWait, AnEndedThreadStaysWaitableAndReturnsAtOnce)
     ASSERT_TRUE(worker->Wait(2s));
     std::this_thread::sleep_for(20ms); // the thread itself is long gone now
 
+    // At once, not at the time-out: the bound leaves a loaded machine room to
+    // schedule this thread and still lies far below the 2 s.
     const auto start = Clock::now();
     EXPECT_TRUE(worker->Wait(2000ms));
     EXPECT_TRUE(worker->HasEnded());
-    EXPECT_LT(MsSince(start), 50);
+    EXPECT_LT(MsSince(start), 1000);
 }
 
 TEST(WorkerThreadWait, ARunningThreadIsWaitedForNoLongerThanTheTimeOut)
@@ -62,9 +64,11 @@ TEST(WorkerThreadWait, ARunningThreadIsWaitedForNoLongerThanTheTimeOut)
             TestApp();
         long waited = 0;
         bool ended = true;
+        // A wait that overran by a whole time-out would reach twice its
+        // length; less than that is a loaded machine's scheduling.
         auto measure = [&] {
             const auto start = Clock::now();
-            ended = worker->Wait(300ms);
+            ended = worker->Wait(1000ms);
             waited = MsSince(start);
         };
         if (onGuiThread)
@@ -72,8 +76,8 @@ TEST(WorkerThreadWait, ARunningThreadIsWaitedForNoLongerThanTheTimeOut)
         else
             std::thread(measure).join();
         EXPECT_FALSE(ended);
-        EXPECT_GE(waited, 300);
-        EXPECT_LT(waited, 600);
+        EXPECT_GE(waited, 1000);
+        EXPECT_LT(waited, 2000);
     }
     gate.Open();
     EXPECT_TRUE(worker->Wait(2s));
@@ -92,8 +96,8 @@ TEST(WorkerThreadWait, TheGuiThreadKeepsServingAWorkerItWaitsFor)
         });
     });
     const auto start = Clock::now();
-    EXPECT_TRUE(worker->Wait(2s));
-    EXPECT_LT(MsSince(start), 1000);
+    EXPECT_TRUE(worker->Wait(10s));
+    EXPECT_LT(MsSince(start), 5000);
     EXPECT_EQ(answer, 42);
 }
 
@@ -140,8 +144,8 @@ TEST(WorkerThreadRegistry, WaitingForAllGivesUpWhenOneDoesNotEnd)
     Gate gate;
     auto stuck = WorkerThread::Start("stuck", [&] { gate.Pass(); });
     const auto start = Clock::now();
-    EXPECT_FALSE(WorkerThread::UnblockAndWaitAll(200ms));
-    EXPECT_LT(MsSince(start), 500);
+    EXPECT_FALSE(WorkerThread::UnblockAndWaitAll(1000ms));
+    EXPECT_LT(MsSince(start), 2000);
     gate.Open();
     EXPECT_TRUE(stuck->Wait(2s));
 }

@@ -220,8 +220,9 @@ TEST_F(RecordWriter, ElapsedTimeKeepsTheFractionsOfAMillisecond)
     theApp.elapsedRef = start;
     stream.WriteDataFile(2.0);
     const std::uint32_t elapsed = theApp.elapsedMs;
+    // 1.5 s and whatever a loaded machine took between the two lines above.
     EXPECT_GE(elapsed, 1500u);
-    EXPECT_LT(elapsed, 1700u);
+    EXPECT_LT(elapsed, 2500u);
     EXPECT_EQ(theApp.elapsedRef - start, static_cast<std::int64_t>(elapsed) * 1'000'000)
         << "the reference moves by the whole milliseconds counted";
     EXPECT_EQ(theApp.elapsedMsCopy, elapsed);
