@@ -7,12 +7,13 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/ZEV.h"
+#include "settings/SettingsGlobals.h"
 #include "stream/AcquisitionDisplay.h"
 #include "stream/CommandSender.h"
-#include "settings/SettingsGlobals.h"
 #include "stream/HeaderPatchSink.h"
 #include "stream/NotificationSink.h"
 #include "stream/ToolsStream.h"
@@ -209,8 +210,11 @@ protected:
         theApp.pParams->pulleysCircumference = 5000; // speed = count / 100 m/min
 
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() /
-                 ("zev_stream_" + std::string(info->test_suite_name()) + "_" + info->name());
+        // The process id keeps apart runs of the same test from other build
+        // folders on the same machine.
+        folder =
+            std::filesystem::temp_directory_path() / ("zev_stream_" + std::string(info->test_suite_name()) +
+                                                      "_" + info->name() + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         dataPath = (folder / "run.qvd").string();
