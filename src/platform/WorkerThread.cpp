@@ -87,6 +87,10 @@ std::shared_ptr<WorkerThread> WorkerThread::Start(std::string name, std::functio
     std::lock_guard lock(worker->mutex_);
     worker->thread_ = std::thread([self = worker, body = std::move(body), priority]() mutable {
         self->Run(std::move(body), priority);
+        // Dropped under the registry's lock: whoever finds this record gone
+        // when it looks for running workers then also sees all it did.
+        auto& registry = TheRegistry();
+        std::lock_guard registryLock(registry.mutex);
         self.reset();
     });
     return worker;

@@ -139,6 +139,20 @@ TEST(WorkerThreadRegistry, AWorkerWhoseRecordWasDroppedIsStillFoundAndWaitedFor)
     EXPECT_TRUE(WorkerThread::Running().empty());
 }
 
+TEST(WorkerThreadRegistry, WhatAnOrphanWorkerDidIsSeenOnceAllAreWaitedFor)
+{
+    // The shut-down waits for every worker and then frees what they wrote
+    // to. A worker that dropped its own record must still hand its writes
+    // over to that wait; a plain int shows a missing hand-over under the
+    // thread sanitizer.
+    int written = 0;
+    std::weak_ptr<WorkerThread> record = WorkerThread::Start("orphan", [&] { written = 42; });
+    while (!record.expired())
+        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(2s));
+    EXPECT_EQ(written, 42);
+}
+
 TEST(WorkerThreadRegistry, WaitingForAllGivesUpWhenOneDoesNotEnd)
 {
     Gate gate;
