@@ -100,6 +100,9 @@ public:
     void ReportError(int status, int place);
     // The error log's text for a driver status; empty for codes it does not know.
     static std::string ErrorText(int status);
+    // The box shown when the logger stays away: the depth with two decimals
+    // and a decimal point whatever the process locale, " --- " when unknown.
+    static std::string IoErrorText(double depth);
 
     // Senders of the seven commands.
     void SendCmd0();

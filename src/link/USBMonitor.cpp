@@ -2,8 +2,8 @@
 // then hands the link to the receive thread.
 #include "link/USB.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -63,6 +63,18 @@ void CUSB::MonitorThread()
     }
 }
 
+std::string CUSB::IoErrorText(double depth)
+{
+    std::string depthText = " --- ";
+    if (std::isfinite(depth)) {
+        // The process locale may write a decimal comma; the box never does.
+        char buffer[400];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, depth, std::chars_format::fixed, 2);
+        depthText.assign(buffer, result.ptr);
+    }
+    return "I/O USB error.\nApplication stopped at " + depthText + "m.";
+}
+
 void CUSB::ShowIoError()
 {
     double depth = 0.0;
@@ -70,12 +82,7 @@ void CUSB::ShowIoError()
         std::lock_guard lock(theApp.blocksMutex);
         depth = theApp.pSample->depth;
     }
-    char depthText[48];
-    if (std::isfinite(depth))
-        std::snprintf(depthText, sizeof depthText, "%#.2f", depth);
-    else
-        std::snprintf(depthText, sizeof depthText, " --- ");
-    const std::string text = std::string("I/O USB error.\nApplication stopped at ") + depthText + "m.";
+    const std::string text = IoErrorText(depth);
     // The box is the GUI thread's: the monitor goes on checking meanwhile, so
     // that the logger is found again while the operator reads it. Without a
     // GUI thread the box cannot wait for anybody and is shown here.
