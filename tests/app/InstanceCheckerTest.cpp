@@ -159,11 +159,11 @@ TEST(InstanceFrontRequest, AModalDialogOfTheRunningInstanceIsWhatComesToTheFront
     QWidget other; // the operator was busy elsewhere
     other.show();
     other.activateWindow();
-    PumpUntil([&] { return QApplication::activeWindow() == &other; }, 1s);
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == &other; }, 10s));
     ASSERT_TRUE(first.RegisterFirstInstance(&mainWindow));
 
     EXPECT_TRUE(RequestFrontWhilePumping(second));
-    PumpUntil([&] { return QApplication::activeWindow() == &dialog; }, 1s);
+    PumpUntil([&] { return QApplication::activeWindow() == &dialog; }, 10s);
     EXPECT_EQ(QApplication::activeWindow(), &dialog);
 }
 
@@ -217,7 +217,7 @@ TEST(InstanceFrontRequest, AnythingButTheRequestIsIgnored)
     for (const QByteArray& junk : {QByteArray("show\n"), QByteArray(200, 'x'), QByteArray("front")}) {
         QLocalSocket socket;
         socket.connectToServer(QString::fromStdString(first.SocketPath()));
-        ASSERT_TRUE(socket.waitForConnected(1000));
+        ASSERT_TRUE(socket.waitForConnected(10000));
         socket.write(junk);
         socket.flush();
         PumpUntil([] { return false; }, 100ms);

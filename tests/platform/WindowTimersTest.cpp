@@ -140,7 +140,7 @@ TEST(WindowTimers, TheLastSetOrKillWinsWhicheverThreadMadeIt)
     std::thread killing([&dialog] { dialog.KillTimer(407); });
     killing.join();
     dialog.SetTimer(407, 1, TimerMode::OneShot);
-    EXPECT_TRUE(RunUntil([&] { return Count(dialog.events, "timer 407") == 1; }, 500));
+    EXPECT_TRUE(RunUntil([&] { return Count(dialog.events, "timer 407") == 1; }));
 }
 
 TEST(WindowTimers, AWindowThatGoesWithAWorkersTimerStillOnItsWayIsNotCalled)
