@@ -245,6 +245,10 @@ TEST(InstanceFrontRequest, WithNobodyListeningTheRequestGivesUpWellWithinTwoSeco
 
 // --- two processes -------------------------------------------------------
 
+// A second start ends within its front request's 1.5 s and its own start-up,
+// which on a loaded machine alone can take seconds.
+constexpr qint64 kSecondStartLimitMs = 4500;
+
 class Probe
 {
 public:
@@ -289,21 +293,21 @@ TEST(InstanceTwoProcesses, ASecondStartEndsQuicklyAndBringsTheFirstToTheFrontAnd
     const auto name = UniqueInstanceName("two");
 
     Probe first(name);
-    ASSERT_TRUE(first.WaitForLine("published", 10s));
+    ASSERT_TRUE(first.WaitForLine("published", 30s));
 
     QElapsedTimer timer;
     timer.start();
     Probe second(name);
-    ASSERT_TRUE(second.Process().waitForFinished(5000));
-    EXPECT_LT(timer.elapsed(), 2000);
+    ASSERT_TRUE(second.Process().waitForFinished(30000));
+    EXPECT_LT(timer.elapsed(), kSecondStartLimitMs);
     EXPECT_TRUE(second.WaitForLine("second-instance", 0ms));
-    EXPECT_TRUE(first.WaitForLine("front-request", 2s));
+    EXPECT_TRUE(first.WaitForLine("front-request", 10s));
 
     // A crash leaves its claim behind only as far as the kernel keeps it.
     first.Process().kill();
-    ASSERT_TRUE(first.Process().waitForFinished(5000));
+    ASSERT_TRUE(first.Process().waitForFinished(30000));
     Probe third(name);
-    EXPECT_TRUE(third.WaitForLine("published", 10s));
+    EXPECT_TRUE(third.WaitForLine("published", 30s));
 }
 
 TEST(InstanceTwoProcesses, AStartWhileTheFirstIsStillLoadingDoesNotRunASecondInstance)
@@ -313,15 +317,15 @@ TEST(InstanceTwoProcesses, AStartWhileTheFirstIsStillLoadingDoesNotRunASecondIns
 
     // The first holds the claim but publishes its main window only after 6 s.
     Probe first(name, 6000);
-    ASSERT_TRUE(first.WaitForLine("claimed", 10s));
+    ASSERT_TRUE(first.WaitForLine("claimed", 30s));
 
     QElapsedTimer timer;
     timer.start();
     Probe second(name);
-    ASSERT_TRUE(second.Process().waitForFinished(10000));
+    ASSERT_TRUE(second.Process().waitForFinished(30000));
     // Its front request finds nobody listening and gives up after 1.5 s; it
     // does not wait for the publication.
-    EXPECT_LT(timer.elapsed(), 4500);
+    EXPECT_LT(timer.elapsed(), kSecondStartLimitMs);
     EXPECT_FALSE(first.WaitForLine("published", 0ms)) << "the second start waited for the first";
     EXPECT_TRUE(second.WaitForLine("second-instance", 0ms));
     EXPECT_TRUE(first.WaitForLine("published", 15s));

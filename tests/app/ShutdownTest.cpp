@@ -187,15 +187,17 @@ TEST_F(Shutdown, WithNoWorkerEverStartedOnlyThePauseIsTakenAndTheWindowShowsItsT
 
 TEST_F(Shutdown, EachWorkerKindIsWaitedForAtMostTwoSecondsInTurn)
 {
-    // Every worker ignores the exit flag and ends 4 s after it was unblocked,
-    // so each wait runs into its 2000 ms limit, and a wait that went on until
-    // its worker ended stands well apart from one that gave up.
+    // Every worker ignores the exit flag and ends 3 s after it was unblocked,
+    // so each wait runs into its 2000 ms limit. A whole second apart from
+    // either side: the receive thread has ended by the time its second wait
+    // (for the receiver flag) comes, 2 s after its first gave up, and the
+    // writer before the pause after its wait is over.
     std::unique_ptr<StubbornWorker> receive, monitor, writer;
     std::vector<std::string> windowDuringWaits;
     RunProgram([&] {
-        receive = std::make_unique<StubbornWorker>(log, "receive", 4000ms);
-        monitor = std::make_unique<StubbornWorker>(log, "monitor", 4000ms);
-        writer = std::make_unique<StubbornWorker>(log, "writer", 4000ms);
+        receive = std::make_unique<StubbornWorker>(log, "receive", 3000ms);
+        monitor = std::make_unique<StubbornWorker>(log, "monitor", 3000ms);
+        writer = std::make_unique<StubbornWorker>(log, "writer", 3000ms);
         theApp.pReceiveThread = receive->worker;
         theApp.pMonitorThread = monitor->worker;
         theApp.hWorkerThread = writer->worker;
@@ -212,7 +214,7 @@ TEST_F(Shutdown, EachWorkerKindIsWaitedForAtMostTwoSecondsInTurn)
     const auto writerWait = log.At("unblock writer");
     for (const long gap : {MsBetween(receiveWait, monitorWait), MsBetween(monitorWait, writerWait)}) {
         EXPECT_GE(gap, 1990);
-        EXPECT_LT(gap, 3500); // gave up before the worker ended by itself
+        EXPECT_LT(gap, 2900); // gave up before the worker ended by itself
     }
     EXPECT_FALSE(theApp.linkConnected);
     EXPECT_FALSE(theApp.monitorRunning);
