@@ -14,7 +14,7 @@
 #include "app/MainWindowHost.h"
 #include "app/RunDataFile.h"
 #include "app/SharedBlocks.h"
-#include "header/WellHeaderBlock.h"
+#include "app/WellHeaderBlock.h"
 
 class WorkerThread;
 class CZEV_Dlg;

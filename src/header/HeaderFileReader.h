@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "header/WellHeaderBlock.h"
+#include "app/WellHeaderBlock.h"
 
 // What a header file holds of what a run needs.
 enum class HeaderFileState

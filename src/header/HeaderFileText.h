@@ -5,7 +5,7 @@
 
 #include "app/AcquisitionBlocks.h"
 #include "app/SharedBlocks.h"
-#include "header/WellHeaderBlock.h"
+#include "app/WellHeaderBlock.h"
 
 // What a header file takes from the settings of the moment besides the well
 // header block: the sonde in use, the acquisition parameters, the data file.

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "header/HeaderFileText.h"
-#include "header/WellHeaderBlock.h"
+#include "app/WellHeaderBlock.h"
 #include "settings/Ini.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "header/WellHeaderBlock.h"
+#include "app/WellHeaderBlock.h"
 
 enum class HeaderValueKind
 {

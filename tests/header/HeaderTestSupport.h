@@ -11,7 +11,7 @@
 
 #include "app/AcquisitionBlocks.h"
 #include "header/HeaderFileText.h"
-#include "header/WellHeaderBlock.h"
+#include "app/WellHeaderBlock.h"
 
 namespace header_test {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/AcquisitionBlocks.h"
-#include "header/WellHeaderBlock.h"
+#include "app/WellHeaderBlock.h"
 #include "header/WellInfoKeys.h"
 
 namespace {

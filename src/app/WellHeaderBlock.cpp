@@ -1,4 +1,4 @@
-#include "header/WellHeaderBlock.h"
+#include "app/WellHeaderBlock.h"
 
 #include <array>
 #include <cstdio>
