@@ -3,8 +3,11 @@
 # libraries grows as folders get code. ZEV_LIBRARIES collects them in order.
 set(ZEV_LIBRARIES "" CACHE INTERNAL "")
 
+# OBJECTS: the library's object files go whole into every program that lists
+# it, for files that register themselves at start-up and that no code names
+# (a static archive would drop them).
 function(zev_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OBJECTS" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp ${CMAKE_SOURCE_DIR}/src/${name}/*.h)
   set(deps "")
@@ -21,7 +24,11 @@ function(zev_library name)
     target_link_libraries(zev_${name} INTERFACE ${deps})
   else()
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.h)
-    add_library(zev_${name} STATIC ${sources} ${headers})
+    set(kind STATIC)
+    if(ARG_OBJECTS)
+      set(kind OBJECT)
+    endif()
+    add_library(zev_${name} ${kind} ${sources} ${headers})
     target_include_directories(zev_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(zev_${name} PUBLIC ${deps})
   endif()

@@ -1,24 +1,25 @@
 #include "resources/DialogTemplates.h"
 
-#include <vector>
+#include <map>
 
 namespace {
 
-const std::vector<DialogTemplate>& AllTemplates()
+// Built on first use, so registrations from any file's static start-up find it.
+std::map<int, const DialogTemplate*>& Registry()
 {
-    // Windows add their template here as they are built.
-    static const std::vector<DialogTemplate> all = {};
-    return all;
+    static std::map<int, const DialogTemplate*> byId;
+    return byId;
 }
 
 } // namespace
 
+DialogTemplateRegistration::DialogTemplateRegistration(const DialogTemplate& dialogTemplate)
+{
+    Registry()[dialogTemplate.id] = &dialogTemplate;
+}
+
 const DialogTemplate* FindDialogTemplate(int id)
 {
-    for (const auto& candidate : AllTemplates()) {
-        if (candidate.id == id) {
-            return &candidate;
-        }
-    }
-    return nullptr;
+    const auto found = Registry().find(id);
+    return found == Registry().end() ? nullptr : found->second;
 }
