@@ -1,0 +1,255 @@
+#include "mainwnd/ZEVDlg.h"
+
+#include <QApplication>
+#include <QMoveEvent>
+#include <QProgressBar>
+#include <QScreen>
+
+#include "app/FreeHelpers.h"
+#include "app/ZEV.h"
+#include "mainwnd/AboutDlg.h"
+#include "mainwnd/MainWindowLayout.h"
+#include "platform/EventFilters.h"
+#include "platform/WindowPlacement.h"
+#include "resources/IconIds.h"
+#include "resources/Icons.h"
+#include "resources/Menus.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+// Right edges of the status bar's parts, from the bar's right end; the last
+// part has no width.
+constexpr std::array<int, 8> kPartEdgesFromRight{470, 310, 150, 75, 55, 35, 15, 0};
+constexpr unsigned kStatusPeriodMs = 250;
+constexpr int kScreenFitHeight = 600;
+
+} // namespace
+
+CZEV_Dlg::CZEV_Dlg(QWidget* parent)
+    : CDialogExt(MainWindowLayout::kTemplateId, parent),
+      stream_(ToolsStreamSinks{this, &usb, &notifier_, &headerPatcher_})
+{
+    appIcon_ = LoadIconResource(IconId::Program);
+    for (const int id : {IconId::GreenLamp, IconId::GreyLamp, IconId::DarkGreen, IconId::BrightGreen,
+                         IconId::DarkAmber, IconId::BrightYellow})
+        statusIcons_[id] = LoadIconResource(id);
+    pMenu = new CMenu();
+}
+
+CZEV_Dlg::~CZEV_Dlg()
+{
+    // The link's threads have ended before the window goes (the shut-down
+    // waits for them); no command may reach a half-destroyed window.
+    UnregisterWindow(GetSafeHwnd());
+    SetMenu(nullptr);
+    delete pMenu;
+}
+
+bool CZEV_Dlg::OnInitDialog()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CDialogExt::OnInitDialog();
+    setWindowTitle(QString::fromLatin1(g_appTitle));
+
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        theApp.pSample->depth = 0.0;
+        theApp.pSample->speed = 0.0;
+        theApp.pSample->measuredVoltage = 0;
+        theApp.pSample->measuredCurrent = 0;
+    }
+    prefs.Init();
+    if (!theApp.instanceChecker.IsAnotherInstanceRunning())
+        theApp.instanceChecker.RegisterFirstInstance(this);
+    statusTimer_ = 0;
+    statusTick_ = 5;
+    header.InitHeader();
+    header.ResetHeader();
+
+    progress = qobject_cast<QProgressBar*>(GetDlgItem(MainWindowLayout::kProgressBar));
+    ShowDlgItem(MainWindowLayout::kProgressBar, false);
+
+    const std::string aboutText =
+        LoadResourceString(kIdsAboutBox, QLocale().language() == QLocale::German ? 0x0407 : 0x0809);
+    if (!aboutText.empty()) {
+        CMenu* systemMenu = GetSystemMenu();
+        systemMenu->AppendMenu(MF_SEPARATOR);
+        systemMenu->AppendMenu(MF_STRING, MenuId::AboutBox, aboutText);
+    }
+    setWindowIcon(appIcon_);
+
+    if (!CreateStatusBar()) {
+        QApplication::restoreOverrideCursor();
+        return false;
+    }
+    StoreWindowRect();
+
+    AddAnchor(MainWindowLayout::kLogFrame, TOP_LEFT, BOTTOM_RIGHT);
+    AddAnchor(&statusBar, BOTTOM_LEFT, BOTTOM_RIGHT);
+    AddAnchor(MainWindowLayout::kProgressBar, BOTTOM_LEFT, BOTTOM_RIGHT);
+
+    ReloadMenuAndTexts();
+
+    usb.decoder = &stream_;
+    usb.statusBar = this;
+    usb.window = this;
+    usb.reportError = [](int place, int status) {
+        CPreferences::WriteErrorLog(std::to_string(place), CUSB::ErrorText(status));
+    };
+    theApp.usbAvailable = usb.Init();
+
+    setCursor(Qt::ArrowCursor);
+    if (statusTimer_ == 0)
+        statusTimer_ = SetTimer(kStatusTimer, kStatusPeriodMs, TimerMode::OneShot);
+    blinkCounter_ = 0;
+    theApp.sondePowered = false;
+    theApp.frameReceived = false;
+    theApp.commandSent = false;
+
+    ApplyStoredPlacement();
+    QApplication::restoreOverrideCursor();
+
+    shortcutFilter_ = std::make_unique<ServiceShortcutFilter>(GetSafeHwnd());
+    wheelFilter_ = std::make_unique<MouseWheelFilter>(this);
+    setWindowTitle(QString::fromLatin1(g_appTitle) + QString::fromLatin1(" version\xA0") +
+                   QString::fromLatin1(g_versionText));
+    return true;
+}
+
+bool CZEV_Dlg::CreateStatusBar()
+{
+    if (!statusBar.Create(Client(), MainWindowLayout::kStatusBar))
+        return false;
+    SetStatusParts();
+    statusBar.SetIcon(4, statusIcons_[IconId::DarkAmber]);
+    statusBar.SetIcon(5, statusIcons_[IconId::DarkGreen]);
+    statusBar.SetIcon(6, statusIcons_[IconId::GreyLamp]);
+    return true;
+}
+
+void CZEV_Dlg::SetStatusParts()
+{
+    const int width = statusBar.width();
+    std::vector<int> edges;
+    for (const int fromRight : kPartEdgesFromRight)
+        edges.push_back(fromRight == 0 ? 0 : width - fromRight);
+    statusBar.SetParts(edges);
+}
+
+void CZEV_Dlg::ReloadMenuAndTexts()
+{
+    if (!IsBuilt())
+        return;
+    theApp.GetOSName();
+    if (!theApp.isWin9x) {
+        SetMenu(nullptr);
+        pMenu->DestroyMenu();
+        pMenu->LoadMenu(MainMenu(), [this](int id) { OnCommand(id, 0); });
+        SetMenu(pMenu);
+    }
+    if (theApp.linkState < 32)
+        pMenu->EnableMenuItem(MenuId::NewLog, MF_GRAYED);
+}
+
+void CZEV_Dlg::MoveToTop(bool atLeftEdge)
+{
+    if (isMaximized() || theApp.maxTrackHeight <= kScreenFitHeight)
+        return;
+    const int x = atLeftEdge ? 0 : theApp.mainWindowRect.left;
+    move(x, 0);
+}
+
+void CZEV_Dlg::OnOK() {}
+
+void CZEV_Dlg::OnCancel() {}
+
+void CZEV_Dlg::OnClose()
+{
+    if (ConfirmExit())
+        EndDialog(IDCANCEL);
+}
+
+void CZEV_Dlg::OnSysCommand(int id)
+{
+    if ((id & 0xFFF0) == MenuId::AboutBox) {
+        CAboutDlg about(this);
+        about.DoModal();
+    }
+}
+
+void CZEV_Dlg::OnSize(int width, int height)
+{
+    CDialogExt::OnSize(width, height);
+    StoreWindowRect();
+    if (QScreen* screen = this->screen())
+        theApp.maxTrackHeight = screen->availableGeometry().height();
+    SetStatusParts();
+}
+
+void CZEV_Dlg::moveEvent(QMoveEvent* event)
+{
+    CDialogExt::moveEvent(event);
+    StoreWindowRect();
+}
+
+void CZEV_Dlg::StoreWindowRect()
+{
+    const WindowPlacement placement = GetWindowPlacement(*this);
+    theApp.mainWindowRect = WindowRect{placement.left, placement.top, placement.right, placement.bottom};
+}
+
+void CZEV_Dlg::ApplyStoredPlacement()
+{
+    const WindowPlacement& placement = theApp.pWindowStates->mainWindow;
+    if (placement.length >= 1 && placement.length <= 999)
+        SetWindowPlacement(*this, placement);
+}
+
+void CZEV_Dlg::OnTimer(unsigned id)
+{
+    if (id != kStatusTimer) {
+        CDialogExt::OnTimer(id);
+        return;
+    }
+    ShowStatusIcons();
+    if (statusTick_ < 5) {
+        ++statusTick_;
+    } else {
+        statusTick_ = 0;
+        statusBar.SetText(2, "Packet size :");
+    }
+    // Re-armed one shot at a time, so ticks never pile up behind a busy window.
+    statusTimer_ = SetTimer(kStatusTimer, kStatusPeriodMs, TimerMode::OneShot);
+}
+
+void CZEV_Dlg::ShowStatusIcons()
+{
+    if (theApp.sondePowered) {
+        const bool spectraArrive = theApp.linkState >= 64;
+        const bool lampOn = spectraArrive || (blinkCounter_++ % 2) == 0;
+        statusBar.SetIcon(6, statusIcons_[lampOn ? IconId::GreenLamp : IconId::GreyLamp]);
+    } else {
+        statusBar.SetIcon(6, statusIcons_[IconId::GreyLamp]);
+    }
+    statusBar.SetIcon(
+        4, statusIcons_[theApp.commandSent.exchange(false) ? IconId::BrightYellow : IconId::DarkAmber]);
+    statusBar.SetIcon(
+        5, statusIcons_[theApp.frameReceived.exchange(false) ? IconId::BrightGreen : IconId::DarkGreen]);
+}
+
+void CZEV_Dlg::ResetStatusTick()
+{
+    HandToGui([this] { statusTick_ = 0; });
+}
+
+void CZEV_Dlg::SetPaneText(int part, const std::string& text)
+{
+    statusBar.SetText(part, text);
+}
+
+void CZEV_Dlg::OnServiceShortcut(std::intptr_t value)
+{
+    if (value == kServiceShortcutValue)
+        ++serviceShortcuts_;
+}

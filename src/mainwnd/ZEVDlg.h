@@ -1,0 +1,136 @@
+#pragma once
+#include <QIcon>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "header/Header.h"
+#include "link/LinkStatusBar.h"
+#include "link/LinkWindow.h"
+#include "link/USB.h"
+#include "platform/Menu.h"
+#include "platform/StatusBarCtrl.h"
+#include "settings/Preferences.h"
+#include "stream/AcquisitionDisplay.h"
+#include "stream/HeaderPatchSink.h"
+#include "stream/NotificationSink.h"
+#include "stream/ToolsStream.h"
+#include "ui/DialogExt.h"
+#include "ui/ProbeControlBar.h"
+
+class QProgressBar;
+class ServiceShortcutFilter;
+class MouseWheelFilter;
+
+// The program's main window: the menu, the status bar, the owned and child
+// windows, the USB link and the run flows (open for replay, new log, exit).
+// The link's threads reach it through the three small interfaces below; each
+// hands what touches a widget to the GUI thread with a copy of its data.
+class CZEV_Dlg : public CDialogExt, public AcquisitionDisplay, public LinkStatusBar, public LinkWindow
+{
+    Q_OBJECT
+public:
+    explicit CZEV_Dlg(QWidget* parent = nullptr);
+    ~CZEV_Dlg() override;
+
+    void OnCommand(int id, std::intptr_t value) override;
+    void OnOK() override;
+    void OnCancel() override;
+
+    void ReloadMenuAndTexts();
+    void MoveToTop(bool atLeftEdge);
+    // Asks, when frames arrive, whether to leave; then saves and stops the link.
+    bool ConfirmExit();
+    void OpenReplayFile();
+    bool SelectNewLogFile();
+    void ResetDisplays(bool restartDepth, bool clearCounters);
+    // The record just read from a run data file; any thread.
+    void DisplayReplaySample(std::span<const std::uint8_t> buffer1);
+
+    // AcquisitionDisplay: the receive thread's calls.
+    void DisplayAcquiredSample(std::span<const std::uint8_t> buffer1, std::span<const std::uint8_t> buffer2,
+                               std::span<const std::uint8_t> buffer3, double depth) override;
+    void RefreshPowerPanel(int event) override;
+    void ShowAlert(int code) override;
+    void RecordingFailed(const std::string& message) override;
+    // LinkStatusBar.
+    void SetPaneText(int part, const std::string& text) override;
+    // LinkWindow.
+    void PressPowerButton() override;
+    void ResetStatusTick() override;
+
+    // What the GUI thread shows of each sample; tests and the latency
+    // benchmark watch it.
+    struct ShownSamples
+    {
+        std::uint64_t acquired = 0;
+        std::uint64_t replayed = 0;
+        double lastDepth = 0.0;
+    };
+    const ShownSamples& Shown() const { return shown_; }
+    // The last alarm code raised, -1 for none.
+    int LastAlert() const { return lastAlert_; }
+    // How often the service shortcut reached the window.
+    int ServiceShortcutsSeen() const { return serviceShortcuts_; }
+    // Observes every sample the GUI thread has shown (tests and benchmarks).
+    std::function<void(const ShownSamples&)> onSampleShown;
+
+    CPreferences prefs;
+    CStatusBarCtrl statusBar;
+    CUSB usb;
+    CHeader header;
+    CMenu* pMenu = nullptr;
+    QProgressBar* progress = nullptr;
+    // The probe-control bar, once made; the flows skip it while there is none.
+    ProbeControlBar* power = nullptr;
+
+    static constexpr unsigned kStatusTimer = 410;
+
+protected:
+    bool OnInitDialog() override;
+    void OnClose() override;
+    void OnTimer(unsigned id) override;
+    void OnSysCommand(int id) override;
+    void OnSize(int width, int height) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    struct Sample
+    {
+        std::vector<std::uint8_t> block;
+        double depth = 0.0;
+    };
+
+    bool CreateStatusBar();
+    void SetStatusParts();
+    void ApplyStoredPlacement();
+    void StoreWindowRect();
+    void ShowStatusIcons();
+    void OnServiceShortcut(std::intptr_t value);
+    void StartNewLog();
+    void LoadReplayRun(const std::string& runName);
+    void StartRecording();
+    void EnablePlayerButtons();
+    void DisablePlayerButtons();
+    void ShowAcquiredSample(const Sample& sample);
+    void ShowReplaySample(const Sample& sample);
+    void SampleShown(double depth);
+    void ShowRecordingFailure(const std::string& message);
+    void StopPlayer();
+    void HandToGui(std::function<void()> call);
+
+    PostCommandNotifier notifier_;
+    IniHeaderPatcher headerPatcher_;
+    CToolsStream stream_;
+    std::unique_ptr<ServiceShortcutFilter> shortcutFilter_;
+    std::unique_ptr<MouseWheelFilter> wheelFilter_;
+    QIcon appIcon_;
+    std::map<int, QIcon> statusIcons_; // the six status bar icons by id
+    int statusTick_ = 5;
+    int blinkCounter_ = 0;
+    unsigned statusTimer_ = 0;
+    ShownSamples shown_;
+    int lastAlert_ = -1;
+    int serviceShortcuts_ = 0;
+};

@@ -1,0 +1,307 @@
+#include <QApplication>
+#include <filesystem>
+#include <system_error>
+
+#include "app/FreeHelpers.h"
+#include "app/RunFiles.h"
+#include "app/ZEV.h"
+#include "header/HeaderFileReader.h"
+#include "mainwnd/ZEVDlg.h"
+#include "platform/EventFilters.h"
+#include "platform/FileChooser.h"
+#include "platform/GuiWait.h"
+#include "platform/MessageBox.h"
+#include "platform/WindowPlacement.h"
+#include "resources/Menus.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The probe-control bar's Stop, which also ends a replay.
+constexpr int kPlayerStop = 905;
+constexpr int kSetupButton = 133;
+// The Linux stand-in for the fixed temporary folder of the run paths.
+const char* const kRunTempDir = "/tmp";
+// Room for the largest spectrum block a record can hold.
+constexpr std::size_t kReplayBlockBytes = 16 * 1024;
+
+bool FolderExists(const std::string& folder)
+{
+    std::error_code error;
+    return !folder.empty() && fs::is_directory(folder, error);
+}
+
+// A wait cursor for the life of the object.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+void CZEV_Dlg::OnCommand(int id, std::intptr_t value)
+{
+    switch (id) {
+    case MenuId::Open:
+        theApp.pStateFlags->playerRunning = false;
+        g_playerMode = false;
+        if (theApp.sondePowered)
+            AfxMessageBox("Sonde must be switched Off before entering in Replay Mode.", MB_ICONSTOP);
+        else
+            OpenReplayFile();
+        break;
+    case MenuId::NewLog:
+        if (!theApp.pStateFlags->recording)
+            StartNewLog();
+        break;
+    case MenuId::Exit:
+        if (ConfirmExit())
+            EndDialog(IDCANCEL);
+        break;
+    case kServiceShortcutCommand:
+        OnServiceShortcut(value);
+        break;
+    case MenuId::ExportLas:
+        if (theApp.sondePowered) {
+            AfxMessageBox("Sonde must be switched Off before export file.", MB_ICONSTOP);
+            break;
+        }
+        if (g_playerMode)
+            StopPlayer();
+        break;
+    case MenuId::ExportSeg2:
+        if (g_playerMode)
+            StopPlayer();
+        break;
+    case kSetupButton:
+    case MenuId::Communication:
+    case MenuId::ExtendedScope:
+    default:
+        break;
+    }
+    CDialogExt::OnCommand(id, value);
+}
+
+void CZEV_Dlg::StopPlayer()
+{
+    SendCommand(g_hwndPowerPanel, kPlayerStop);
+    DoEvents();
+}
+
+bool CZEV_Dlg::ConfirmExit()
+{
+    if (!theApp.powerOffDone) {
+        DoEvents();
+        SleepPumping(std::chrono::milliseconds(10));
+    }
+    if (theApp.linkState > 16) {
+        if (theApp.sondePowered) {
+            AfxMessageBox("Sonde must be switched off before leaving program.", MB_ICONSTOP);
+            return false;
+        }
+        if (AfxMessageBox("The sonde is probably powered on. Do you want to close the application ?",
+                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return false;
+        SleepPumping(std::chrono::milliseconds(1000));
+    }
+    if (g_playerMode)
+        StopPlayer();
+    theApp.exitRequested = true;
+    theApp.endProcessDlg.ShowWindow(true);
+    DoEvents();
+    SleepPumping(std::chrono::milliseconds(50));
+
+    theApp.pWindowStates->mainWindow = GetWindowPlacement(*this);
+    prefs.Save();
+    DoEvents();
+    SleepPumping(std::chrono::milliseconds(500));
+
+    theApp.endProcessDlg.SetText("Ending USB process ... wait");
+    DoEvents();
+    if (theApp.usbAvailable && theApp.linkConnected.exchange(false))
+        UnblockAndWait(theApp.pReceiveThread.load(), std::chrono::milliseconds(2000));
+    if (statusTimer_ != 0) {
+        KillTimer(kStatusTimer);
+        statusTimer_ = 0;
+    }
+    DoEvents();
+    return true;
+}
+
+void CZEV_Dlg::OpenReplayFile()
+{
+    PathSettings& paths = *theApp.pPaths;
+    std::string startFolder = paths.dataFolder;
+    if (paths.dataPath.size() < 4) {
+        startFolder = paths.programFolder + "Demo/";
+        std::error_code error;
+        fs::create_directories(startFolder, error);
+    }
+    bool folderFound = false;
+    {
+        WaitCursor wait;
+        folderFound = FolderExists(startFolder);
+    }
+    const bool proposeRun = folderFound && FileExists(paths.dataPath);
+    CFileDialog chooser(true, ".qvd", proposeRun ? paths.dataPath : "*.qvd", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                        "Zevoran (*.qvd)|*.qvd||", this);
+    if (folderFound)
+        chooser.SetInitialFolder(startFolder);
+    if (chooser.DoModal() != IDOK)
+        return;
+
+    const std::string path = chooser.GetPathName();
+    const RunFileNames names = SplitRunPath(path);
+    const std::optional<std::string> headerPath = HasRunExtension(path) ? FindRunHeader(path) : std::nullopt;
+    if (!headerPath) {
+        if (FileExists(path))
+            AfxMessageBox("I not find header file : " + names.runName + ".hed !!!");
+        else
+            AfxMessageBox("Data file not present.");
+        DisablePlayerButtons();
+        return;
+    }
+    if (InspectHeaderFile(*headerPath) != HeaderFileState::Complete) {
+        AfxMessageBox("Invalid Header File !!!\n" + names.runName + ".hed");
+        DisablePlayerButtons();
+        return;
+    }
+    {
+        WaitCursor wait;
+        paths.dataPath = path;
+        paths.headerPath = *headerPath;
+        paths.dataFileName = names.runName + "." + names.extension;
+        paths.dataFolder = names.folder;
+        paths.tempDir = kRunTempDir;
+        prefs.Save();
+    }
+    if (header.ReadHeaderFile(*headerPath)) {
+        DisablePlayerButtons();
+        return;
+    }
+    LoadReplayRun(names.runName);
+}
+
+void CZEV_Dlg::LoadReplayRun(const std::string& runName)
+{
+    WellHeaderBlock run;
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        run = *theApp.pWellHeader;
+    }
+    // The player paces by the step and the image scales by the scale: a run
+    // whose header has neither could only play wrong.
+    if (run.step <= 0 || run.Scale <= 0) {
+        AfxMessageBox("Invalid Header File !!!\n" + runName + ".hed: step and scale must be above 0.");
+        DisablePlayerButtons();
+        return;
+    }
+    statusBar.SetText(0, "Data file : " + runName + ".qvd");
+    theApp.pStateFlags->replayMode = true;
+    theApp.readPos = 0;
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        theApp.pAcqState->replayDepth = run.Startdepth / 1000.0;
+    }
+    ResetDisplays(true, true);
+    EnablePlayerButtons();
+    std::vector<std::uint8_t> block1(kReplayBlockBytes), block2(kReplayBlockBytes), block3(kReplayBlockBytes);
+    if (stream_.ReadDataLineInFileZEV(theApp.readPos, block1, block2, block3))
+        DisplayReplaySample(block1);
+    theApp.readPos = 0;
+}
+
+void CZEV_Dlg::StartRecording()
+{
+    if (power)
+        power->StartRecording();
+}
+
+void CZEV_Dlg::EnablePlayerButtons()
+{
+    if (power)
+        power->EnablePlayerButtons();
+}
+
+void CZEV_Dlg::DisablePlayerButtons()
+{
+    if (power)
+        power->DisablePlayerButtons();
+}
+
+void CZEV_Dlg::StartNewLog()
+{
+    g_newLogSetup = true;
+    g_firstRecordPending = true;
+    if (SelectNewLogFile()) {
+        usb.SendCmd8();
+        // No recording without its header: the operator has been told why.
+        if (header.WriteHeaderFile(theApp.pPaths->headerPath)) {
+            theApp.pStateFlags->logPrepared = true;
+            StartRecording();
+        }
+    }
+    g_newLogSetup = false;
+}
+
+bool CZEV_Dlg::SelectNewLogFile()
+{
+    prefs.LoadSondes();
+    PathSettings& paths = *theApp.pPaths;
+    bool folderFound = false;
+    {
+        WaitCursor wait;
+        folderFound = FolderExists(paths.dataFolder);
+    }
+    if (paths.dataFolder.size() < 4) {
+        const std::string folder = paths.programFolder + "Data/";
+        std::error_code error;
+        fs::create_directories(folder, error);
+        paths.dataFolder = folder;
+    }
+    const bool proposeRun = folderFound && FileExists(paths.dataPath);
+    CFileDialog chooser(false, ".qvd", proposeRun ? paths.dataPath : "*.qvd", OFN_HIDEREADONLY,
+                        "KWB Sonde File (*.qvd)|*.qvd||", this);
+    if (folderFound)
+        chooser.SetInitialFolder(paths.dataFolder);
+    if (chooser.DoModal() != IDOK) {
+        bool stacking = false;
+        {
+            std::lock_guard lock(theApp.blocksMutex);
+            stacking = theApp.pParams->recordingMode == RecModeStacking;
+            if (stacking)
+                theApp.pParams->recordingMode = RecModeTime;
+        }
+        if (stacking)
+            usb.SendCmd8();
+        return false;
+    }
+    const RunFileNames names = SplitRunPath(chooser.GetPathName());
+    const std::string runPath = names.folder + names.runName + ".qvd";
+    const std::string headerPath = names.folder + names.runName + ".hed";
+    if (FileExists(runPath)) {
+        if (AfxMessageBox("Same file name exist, do you want replace this ?",
+                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return false;
+        std::error_code error;
+        if (!fs::remove(runPath, error) || error) {
+            AfxMessageBox("File protected, not possible to replace this ?", MB_ICONSTOP);
+            return false;
+        }
+        fs::remove(headerPath, error);
+    }
+    // Every path of the new run is set before the settings are saved, so the
+    // configuration never names the old run's data beside the new header.
+    paths.dataFolder = names.folder;
+    paths.dataFileName = names.runName + ".qvd";
+    paths.headerPath = headerPath;
+    paths.dataPath = runPath;
+    paths.tempDir = kRunTempDir;
+    prefs.Save();
+    return true;
+}

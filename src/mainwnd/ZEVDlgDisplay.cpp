@@ -1,0 +1,111 @@
+#include "app/ZEV.h"
+#include "mainwnd/ZEVDlg.h"
+#include "platform/GuiCallQueue.h"
+#include "platform/MessageBox.h"
+#include "platform/WindowHandles.h"
+
+namespace {
+
+// Commands to the acquisition page: a live and a replayed sample arrived.
+constexpr int kLiveSampleShown = 1655;
+constexpr int kReplaySampleShown = 1656;
+// The probe-control bar's power button.
+constexpr int kPowerButton = 904;
+
+} // namespace
+
+void CZEV_Dlg::HandToGui(std::function<void()> call)
+{
+    const HWND self = GetSafeHwnd();
+    PostToGuiThread([self, call = std::move(call)] {
+        if (IsWindowAlive(self))
+            call();
+    });
+}
+
+void CZEV_Dlg::DisplayAcquiredSample(std::span<const std::uint8_t> buffer1, std::span<const std::uint8_t>,
+                                     std::span<const std::uint8_t>, double depth)
+{
+    // The decoders' buffers are overwritten by the next frame: the window
+    // keeps a copy of its own.
+    Sample sample{std::vector<std::uint8_t>(buffer1.begin(), buffer1.end()), depth};
+    HandToGui([this, sample = std::move(sample)] { ShowAcquiredSample(sample); });
+    PostCommand(g_hwndAcquisitionPage, kLiveSampleShown);
+}
+
+void CZEV_Dlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
+{
+    double depth = 0.0;
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        depth = theApp.pAcqState->replayDepth - theApp.pWellHeader->OffsetGamma / 100.0;
+    }
+    Sample sample{std::vector<std::uint8_t>(buffer1.begin(), buffer1.end()), depth};
+    HandToGui([this, sample = std::move(sample)] { ShowReplaySample(sample); });
+    PostCommand(g_hwndAcquisitionPage, kReplaySampleShown);
+}
+
+void CZEV_Dlg::ShowAcquiredSample(const Sample& sample)
+{
+    ++shown_.acquired;
+    SampleShown(sample.depth);
+}
+
+void CZEV_Dlg::ShowReplaySample(const Sample& sample)
+{
+    ++shown_.replayed;
+    SampleShown(sample.depth);
+}
+
+void CZEV_Dlg::SampleShown(double depth)
+{
+    shown_.lastDepth = depth;
+    if (onSampleShown)
+        onSampleShown(shown_);
+}
+
+void CZEV_Dlg::ResetDisplays(bool restartDepth, bool clearCounters)
+{
+    if (clearCounters) {
+        g_validFrameCount = 0;
+        theApp.errorFrameCount = 0;
+    }
+    if (restartDepth) {
+        {
+            std::lock_guard lock(theApp.blocksMutex);
+            theApp.pAcqState->replayDepth = theApp.pWellHeader->Startdepth / 1000.0;
+        }
+        prefs.LoadSondes();
+    }
+}
+
+void CZEV_Dlg::RefreshPowerPanel(int event)
+{
+    PostCommand(g_hwndPowerPanel, event);
+}
+
+void CZEV_Dlg::PressPowerButton()
+{
+    PostCommand(g_hwndPowerPanel, kPowerButton);
+}
+
+void CZEV_Dlg::ShowAlert(int code)
+{
+    HandToGui([this, code] { lastAlert_ = code; });
+}
+
+void CZEV_Dlg::RecordingFailed(const std::string& message)
+{
+    HandToGui([this, message] { ShowRecordingFailure(message); });
+}
+
+void CZEV_Dlg::ShowRecordingFailure(const std::string& message)
+{
+    // Nothing more may be written into a file that refused a record; what it
+    // holds stays readable.
+    theApp.pStateFlags->recording = false;
+    std::string closeError;
+    if (!theApp.pDataFile->Close())
+        closeError = "\n" + theApp.pDataFile->LastError();
+    AfxMessageBox(message + closeError, MB_ICONSTOP);
+}

@@ -1,0 +1,87 @@
+#include "MainWindowFixture.h"
+
+#include <QElapsedTimer>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/ProgramFolder.h"
+#include "settings/Palettes.h"
+#include "settings/Registry.h"
+#include "settings/SettingsGlobals.h"
+
+void EnsureMainWindowTestApplication()
+{
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    static int argc = 1;
+    static char name[] = "test_mainwnd";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+bool PumpUntil(const std::function<bool()>& done, int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limitMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+void MainWindowTest::SetUp()
+{
+    EnsureMainWindowTestApplication();
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("zev_mainwnd_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    SetProgramFolder(folder_.string());
+    SetRegistryStorePath((folder_ / "registry" / "registry.ini").string());
+    theApp.ResetToStartValues();
+    theApp.SetRunStartValues();
+    theApp.prefsLoaded = false;
+    theApp.printerName.clear();
+    ResetSettingsGlobals();
+    ResetPalettes();
+    boxes_ = std::make_unique<MessageBoxRecorder>();
+}
+
+void MainWindowTest::TearDown()
+{
+    if (window_) {
+        theApp.exitRequested = true;
+        window_.reset();
+    }
+    boxes_.reset();
+    SetProgramFolder("");
+    SetRegistryStorePath("");
+    std::filesystem::remove_all(folder_);
+}
+
+CZEV_Dlg& MainWindowTest::OpenWindow()
+{
+    window_ = std::make_unique<CZEV_Dlg>();
+    EXPECT_TRUE(window_->Create());
+    window_->show();
+    return *window_;
+}
+
+void MainWindowTest::WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string MainWindowTest::ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}

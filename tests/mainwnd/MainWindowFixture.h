@@ -1,0 +1,38 @@
+#pragma once
+#include <QApplication>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/ZEV.h"
+#include "mainwnd/ZEVDlg.h"
+#include "platform/MessageBoxRecorder.h"
+
+// The one application object of the test process.
+void EnsureMainWindowTestApplication();
+
+// Pumps the GUI thread until `done` or the bound; the bound is generous, since
+// CI's machine may be busy.
+bool PumpUntil(const std::function<bool()>& done, int limitMs = 20000);
+
+// A fresh program folder and key store per test, the application's blocks at
+// their start values, message boxes captured, and the main window built
+// (modeless, so that the test drives it) on demand.
+class MainWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds and initialises the main window.
+    CZEV_Dlg& OpenWindow();
+    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+    static void WriteFile(const std::string& path, const std::string& bytes);
+    static std::string ReadFile(const std::string& path);
+
+    std::filesystem::path folder_;
+    std::unique_ptr<MessageBoxRecorder> boxes_;
+    std::unique_ptr<CZEV_Dlg> window_;
+};

@@ -1,0 +1,113 @@
+#include <QKeyEvent>
+#include <QMenuBar>
+
+#include "MainWindowFixture.h"
+#include "mainwnd/MainWindowLayout.h"
+#include "platform/WindowPlacement.h"
+#include "resources/Menus.h"
+#include "ui/RenderCheck.h"
+
+namespace {
+
+TEST_F(MainWindowTest, OpensWithItsTitleMenuAndStatusBar)
+{
+    CZEV_Dlg& window = OpenWindow();
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("ZEV Acquisition software version\u00A02.30"));
+    ASSERT_NE(window.GetMenu(), nullptr);
+    EXPECT_EQ(window.GetMenu()->GetMenuItemText(MenuId::Open), "&Open");
+    EXPECT_EQ(window.GetMenu()->GetMenuItemText(MenuId::ExportLas), "LAS 20 ");
+    // No depth or spectrum frame yet: a new log cannot start.
+    EXPECT_FALSE(window.GetMenu()->IsItemEnabled(MenuId::NewLog));
+    EXPECT_EQ(window.statusBar.GetParts(), 8);
+    for (int part : {4, 5, 6})
+        EXPECT_TRUE(window.statusBar.HasIcon(part)) << part;
+    EXPECT_FALSE(window.IsDlgItemVisible(MainWindowLayout::kProgressBar));
+    ASSERT_TRUE(PumpUntil([&] { return window.isVisible(); }));
+    SaveRender(window.grab().toImage(), "main_window");
+}
+
+TEST_F(MainWindowTest, StatusBarPartsEndAtTheirDistancesFromTheRight)
+{
+    CZEV_Dlg& window = OpenWindow();
+    window.resize(1000, 600);
+    ASSERT_TRUE(PumpUntil([&] { return window.statusBar.width() > 900; }));
+    const int w = window.statusBar.width();
+    const int expected[] = {w - 470, w - 310, w - 150, w - 75, w - 55, w - 35, w - 15};
+    for (int part = 0; part < 7; ++part)
+        EXPECT_EQ(window.statusBar.GetRect(part).right() + 1, expected[part]) << part;
+    EXPECT_TRUE(window.statusBar.GetRect(7).isEmpty());
+}
+
+TEST_F(MainWindowTest, EnterAndEscapeNeverCloseIt)
+{
+    CZEV_Dlg& window = OpenWindow();
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&window, &press);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
+}
+
+void Type(QWidget& target, const std::vector<std::pair<int, Qt::KeyboardModifiers>>& keys)
+{
+    for (const auto& [key, modifiers] : keys) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(&target, &press);
+    }
+}
+
+TEST_F(MainWindowTest, TheServiceShortcutReachesTheWindowOnceInItsOrderOnly)
+{
+    CZEV_Dlg& window = OpenWindow();
+    const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+    Type(window, {{Qt::Key_Control, Qt::ControlModifier},
+                  {Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier},
+                  {Qt::Key_Shift, all},
+                  {Qt::Key_T, all}});
+    ASSERT_TRUE(PumpUntil([&] { return window.ServiceShortcutsSeen() == 1; }));
+    // Holding T repeats the key: still once.
+    Type(window, {{Qt::Key_T, all}, {Qt::Key_T, all}});
+    QApplication::processEvents();
+    EXPECT_EQ(window.ServiceShortcutsSeen(), 1);
+
+    Type(window, {{Qt::Key_A, Qt::NoModifier},
+                  {Qt::Key_Control, Qt::ControlModifier},
+                  {Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier},
+                  {Qt::Key_Alt, all},
+                  {Qt::Key_T, all}});
+    QApplication::processEvents();
+    EXPECT_EQ(window.ServiceShortcutsSeen(), 1);
+}
+
+TEST_F(MainWindowTest, AStoredPlacementIsAppliedOnlyWithASaneLength)
+{
+    struct Case
+    {
+        std::int32_t length;
+        bool applied;
+    };
+    for (const Case c : {Case{44, true}, Case{999, true}, Case{0, false}, Case{1000, false}}) {
+        WindowPlacement placement;
+        placement.length = c.length;
+        placement.showCmd = SW_SHOWNORMAL;
+        placement.left = 40;
+        placement.top = 30;
+        placement.right = 40 + 1100;
+        placement.bottom = 30 + 700;
+        WindowStates states;
+        states.writtenByProgram = 1;
+        states.mainWindow = placement;
+        const auto bytes = EncodeWindowStates(states);
+        WriteFile(Path("OvZEV.dat"), std::string(bytes.begin(), bytes.end()));
+        theApp.prefsLoaded = false;
+        window_.reset();
+        CZEV_Dlg window;
+        window.Create();
+        const WindowPlacement now = GetWindowPlacement(window);
+        EXPECT_EQ(now.right - now.left == 1100, c.applied) << c.length;
+    }
+}
+
+} // namespace

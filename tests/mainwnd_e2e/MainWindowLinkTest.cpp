@@ -1,0 +1,71 @@
+#include <unistd.h>
+
+#include "link_e2e/LinkFixture.h"
+#include "link/LinkGlobals.h"
+#include "mainwnd/MainWindowFixture.h"
+#include "ui/RenderCheck.h"
+#include "platform/WorkerThread.h"
+
+namespace {
+
+// The main window as the program runs it, with the emulator in its program
+// folder: the window's own link finds it, connects and shows the frames.
+class MainWindowLinkTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ResetLinkGlobals();
+        g_frameCount = 0;
+        const std::string driver = Path("libftd2xx.so");
+        ASSERT_EQ(::symlink(ZEV_EMULATOR_LIBRARY, driver.c_str()), 0);
+        ASSERT_TRUE(emu.Open(driver));
+        emu.Reset();
+    }
+    void TearDown() override
+    {
+        theApp.exitRequested = true;
+        EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30)));
+        MainWindowTest::TearDown();
+    }
+    static int FrameCountShown(CZEV_Dlg& window)
+    {
+        try {
+            return std::stoi(window.statusBar.GetText(3));
+        } catch (...) {
+            return -1;
+        }
+    }
+
+    EmulatorSteering emu;
+};
+
+TEST_F(MainWindowLinkTest, TheStatusBarShowsTheLinkConnectedAndFramesCounting)
+{
+    CZEV_Dlg& window = OpenWindow();
+    EXPECT_TRUE(theApp.usbAvailable);
+    ASSERT_TRUE(PumpUntil([&] { return window.statusBar.GetText(1) == "USB link connected"; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return FrameCountShown(window) >= 3; }, 30000)) << window.statusBar.GetText(3);
+    // The frame lamp lights on the status tick after a frame arrived.
+    EXPECT_TRUE(window.statusBar.HasIcon(5));
+    SaveRender(window.grab().toImage(), "main_window_connected");
+}
+
+TEST_F(MainWindowLinkTest, AnUnplugIsShownAndTheLinkRecoversOnReplug)
+{
+    CZEV_Dlg& window = OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return theApp.linkConnected && FrameCountShown(window) >= 2; }, 30000));
+    emu.SetPlugged(0);
+    ASSERT_TRUE(PumpUntil([&] { return !theApp.linkConnected; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return window.statusBar.GetText(1) != "USB link connected"; }, 30000))
+        << window.statusBar.GetText(1);
+    emu.SetPlugged(1);
+    ASSERT_TRUE(PumpUntil([&] { return window.statusBar.GetText(1) == "USB link connected"; }, 30000))
+        << window.statusBar.GetText(1);
+    const int before = FrameCountShown(window);
+    EXPECT_TRUE(PumpUntil([&] { return FrameCountShown(window) > before + 1 || FrameCountShown(window) < before; },
+                          30000));
+}
+
+} // namespace

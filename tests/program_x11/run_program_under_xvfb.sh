@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The program as a user starts it: the real executable in a demo program
+# folder with the logger-box emulator and the demo run, on a virtual display
+# with a window manager. The test finds the main window by its title, saves a
+# screenshot, closes the window through the window manager, answers the exit
+# question when frames arrive, and checks that the program ended and wrote its
+# window-state file.
+set -euo pipefail
+build="$1"
+work=$(mktemp -d /tmp/zev_x11_XXXXXX)
+trap 'rm -rf "$work"' EXIT
+demo="$work/demo"
+mkdir -p "$demo/Demo" "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+cp "$build/ZEV" "$demo/"
+cp "$build/emulator/libftd2xx.so" "$demo/"
+cp "$build/Demo/demo_zev.qvd" "$build/Demo/demo_zev.hed" "$demo/Demo/"
+shots="$build/renders"
+mkdir -p "$shots"
+
+cat > "$work/session.sh" <<'SESSION'
+#!/usr/bin/env bash
+set -euo pipefail
+demo="$1"; shots="$2"
+openbox >/dev/null 2>&1 &
+wm=$!
+# Waits up to $2 seconds for a window whose title matches $1; prints its id.
+find_window() {
+  for _ in $(seq 1 $(( $2 * 10 ))); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+(cd "$demo" && exec ./ZEV) &
+program=$!
+main=$(find_window '^ZEV Acquisition software version' 60) || { echo "main window never appeared" >&2; exit 1; }
+# Let the link connect and the status bar fill in before the screenshot.
+for _ in $(seq 1 100); do
+  [ -f "$demo/OvZEV.cfg" ] && break
+  sleep 0.1
+done
+sleep 3
+import -window root "$shots/program_under_xvfb.png"
+wmctrl -i -c "$main"
+# With frames arriving the program asks before it ends; No is the default, so
+# the test answers Yes.
+for _ in $(seq 1 100); do
+  kill -0 "$program" 2>/dev/null || break
+  box=$(xdotool search --onlyvisible --name '^ZEV Acquisition software$' 2>/dev/null | head -n 1 || true)
+  if [ -n "$box" ]; then
+    xdotool windowactivate --sync "$box" key --clearmodifiers alt+y 2>/dev/null || true
+  fi
+  sleep 0.3
+done
+for _ in $(seq 1 300); do
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$program" 2>/dev/null; then
+  echo "the program did not end after its window was closed" >&2
+  kill -9 "$program"
+  exit 1
+fi
+wait "$program" || { echo "the program ended with a failure" >&2; exit 1; }
+kill "$wm" 2>/dev/null || true
+SESSION
+chmod +x "$work/session.sh"
+
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" "$work/session.sh" "$demo" "$shots"
+
+state="$demo/OvZEV.dat"
+[ -f "$state" ] || { echo "no window-state file after the exit" >&2; exit 1; }
+size=$(stat -c %s "$state")
+[ "$size" = 193 ] || { echo "window-state file of $size bytes" >&2; exit 1; }
+echo "program ran, showed its window and ended with its window-state file written"
