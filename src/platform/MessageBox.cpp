@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
-#include <QStringDecoder>
 #include <mutex>
 #include <vector>
 
@@ -35,17 +34,6 @@ std::vector<int> ButtonsOf(unsigned flags)
     default:
         return {IDOK};
     }
-}
-
-// The program's texts are UTF-8, or Windows-1252 where they come from its
-// files or from a field.
-QString ToQString(const std::string& text)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    if (!utf8.hasError())
-        return decoded;
-    return FromCodePage(text);
 }
 
 QMessageBox::StandardButton ToQtButton(int result)
@@ -105,7 +93,7 @@ int ShowModal(const std::string& text, unsigned flags, const std::string& captio
     // not be a local object then, and its answer is that of a box closed
     // without a button.
     QPointer<QMessageBox> box =
-        new QMessageBox(ToQtIcon(MessageBoxIcon(flags)), ToQString(caption), ToQString(text),
+        new QMessageBox(ToQtIcon(MessageBoxIcon(flags)), FromProgramText(caption), FromProgramText(text),
                         QMessageBox::NoButton, QApplication::activeWindow());
     for (int result : ButtonsOf(flags))
         box->addButton(ToQtButton(result));

@@ -1,5 +1,6 @@
 #include "platform/TextCodec.h"
 
+#include <QStringDecoder>
 #include <array>
 
 namespace {
@@ -26,6 +27,15 @@ QString FromCodePage(const std::string& text)
         }
     }
     return out;
+}
+
+QString FromProgramText(const std::string& text)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    if (!utf8.hasError())
+        return decoded;
+    return FromCodePage(text);
 }
 
 std::string ToCodePage(const QString& text)
