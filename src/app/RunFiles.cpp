@@ -1,11 +1,9 @@
 #include "app/RunFiles.h"
 
+#include "platform/FileChooser.h"
+
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -44,21 +42,8 @@ std::string HeaderPathForRun(const std::string& runPath)
 
 std::optional<std::string> FindRunHeader(const std::string& runPath)
 {
-    const std::string expected = HeaderPathForRun(runPath);
-    std::error_code error;
-    if (fs::is_regular_file(expected, error))
-        return expected;
-    const RunFileNames names = SplitRunPath(runPath);
-    const std::string wanted = names.runName + ".hed";
-    const fs::path folder = names.folder.empty() ? fs::path(".") : fs::path(names.folder);
-    // Several spellings may stand side by side; the first in name order wins,
-    // so the choice does not depend on the directory's order.
-    std::optional<std::string> found;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (EqualIgnoringCase(name, wanted) && it->is_regular_file(error) &&
-            (!found || names.folder + name < *found))
-            found = names.folder + name;
-    }
+    std::string found = FindFileIgnoringCase(HeaderPathForRun(runPath));
+    if (found.empty())
+        return std::nullopt;
     return found;
 }

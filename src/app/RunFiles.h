@@ -19,7 +19,8 @@ bool HasRunExtension(const std::string& runPath);
 // The header file beside a run: the run's path with "hed" for its extension.
 // The file system tells letter cases apart where the operator's files came
 // from one that does not, so a header written "RUN.HED" beside "RUN.QVD" (or
-// "run.Hed" beside "run.qvd") is found too. Empty when there is none.
+// "run.Hed" beside "run.qvd") is found too. Empty when there is none, or when
+// several spellings stand side by side and none is the exact one.
 std::optional<std::string> FindRunHeader(const std::string& runPath);
 
 // The header path a new run writes: the run's path with "hed" for its extension.

@@ -1,15 +1,21 @@
 #include "mainwnd/AboutDlg.h"
 
 #include <QEvent>
+#include <QLabel>
+#include <QPixmap>
 
 #include "app/ZEV.h"
-#include "mainwnd/MainWindowLayout.h"
+#include "resources/AboutBoxIds.h"
+#include "resources/IconIds.h"
+#include "resources/Icons.h"
 
-CAboutDlg::CAboutDlg(QWidget* parent) : CDialogExt(AboutBoxLayout::kTemplateId, parent) {}
+CAboutDlg::CAboutDlg(QWidget* parent) : CDialogExt(kAboutBoxTemplateId, parent) {}
 
 bool CAboutDlg::OnInitDialog()
 {
     CDialogExt::OnInitDialog();
+    if (auto* icon = qobject_cast<QLabel*>(GetDlgItem(AboutBoxId::ProgramIcon)))
+        icon->setPixmap(QPixmap::fromImage(LoadIconImage(IconId::Program, 32)));
     FillTexts();
     return true;
 }
@@ -24,10 +30,10 @@ bool CAboutDlg::event(QEvent* event)
 
 void CAboutDlg::FillTexts()
 {
-    SetDlgItemText(AboutBoxLayout::kOperatingSystem, "OS: " + theApp.GetOSName());
-    SetDlgItemText(AboutBoxLayout::kLoggerSerial, theApp.deviceDescription.empty()
+    SetDlgItemText(AboutBoxId::OperatingSystem, "OS: " + theApp.GetOSName());
+    SetDlgItemText(AboutBoxId::LoggerSerial, theApp.deviceDescription.empty()
                                                       ? std::string("No device in USB")
                                                       : "Logger S/N : " + theApp.deviceSerial);
-    SetDlgItemText(AboutBoxLayout::kVersion, std::string("ZEV version\xA0") + g_versionText);
-    SetDlgItemText(AboutBoxLayout::kFixedLine, g_aboutLine);
+    SetDlgItemText(AboutBoxId::Version, std::string("ZEV version\xA0") + g_versionText);
+    SetDlgItemText(AboutBoxId::FixedLine, g_aboutLine);
 }

@@ -8,7 +8,7 @@
 #include "app/FreeHelpers.h"
 #include "app/ZEV.h"
 #include "mainwnd/AboutDlg.h"
-#include "mainwnd/MainWindowLayout.h"
+#include "resources/MainWindowIds.h"
 #include "platform/EventFilters.h"
 #include "platform/WindowPlacement.h"
 #include "resources/IconIds.h"
@@ -27,7 +27,7 @@ constexpr int kScreenFitHeight = 600;
 } // namespace
 
 CZEV_Dlg::CZEV_Dlg(QWidget* parent)
-    : CDialogExt(MainWindowLayout::kTemplateId, parent),
+    : CDialogExt(kMainWindowTemplateId, parent),
       stream_(ToolsStreamSinks{this, &usb, &notifier_, &headerPatcher_})
 {
     appIcon_ = LoadIconResource(IconId::Program);
@@ -67,8 +67,8 @@ bool CZEV_Dlg::OnInitDialog()
     header.InitHeader();
     header.ResetHeader();
 
-    progress = qobject_cast<QProgressBar*>(GetDlgItem(MainWindowLayout::kProgressBar));
-    ShowDlgItem(MainWindowLayout::kProgressBar, false);
+    progress = qobject_cast<QProgressBar*>(GetDlgItem(MainWindowId::Progress));
+    ShowDlgItem(MainWindowId::Progress, false);
 
     const std::string aboutText =
         LoadResourceString(kIdsAboutBox, QLocale().language() == QLocale::German ? 0x0407 : 0x0809);
@@ -85,9 +85,9 @@ bool CZEV_Dlg::OnInitDialog()
     }
     StoreWindowRect();
 
-    AddAnchor(MainWindowLayout::kLogFrame, TOP_LEFT, BOTTOM_RIGHT);
+    AddAnchor(MainWindowId::LogImageFrame, TOP_LEFT, BOTTOM_RIGHT);
     AddAnchor(&statusBar, BOTTOM_LEFT, BOTTOM_RIGHT);
-    AddAnchor(MainWindowLayout::kProgressBar, BOTTOM_LEFT, BOTTOM_RIGHT);
+    AddAnchor(MainWindowId::Progress, BOTTOM_LEFT, BOTTOM_RIGHT);
 
     ReloadMenuAndTexts();
 
@@ -119,7 +119,7 @@ bool CZEV_Dlg::OnInitDialog()
 
 bool CZEV_Dlg::CreateStatusBar()
 {
-    if (!statusBar.Create(Client(), MainWindowLayout::kStatusBar))
+    if (!statusBar.Create(Client(), MainWindowId::StatusBar))
         return false;
     SetStatusParts();
     statusBar.SetIcon(4, statusIcons_[IconId::DarkAmber]);

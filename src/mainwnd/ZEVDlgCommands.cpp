@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/FreeHelpers.h"
+#include "app/RunChooser.h"
 #include "app/RunFiles.h"
 #include "app/ZEV.h"
 #include "header/HeaderFileReader.h"
@@ -12,6 +13,7 @@
 #include "platform/GuiWait.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowPlacement.h"
+#include "platform/WorkerThread.h"
 #include "resources/Menus.h"
 
 namespace fs = std::filesystem;
@@ -135,27 +137,10 @@ bool CZEV_Dlg::ConfirmExit()
 
 void CZEV_Dlg::OpenReplayFile()
 {
-    PathSettings& paths = *theApp.pPaths;
-    std::string startFolder = paths.dataFolder;
-    if (paths.dataPath.size() < 4) {
-        startFolder = paths.programFolder + "Demo/";
-        std::error_code error;
-        fs::create_directories(startFolder, error);
-    }
-    bool folderFound = false;
-    {
-        WaitCursor wait;
-        folderFound = FolderExists(startFolder);
-    }
-    const bool proposeRun = folderFound && FileExists(paths.dataPath);
-    CFileDialog chooser(true, ".qvd", proposeRun ? paths.dataPath : "*.qvd", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
-                        "Zevoran (*.qvd)|*.qvd||", this);
-    if (folderFound)
-        chooser.SetInitialFolder(startFolder);
-    if (chooser.DoModal() != IDOK)
+    const std::optional<std::string> chosen = ChooseRunToRead("Zevoran (*.qvd)|*.qvd||", this);
+    if (!chosen)
         return;
-
-    const std::string path = chooser.GetPathName();
+    const std::string& path = *chosen;
     const RunFileNames names = SplitRunPath(path);
     const std::optional<std::string> headerPath = HasRunExtension(path) ? FindRunHeader(path) : std::nullopt;
     if (!headerPath) {
@@ -171,6 +156,7 @@ void CZEV_Dlg::OpenReplayFile()
         DisablePlayerButtons();
         return;
     }
+    PathSettings& paths = *theApp.pPaths;
     {
         WaitCursor wait;
         paths.dataPath = path;

@@ -2,7 +2,7 @@
 #include <QMenuBar>
 
 #include "MainWindowFixture.h"
-#include "mainwnd/MainWindowLayout.h"
+#include "resources/MainWindowIds.h"
 #include "platform/WindowPlacement.h"
 #include "resources/Menus.h"
 #include "ui/RenderCheck.h"
@@ -21,7 +21,7 @@ TEST_F(MainWindowTest, OpensWithItsTitleMenuAndStatusBar)
     EXPECT_EQ(window.statusBar.GetParts(), 8);
     for (int part : {4, 5, 6})
         EXPECT_TRUE(window.statusBar.HasIcon(part)) << part;
-    EXPECT_FALSE(window.IsDlgItemVisible(MainWindowLayout::kProgressBar));
+    EXPECT_FALSE(window.IsDlgItemVisible(MainWindowId::Progress));
     ASSERT_TRUE(PumpUntil([&] { return window.isVisible(); }));
     SaveRender(window.grab().toImage(), "main_window");
 }
