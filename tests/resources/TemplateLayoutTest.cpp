@@ -9,7 +9,7 @@ namespace {
 
 // Plain numbers on purpose: this program names no template, so finding them
 // shows that every template file reaches every program.
-const int kTemplateIds[] = {522, 151, 157, 155, 156, 158, 237, 511, 531};
+const int kTemplateIds[] = {522, 151, 157, 155, 156, 158, 237, 511, 531, 936};
 
 // Controls that share a place by design.
 struct SharedPlace
