@@ -1,7 +1,6 @@
 #include "resources/Icons.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
 #include <iterator>

@@ -1,7 +1,6 @@
 #include <QRect>
 #include <gtest/gtest.h>
 #include <map>
-#include <set>
 
 #include "resources/DialogTemplates.h"
 
@@ -103,6 +102,24 @@ TEST(DialogTemplates, ControlIdsAreUniqueWithinATemplate)
             }
         }
     }
+}
+
+// The two panels fill the band above the depth-log image side by side.
+TEST(DialogTemplates, TheTwoPanelsFillTheBandAboveTheLogImage)
+{
+    const DialogTemplate& main = *FindDialogTemplate(522);
+    const DialogTemplate& bar = *FindDialogTemplate(157);
+    const DialogTemplate& panel = *FindDialogTemplate(155);
+    const ControlTemplate* frame = main.FindControl(1017);
+    ASSERT_NE(frame, nullptr);
+    const QRect barPlace(bar.x, bar.y, bar.cx, bar.cy);
+    const QRect panelPlace(panel.x, panel.y, panel.cx, panel.cy);
+    EXPECT_FALSE(barPlace.intersects(panelPlace));
+    for (const QRect& place : {barPlace, panelPlace}) {
+        EXPECT_LE(place.bottom(), frame->y - 1);
+        EXPECT_TRUE(QRect(0, 0, main.cx, main.cy).contains(place));
+    }
+    EXPECT_TRUE((bar.style & DS_CHILD) && (panel.style & DS_CHILD));
 }
 
 } // namespace
