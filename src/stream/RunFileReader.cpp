@@ -40,9 +40,7 @@ void RunFileReader::Close()
 
 std::int64_t RunFileReader::Size()
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
         lastError_ = fd_ < 0 ? std::strerror(EBADF) : std::strerror(errno);
         return -1;
