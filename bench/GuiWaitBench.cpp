@@ -10,15 +10,15 @@
 
 namespace {
 
-void BM_GuiThreadWaitsAQuarterSecond(benchmark::State& state)
+void BM_GuiThreadWaitsASecond(benchmark::State& state)
 {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     for (auto _ : state)
-        benchmark::DoNotOptimize(WaitPumping([] { return false; }, std::chrono::milliseconds(250)));
+        benchmark::DoNotOptimize(WaitPumping([] { return false; }, std::chrono::seconds(1)));
 }
-BENCHMARK(BM_GuiThreadWaitsAQuarterSecond)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_GuiThreadWaitsASecond)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace

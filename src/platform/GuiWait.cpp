@@ -13,10 +13,11 @@ using Clock = std::chrono::steady_clock;
 
 // A condition may be changed by another thread that posts no event, so it is
 // checked again after a pause that doubles from the first to the longest: a
-// short wait stays quick, and a long one costs a wake-up per frame instead of
-// one per millisecond. Any event ends the pause of the GUI thread at once.
+// short wait still ends within about its own length, and a long one wakes 20
+// times a second instead of a thousand. Any event ends the pause of the GUI
+// thread at once, and with it the wait for a condition that its handler met.
 constexpr auto kFirstRecheck = std::chrono::milliseconds(1);
-constexpr auto kLongestRecheck = std::chrono::milliseconds(16);
+constexpr auto kLongestRecheck = std::chrono::milliseconds(50);
 
 std::chrono::milliseconds RoundedUp(Clock::duration duration)
 {
