@@ -56,24 +56,38 @@ std::size_t SamplesPerScan(const Seg2RunScan& scan, Seg2Selection selection)
     return Seg2SampleCount(scan.traces[first].blockBytes);
 }
 
-void AppendTrace(std::string& out, const Seg2HeaderKeys& keys, const RecordBuffers& buffers,
-                 std::vector<float>& samples)
+// The second walk over the run, writing as it goes.
+class TracePass
 {
-    const std::span<const std::uint8_t> block(buffers.block1.data(), buffers.BlockBytes());
-    Seg2Samples(block, samples);
-    AppendSeg2Trace(out, Seg2TraceStrings(keys, buffers.record, block), samples);
-}
+public:
+    TracePass(Seg2RecordSource& source, const Seg2RunScan& scan, const Seg2HeaderKeys& keys)
+        : source(source), scan(scan), keys(keys)
+    {
+    }
 
-// The second walk over the run; a record that differs from the first walk
-// stops it, since the pointers already written would no longer hold.
-Seg2Outcome WriteTraces(Seg2RecordSource& source, const Seg2RunScan& scan, Seg2Selection selection,
-                        const Seg2HeaderKeys& keys, WholeFileWriter& writer, std::string& pending,
-                        const Seg2Progress& progress)
+    bool Open(const std::string& outputPath) { return writer.Open(outputPath); }
+    void Append(std::string_view bytes) { pending.append(bytes); }
+    Seg2Outcome WriteTraces(Seg2Selection selection, const Seg2Progress& progress);
+    Seg2Outcome Finish();
+
+private:
+    bool AppendTrace();
+
+    Seg2RecordSource& source;
+    const Seg2RunScan& scan;
+    const Seg2HeaderKeys& keys;
+    WholeFileWriter writer;
+    std::string pending;
+    RecordBuffers buffers;
+    std::vector<float> samples;
+};
+
+// A record that differs from the first walk stops the pass, since the
+// pointers already laid out would no longer hold.
+Seg2Outcome TracePass::WriteTraces(Seg2Selection selection, const Seg2Progress& progress)
 {
     if (!source.Rewind())
         return Seg2Outcome::RunChanged;
-    RecordBuffers buffers;
-    std::vector<float> samples;
     ProgressSteps steps(progress, selection.count);
     steps.Done(0);
     const std::size_t end = selection.start + selection.count;
@@ -86,19 +100,26 @@ Seg2Outcome WriteTraces(Seg2RecordSource& source, const Seg2RunScan& scan, Seg2S
             return Seg2Outcome::RunChanged;
         if (trace++ < selection.start)
             continue;
-        AppendTrace(pending, keys, buffers, samples);
-        if (pending.size() >= kFlushBytes) {
-            if (!writer.Write(pending))
-                return Seg2Outcome::WriteFailed;
-            pending.clear();
-        }
+        if (!AppendTrace())
+            return Seg2Outcome::WriteFailed;
         steps.Done(trace - selection.start);
     }
-    steps.Done(selection.count);
     return Seg2Outcome::Exported;
 }
 
-Seg2Outcome Finish(WholeFileWriter& writer, const std::string& pending)
+bool TracePass::AppendTrace()
+{
+    const std::span<const std::uint8_t> block(buffers.block1.data(), buffers.BlockBytes());
+    Seg2Samples(block, samples);
+    AppendSeg2Trace(pending, Seg2TraceStrings(keys, buffers.record, block), samples);
+    if (pending.size() < kFlushBytes)
+        return true;
+    const bool written = writer.Write(pending);
+    pending.clear();
+    return written;
+}
+
+Seg2Outcome TracePass::Finish()
 {
     if (!writer.Write(pending))
         return Seg2Outcome::WriteFailed;
@@ -158,11 +179,11 @@ Seg2Outcome WriteSeg2File(Seg2RecordSource& source, const Seg2RunScan& scan, Seg
     selection = Seg2TraceRange(selection, scan.traces.size());
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(outputPath).parent_path(), error);
-    WholeFileWriter writer;
-    if (error || !writer.Open(outputPath))
+    TracePass pass(source, scan, keys);
+    if (error || !pass.Open(outputPath))
         return Seg2Outcome::CannotCreate;
-    std::string pending = Seg2FileDescriptor(
-        TraceSizes(scan, selection), Seg2FileStrings(keys, SamplesPerScan(scan, selection), runTitle));
-    const Seg2Outcome walked = WriteTraces(source, scan, selection, keys, writer, pending, progress);
-    return walked == Seg2Outcome::Exported ? Finish(writer, pending) : walked;
+    pass.Append(Seg2FileDescriptor(TraceSizes(scan, selection),
+                                   Seg2FileStrings(keys, SamplesPerScan(scan, selection), runTitle)));
+    const Seg2Outcome walked = pass.WriteTraces(selection, progress);
+    return walked == Seg2Outcome::Exported ? pass.Finish() : walked;
 }

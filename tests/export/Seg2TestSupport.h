@@ -19,7 +19,7 @@ struct RecordSpec
     std::uint16_t countTimeMs = 1000;
     std::uint8_t temperatureRaw = 0;
     std::uint8_t scaleCode = 0;
-    std::vector<std::pair<std::size_t, std::uint16_t>> channels;
+    std::vector<std::pair<std::size_t, std::uint16_t>> channels = {};
 };
 
 inline Bytes RecordBytes(const RecordSpec& spec)

@@ -139,12 +139,12 @@ TEST(Seg2Texts, ChannelsBecomeCountRatesUndoingTheScaleCode)
         float rate;
     };
     const Case cases[] = {
-        {1000, 2, 500, 10.0f},        // x50
-        {1000, 1, 500, 50.0f},        // x10
-        {1000, 3, 500, 5.0f},         // x100
-        {1000, 7, 500, 500.0f},       // a code above 3 counts as 0
-        {0, 0, 3, 3000.0f},           // no count time counts as 1 ms
-        {3, 3, 1, 1000.0f / 3 / 100}, // not a whole number
+        {1000, 2, 500, 10.0f},                           // x50
+        {1000, 1, 500, 50.0f},                           // x10
+        {1000, 3, 500, 5.0f},                            // x100
+        {1000, 7, 500, 500.0f},                          // a code above 3 counts as 0
+        {0, 0, 3, 3000.0f},                              // no count time counts as 1 ms
+        {3, 3, 1, static_cast<float>(1000.0 / 3 / 100)}, // worked in double, stored as float
         {1000, 0, 65535, 65535.0f},
     };
     std::vector<float> samples;
