@@ -121,7 +121,9 @@ std::size_t Seg2SampleCount(std::size_t blockBytes)
 void Seg2Samples(std::span<const std::uint8_t> block, std::vector<float>& samples)
 {
     const std::size_t count = Seg2SampleCount(block.size());
-    const std::size_t channels = (block.size() - ChannelOffsetFor(block.size())) / 2;
+    const std::size_t channels = block.size() == kSmallBlockBytes || block.size() == kLargeBlockBytes
+                                     ? (block.size() - ChannelOffsetFor(block.size())) / 2
+                                     : 0;
     const SpectrumBlockHeader head = ReadSpectrumBlockHeader(block);
     const double countTime = head.countTimeMs == 0 ? 1.0 : head.countTimeMs;
     const double divisor = ScaleFactorForCode(head.scaleCode);

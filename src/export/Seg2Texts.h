@@ -22,7 +22,8 @@ std::string Seg2FileStrings(const Seg2HeaderKeys& keys, std::size_t samplesPerSc
                             std::string_view runTitle);
 
 // Samples of a trace: 5 (10) leading zeros, then every channel of the block
-// as a count rate.
+// as a count rate. A block of any other size than 512 or 1024 bytes gives
+// zeros only.
 std::size_t Seg2SampleCount(std::size_t blockBytes);
 void Seg2Samples(std::span<const std::uint8_t> block, std::vector<float>& samples);
 

@@ -42,8 +42,8 @@ public:
 // Where two byte strings part, with the rows of both around it.
 std::string HexDiff(const Bytes& actual, const Bytes& expected)
 {
-    const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
-    const std::size_t at = static_cast<std::size_t>(a - actual.begin());
+    const auto differs = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first;
+    const std::size_t at = static_cast<std::size_t>(differs - actual.begin());
     const std::size_t from = at / 16 * 16 >= 32 ? at / 16 * 16 - 32 : 0;
     auto rows = [&](const Bytes& b) {
         const std::size_t to = std::min(b.size(), from + 80);
@@ -54,7 +54,6 @@ std::string HexDiff(const Bytes& actual, const Bytes& expected)
         << "\nwritten, from offset " << from << ":\n"
         << rows(actual) << "expected:\n"
         << rows(expected);
-    (void)e;
     return out.str();
 }
 
