@@ -95,7 +95,7 @@ class LasGolden : public LasTest, public ::testing::WithParamInterface<GoldenCas
 
 std::string GoldenPath(const std::string& name)
 {
-    return std::string(std::getenv("ZEV_SOURCE_DIR")) + "/tests/export/golden/" + name + ".las";
+    return std::string(LAS_GOLDEN_DIR) + "/" + name + ".las";
 }
 
 TEST_P(LasGolden, FileMatchesTheGoldenFileByteForByte)

@@ -9,7 +9,7 @@ const path = require('path');
 const { Las } = require('las-js');
 
 const folder = process.argv[2];
-const expected = JSON.parse(fs.readFileSync(path.join(folder, 'expected.json'), 'latin1'));
+const expected = JSON.parse(fs.readFileSync(path.join(folder, 'expected.json'), 'utf8'));
 const warnings = [];
 console.warn = (...args) => warnings.push(args.join(' '));
 
