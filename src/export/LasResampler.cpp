@@ -67,7 +67,7 @@ private:
     std::vector<std::uint8_t> block2 = std::vector<std::uint8_t>(kLargeBlockBytes);
     bool haveLastRecord = false;
     LasTmpRecord lastRecordRow;
-    std::int32_t rowsWritten = 0;
+    std::int64_t rowsWritten = 0;
 };
 
 LasTmpRecord NullRow()
@@ -164,7 +164,7 @@ bool LasResampler::WriteTailRows()
         return true;
     LasTmpRecord tail = lastRecordRow;
     tail.windows.fill(kLasNull);
-    return WriteRows(std::clamp(info.offsetRows, 0, rowsWritten), tail);
+    return WriteRows(std::clamp<std::int64_t>(info.offsetRows, 0, rowsWritten), tail);
 }
 
 void LasResampler::Report(std::int32_t records) const

@@ -9,7 +9,7 @@
 struct LasTmpSummary
 {
     std::int32_t recordsRead = 0;
-    std::int32_t rowsWritten = 0;
+    std::int64_t rowsWritten = 0;
     bool stoppedAtGap = false; // the operator answered Yes to the gap question
     RecordReadResult endedBy = RecordReadResult::End;
 };

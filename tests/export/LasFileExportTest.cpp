@@ -12,6 +12,15 @@
 
 namespace {
 
+// Records at 10.00, 10.10 and 10.20 m, then `after` records from 11.00 m.
+std::vector<RunRecord> RunWithGapBefore11m(int after)
+{
+    std::vector<RunRecord> run = EvenRun(10000, 100, 3);
+    const auto rest = EvenRun(11000, 100, after);
+    run.insert(run.end(), rest.begin(), rest.end());
+    return run;
+}
+
 class LasExport : public LasTest
 {
 protected:
@@ -120,9 +129,7 @@ TEST_F(LasExport, ReversedRunsFromToBackToFromWithTheStepNegated)
 
 TEST_F(LasExport, GapAnsweredNoKeepsEveryRowToTheEndOfTheRange)
 {
-    std::vector<RunRecord> run = EvenRun(10000, 100, 3);
-    const auto after = EvenRun(11000, 100, 11);
-    run.insert(run.end(), after.begin(), after.end());
+    const auto run = RunWithGapBefore11m(11);
     Export(run, FixtureHeader(HeaderModeDown, 10, 20));
     const auto depths = DataDepths();
     ASSERT_EQ(depths.size(), 23u) << "21 grid rows from 10.00 to 12.00 and 2 tail rows";
@@ -133,9 +140,7 @@ TEST_F(LasExport, GapAnsweredNoKeepsEveryRowToTheEndOfTheRange)
 
 TEST_F(LasExport, GapAnsweredYesStopsAtTheLastLineWrittenNotAtTheToEntry)
 {
-    std::vector<RunRecord> run = EvenRun(10000, 100, 3);
-    const auto after = EvenRun(11000, 100, 11);
-    run.insert(run.end(), after.begin(), after.end());
+    const auto run = RunWithGapBefore11m(11);
     const auto result = Export(run, FixtureHeader(HeaderModeDown, 10), {}, true);
     EXPECT_EQ(result.status, LasExportStatus::Completed);
     EXPECT_EQ(DataDepths().size(), 3u);
@@ -202,9 +207,7 @@ TEST_F(LasExport, MissingRunFileIsReportedAndWritesNothing)
 
 TEST_F(LasExport, FromBeyondTheRowsKeptAtAGapWritesNoFile)
 {
-    std::vector<RunRecord> run = EvenRun(10000, 100, 3);
-    const auto after = EvenRun(11000, 100, 3);
-    run.insert(run.end(), after.begin(), after.end());
+    const auto run = RunWithGapBefore11m(3);
     const auto result = Export(
         run, FixtureHeader(HeaderModeDown, 10), [](LasExportOptions& o) { o.fromDepth = 11.0; }, true);
     EXPECT_EQ(result.status, LasExportStatus::Failed);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "LasFixture.h"
+#include "app/AcquisitionBlocks.h"
 #include "export/LasFileExport.h"
 #include "export/LasRunFileSource.h"
-#include "app/AcquisitionBlocks.h"
 #include "export/LasRunLoader.h"
 
 // Loading a run: its depths and record count come from walking its records,
