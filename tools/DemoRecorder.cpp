@@ -13,6 +13,7 @@
 #include "header/HeaderPatches.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WorkerThread.h"
+#include "stream/RunFileReader.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ bool DemoRecorder::StartRecording(const DemoRunPlan& plan, const std::string& da
 
     theApp.elapsedMs = 0;
     theApp.elapsedMsCopy = 0;
-    if (!theApp.pDataFile->Open(dataPath, false))
+    if (!theApp.pDataFile->Open(dataPath, false, RunFileWholeRecordsEnd))
         return Fail("Cannot open " + dataPath + ": " + theApp.pDataFile->LastError());
     theApp.elapsedRef = CZEV_App::SteadyNowNs();
     g_firstRecordPending = true;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,7 @@ RunDataFile::~RunDataFile()
     Close();
 }
 
-bool RunDataFile::Open(const std::string& path, bool truncate)
+bool RunDataFile::Open(const std::string& path, bool truncate, const WholeRecordsEnd& wholeRecordsEnd)
 {
     std::lock_guard lock(mutex_);
     if (fd_ >= 0) {
@@ -20,21 +21,61 @@ bool RunDataFile::Open(const std::string& path, bool truncate)
     }
     failed_ = false;
     lastError_.clear();
+    cutBytes_ = 0;
+    path_ = path;
+    if (!truncate && !wholeRecordsEnd) {
+        lastError_ = "the records already in the file cannot be checked";
+        return false;
+    }
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0);
     const int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) {
         lastError_ = std::strerror(errno);
         return false;
     }
-    const off_t end = ::lseek(fd, 0, SEEK_END);
-    if (end < 0) {
+    std::int64_t end = ::lseek(fd, 0, SEEK_END);
+    if (end < 0)
         lastError_ = std::strerror(errno);
+    if (end < 0 || (!truncate && !CutToWholeRecords(fd, wholeRecordsEnd, end))) {
         ::close(fd);
         return false;
     }
     fd_ = fd;
     endPos_ = end;
     return true;
+}
+
+bool RunDataFile::CutToWholeRecords(int fd, const WholeRecordsEnd& wholeRecordsEnd, std::int64_t& end)
+{
+    const std::optional<std::int64_t> wholeEnd = wholeRecordsEnd(path_);
+    if (!wholeEnd || *wholeEnd < 0 || *wholeEnd > end) {
+        lastError_ = "the records already in the file cannot be read";
+        return false;
+    }
+    if (*wholeEnd == end)
+        return true;
+    if (::ftruncate(fd, static_cast<off_t>(*wholeEnd)) != 0) {
+        lastError_ = std::strerror(errno);
+        return false;
+    }
+    cutBytes_ = end - *wholeEnd;
+    end = *wholeEnd;
+    return true;
+}
+
+std::int64_t RunDataFile::CutBytes() const
+{
+    std::lock_guard lock(mutex_);
+    return cutBytes_;
+}
+
+std::string RunDataFile::CutNotice() const
+{
+    std::lock_guard lock(mutex_);
+    if (cutBytes_ == 0)
+        return {};
+    return "The last record of " + path_ + " was cut off.\nIts " + std::to_string(cutBytes_) +
+           " bytes were removed, the records before it are kept.";
 }
 
 bool RunDataFile::Close()

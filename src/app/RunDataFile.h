@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -20,15 +22,27 @@ public:
         Failed
     };
 
+    // Where the last whole record of the file at a path ends; nullopt when
+    // the file cannot be read. The record layout is known only above this
+    // library, so the recording control passes the run file reader's walk.
+    using WholeRecordsEnd = std::function<std::optional<std::int64_t>(const std::string& path)>;
+
     RunDataFile() = default;
     ~RunDataFile();
     RunDataFile(const RunDataFile&) = delete;
     RunDataFile& operator=(const RunDataFile&) = delete;
 
     // `truncate` starts the file empty (a stacking run); otherwise records
-    // are appended behind what the file holds. False with errno's text in
-    // LastError() when the file cannot be opened.
-    bool Open(const std::string& path, bool truncate);
+    // are appended behind the last whole record that `wholeRecordsEnd`
+    // finds: the bytes of a record cut by a crash or a full disk would turn
+    // every record behind them into garbage, so they are cut off and
+    // CutNotice() tells the operator. False with the reason in LastError()
+    // when the file cannot be opened or its records cannot be walked.
+    bool Open(const std::string& path, bool truncate, const WholeRecordsEnd& wholeRecordsEnd = {});
+    // Bytes of a cut record that the last Open removed, and the text that
+    // says so (empty when nothing was cut).
+    std::int64_t CutBytes() const;
+    std::string CutNotice() const;
     // False when the close itself reported an error.
     bool Close();
     bool IsOpen() const;
@@ -42,9 +56,14 @@ public:
     std::string LastError() const;
 
 private:
+    // Cuts the file back to the end of its last whole record; `end` follows.
+    bool CutToWholeRecords(int fd, const WholeRecordsEnd& wholeRecordsEnd, std::int64_t& end);
+
     mutable std::mutex mutex_;
     int fd_ = -1;
     std::int64_t endPos_ = 0;
+    std::int64_t cutBytes_ = 0;
+    std::string path_;
     bool failed_ = false;
     std::string lastError_;
 };

@@ -19,6 +19,22 @@ std::tm Today()
     return local;
 }
 
+// The header a read starts from, and the step a file without one gets.
+WellHeaderBlock CurrentHeader(std::int32_t& defaultStep)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    defaultStep = theApp.pParams->depthInterval;
+    return *theApp.pWellHeader;
+}
+
+// The workers that read the block see the old header or the new one, never a
+// mixture.
+void PublishHeader(const WellHeaderBlock& block)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    *theApp.pWellHeader = block;
+}
+
 } // namespace
 
 CHeader::~CHeader() = default;
@@ -54,53 +70,47 @@ bool CHeader::WriteHeaderFile(std::string headerPath)
     WellHeaderBlock written;
     {
         std::lock_guard lock(theApp.blocksMutex);
-        ApplyRunSettings(*theApp.pWellHeader, run);
         written = *theApp.pWellHeader;
     }
+    ApplyRunSettings(written, run);
     writer.Write(HeaderFileText(written, run));
     if (writer.Commit() != WholeFileWriter::Result::Written) {
         // A run recorded without its header could not be replayed or exported.
+        // The block keeps the values of the last header that was written.
         AfxMessageBox("Trouble writing file.", MB_ICONSTOP);
         return false;
     }
+    std::lock_guard lock(theApp.blocksMutex);
+    ApplyRunSettings(*theApp.pWellHeader, run);
     return true;
 }
 
 bool CHeader::ReadHeaderFile(std::string headerPath)
 {
-    const HeaderFileState state = InspectHeaderFile(headerPath);
-    if (state == HeaderFileState::Missing) {
+    CIni file(headerPath, 1);
+    // A refused file leaves the header as it was: the next log must not
+    // inherit defaults from a file that was not a header.
+    if (InspectHeaderFile(file) != HeaderFileState::Complete) {
         return true;
     }
-    // Read into a copy: the file is read key by key, and the workers that
-    // read the block must see the old header or the new one, not a mixture.
-    WellHeaderBlock block;
     std::int32_t defaultStep = 0;
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        block = *theApp.pWellHeader;
-        defaultStep = theApp.pParams->depthInterval;
-    }
-    const bool generalFailed = ReadGeneralSection(headerPath, block);
-    const bool wellInfoFailed = ReadWellInfoSection(headerPath, block, defaultStep);
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        *theApp.pWellHeader = block;
-    }
-    return generalFailed || wellInfoFailed || state != HeaderFileState::Complete;
+    WellHeaderBlock block = CurrentHeader(defaultStep);
+    ReadGeneralSection(file, block);
+    ReadWellInfoSection(file, block, defaultStep);
+    PublishHeader(block);
+    return false;
 }
 
 bool CHeader::ReadWellInfo(std::string headerPath)
 {
-    WellHeaderBlock block;
-    std::int32_t defaultStep = 0;
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        block = *theApp.pWellHeader;
-        defaultStep = theApp.pParams->depthInterval;
+    CIni file(headerPath, 1);
+    const HeaderFileState state = InspectHeaderFile(file);
+    if (state != HeaderFileState::Complete && state != HeaderFileState::NoGeneral) {
+        return true;
     }
-    const bool failed = ReadWellInfoSection(headerPath, block, defaultStep);
-    std::lock_guard lock(theApp.blocksMutex);
-    *theApp.pWellHeader = block;
-    return failed;
+    std::int32_t defaultStep = 0;
+    WellHeaderBlock block = CurrentHeader(defaultStep);
+    ReadWellInfoSection(file, block, defaultStep);
+    PublishHeader(block);
+    return false;
 }

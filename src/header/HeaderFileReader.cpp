@@ -1,45 +1,32 @@
 #include "header/HeaderFileReader.h"
 
-#include <fstream>
-#include <vector>
-
 #include "header/WellInfoKeys.h"
 #include "settings/Ini.h"
-#include "settings/IniStore.h"
+#include "settings/IniSnapshot.h"
 
-namespace {
-
-bool HasSection(const std::vector<std::string>& sections, const char* name)
+HeaderFileState InspectHeaderFile(CIni& file)
 {
-    for (const std::string& section : sections) {
-        if (EqualsNoCase(section, name)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-HeaderFileState InspectHeaderFile(const std::string& path)
-{
-    const CIni ini(path, 1);
-    if (!std::ifstream(ini.GetFileName(), std::ios::binary).is_open()) {
+    const auto snapshot = file.ReadSnapshot();
+    switch (snapshot->GetOutcome()) {
+    case IniSnapshot::Outcome::Missing:
+    case IniSnapshot::Outcome::Unreadable:
         return HeaderFileState::Missing;
+    case IniSnapshot::Outcome::TooLarge:
+        return HeaderFileState::TooLarge;
+    case IniSnapshot::Outcome::Read:
+        break;
     }
-    const std::vector<std::string> sections = IniSectionNames(ini.GetFileName());
-    if (!HasSection(sections, "General")) {
+    if (!snapshot->HasSection("General")) {
         return HeaderFileState::NoGeneral;
     }
-    if (!HasSection(sections, "WellInfo")) {
+    if (!snapshot->HasSection("WellInfo")) {
         return HeaderFileState::NoWellInfo;
     }
     return HeaderFileState::Complete;
 }
 
-bool ReadGeneralSection(const std::string& path, WellHeaderBlock& block)
+void ReadGeneralSection(CIni& ini, WellHeaderBlock& block)
 {
-    CIni ini(path, 1);
     ini.SetSection("General");
     block.RecMode = ini.GetInt("RecMode", HeaderModeTime);
     block.Scale = ini.GetInt("Scale", 100);
@@ -48,12 +35,10 @@ bool ReadGeneralSection(const std::string& path, WellHeaderBlock& block)
     block.OffsetGamma = ini.GetInt("OffsetGamma", 180);
     block.SerialNumber = ini.GetInt("SerialNumber", 0);
     block.HighTemp = ini.GetBool("HighTemp", false) ? 1 : 0;
-    return !HasSection(IniSectionNames(ini.GetFileName()), "General");
 }
 
-bool ReadWellInfoSection(const std::string& path, WellHeaderBlock& block, std::int32_t defaultStep)
+void ReadWellInfoSection(CIni& ini, WellHeaderBlock& block, std::int32_t defaultStep)
 {
-    CIni ini(path, 1);
     ini.SetSection("WellInfo");
     for (const WellInfoKey& key : WellInfoKeys()) {
         switch (key.kind) {
@@ -77,5 +62,4 @@ bool ReadWellInfoSection(const std::string& path, WellHeaderBlock& block, std::i
             break;
         }
     }
-    return !HasSection(IniSectionNames(ini.GetFileName()), "WellInfo");
 }

@@ -1,27 +1,27 @@
 #pragma once
 #include <cstdint>
-#include <string>
 
 #include "app/WellHeaderBlock.h"
+
+class CIni;
 
 // What a header file holds of what a run needs.
 enum class HeaderFileState
 {
     Complete,   // the file with its [General] and [WellInfo] sections
     Missing,    // no file that opens for reading
+    TooLarge,   // far too large to be a header file, not read
     NoGeneral,  // the file lacks [General]
     NoWellInfo, // the file lacks [WellInfo]
 };
 
-// `path` as the INI store opens it: relative names are completed against the
-// program folder.
-HeaderFileState InspectHeaderFile(const std::string& path);
+// The file that `file` names, as its getters read it.
+HeaderFileState InspectHeaderFile(CIni& file);
 
 // Reads the six run values of [General] into the block; keys that are missing
-// get their defaults. True when the section is missing.
-bool ReadGeneralSection(const std::string& path, WellHeaderBlock& block);
+// get their defaults.
+void ReadGeneralSection(CIni& file, WellHeaderBlock& block);
 
 // Reads every key of [WellInfo] into the block; keys that are missing get
-// their defaults, "step" the depth interval given. True when the section is
-// missing.
-bool ReadWellInfoSection(const std::string& path, WellHeaderBlock& block, std::int32_t defaultStep);
+// their defaults, "step" the depth interval given.
+void ReadWellInfoSection(CIni& file, WellHeaderBlock& block, std::int32_t defaultStep);

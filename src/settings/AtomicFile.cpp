@@ -25,9 +25,50 @@ bool WriteAll(int fd, std::string_view data)
     return true;
 }
 
+FileStamp StampOfInfo(const struct stat& info)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = static_cast<std::uintmax_t>(info.st_size);
+    stamp.modifiedNs = std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.changedNs = std::int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
+    return stamp;
+}
+
+// The size seen before reading is no promise: a file that grows meanwhile
+// past the limit is refused all the same.
+FileReadResult ReadUpTo(int fd, std::uintmax_t maxBytes, std::string& content)
+{
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return FileReadResult::Failed;
+        }
+        if (n == 0)
+            return FileReadResult::Ok;
+        if (content.size() + static_cast<std::size_t>(n) > maxBytes)
+            return FileReadResult::TooLarge;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 } // namespace
 
-FileReadResult ReadWholeFile(const std::string& path, std::string& content)
+FileStamp StampOf(const std::string& path)
+{
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    return StampOfInfo(info);
+}
+
+FileReadResult ReadWholeFile(const std::string& path, std::string& content, std::uintmax_t maxBytes,
+                             FileStamp* stamp)
 {
     content.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -38,21 +79,17 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& content)
         ::close(fd);
         return FileReadResult::Failed;
     }
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return FileReadResult::Failed;
-        }
-        if (n == 0)
-            break;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
+    if (stamp)
+        *stamp = StampOfInfo(info);
+    if (static_cast<std::uintmax_t>(info.st_size) <= maxBytes)
+        content.reserve(static_cast<std::size_t>(info.st_size));
+    FileReadResult result = static_cast<std::uintmax_t>(info.st_size) > maxBytes
+                                ? FileReadResult::TooLarge
+                                : ReadUpTo(fd, maxBytes, content);
     ::close(fd);
-    return FileReadResult::Ok;
+    if (result != FileReadResult::Ok)
+        content.clear();
+    return result;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content)

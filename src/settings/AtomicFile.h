@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -8,12 +10,30 @@ enum class FileReadResult
 {
     Ok,
     Missing,
-    Failed
+    Failed,
+    TooLarge
 };
 
+// What tells one version of a file from another without reading it: a
+// replacement by rename gives another inode, a change in place another size or
+// time. A missing file has a stamp of its own.
+struct FileStamp
+{
+    bool exists = false;
+    std::uintmax_t device = 0, inode = 0, size = 0;
+    std::int64_t modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path);
+
 // Reads a regular file whole. A missing file (or folder on its path) is told
-// apart from one that exists but cannot be read.
-FileReadResult ReadWholeFile(const std::string& path, std::string& content);
+// apart from one that exists but cannot be read. A file of more than maxBytes
+// is not read (TooLarge, content empty). `stamp`, when given, receives the
+// stamp of the file as it was read.
+FileReadResult ReadWholeFile(const std::string& path, std::string& content,
+                             std::uintmax_t maxBytes = std::numeric_limits<std::uintmax_t>::max(),
+                             FileStamp* stamp = nullptr);
 
 // Writes the bytes beside the file and renames them over it, so that readers
 // and a crash of the program see the old or the new file, never a part. An existing file

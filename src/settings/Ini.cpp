@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <unistd.h>
 
+#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "settings/IniSnapshot.h"
 #include "settings/IniStore.h"
 #include "settings/NumberText.h"
 
@@ -37,6 +40,23 @@ bool CarriesDrive(const std::string& path)
     const bool drive = path.size() >= 2 && path[1] == ':' &&
                        ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
     return drive || (!path.empty() && (path[0] == '/' || path[0] == '\\'));
+}
+
+void ReportTooLarge(const IniSnapshot& file)
+{
+    char size[64];
+    std::snprintf(size, sizeof size, "%.1f MB; at most %ju MB",
+                  static_cast<double>(file.FileSize()) / 1048576.0, kIniFileSizeMax / 1048576);
+    AfxMessageBox("\"" + file.File() + "\" is too large to be a settings or header file (" + size +
+                      "): it was not read.",
+                  MB_ICONSTOP);
+}
+
+// The text ends at its first zero, as a C string would.
+std::string CutAtZero(std::string text)
+{
+    text.resize(std::strlen(text.c_str()));
+    return text;
 }
 
 } // namespace
@@ -90,9 +110,6 @@ void CIni::MakeFullPath(std::string& path, int useModuleFolder)
 {
     if (path.empty() || CarriesDrive(path))
         return;
-    std::error_code ec;
-    if (fs::exists(fs::path(path), ec))
-        return;
     path = (useModuleFolder ? ProgramFolder() : CurrentDirectoryWithSeparator()) + path;
 }
 
@@ -110,10 +127,22 @@ std::string CIni::GetAppNameString()
 std::string CIni::ReadProfileString(const std::string& file, const std::string& sectionName,
                                     const std::string& key, const std::string& defaultValue)
 {
-    std::string text = IniReadString(file, sectionName, key, defaultValue);
-    // The text ends at its first zero, as a C string would.
-    text.resize(std::strlen(text.c_str()));
-    return text;
+    return CutAtZero(IniReadString(file, sectionName, key, defaultValue));
+}
+
+std::shared_ptr<const IniSnapshot> CIni::ReadSnapshot()
+{
+    if (snapshot && snapshot->File() == fileName && snapshot->IsCurrent())
+        return snapshot;
+    snapshot = IniSnapshot::Take(fileName);
+    if (snapshot->GetOutcome() == IniSnapshot::Outcome::TooLarge)
+        ReportTooLarge(*snapshot);
+    return snapshot;
+}
+
+std::string CIni::ReadValue(const std::string& key, const std::string& defaultValue)
+{
+    return CutAtZero(IniReadString(*ReadSnapshot(), section, key, defaultValue));
 }
 
 std::string CIni::GetBuffered(const std::string& key, const char* sectionName,
@@ -121,7 +150,7 @@ std::string CIni::GetBuffered(const std::string& key, const char* sectionName,
 {
     if (sectionName)
         section = sectionName;
-    std::string text = ReadProfileString(fileName, section, key, defaultValue);
+    std::string text = ReadValue(key, defaultValue);
     std::memcpy(valueBuffer, text.c_str(), text.size() + 1);
     return text;
 }
@@ -130,6 +159,7 @@ void CIni::Write(const std::string& key, const std::string& value, const char* s
 {
     if (sectionName)
         section = sectionName;
+    snapshot.reset();
     IniWriteString(fileName, section, key, value);
 }
 
@@ -142,7 +172,7 @@ std::string CIni::GetProfileString(const std::string& key, const char* defaultVa
 {
     if (sectionName)
         section = sectionName;
-    return ReadProfileString(fileName, section, key, defaultValue ? defaultValue : "");
+    return ReadValue(key, defaultValue ? defaultValue : "");
 }
 
 double CIni::GetDouble(const std::string& key, double defaultValue, const char* sectionName)

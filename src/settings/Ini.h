@@ -1,9 +1,16 @@
 #pragma once
+#include <memory>
 #include <string>
 
+class IniSnapshot;
+
 // One INI file and a current section, with typed getters that always name a
-// default and writers with fixed text formats. Each call is one complete read
-// or write of the file, so several objects may name the same file.
+// default and writers with fixed text formats. Each write is one complete
+// write of the file. Reads share one reading of the file until the file
+// changes or this object writes, so that loading a hundred keys reads the
+// file once; several objects may still name the same file. A file larger
+// than kIniFileSizeMax is not read: every getter gives its default, and the
+// operator is told once per version of the file.
 //
 // A call that passes a section makes it the current section for every later
 // call without one.
@@ -27,6 +34,9 @@ public:
     std::string GetFileName() const { return fileName; }
     void SetSection(const std::string& newSection) { section = newSection; }
 
+    // A relative path is completed against the program folder (the current
+    // directory when useModuleFolder is 0), never taken from wherever the
+    // program was started.
     static void MakeFullPath(std::string& path, int useModuleFolder);
     static std::string GetDefaultIniName(int useModuleFolder);
     static std::string GetAppNameString();
@@ -64,11 +74,19 @@ public:
     std::string fileName;
     std::string section;
 
+    // The file as the next getters read it.
+    std::shared_ptr<const IniSnapshot> ReadSnapshot();
+
 protected:
     // Sets the section when one is given, reads the value (the default when
     // missing) into valueBuffer and returns it.
     std::string GetBuffered(const std::string& key, const char* sectionName, const std::string& defaultValue);
     void Write(const std::string& key, const std::string& value, const char* sectionName);
+
+private:
+    std::string ReadValue(const std::string& key, const std::string& defaultValue);
+
+    std::shared_ptr<const IniSnapshot> snapshot;
 };
 
 // The comma-or-point rule: "1,5" and "1.5" both read as 1.5.

@@ -5,91 +5,14 @@
 #include <mutex>
 
 #include "settings/AtomicFile.h"
+#include "settings/IniLines.h"
+#include "settings/IniSnapshot.h"
+
+using namespace ini_lines;
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// One line of the file: its text and its own line end ("\r\n", "\n" or none
-// for a last line without one), so that untouched lines are written back as
-// they were.
-struct Line
-{
-    std::string_view text;
-    std::string_view end;
-};
-
-enum class LineKind
-{
-    Section,
-    Entry,
-    Other
-};
-
-struct ParsedLine
-{
-    LineKind kind = LineKind::Other;
-    std::string_view name; // section name or key
-    std::string_view value;
-};
-
-std::vector<Line> SplitLines(std::string_view content)
-{
-    std::vector<Line> lines;
-    std::size_t pos = 0;
-    while (pos < content.size()) {
-        std::size_t nl = content.find('\n', pos);
-        if (nl == std::string_view::npos) {
-            lines.push_back({content.substr(pos), {}});
-            break;
-        }
-        std::size_t textEnd = (nl > pos && content[nl - 1] == '\r') ? nl - 1 : nl;
-        lines.push_back({content.substr(pos, textEnd - pos), content.substr(textEnd, nl + 1 - textEnd)});
-        pos = nl + 1;
-    }
-    return lines;
-}
-
-ParsedLine Parse(std::string_view text)
-{
-    ParsedLine parsed;
-    std::string_view trimmed = Trim(text);
-    if (!trimmed.empty() && trimmed.front() == '[') {
-        std::string_view inner = trimmed.substr(1);
-        // Up to the last bracket, so that a name may hold brackets itself
-        // (the error log's sections are bracketed time stamps).
-        std::size_t close = inner.rfind(']');
-        parsed.kind = LineKind::Section;
-        parsed.name = Trim(inner.substr(0, close));
-        return parsed;
-    }
-    std::size_t eq = trimmed.find('=');
-    if (eq == std::string_view::npos)
-        return parsed;
-    parsed.kind = LineKind::Entry;
-    parsed.name = Trim(trimmed.substr(0, eq));
-    parsed.value = Trim(trimmed.substr(eq + 1));
-    return parsed;
-}
 
 std::mutex& LockForFile(const std::string& resolvedPath)
 {
@@ -208,24 +131,23 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
 
 std::optional<std::string> IniLookup(const std::string& file, std::string_view section, std::string_view key)
 {
-    std::string content;
-    if (ReadWholeFile(file, content) != FileReadResult::Ok)
+    const std::optional<std::string_view> value = IniSnapshot::Take(file)->Lookup(section, key);
+    if (!value)
         return std::nullopt;
-    const std::vector<Line> lines = SplitLines(content);
-    const Position pos = Locate(lines, Trim(section), Trim(key));
-    if (!pos.keyLine)
-        return std::nullopt;
-    return std::string(Parse(lines[*pos.keyLine].text).value);
+    return std::string(*value);
+}
+
+std::string IniReadString(const IniSnapshot& file, std::string_view section, std::string_view key,
+                          std::string_view defaultValue)
+{
+    const std::optional<std::string_view> value = file.Lookup(section, key);
+    return std::string((value ? *value : defaultValue).substr(0, kIniValueMax));
 }
 
 std::string IniReadString(const std::string& file, std::string_view section, std::string_view key,
                           std::string_view defaultValue)
 {
-    std::optional<std::string> value = IniLookup(file, section, key);
-    std::string text = value ? *value : std::string(defaultValue);
-    if (text.size() > kIniValueMax)
-        text.resize(kIniValueMax);
-    return text;
+    return IniReadString(*IniSnapshot::Take(file), section, key, defaultValue);
 }
 
 bool IniWriteString(const std::string& file, std::string_view section, std::string_view key,
@@ -242,14 +164,6 @@ bool IniEnsureSection(const std::string& file, std::string_view section)
 
 std::vector<std::string> IniSectionNames(const std::string& file)
 {
-    std::vector<std::string> names;
-    std::string content;
-    if (ReadWholeFile(file, content) != FileReadResult::Ok)
-        return names;
-    for (const Line& line : SplitLines(content)) {
-        ParsedLine parsed = Parse(line.text);
-        if (parsed.kind == LineKind::Section)
-            names.emplace_back(parsed.name);
-    }
-    return names;
+    const auto snapshot = IniSnapshot::Take(file);
+    return {snapshot->SectionNames().begin(), snapshot->SectionNames().end()};
 }

@@ -15,10 +15,16 @@
 
 constexpr std::size_t kIniValueMax = 255;
 
+class IniSnapshot;
+
 // The value of the key, without the blanks around it and cut to 255
 // characters; the default (cut the same way) when the file, section or key is
-// missing or the file cannot be read.
+// missing or the file cannot be read (or is larger than kIniFileSizeMax).
 std::string IniReadString(const std::string& file, std::string_view section, std::string_view key,
+                          std::string_view defaultValue);
+
+// The same from a file read earlier.
+std::string IniReadString(const IniSnapshot& file, std::string_view section, std::string_view key,
                           std::string_view defaultValue);
 
 // The whole value of the key without the blanks around it, or nothing.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <mutex>
@@ -5,6 +6,7 @@
 #include "app/ZEV.h"
 #include "platform/MessageBox.h"
 #include "stream/ElapsedTime.h"
+#include "stream/RunFileReader.h"
 #include "stream/ToolsStream.h"
 
 namespace {
@@ -23,6 +25,47 @@ std::uint8_t ReplayModeByte(int logMode, std::uint8_t current)
     default:
         return current;
     }
+}
+
+// Where the replay goes on after a read: behind a whole record; at the file's
+// end after a cut record or past the end, as the replay has always done.
+std::int64_t PositionBehind(RunRead result, RunFileReader& reader, std::int64_t position)
+{
+    if (result == RunRead::Record || result == RunRead::BadChecksum)
+        return reader.Position();
+    if (result == RunRead::Failed)
+        return position;
+    return std::max(position, reader.Size());
+}
+
+bool CopyBlocks(const RunRecord& record, std::span<std::uint8_t> buffer1, std::span<std::uint8_t> buffer2)
+{
+    const std::span<std::uint8_t> buffers[2] = {buffer1, buffer2};
+    for (int i = 0; i < record.blockCount; ++i) {
+        const auto block = record.Block(i);
+        if (buffers[i].size() < block.size())
+            return false;
+        std::copy(block.begin(), block.end(), buffers[i].begin());
+    }
+    return true;
+}
+
+// Fills the replay fields and the shown sample from a record read back.
+void ShowReplayRecord(const DataRecord& record)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    AcquisitionState& state = *theApp.pAcqState;
+    state.replayDepth = record.DepthMetres();
+    state.recNGamma = record.nGamma;
+    state.recSpectrumCode = record.spectrumCode & 3u;
+    if (theApp.linkState < 16) {
+        theApp.pSample->depth = state.replayDepth;
+        theApp.pSample->speed = record.speed100 / 100.0;
+    }
+    theApp.pSample->elapsedText = ElapsedTextReplay(record.elapsedMs);
+    state.modeByte = ReplayModeByte(theApp.pWellHeader->LogMode, state.modeByte);
+    state.recStep =
+        (state.modeByte & 15) == RecModeTime ? 5u : static_cast<std::uint32_t>(theApp.pWellHeader->step);
 }
 
 } // namespace
@@ -63,35 +106,22 @@ bool CToolsStream::ReadDataLineInFileZEV(std::int64_t position, std::span<std::u
         std::lock_guard lock(theApp.blocksMutex);
         path = theApp.pPaths->dataPath;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    RunFileReader reader;
+    if (!reader.Open(path)) {
         AfxMessageBox("Trouble opening file.", MB_OK | MB_ICONSTOP);
         return false;
     }
-    DataRecord record;
-    int length = -1;
-    bool atEnd = false;
-    if (position >= 0 && std::fseek(file, static_cast<long>(position), SEEK_SET) == 0) {
-        theApp.pAcqState->replayDepth = 0.0;
-        length = ReadRecord(file, record, buffer1, buffer2);
-        atEnd = std::feof(file) != 0;
-    }
-    std::fclose(file);
-    if (length < 0)
+    if (position < 0)
         return false;
-
-    std::lock_guard lock(theApp.blocksMutex);
-    AcquisitionState& state = *theApp.pAcqState;
-    state.replayDepth = record.DepthMetres();
-    state.recNGamma = record.nGamma;
-    state.recSpectrumCode = record.spectrumCode & 3u;
-    if (theApp.linkState < 16) {
-        theApp.pSample->depth = state.replayDepth;
-        theApp.pSample->speed = record.speed100 / 100.0;
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        theApp.pAcqState->replayDepth = 0.0;
     }
-    theApp.pSample->elapsedText = ElapsedTextReplay(record.elapsedMs);
-    state.modeByte = ReplayModeByte(theApp.pWellHeader->LogMode, state.modeByte);
-    state.recStep =
-        (state.modeByte & 15) == RecModeTime ? 5u : static_cast<std::uint32_t>(theApp.pWellHeader->step);
-    return !atEnd;
+    RunRecord record;
+    const RunRead result = reader.Seek(position) ? reader.Next(record) : RunRead::End;
+    theApp.readPos = PositionBehind(result, reader, position);
+    if (result != RunRead::Record || !CopyBlocks(record, buffer1, buffer2))
+        return false;
+    ShowReplayRecord(record.head);
+    return true;
 }

@@ -164,6 +164,10 @@ TEST_F(HeaderFile, DiskFullWhileWritingIsReportedAndKeepsTheOlderFile)
     const std::string path = folder.File("run42.hed");
     WriteAll(path, "the previous run's header");
     Block().Comment1 = std::string(8000, 'c'); // more than the limit lets through
+    Block().Scale = 77;
+    Block().RecMode = 11;
+    Block().LogMode = 11;
+    Block().SondeLength = 99;
     {
         header_test::FileSizeLimit limit(2048);
         EXPECT_FALSE(header.WriteHeaderFile(path));
@@ -172,6 +176,11 @@ TEST_F(HeaderFile, DiskFullWhileWritingIsReportedAndKeepsTheOlderFile)
     EXPECT_EQ(boxes.Last().text, "Trouble writing file.");
     EXPECT_EQ(ReadAll(path), "the previous run's header");
     EXPECT_EQ(folder.EntryCount(), 1u);
+    // The block still describes the header that was last written.
+    EXPECT_EQ(Block().Scale, 77);
+    EXPECT_EQ(Block().RecMode, 11);
+    EXPECT_EQ(Block().LogMode, 11);
+    EXPECT_EQ(Block().SondeLength, 99);
 }
 
 TEST_F(HeaderFile, ReaderGivesBackEveryFieldThatWasWritten)
@@ -248,23 +257,52 @@ TEST_F(HeaderFile, MissingFileOrSectionIsReported)
     EXPECT_EQ(Block().Company, "kept");
     EXPECT_EQ(Block().Scale, 500);
 
+    // A refused file leaves the header of the next log as it was.
     const std::string noWellInfo = folder.File("general_only.hed");
     WriteAll(noWellInfo, CrLfLines({"[General]", "Scale=50"}));
     EXPECT_TRUE(header.ReadHeaderFile(noWellInfo));
-    EXPECT_EQ(Block().Scale, 50);
-    EXPECT_EQ(Block().Company, "");
+    EXPECT_EQ(Block().Scale, 500);
+    EXPECT_EQ(Block().Company, "kept");
 
     const std::string noGeneral = folder.File("wellinfo_only.hed");
     WriteAll(noGeneral, CrLfLines({"[WellInfo]", "Company=Acme"}));
     EXPECT_TRUE(header.ReadHeaderFile(noGeneral));
-    EXPECT_EQ(Block().Company, "Acme");
+    EXPECT_EQ(Block().Company, "kept");
 
     const std::string otherContent = folder.File("picture.hed");
     WriteAll(otherContent, "\x89PNG\r\n\x1a\n binary");
     EXPECT_TRUE(header.ReadHeaderFile(otherContent));
+    EXPECT_EQ(Block().Company, "kept");
+    EXPECT_EQ(Block().Scale, 500);
+    EXPECT_EQ(boxes.Count(), 0u);
 
     EXPECT_TRUE(header.ReadWellInfo(noWellInfo));
+    EXPECT_EQ(Block().Company, "kept");
     EXPECT_FALSE(header.ReadWellInfo(noGeneral));
+    EXPECT_EQ(Block().Company, "Acme");
+    EXPECT_EQ(Block().Scale, 500);
+}
+
+TEST_F(HeaderFile, AFileFarTooLargeForAHeaderIsRefusedWithAMessage)
+{
+    Block().Company = "kept";
+    Block().Scale = 500;
+    const std::string path = folder.File("video.hed");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << CrLfLines({"[General]", "Scale=50", "[WellInfo]", "Company=Acme"});
+    }
+    std::filesystem::resize_file(path, 100 * 1024 * 1024); // a hole: no time, no disk
+
+    EXPECT_TRUE(header.ReadHeaderFile(path));
+    EXPECT_EQ(Block().Company, "kept");
+    EXPECT_EQ(Block().Scale, 500);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text,
+              "\"" + path +
+                  "\" is too large to be a settings or header file (100.0 MB; at most 4 MB): "
+                  "it was not read.");
+    EXPECT_EQ(std::filesystem::file_size(path), 100u * 1024 * 1024);
 }
 
 TEST_F(HeaderFile, LineBreakInATextCannotAddLinesToTheFile)

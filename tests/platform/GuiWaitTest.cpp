@@ -63,6 +63,30 @@ TEST(GuiWaitTest, AWorkerWaitsPlainlyForAnotherThread)
     worker.join();
 }
 
+TEST(GuiWaitTest, TheGuiThreadNoticesAConditionThatChangedWithoutAnEvent)
+{
+    EnsureTestApplication();
+    // The GUI thread has been asleep in its event loop for a while when the
+    // worker sets the flag, and no event follows that would wake it.
+    std::atomic<bool> go{false};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        WaitPumping([&] { return go.load(); });
+        done = true;
+    });
+    QTimer::singleShot(100ms, [&] { go = true; });
+    EXPECT_TRUE(WaitPumping([&] { return done.load(); }, 10s));
+    worker.join();
+
+    std::atomic<bool> late{false};
+    std::thread setter([&] {
+        WaitPumping([&] { return go.load(); });
+        late = true;
+    });
+    WaitPumping([&] { return late.load(); });
+    setter.join();
+}
+
 TEST(GuiWaitTest, SleepPumpingDeliversEventsDuringThePause)
 {
     EnsureTestApplication();

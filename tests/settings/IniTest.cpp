@@ -186,7 +186,7 @@ TEST_F(IniTest, FileNamesCompleteAgainstTheProgramFolder)
     EXPECT_EQ(named.section, ExecutableBaseName());
 }
 
-TEST_F(IniTest, ARelativeNameThatExistsFromTheCurrentFolderStaysAsItIs)
+TEST_F(IniTest, ARelativeNameLeadsToTheProgramFolderWhereverTheProgramStarted)
 {
     const auto previous = std::filesystem::current_path();
     std::filesystem::create_directories(folder / "cwd" / "Ressources");
@@ -195,12 +195,16 @@ TEST_F(IniTest, ARelativeNameThatExistsFromTheCurrentFolderStaysAsItIs)
     CIni ini(1);
     ini.SetFileName("Ressources/here.ini");
     const std::string kept = ini.GetFileName();
+    const int keptValue = ini.GetInt("k", 0, "S");
     ini.SetFileName("Ressources/elsewhere.ini");
     const std::string completed = ini.GetFileName();
     CIni local("x.ini", "S", 0);
     const std::string cwdCompleted = local.GetFileName();
     std::filesystem::current_path(previous);
-    EXPECT_EQ(kept, "Ressources/here.ini");
+    // A file of that name in the folder the program was started from is not
+    // the program's file.
+    EXPECT_EQ(kept, ProgramFolder() + "Ressources/here.ini");
+    EXPECT_EQ(keptValue, 0);
     EXPECT_EQ(completed, ProgramFolder() + "Ressources/elsewhere.ini");
     EXPECT_EQ(cwdCompleted, (folder / "cwd").string() + "/x.ini");
 }

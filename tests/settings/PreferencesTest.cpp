@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "PreferencesTestSupport.h"
+#include "platform/TextCodec.h"
 #include "settings/IniStore.h"
 
 namespace {
@@ -288,6 +289,24 @@ TEST_F(PreferencesTest, ZonesAreCorrectedInOrderAndWrittenBack)
     }
     EXPECT_DOUBLE_EQ(g_bkgZ2Max, 2.7);
     EXPECT_EQ(g_bkgZ3Label, "Th");
+}
+
+TEST_F(PreferencesTest, ZoneLabelsKeepTwoCharactersOfTheCodePageAcrossStarts)
+{
+    // The file holds Windows-1252, one byte a character: the euro sign and
+    // the trade mark sign are two characters, which UTF-8 would take six
+    // bytes for.
+    WriteFile(ProgramPath("OvZEV.cfg"), "[uDrelLogger]\r\nFileName=x\r\n[Spectrograph]\r\n"
+                                        "BkgZ1_Label=\xC4\xD6\xDC\r\nBkgZ2_Label=\x80\x99x\r\n");
+    for (int start = 0; start < 2; ++start) {
+        CPreferences prefs;
+        prefs.Load();
+        EXPECT_EQ(g_bkgZ1Label, "\xC4\xD6");
+        EXPECT_EQ(g_bkgZ2Label, "\x80\x99");
+        EXPECT_EQ(FromCodePage(g_bkgZ1Label), QString::fromUtf16(u"\u00C4\u00D6"));
+        EXPECT_EQ(FromCodePage(g_bkgZ2Label), QString::fromUtf16(u"\u20AC\u2122"));
+        EXPECT_EQ(IniReadString(ProgramPath("OvZEV.cfg"), "Spectrograph", "BkgZ2_Label", ""), "\x80\x99");
+    }
 }
 
 TEST_F(PreferencesTest, SwitchesAreReadFromTheKeyStore)

@@ -438,7 +438,7 @@ TEST_F(Decoders, RepairedRecordDecisionTable)
         theApp.pDataFile->Close();
         std::filesystem::remove(dataPath);
         sinks.shown.clear();
-        ASSERT_TRUE(theApp.pDataFile->Open(dataPath, false));
+        ASSERT_TRUE(theApp.pDataFile->Open(dataPath, false, RunFileWholeRecordsEnd));
         theApp.pStateFlags->recording = r.recording;
         theApp.pStateFlags->recordingSuspended = r.suspended;
         g_firstRecordPending = r.firstPending;

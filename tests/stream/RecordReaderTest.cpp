@@ -15,27 +15,10 @@ protected:
     Bytes Record(std::int32_t depthMm, std::uint8_t code, std::uint32_t elapsedMs = 1000,
                  std::uint16_t seed = 7)
     {
-        DataRecord r;
-        r.depthMm = depthMm;
-        r.speed100 = -250;
-        r.elapsedMs = elapsedMs;
-        r.nGamma = static_cast<std::uint16_t>(depthMm / 10);
-        r.spectrumCode = code;
-        Bytes block = SampleBlock512(seed);
-        block.resize(1024, 0x11);
-        Bytes out(kMaxRecordBytes);
-        out.resize(EncodeDataRecord(r, block, block, out));
-        return out;
+        return RunRecordBytes(depthMm, code, elapsedMs, seed);
     }
 
-    void WriteFile(const std::vector<Bytes>& records)
-    {
-        std::FILE* f = std::fopen(dataPath.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        for (const auto& r : records)
-            std::fwrite(r.data(), 1, r.size(), f);
-        std::fclose(f);
-    }
+    void WriteFile(const std::vector<Bytes>& records) { ASSERT_TRUE(WriteRunFile(records)); }
 
     bool ReadAt(std::int64_t position)
     {

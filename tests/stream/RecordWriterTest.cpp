@@ -176,7 +176,7 @@ TEST_F(RecordWriter, AppendsBehindAnExistingRun)
 
 TEST_F(RecordWriter, WriteErrorStopsTheRecordingWithOneMessage)
 {
-    ASSERT_TRUE(theApp.pDataFile->Open("/dev/full", false));
+    ASSERT_TRUE(theApp.pDataFile->Open("/dev/full", false, RunFileWholeRecordsEnd));
     g_firstRecordPending = true;
     theApp.pStateFlags->recording = true;
     stream.WriteDataFile(1.0);

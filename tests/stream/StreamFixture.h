@@ -14,8 +14,10 @@
 #include "settings/SettingsGlobals.h"
 #include "stream/AcquisitionDisplay.h"
 #include "stream/CommandSender.h"
+#include "stream/DataRecord.h"
 #include "stream/HeaderPatchSink.h"
 #include "stream/NotificationSink.h"
+#include "stream/RunFileReader.h"
 #include "stream/ToolsStream.h"
 
 using Bytes = std::vector<std::uint8_t>;
@@ -92,6 +94,24 @@ inline Bytes SampleBlock512(std::uint16_t seed = 7)
     for (std::size_t ch = 0; ch < 250; ++ch)
         PutLE(b, 12 + 2 * ch, static_cast<std::uint16_t>(seed + ch), 2);
     return b;
+}
+
+// One run data record as the writer stores it; a two-block record carries
+// the sample block padded with 0x11.
+inline Bytes RunRecordBytes(std::int32_t depthMm, std::uint8_t code, std::uint32_t elapsedMs = 1000,
+                            std::uint16_t seed = 7)
+{
+    DataRecord r;
+    r.depthMm = depthMm;
+    r.speed100 = -250;
+    r.elapsedMs = elapsedMs;
+    r.nGamma = static_cast<std::uint16_t>(depthMm / 10);
+    r.spectrumCode = code;
+    Bytes block = SampleBlock512(seed);
+    block.resize(1024, 0x11);
+    Bytes out(kMaxRecordBytes);
+    out.resize(EncodeDataRecord(r, block, block, out));
+    return out;
 }
 
 inline Bytes SpectrumRecord(const SpectrumFrameSpec& s)
@@ -231,11 +251,21 @@ protected:
     // Starts a recording the way the recording control does.
     void StartRecording(bool stacking = false)
     {
-        ASSERT_TRUE(theApp.pDataFile->Open(dataPath, stacking));
+        ASSERT_TRUE(theApp.pDataFile->Open(dataPath, stacking, RunFileWholeRecordsEnd));
         theApp.elapsedRef = CZEV_App::SteadyNowNs();
         g_firstRecordPending = true;
         theApp.pStateFlags->recording = true;
         theApp.pStateFlags->recordingSuspended = false;
+    }
+
+    // Writes the run file whole from records or fragments of records.
+    bool WriteRunFile(const std::vector<Bytes>& pieces) const
+    {
+        std::ofstream out(dataPath, std::ios::binary | std::ios::trunc);
+        for (const auto& piece : pieces)
+            out.write(reinterpret_cast<const char*>(piece.data()),
+                      static_cast<std::streamsize>(piece.size()));
+        return static_cast<bool>(out.flush());
     }
 
     Bytes FileBytes() const

@@ -1,0 +1,136 @@
+// The LAS export of a 100,000-record run against the two things it cannot do
+// without: reading the run file once from end to end, and writing a file of
+// the LAS file's size (whole, through the same writer). Their sum over the
+// export's time is what the resampling and formatting cost on top.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "export/LasFileExport.h"
+#include "header/WholeFileWriter.h"
+#include "platform/ByteLayout.h"
+
+namespace {
+
+constexpr int kRecords = 100000;
+
+std::filesystem::path Folder()
+{
+    static const std::filesystem::path folder = [] {
+        auto f = std::filesystem::temp_directory_path() / "zev_bench_las";
+        std::filesystem::create_directories(f);
+        return f;
+    }();
+    return folder;
+}
+
+std::string RunPath()
+{
+    return (Folder() / "run.qvd").string();
+}
+
+// A down run every centimetre with a 250-channel spectrum in each record.
+void WriteRun()
+{
+    std::FILE* file = std::fopen(RunPath().c_str(), "wb");
+    std::vector<std::uint8_t> block(kSmallBlockBytes, 0);
+    le::PutU16(block, 0, 1000);
+    block[6] = 80;
+    std::vector<std::uint8_t> record(kMaxRecordBytes);
+    for (int i = 0; i < kRecords; ++i) {
+        for (std::size_t ch = 0; ch < 250; ++ch)
+            le::PutU16(block, 12 + 2 * ch, static_cast<std::uint16_t>((i + ch * 7) % 200));
+        DataRecord r;
+        r.depthMm = 100000 + 10 * i;
+        r.speed100 = static_cast<std::int16_t>(600 + i % 50);
+        r.nGamma = static_cast<std::uint16_t>(i % 1000);
+        r.spectrumCode = 1;
+        const std::size_t bytes = EncodeDataRecord(r, block, block, record);
+        std::fwrite(record.data(), 1, bytes, file);
+    }
+    std::fclose(file);
+}
+
+LasExportOptions Options(const LasRunInfo& info)
+{
+    LasExportOptions o;
+    o.inputPath = RunPath();
+    o.outputPath = (Folder() / "run.las").string();
+    o.tmpPath = (Folder() / "las.tmp").string();
+    o.fromDepth = info.fileFirstDepth;
+    o.toDepth = info.fileLastDepth;
+    o.useSpeed = o.useNaturalGamma = o.useTemp = true;
+    o.useWindCps.fill(true);
+    o.windStartCps = {0.06, 0.3, 1.35, 1.66, 2.5, 0.06};
+    o.windEndCps = {3.0, 0.6, 1.55, 1.86, 2.8, 1.0};
+    return o;
+}
+
+LasRunInfo LoadRun()
+{
+    static const bool written = (WriteRun(), true);
+    (void)written;
+    WellHeaderBlock header;
+    header.RecMode = HeaderModeDown;
+    header.step = 1;
+    header.OffsetGamma = 30;
+    LasRunInfo info;
+    LoadLasRunFile(RunPath(), header, info);
+    return info;
+}
+
+void BM_LasExport(benchmark::State& state)
+{
+    const LasRunInfo info = LoadRun();
+    const LasExportOptions options = Options(info);
+    for (auto _ : state) {
+        LasRunInfo loaded;
+        LoadLasRunFile(RunPath(), info.header, loaded);
+        const LasExportResult result = ExportLasRunFile(loaded, options, {});
+        if (result.status != LasExportStatus::Completed)
+            state.SkipWithError(result.message.c_str());
+        benchmark::DoNotOptimize(result.linesWritten);
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_LasExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadRunFile(benchmark::State& state)
+{
+    LoadRun();
+    std::array<char, 1 << 16> buffer{};
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(RunPath().c_str(), "rb");
+        std::size_t total = 0;
+        for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;)
+            total += n;
+        std::fclose(file);
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_ReadRunFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WriteFileOfTheLasSize(benchmark::State& state)
+{
+    const LasRunInfo info = LoadRun();
+    const LasExportOptions options = Options(info);
+    ExportLasRunFile(info, options, {});
+    const std::string text(std::filesystem::file_size(options.outputPath), '1');
+    const std::string path = (Folder() / "plain.las").string();
+    for (auto _ : state) {
+        WholeFileWriter writer;
+        writer.Open(path);
+        for (std::size_t at = 0; at < text.size(); at += 1 << 18)
+            writer.Write(std::string_view(text).substr(at, 1 << 18));
+        if (writer.Commit() != WholeFileWriter::Result::Written)
+            state.SkipWithError("the plain write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_WriteFileOfTheLasSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

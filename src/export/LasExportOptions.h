@@ -1,0 +1,44 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/WellHeaderBlock.h"
+#include "settings/SettingsGlobals.h"
+
+// The value that stands for "no value" in a LAS file and in "las.tmp".
+constexpr double kLasNull = -999.25;
+
+// What the operator chose in the LAS export dialog.
+struct LasExportOptions
+{
+    std::string inputPath;  // the run data file
+    std::string outputPath; // the LAS file
+    std::string tmpPath;    // "las.tmp" in the program folder
+    double fromDepth = 0.0; // m
+    double toDepth = 0.0;   // m
+    bool reverseDepth = false;
+    bool useSpeed = false;
+    bool useNaturalGamma = false;
+    bool useTemp = false;
+    std::array<bool, kLasWindows> useWindCps{};
+    std::array<double, kLasWindows> windStartCps{0.06, 0.06, 0.06, 0.06, 0.06, 0.06}; // MeV
+    std::array<double, kLasWindows> windEndCps{3.0, 3.0, 3.0, 3.0, 3.0, 3.0};         // MeV
+
+    bool AnyCurve() const;
+};
+
+// What loading a run found out: its depths, its grid and its header.
+struct LasRunInfo
+{
+    double fileFirstDepth = 0.0;  // m
+    double fileLastDepth = 0.0;   // m
+    double gridStep = 0.0;        // m, signed in the direction of the run
+    double gridStepAbs = 0.0;     // m
+    std::int32_t runRecords = 0;  // records read whole from the start of the run
+    std::int32_t offsetRows = 0;  // gamma offset in grid rows (up and down runs)
+    std::int32_t recordCount = 0; // runRecords + offsetRows
+    std::int32_t exportMode = 0;  // a RecordingMode
+    std::int32_t intervalMm = 0;  // the step as the dialog shows it
+    WellHeaderBlock header;
+};

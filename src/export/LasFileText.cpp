@@ -1,0 +1,190 @@
+#include "export/LasFileText.h"
+
+#include <string_view>
+
+#include "app/AcquisitionBlocks.h"
+#include "ui/NumberText.h"
+
+namespace {
+
+// The file's lines end in CR LF, the line break of the program's home system,
+// whatever system writes it.
+constexpr std::string_view kRule =
+    "#------------------------------------------------------------------------------\r\n";
+constexpr std::size_t kWellValueWidth = 40;
+
+void AppendFixed(std::string& out, double value, std::size_t width, int decimals)
+{
+    const std::string text = FormatFixed(value, decimals);
+    if (text.size() < width)
+        out.append(width - text.size(), ' ');
+    out += text;
+}
+
+std::string Trimmed(const std::string& value)
+{
+    constexpr std::string_view kBlanks = " \t\r\n\v\f";
+    const auto first = value.find_first_not_of(kBlanks);
+    if (first == std::string::npos)
+        return {};
+    return value.substr(first, value.find_last_not_of(kBlanks) - first + 1);
+}
+
+void AppendDepthLine(std::string& out, std::string_view mnemonic, double value, int decimals,
+                     std::string_view description)
+{
+    out += mnemonic;
+    AppendFixed(out, value, 8, decimals);
+    out += "                            :   ";
+    out += description;
+    out += "\r\n";
+}
+
+void AppendWellLine(std::string& out, std::string_view mnemonic, const std::string& value,
+                    std::string_view description)
+{
+    out += mnemonic;
+    out += PadField(value);
+    out += " :   ";
+    out += description;
+    out += "\r\n";
+}
+
+std::string_view ModeNote(int exportMode)
+{
+    switch (exportMode) {
+    case RecModeUp:
+        return "     Notes: The log is recorded in Up Mode.\r\n";
+    case RecModeDown:
+        return "     Notes: The log is recorded in Down Mode.\r\n";
+    case RecModeTime:
+        return "     Notes: The log is recorded in Time Mode.\r\n";
+    case RecModeStacking:
+        return "     Notes: The log is recorded in Stacking Mode.\r\n";
+    default:
+        return {};
+    }
+}
+
+struct CurveText
+{
+    std::string_view line;
+    std::string_view title;
+};
+
+// Speed, gamma, temperature, WIN1..WIN6, in the order of the data lines.
+// The temperature unit's degree sign is the single byte 0xB0.
+constexpr std::array<CurveText, 3 + kLasWindows> kCurves{{
+    {" SPEED     .M/Min                             :  Logging speed\r\n", "     SPEED"},
+    {" GAMMA     .CPS                               :  Natural gamma\r\n", "     GAMMA"},
+    {" TEMP      .\xB0"
+     "C                                :  Sonde temperature\r\n",
+     "      TEMP"},
+    {" WIN1\t   .CPS                               :  Gamma window 1 \r\n", "     WIN1"},
+    {" WIN2      .CPS                               :  Gamma window 2\r\n", "      WIN2"},
+    {" WIN3\t   .CPS                               :  Gamma window 3\r\n", "      WIN3"},
+    {" WIN4      .CPS                               :  Gamma window 4\r\n", "      WIN4"},
+    {" WIN5\t   .CPS                               :  Gamma window 5\r\n", "      WIN5"},
+    {" WIN6      .CPS                               :  Gamma window 6\r\n", "      WIN6"},
+}};
+
+std::array<bool, 3 + kLasWindows> TickedCurves(const LasExportOptions& options)
+{
+    std::array<bool, 3 + kLasWindows> ticked{options.useSpeed, options.useNaturalGamma, options.useTemp};
+    for (int k = 0; k < kLasWindows; ++k)
+        ticked[3 + k] = options.useWindCps[k];
+    return ticked;
+}
+
+void AppendVersionAndWell(std::string& out, const LasRunInfo& info, const LasHeaderDepths& depths)
+{
+    out += "#Written by Marvolentis s.a. V:1.0\r\n~VERSION INFORMATION\r\n";
+    out += kRule;
+    out += " VERS. 2.0 : CWLS LOG ASCII STANDARD - VERSION 2.0\r\n"
+           " WRAP. NO  : ONE LINE PER DEPTH STEP\r\n"
+           "~WELL INFORMATION\r\n"
+           "#MNEM.UNIT         DATA                                DESCRIPTION \r\n";
+    out += kRule;
+    AppendDepthLine(out, " STRT.M        ", depths.start, 2, "START DEPTH");
+    AppendDepthLine(out, " STOP.M        ", depths.stop, 2, "STOP DEPTH");
+    AppendDepthLine(out, " STEP.M        ", depths.step, info.exportMode == RecModeTime ? 3 : 2,
+                    "STEP VALUE");
+    out += " NULL.         -999.250                            :   NULL VALUE\r\n";
+    const WellHeaderBlock& h = info.header;
+    AppendWellLine(out, " COMP.    ", h.Company, "COMPANY NAME");
+    AppendWellLine(out, " WELL.    ", h.Wellname, "WELL NAME");
+    AppendWellLine(out, " FLD.     ", h.Fieldname, "FIELD NAME");
+    AppendWellLine(out, " LOC.     ", h.Location, "LOCATION");
+    AppendWellLine(out, " CTRY.    ", h.Country, "COUNTRY");
+    AppendWellLine(out, " CNTY.    ", {}, "COUNTY");
+    AppendWellLine(out, " STAT.    ", {}, "STATE");
+    AppendWellLine(out, " SRVC.    ", h.ServiceCompany, "SERVICE COMPANY NAME");
+    AppendWellLine(out, " DATE.    ", h.Date, "DATE");
+    AppendWellLine(out, " UWI.     ", h.UWI, "UNIQUE WELL IDENTIFIER");
+    // The header keeps no API number of its own.
+    AppendWellLine(out, " API.     ", h.UWI, "API REFERENCE NUMBER");
+}
+
+void AppendOtherAndCurves(std::string& out, const LasRunInfo& info, const LasExportOptions& options)
+{
+    out += "~OTHER INFORMATION SECTION\r\n";
+    out += kRule;
+    out += ModeNote(info.exportMode);
+    out += kRule;
+    out += "~CURVE INFORMATION\r\n"
+           "#MNEM.UNIT         API CODE              CURVE DESCRIPTION\r\n";
+    out += kRule;
+    out += " DEPTH     .M                                 :  Depth        \r\n";
+    const auto ticked = TickedCurves(options);
+    for (std::size_t i = 0; i < kCurves.size(); ++i) {
+        if (ticked[i])
+            out += kCurves[i].line;
+    }
+    out += kRule;
+    out += "~A  DEPTH";
+    for (std::size_t i = 0; i < kCurves.size(); ++i) {
+        if (ticked[i])
+            out += kCurves[i].title;
+    }
+}
+
+} // namespace
+
+std::string PadField(const std::string& value)
+{
+    std::string field = Trimmed(value);
+    if (field.empty())
+        field = "N/A";
+    if (field.size() < kWellValueWidth)
+        field.append(kWellValueWidth - field.size(), ' ');
+    return field;
+}
+
+std::string LasHeaderText(const LasRunInfo& info, const LasExportOptions& options,
+                          const LasHeaderDepths& depths)
+{
+    std::string out;
+    AppendVersionAndWell(out, info, depths);
+    AppendOtherAndCurves(out, info, options);
+    return out;
+}
+
+void AppendLasDataLine(std::string& out, const LasRow& row, const LasExportOptions& options)
+{
+    out += "\r\n";
+    AppendFixed(out, row.depth, 9, 2);
+    if (options.useSpeed) {
+        out += "   ";
+        AppendFixed(out, row.speed, 7, 2);
+    }
+    const std::array<double, 2 + kLasWindows> values{row.gamma,      row.temperature, row.windows[0],
+                                                     row.windows[1], row.windows[2],  row.windows[3],
+                                                     row.windows[4], row.windows[5]};
+    const auto ticked = TickedCurves(options);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (ticked[1 + i]) {
+            out += "  ";
+            AppendFixed(out, values[i], 8, 2);
+        }
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <array>
+#include <string>
+
+#include "export/LasExportOptions.h"
+
+// One exported line: the depth as printed (m) and the curves.
+struct LasRow
+{
+    double depth = kLasNull;
+    double speed = kLasNull; // m/min
+    double gamma = kLasNull;
+    double temperature = kLasNull; // degC
+    std::array<double, kLasWindows> windows{kLasNull, kLasNull, kLasNull, kLasNull, kLasNull, kLasNull};
+};
+
+// The depth range and step the header states.
+struct LasHeaderDepths
+{
+    double start = 0.0;
+    double stop = 0.0;
+    double step = 0.0;
+};
+
+// A well value: trimmed, "N/A" when empty, blank-padded to 40 characters.
+std::string PadField(const std::string& value);
+
+// The header, from its first line down to the "~A" line, which ends without
+// a line break: every data line brings its own.
+std::string LasHeaderText(const LasRunInfo& info, const LasExportOptions& options,
+                          const LasHeaderDepths& depths);
+
+// Appends one data line: a line break, the depth and each ticked curve.
+void AppendLasDataLine(std::string& out, const LasRow& row, const LasExportOptions& options);

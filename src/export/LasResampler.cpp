@@ -1,0 +1,221 @@
+#include "export/LasResampler.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "app/AcquisitionBlocks.h"
+#include "app/FreeHelpers.h"
+#include "export/LasTmpFile.h"
+#include "export/LasWindowCps.h"
+
+namespace {
+
+constexpr std::int32_t kProgressEvery = 1024;
+// A jump of more rows than this is a gap the operator is asked about.
+constexpr std::int64_t kMaxRowsWithoutQuestion = 4;
+
+class LasResampler
+{
+public:
+    LasResampler(const LasRunInfo& info, const LasExportOptions& options, const LasExportCallbacks& callbacks,
+                 std::FILE* tmp)
+        : info(info), options(options), callbacks(callbacks), tmp(tmp), step(info.gridStep),
+          stepAbs(std::fabs(info.gridStep))
+    {
+        gridDepth = info.fileFirstDepth;
+        if (info.exportMode == RecModeUp)
+            gridDepth += stepAbs;
+        else if (info.exportMode == RecModeDown)
+            gridDepth -= stepAbs;
+        lastUsedDepth = gridDepth;
+        for (int k = 0; k < kLasWindows; ++k)
+            windows[k] = WindowChannelsFor(options.windStartCps[k], options.windEndCps[k]);
+    }
+
+    LasTmpStatus Run(RunRecordSource& source, LasTmpSummary& summary);
+
+private:
+    bool DepthMode() const { return info.exportMode == RecModeUp || info.exportMode == RecModeDown; }
+    std::int64_t RowsForRecord(double depth);
+    enum class GapAnswer
+    {
+        GoOn,
+        Stop,
+        WriteFailed
+    };
+    GapAnswer ResolveGap(std::int64_t& rows);
+    LasTmpRecord RowOfRecord(const DataRecord& record, std::span<const std::uint8_t> block) const;
+    std::int32_t NextGridDepthCm();
+    bool WriteRow(LasTmpRecord row);
+    bool WriteRows(std::int64_t count, const LasTmpRecord& values);
+    bool WriteTailRows();
+    void Report(std::int32_t records) const;
+
+    const LasRunInfo& info;
+    const LasExportOptions& options;
+    const LasExportCallbacks& callbacks;
+    std::FILE* tmp;
+    const double step;
+    const double stepAbs;
+    double gridDepth = 0.0;
+    double lastUsedDepth = 0.0;
+    std::array<LasWindowChannels, kLasWindows> windows{};
+    std::vector<std::uint8_t> block1 = std::vector<std::uint8_t>(kLargeBlockBytes);
+    std::vector<std::uint8_t> block2 = std::vector<std::uint8_t>(kLargeBlockBytes);
+    bool haveLastRecord = false;
+    LasTmpRecord lastRecordRow;
+    std::int64_t rowsWritten = 0;
+};
+
+LasTmpRecord NullRow()
+{
+    LasTmpRecord row;
+    row.speedWord = kLasNoSpeedWord;
+    row.nGamma = kLasNoGamma;
+    row.temperature = kLasNull;
+    row.windows.fill(kLasNull);
+    return row;
+}
+
+std::span<const std::uint8_t> FirstBlock(const DataRecord& record, const std::vector<std::uint8_t>& block)
+{
+    if (RecordBlockCount(record.spectrumCode) == 0)
+        return {};
+    return std::span<const std::uint8_t>(block).first(RecordBlockBytes(record.spectrumCode));
+}
+
+std::int64_t LasResampler::RowsForRecord(double depth)
+{
+    if (!DepthMode())
+        return 1;
+    // A record closer than half a step to the last one used adds no row.
+    if (stepAbs * 0.5 > std::fabs(lastUsedDepth - depth))
+        return 0;
+    lastUsedDepth = depth;
+    return static_cast<std::int64_t>(RoundHalfAway(std::fabs(depth - gridDepth) / stepAbs));
+}
+
+LasResampler::GapAnswer LasResampler::ResolveGap(std::int64_t& rows)
+{
+    if (rows <= kMaxRowsWithoutQuestion)
+        return GapAnswer::GoOn;
+    if (callbacks.stopAtGap && callbacks.stopAtGap())
+        return GapAnswer::Stop;
+    // Null rows up to the record's own row keep every later row on the grid.
+    if (!WriteRows(rows - 1, NullRow()))
+        return GapAnswer::WriteFailed;
+    rows = 1;
+    return GapAnswer::GoOn;
+}
+
+LasTmpRecord LasResampler::RowOfRecord(const DataRecord& record, std::span<const std::uint8_t> block) const
+{
+    LasTmpRecord row = NullRow();
+    row.speedWord = record.speed100;
+    row.nGamma = record.nGamma;
+    row.temperature = BlockTemperature(block, info.header.HighTemp == 1);
+    for (int k = 0; k < kLasWindows; ++k) {
+        if (options.useWindCps[k])
+            row.windows[k] = ComputeWindowCps(block, windows[k]);
+    }
+    return row;
+}
+
+// The grid moves by the step, then on by a millimetre at a time until its
+// whole-centimetre depth has moved by the step too: rounding never loses a
+// centimetre, and a step that is no whole number of centimetres moves the
+// rows by whole centimetres.
+std::int32_t LasResampler::NextGridDepthCm()
+{
+    const double old = std::trunc(gridDepth * 100);
+    gridDepth += step;
+    while (step * 100 > std::trunc(gridDepth * 100) - old)
+        gridDepth += 0.001;
+    return static_cast<std::int32_t>(std::trunc(gridDepth * 100));
+}
+
+bool LasResampler::WriteRow(LasTmpRecord row)
+{
+    row.depthCm = NextGridDepthCm();
+    if (!WriteTmpRecord(tmp, row))
+        return false;
+    ++rowsWritten;
+    return true;
+}
+
+bool LasResampler::WriteRows(std::int64_t count, const LasTmpRecord& values)
+{
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (!WriteRow(values))
+            return false;
+    }
+    return true;
+}
+
+// Rows past the last record for the gamma offset: the last record's speed,
+// gamma and temperature, no windows. Never more rows than the run gave, so a
+// wild offset in a header cannot fill the disk.
+bool LasResampler::WriteTailRows()
+{
+    if (!haveLastRecord)
+        return true;
+    LasTmpRecord tail = lastRecordRow;
+    tail.windows.fill(kLasNull);
+    return WriteRows(std::clamp<std::int64_t>(info.offsetRows, 0, rowsWritten), tail);
+}
+
+void LasResampler::Report(std::int32_t records) const
+{
+    if (callbacks.progress && records % kProgressEvery == 0)
+        callbacks.progress(LasExportStage::Reading, records, info.runRecords);
+}
+
+LasTmpStatus LasResampler::Run(RunRecordSource& source, LasTmpSummary& summary)
+{
+    summary = {};
+    DataRecord record;
+    for (;;) {
+        const RecordReadResult result = source.Next(record, block1, block2);
+        if (result != RecordReadResult::Record) {
+            summary.endedBy = result;
+            break;
+        }
+        Report(++summary.recordsRead);
+        std::int64_t rows = RowsForRecord(record.DepthMetres());
+        const GapAnswer answer = ResolveGap(rows);
+        if (answer == GapAnswer::WriteFailed)
+            return LasTmpStatus::WriteFailed;
+        if (answer == GapAnswer::Stop) {
+            summary.stoppedAtGap = true;
+            break;
+        }
+        lastRecordRow = RowOfRecord(record, FirstBlock(record, block1));
+        haveLastRecord = true;
+        if (!WriteRows(rows, lastRecordRow))
+            return LasTmpStatus::WriteFailed;
+    }
+    if (summary.endedBy == RecordReadResult::ReadFailed)
+        return LasTmpStatus::ReadFailed;
+    if (!WriteTailRows())
+        return LasTmpStatus::WriteFailed;
+    summary.rowsWritten = rowsWritten;
+    return LasTmpStatus::Built;
+}
+
+} // namespace
+
+LasTmpStatus BuildLasTmpFile(RunRecordSource& source, const LasRunInfo& info, const LasExportOptions& options,
+                             const LasExportCallbacks& callbacks, LasTmpSummary& summary)
+{
+    std::remove(options.tmpPath.c_str());
+    std::FILE* tmp = std::fopen(options.tmpPath.c_str(), "wb");
+    if (!tmp)
+        return LasTmpStatus::CannotOpen;
+    LasTmpStatus status = LasResampler(info, options, callbacks, tmp).Run(source, summary);
+    if (std::fclose(tmp) != 0 && status == LasTmpStatus::Built)
+        status = LasTmpStatus::WriteFailed;
+    return status;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+
+#include "export/LasExportCallbacks.h"
+#include "export/LasExportOptions.h"
+#include "export/LasRecordSource.h"
+
+// What building "las.tmp" met.
+struct LasTmpSummary
+{
+    std::int32_t recordsRead = 0;
+    std::int64_t rowsWritten = 0;
+    bool stoppedAtGap = false; // the operator answered Yes to the gap question
+    RecordReadResult endedBy = RecordReadResult::End;
+};
+
+enum class LasTmpStatus
+{
+    Built,
+    CannotOpen,  // "las.tmp" could not be created
+    ReadFailed,  // the system refused a read of the run
+    WriteFailed, // "las.tmp" took less than a row
+};
+
+// Resamples the run onto the regular depth grid of `info`, one row of
+// "las.tmp" (options.tmpPath, replaced) per grid step, followed by the gamma
+// offset's tail rows. A damaged record ends the reading as the end of the run
+// would; the summary says which.
+LasTmpStatus BuildLasTmpFile(RunRecordSource& source, const LasRunInfo& info, const LasExportOptions& options,
+                             const LasExportCallbacks& callbacks, LasTmpSummary& summary);

@@ -1,0 +1,34 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "settings/SettingsGlobals.h"
+
+// One grid row of "las.tmp": 64 bytes, little-endian, no padding.
+struct LasTmpRecord
+{
+    std::int32_t depthCm = 0;   // grid depth, truncated toward zero
+    std::int16_t speedWord = 0; // m/min x 100 of the source record
+    std::uint16_t nGamma = 0;   // NGAMMA of the source record
+    double temperature = 0.0;   // degC
+    std::array<double, kLasWindows> windows{};
+};
+constexpr std::size_t kLasTmpRecordBytes = 64;
+// NGAMMA of a row without a value.
+constexpr std::uint16_t kLasNoGamma = 65535;
+// Speed word of a row that fills a gap: no recorded speed is this slow.
+constexpr std::int16_t kLasNoSpeedWord = std::numeric_limits<std::int16_t>::min();
+
+void EncodeLasTmpRecord(const LasTmpRecord& row, std::span<std::uint8_t, kLasTmpRecordBytes> out);
+LasTmpRecord DecodeLasTmpRecord(std::span<const std::uint8_t, kLasTmpRecordBytes> in);
+
+// Appends one row; false when the file took less than the whole row.
+bool WriteTmpRecord(std::FILE* file, const LasTmpRecord& row);
+// Every whole row of the file, in order; false when it does not open or a
+// read fails.
+bool ReadTmpFile(const std::string& path, std::vector<LasTmpRecord>& rows);

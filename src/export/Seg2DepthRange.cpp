@@ -1,0 +1,97 @@
+#include "export/Seg2DepthRange.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/FreeHelpers.h"
+#include "export/Seg2Layout.h"
+#include "ui/NumberText.h"
+
+namespace {
+
+std::string MaximalText(double maximum)
+{
+    return "Maximal " + FormatWithFixedFormat(maximum, "%#.3f") + "m by SG2 exportation file !!!";
+}
+
+double ToMillimetres(double depth)
+{
+    return RoundHalfAway(depth * 1000.0) / 1000.0;
+}
+
+std::size_t ToCount(double value)
+{
+    return static_cast<std::size_t>(std::max(0, DoubleToInt(value)));
+}
+
+Seg2RangeAnswer Refuse(std::string message, std::optional<double> start, std::optional<double> end)
+{
+    Seg2RangeAnswer answer;
+    answer.message = std::move(message);
+    answer.start = start;
+    answer.end = end;
+    return answer;
+}
+
+// The order and the limits of the entries, for a run logged downwards (the
+// last depth above the first) or upwards.
+std::optional<Seg2RangeAnswer> CheckOrder(const Seg2DepthSpan& span, double start, double end)
+{
+    const std::string after = "the Beginning is after end depth !!!";
+    if (span.last <= span.first) {
+        if (start > span.first)
+            return Refuse("Set beginnig at max : " + FormatWithFixedFormat(span.first, "%####.3f"),
+                          span.first, {});
+        if (end < span.last)
+            return Refuse("Set end at min : " + FormatWithFixedFormat(span.last, "%####.3f"), {}, span.last);
+        if (end >= start)
+            return Refuse(after, span.first, span.last);
+        return std::nullopt;
+    }
+    if (start < span.first)
+        return Refuse("Set beginnig at min : " + FormatWithFixedFormat(span.first, "%####.3f"), span.first,
+                      {});
+    if (end > span.last)
+        return Refuse("Set End at max : " + FormatWithFixedFormat(span.last, "%####.3f"), {}, span.last);
+    if (end <= start)
+        return Refuse(after, span.first, span.last);
+    return std::nullopt;
+}
+
+} // namespace
+
+Seg2RangeProposal ProposeSeg2Range(const Seg2DepthSpan& span)
+{
+    const double step = std::fabs(span.step);
+    Seg2RangeProposal proposal;
+    proposal.start = span.first;
+    proposal.end = span.last;
+    proposal.info = "Logging Depth : " + FormatWithFixedFormat(span.first, "%####.3f") + "m to " +
+                    FormatWithFixedFormat(span.last, "%####.3f") + "m";
+    if (step > 0.0 && std::fabs(span.last - span.first) / step > static_cast<double>(kSeg2MaxTraces)) {
+        const double maximum = std::ceil(step * 16000.0);
+        proposal.alert = MaximalText(maximum);
+        proposal.end = span.last > span.first ? span.first + maximum : span.first - maximum;
+    }
+    return proposal;
+}
+
+Seg2RangeAnswer CheckSeg2Range(const Seg2DepthSpan& span, double startEntry, double endEntry)
+{
+    const double start = ToMillimetres(startEntry);
+    const double end = ToMillimetres(endEntry);
+    if (auto refused = CheckOrder(span, start, end))
+        return *refused;
+    const double step = std::fabs(span.step);
+    const double count = RoundHalfAway(std::fabs(start - end) / step);
+    Seg2RangeAnswer answer;
+    if (count <= kSeg2MaxSetTraces) {
+        answer.selection =
+            Seg2Selection{ToCount(std::fabs(RoundHalfAway((start - span.first) / step))), ToCount(count)};
+        return answer;
+    }
+    const double maximum = std::ceil(step * 16000.0 * 1000.0) / 1000.0;
+    answer.alert = MaximalText(maximum);
+    answer.end = end <= start ? start - maximum : start + maximum;
+    return answer;
+}

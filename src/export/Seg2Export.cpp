@@ -1,0 +1,189 @@
+#include "export/Seg2Export.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "export/Seg2Layout.h"
+#include "export/Seg2Texts.h"
+#include "header/WholeFileWriter.h"
+
+namespace {
+
+// Output is handed to the file in pieces of this size rather than per trace.
+constexpr std::size_t kFlushBytes = 1 << 18;
+
+// One record and its blocks, in buffers of the export's own.
+struct RecordBuffers
+{
+    DataRecord record;
+    std::vector<std::uint8_t> block1 = std::vector<std::uint8_t>(kLargeBlockBytes);
+    std::vector<std::uint8_t> block2 = std::vector<std::uint8_t>(kLargeBlockBytes);
+
+    RunRead Next(Seg2RecordSource& source) { return source.Next(record, block1, block2); }
+    std::size_t BlockBytes() const { return RecordBlockBytes(record.spectrumCode); }
+};
+
+class ProgressSteps
+{
+public:
+    ProgressSteps(const Seg2Progress& progress, std::size_t total) : progress(progress), total(total) {}
+    void Done(std::size_t done)
+    {
+        const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+        if (progress && percent != last)
+            progress(percent);
+        last = percent;
+    }
+
+private:
+    const Seg2Progress& progress;
+    std::size_t total;
+    int last = -1;
+};
+
+std::vector<std::uint32_t> TraceSizes(const Seg2RunScan& scan, Seg2Selection selection)
+{
+    std::vector<std::uint32_t> sizes;
+    for (std::size_t i = selection.start; i < selection.start + selection.count; ++i)
+        sizes.push_back(
+            static_cast<std::uint32_t>(Seg2TraceBytes(Seg2SampleCount(scan.traces[i].blockBytes))));
+    return sizes;
+}
+
+std::size_t SamplesPerScan(const Seg2RunScan& scan, Seg2Selection selection)
+{
+    const std::size_t first = selection.count > 0 ? selection.start : 0;
+    return Seg2SampleCount(scan.traces[first].blockBytes);
+}
+
+// The second walk over the run, writing as it goes.
+class TracePass
+{
+public:
+    TracePass(Seg2RecordSource& source, const Seg2RunScan& scan, const Seg2HeaderKeys& keys)
+        : source(source), scan(scan), keys(keys)
+    {
+    }
+
+    bool Open(const std::string& outputPath) { return writer.Open(outputPath); }
+    void Append(std::string_view bytes) { pending.append(bytes); }
+    Seg2Outcome WriteTraces(Seg2Selection selection, const Seg2Progress& progress);
+    Seg2Outcome Finish();
+
+private:
+    bool AppendTrace();
+
+    Seg2RecordSource& source;
+    const Seg2RunScan& scan;
+    const Seg2HeaderKeys& keys;
+    WholeFileWriter writer;
+    std::string pending;
+    RecordBuffers buffers;
+    std::vector<float> samples;
+};
+
+// A record that differs from the first walk stops the pass, since the
+// pointers already laid out would no longer hold.
+Seg2Outcome TracePass::WriteTraces(Seg2Selection selection, const Seg2Progress& progress)
+{
+    if (!source.Rewind())
+        return Seg2Outcome::RunChanged;
+    ProgressSteps steps(progress, selection.count);
+    steps.Done(0);
+    const std::size_t end = selection.start + selection.count;
+    for (std::size_t trace = 0; trace < end;) {
+        if (buffers.Next(source) != RunRead::Record)
+            return Seg2Outcome::RunChanged;
+        if (buffers.BlockBytes() == 0)
+            continue;
+        if (buffers.BlockBytes() != scan.traces[trace].blockBytes)
+            return Seg2Outcome::RunChanged;
+        if (trace++ < selection.start)
+            continue;
+        if (!AppendTrace())
+            return Seg2Outcome::WriteFailed;
+        steps.Done(trace - selection.start);
+    }
+    return Seg2Outcome::Exported;
+}
+
+bool TracePass::AppendTrace()
+{
+    const std::span<const std::uint8_t> block(buffers.block1.data(), buffers.BlockBytes());
+    Seg2Samples(block, samples);
+    AppendSeg2Trace(pending, Seg2TraceStrings(keys, buffers.record, block), samples);
+    if (pending.size() < kFlushBytes)
+        return true;
+    const bool written = writer.Write(pending);
+    pending.clear();
+    return written;
+}
+
+Seg2Outcome TracePass::Finish()
+{
+    if (!writer.Write(pending))
+        return Seg2Outcome::WriteFailed;
+    switch (writer.Commit()) {
+    case WholeFileWriter::Result::Written:
+        return Seg2Outcome::Exported;
+    case WholeFileWriter::Result::WriteFailed:
+        return Seg2Outcome::WriteFailed;
+    default:
+        return Seg2Outcome::CannotCreate;
+    }
+}
+
+} // namespace
+
+Seg2RunScan ScanSeg2Run(Seg2RecordSource& source)
+{
+    Seg2RunScan scan;
+    if (!source.Rewind()) {
+        scan.stop = RunRead::ReadFailed;
+        return scan;
+    }
+    RecordBuffers buffers;
+    while ((scan.stop = buffers.Next(source)) == RunRead::Record) {
+        ++scan.records;
+        if (buffers.BlockBytes() > 0)
+            scan.traces.push_back({buffers.record.depthMm, static_cast<std::uint16_t>(buffers.BlockBytes())});
+    }
+    return scan;
+}
+
+Seg2DepthSpan Seg2DepthSpanOf(const Seg2RunScan& scan)
+{
+    Seg2DepthSpan span;
+    if (scan.traces.empty())
+        return span;
+    span.first = scan.traces.front().depthMm / 1000.0;
+    span.last = scan.traces.back().depthMm / 1000.0;
+    span.step = (span.last - span.first) / static_cast<double>(scan.traces.size());
+    return span;
+}
+
+Seg2Selection Seg2TraceRange(std::optional<Seg2Selection> chosen, std::size_t traceCount)
+{
+    Seg2Selection range = chosen.value_or(Seg2Selection{0, traceCount});
+    range.start = std::min(range.start, traceCount);
+    range.count = std::min({range.count, traceCount - range.start, kSeg2MaxTraces});
+    return range;
+}
+
+Seg2Outcome WriteSeg2File(Seg2RecordSource& source, const Seg2RunScan& scan, Seg2Selection selection,
+                          const Seg2HeaderKeys& keys, std::string_view runTitle,
+                          const std::string& outputPath, const Seg2Progress& progress)
+{
+    if (scan.traces.empty())
+        return scan.records == 0 ? Seg2Outcome::NoRecord : Seg2Outcome::NoSpectrum;
+    selection = Seg2TraceRange(selection, scan.traces.size());
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(outputPath).parent_path(), error);
+    TracePass pass(source, scan, keys);
+    if (error || !pass.Open(outputPath))
+        return Seg2Outcome::CannotCreate;
+    pass.Append(Seg2FileDescriptor(TraceSizes(scan, selection),
+                                   Seg2FileStrings(keys, SamplesPerScan(scan, selection), runTitle)));
+    const Seg2Outcome walked = pass.WriteTraces(selection, progress);
+    return walked == Seg2Outcome::Exported ? pass.Finish() : walked;
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/Seg2HeaderKeys.h"
+#include "export/Seg2RecordSource.h"
+
+// Exports a recorded run as a SEG-2 file, one trace per record that holds a
+// spectrum block. The run is walked twice: once to learn what it holds, once
+// to write it. Records without a block give no trace; the first damaged
+// record ends what the run holds.
+
+struct Seg2TraceEntry
+{
+    std::int32_t depthMm = 0;
+    std::uint16_t blockBytes = 0;
+};
+
+struct Seg2RunScan
+{
+    std::vector<Seg2TraceEntry> traces; // in run order, up to the end or the damage
+    std::size_t records = 0;            // readable records before the end or the damage
+    RunRead stop = RunRead::End;        // why the walk ended
+
+    bool Damaged() const { return stop != RunRead::End; }
+};
+
+Seg2RunScan ScanSeg2Run(Seg2RecordSource& source);
+
+// What the depth-range dialog starts from: the first and last trace's depth
+// in metres, and the run's depth per trace.
+struct Seg2DepthSpan
+{
+    double first = 0.0;
+    double last = 0.0;
+    double step = 0.0;
+};
+Seg2DepthSpan Seg2DepthSpanOf(const Seg2RunScan& scan);
+
+// A run of consecutive traces by index.
+struct Seg2Selection
+{
+    std::size_t start = 0;
+    std::size_t count = 0;
+};
+// The traces to write: the chosen ones, or the whole run when nothing was
+// chosen; never past the run's end nor more than a SEG-2 file holds.
+Seg2Selection Seg2TraceRange(std::optional<Seg2Selection> chosen, std::size_t traceCount);
+
+enum class Seg2Outcome
+{
+    Exported,
+    NoRecord,     // not even the first record reads
+    NoSpectrum,   // no record holds a spectrum block
+    CannotCreate, // the output folder or file cannot be made
+    WriteFailed,
+    RunChanged, // the second walk did not find what the first found
+};
+
+// Percent done, 0 to 100, each value once.
+using Seg2Progress = std::function<void(int percent)>;
+
+// Writes the selected traces to `outputPath` through a temporary file that
+// replaces it only once whole; on any failure an earlier export stays as it
+// was. Creates the output's folder when missing.
+Seg2Outcome WriteSeg2File(Seg2RecordSource& source, const Seg2RunScan& scan, Seg2Selection selection,
+                          const Seg2HeaderKeys& keys, std::string_view runTitle,
+                          const std::string& outputPath, const Seg2Progress& progress = {});

@@ -1,0 +1,152 @@
+#include "export/Seg2Texts.h"
+
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+
+#include "app/WellHeaderBlock.h"
+#include "export/Seg2Layout.h"
+#include "platform/ByteLayout.h"
+#include "ui/NumberText.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kMonthNames = {"january",   "february", "march",    "april",
+                                                          "may",       "june",     "july",     "august",
+                                                          "september", "october",  "november", "december"};
+
+std::string Lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool AllDigits(std::string_view text)
+{
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return !text.empty();
+}
+
+// 1 to 12 for a full English month name or its first three letters, else 0.
+unsigned MonthNumber(std::string_view name)
+{
+    const std::string lower = Lower(name);
+    for (std::size_t i = 0; i < kMonthNames.size(); ++i) {
+        if (lower == kMonthNames[i] || lower == kMonthNames[i].substr(0, 3))
+            return static_cast<unsigned>(i + 1);
+    }
+    return 0;
+}
+
+std::string TraceLogType(int recMode)
+{
+    switch (recMode) {
+    case HeaderModeTime:
+        return " TIME";
+    case HeaderModeUp:
+        return " UP";
+    case HeaderModeDown:
+        return " DOWN";
+    case HeaderModeStacking:
+        return " STACKING";
+    default:
+        return "";
+    }
+}
+
+// The sonde's gamma point sits OffsetGamma cm above the depth reference; in
+// the depth modes a sample stands for the middle of the step it closes.
+double ReceiverDepth(const Seg2HeaderKeys& keys, std::int32_t depthMm)
+{
+    double depth = depthMm / 1000.0 - keys.OffsetGamma / 100.0;
+    if (keys.RecMode == HeaderModeUp)
+        depth += keys.step / 200.0;
+    else if (keys.RecMode == HeaderModeDown)
+        depth -= keys.step / 200.0;
+    return depth;
+}
+
+bool HasLineSeparation(int recMode)
+{
+    return recMode == HeaderModeUp || recMode == HeaderModeDown || recMode == HeaderModeStacking;
+}
+
+} // namespace
+
+std::string Seg2AcquisitionDate(std::string_view headerDate)
+{
+    std::istringstream words{std::string(headerDate)};
+    std::string day, month, year, extra;
+    if (!(words >> day >> month >> year) || (words >> extra) || day.size() > 2 || !AllDigits(day) ||
+        year.size() != 4 || !AllDigits(year))
+        return std::string(headerDate);
+    const unsigned dayNumber = static_cast<unsigned>(std::stoi(day));
+    const unsigned monthNumber = MonthNumber(month);
+    const std::chrono::year_month_day date{std::chrono::year(std::stoi(year)),
+                                           std::chrono::month(monthNumber), std::chrono::day(dayNumber)};
+    if (!date.ok())
+        return std::string(headerDate);
+    std::string abbreviation(kMonthNames[monthNumber - 1].substr(0, 3));
+    for (char& c : abbreviation)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u/%s/%s", dayNumber, abbreviation.c_str(), year.c_str());
+    return text;
+}
+
+std::string Seg2FileStrings(const Seg2HeaderKeys& keys, std::size_t samplesPerScan, std::string_view runTitle)
+{
+    std::string out = Seg2String("ACQUISITION_DATE " + Seg2AcquisitionDate(keys.Date));
+    out += Seg2String("COMPANY " + keys.Company.substr(0, 15));
+    if (HasLineSeparation(keys.RecMode))
+        out += Seg2String("SPR_LINE_SEPARATION " + std::to_string(keys.step));
+    out += Seg2String("SPR_SAMPLES_PER_SCAN " + std::to_string(samplesPerScan));
+    out += Seg2String("UNITS METERS");
+    out += Seg2String("NOTE LOG_TITLE:" + std::string(runTitle.substr(0, 32)) + " LOG_UNIT: keV");
+    return out;
+}
+
+std::size_t Seg2SampleCount(std::size_t blockBytes)
+{
+    return blockBytes == kLargeBlockBytes ? 510 : 255;
+}
+
+void Seg2Samples(std::span<const std::uint8_t> block, std::vector<float>& samples)
+{
+    const std::size_t count = Seg2SampleCount(block.size());
+    const std::size_t channels = block.size() == kSmallBlockBytes || block.size() == kLargeBlockBytes
+                                     ? (block.size() - ChannelOffsetFor(block.size())) / 2
+                                     : 0;
+    const SpectrumBlockHeader head = ReadSpectrumBlockHeader(block);
+    const double countTime = head.countTimeMs == 0 ? 1.0 : head.countTimeMs;
+    const double divisor = ScaleFactorForCode(head.scaleCode);
+    samples.assign(count - channels, 0.0f);
+    for (std::size_t i = 0; i < channels; ++i) {
+        const std::uint16_t channel = le::U16(block, ChannelOffsetFor(block.size()) + 2 * i);
+        samples.push_back(static_cast<float>(channel * 1000.0 / countTime / divisor));
+    }
+}
+
+std::string Seg2TraceStrings(const Seg2HeaderKeys& keys, const DataRecord& record,
+                             std::span<const std::uint8_t> block)
+{
+    const double degreesPerStep = keys.HighTemp == 1 ? 0.5 : 0.25;
+    const SpectrumBlockHeader head = ReadSpectrumBlockHeader(block);
+    std::string out = Seg2String("DELAY 0.000");
+    out += Seg2String("RECEIVER_LOCATION 0 0 " +
+                      FormatWithFixedFormat(ReceiverDepth(keys, record.depthMm), "%#8.2f"));
+    out += Seg2String(block.size() == kLargeBlockBytes ? "SAMPLE_INTERVAL 0.000006"
+                                                       : "SAMPLE_INTERVAL 0.000012");
+    out += Seg2String("TEMPERATURE " + FormatWithFixedFormat(head.temperatureRaw * degreesPerStep, "%2.2f"));
+    out += Seg2String("TRACE_TYPE ZEV_DATA");
+    out += Seg2String("NOTE LOG_TYPE:" + TraceLogType(keys.RecMode));
+    out += Seg2String("NGAMMA " + FormatWithFixedFormat(record.nGamma, "%#8.2f"));
+    return out;
+}

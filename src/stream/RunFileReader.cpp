@@ -1,0 +1,172 @@
+#include "stream/RunFileReader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::span<const std::uint8_t> RunRecord::Block(int index) const
+{
+    if (index < 0 || index >= blockCount)
+        return {};
+    return std::span<const std::uint8_t>(blocks[static_cast<std::size_t>(index)]).first(blockBytes);
+}
+
+RunFileReader::~RunFileReader()
+{
+    Close();
+}
+
+bool RunFileReader::Open(const std::string& path)
+{
+    Close();
+    lastError_.clear();
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        lastError_ = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void RunFileReader::Close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    position_ = 0;
+}
+
+std::int64_t RunFileReader::Size()
+{
+    struct stat info = {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
+        lastError_ = fd_ < 0 ? std::strerror(EBADF) : std::strerror(errno);
+        return -1;
+    }
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+std::int64_t RunFileReader::ReadAt(std::int64_t at, std::span<std::uint8_t> out)
+{
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
+                                  static_cast<off_t>(at + static_cast<std::int64_t>(done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            lastError_ = std::strerror(errno);
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+RunRead RunFileReader::ReadRecordAt(std::int64_t at, RunRecord& record)
+{
+    if (fd_ < 0) {
+        lastError_ = std::strerror(EBADF);
+        return RunRead::Failed;
+    }
+    const std::span<std::uint8_t> bytes(bytes_);
+    const std::int64_t headRead = ReadAt(at, bytes.first(kRecordHeadBytes));
+    if (headRead < 0)
+        return RunRead::Failed;
+    if (headRead == 0)
+        return RunRead::End;
+    if (headRead < static_cast<std::int64_t>(kRecordHeadBytes))
+        return RunRead::Cut;
+    // The spectrum code alone gives the length, and no code gives more than
+    // the buffer holds.
+    const std::size_t length = RecordBytesFor(bytes[23]);
+    const std::size_t rest = length - kRecordHeadBytes;
+    const std::int64_t restRead =
+        ReadAt(at + static_cast<std::int64_t>(kRecordHeadBytes), bytes.subspan(kRecordHeadBytes, rest));
+    if (restRead < 0)
+        return RunRead::Failed;
+    if (restRead < static_cast<std::int64_t>(rest))
+        return RunRead::Cut;
+    std::size_t decodedLength = 0;
+    const RecordStatus status =
+        DecodeDataRecord(bytes.first(length), record.head, record.blocks[0], record.blocks[1], decodedLength);
+    record.start = at;
+    record.length = length;
+    record.blockBytes = RecordBlockBytes(record.head.spectrumCode);
+    record.blockCount = RecordBlockCount(record.head.spectrumCode);
+    return status == RecordStatus::Ok ? RunRead::Record : RunRead::BadChecksum;
+}
+
+RunRead RunFileReader::Next(RunRecord& record)
+{
+    const RunRead result = ReadRecordAt(position_, record);
+    if (result == RunRead::Record || result == RunRead::BadChecksum)
+        position_ += static_cast<std::int64_t>(record.length);
+    return result;
+}
+
+bool RunFileReader::Seek(std::int64_t position)
+{
+    if (position < 0 || position > Size())
+        return false;
+    position_ = position;
+    return true;
+}
+
+bool RunFileReader::SeekToRecord(std::int64_t index)
+{
+    if (index < 0)
+        return false;
+    std::int64_t at = 0;
+    RunRecord record;
+    for (std::int64_t i = 0; i < index; ++i) {
+        const RunRead result = ReadRecordAt(at, record);
+        if (result != RunRead::Record && result != RunRead::BadChecksum)
+            return false;
+        at += static_cast<std::int64_t>(record.length);
+    }
+    position_ = at;
+    return true;
+}
+
+RunFileWalk RunFileReader::Walk()
+{
+    RunFileWalk walk;
+    // Bounded by the size, so that a device that reads without end (zeros
+    // make valid short records) ends the walk too.
+    const std::int64_t size = Size();
+    if (size < 0) {
+        walk.end = RunRead::Failed;
+        return walk;
+    }
+    RunRecord record;
+    std::int64_t at = 0;
+    while (at < size) {
+        const RunRead result = ReadRecordAt(at, record);
+        if (result != RunRead::Record && result != RunRead::BadChecksum) {
+            walk.end = result;
+            break;
+        }
+        walk.records += 1;
+        walk.badRecords += result == RunRead::BadChecksum ? 1 : 0;
+        walk.lastRecordStart = at;
+        at += static_cast<std::int64_t>(record.length);
+        walk.wholeEnd = at;
+    }
+    return walk;
+}
+
+std::optional<std::int64_t> RunFileWholeRecordsEnd(const std::string& path)
+{
+    RunFileReader reader;
+    if (!reader.Open(path))
+        return std::nullopt;
+    const RunFileWalk walk = reader.Walk();
+    if (walk.end == RunRead::Failed)
+        return std::nullopt;
+    return walk.wholeEnd;
+}

@@ -1,0 +1,94 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "stream/DataRecord.h"
+
+// What one read of a run file met.
+enum class RunRead
+{
+    Record,      // a whole record with a good checksum
+    BadChecksum, // a whole record whose checksum differs; the next one still reads
+    End,         // the clean end: the previous record ended where the file ends
+    Cut,         // fewer bytes left than the head or its blocks need
+    Failed,      // the system refused the read (LastError says why)
+};
+
+// One record as read, with its blocks in buffers of its own, so that it can
+// be kept or handed to another thread while the reader goes on.
+struct RunRecord
+{
+    DataRecord head;
+    std::int64_t start = 0; // file position of the record
+    std::size_t length = 0; // whole length, checksum included
+    std::size_t blockBytes = 0;
+    int blockCount = 0;
+    std::array<std::array<std::uint8_t, kLargeBlockBytes>, 2> blocks{};
+
+    // Block 0 or 1 as the record holds it; empty when it has no such block.
+    std::span<const std::uint8_t> Block(int index) const;
+};
+
+// What a walk over the whole file found. Records differ in size (one without
+// a spectrum block is shorter), so only a walk can count them.
+struct RunFileWalk
+{
+    std::int64_t records = 0;    // whole records, a bad checksum included
+    std::int64_t badRecords = 0; // of which with a bad checksum
+    std::int64_t lastRecordStart = -1;
+    std::int64_t wholeEnd = 0;  // where the last whole record ends
+    RunRead end = RunRead::End; // End, Cut or Failed
+};
+
+// Reads a run data file record by record through a handle and a position of
+// its own: replay, the open flow and the exports each hold one, so that no
+// reader ever moves another's position.
+class RunFileReader
+{
+public:
+    RunFileReader() = default;
+    ~RunFileReader();
+    RunFileReader(const RunFileReader&) = delete;
+    RunFileReader& operator=(const RunFileReader&) = delete;
+
+    // False with errno's text in LastError() when the file cannot be opened.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& LastError() const { return lastError_; }
+
+    // Reads the record at the position. The position moves behind a whole
+    // record (also one with a bad checksum) and stays on a cut one, so that
+    // it always sits on a record start.
+    RunRead Next(RunRecord& record);
+
+    std::int64_t Position() const { return position_; }
+    // False, leaving the position, for a place outside the file.
+    bool Seek(std::int64_t position);
+    void Rewind() { position_ = 0; }
+    // Moves to the start of record `index` (0 the first) by walking; false,
+    // leaving the position, when the file holds fewer whole records.
+    bool SeekToRecord(std::int64_t index);
+    // Walks every record from the start; the position stays where it was.
+    RunFileWalk Walk();
+    // The file's present size, or -1 when it cannot be asked.
+    std::int64_t Size();
+
+private:
+    // Bytes read at `at` into `out`; fewer only at the end of the file, -1 on a failed read.
+    std::int64_t ReadAt(std::int64_t at, std::span<std::uint8_t> out);
+    RunRead ReadRecordAt(std::int64_t at, RunRecord& record);
+
+    int fd_ = -1;
+    std::int64_t position_ = 0;
+    std::string lastError_;
+    std::array<std::uint8_t, kMaxRecordBytes> bytes_{};
+};
+
+// End of the last whole record of the file at `path`, for a recording that
+// goes on behind it; nullopt when the file cannot be read to the end.
+std::optional<std::int64_t> RunFileWholeRecordsEnd(const std::string& path);

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "LasFixture.h"
+#include "export/LasResampler.h"
+#include "export/LasRunLoader.h"
+
+// Rows of "las.tmp": one per grid step, with the gap question, the gamma
+// offset's tail rows and records without a spectrum.
+
+namespace {
+
+class LasResampling : public LasTest
+{
+protected:
+    std::vector<LasTmpRecord> Resample(const std::vector<RunRecord>& run, const WellHeaderBlock& header,
+                                       std::vector<bool> answers = {})
+    {
+        MemoryRunSource loadSource(run);
+        EXPECT_TRUE(LoadLasRun(loadSource, header, info));
+        LasExportOptions options = EveryCurve();
+        options.tmpPath = PathOf("las.tmp");
+        LasExportCallbacks callbacks;
+        callbacks.stopAtGap = [&] {
+            ++questions;
+            return answers.at(static_cast<std::size_t>(questions - 1));
+        };
+        MemoryRunSource source(run);
+        EXPECT_EQ(BuildLasTmpFile(source, info, options, callbacks, summary), LasTmpStatus::Built);
+        return TmpRows(options.tmpPath);
+    }
+
+    static std::vector<std::int32_t> Depths(const std::vector<LasTmpRecord>& rows)
+    {
+        std::vector<std::int32_t> d;
+        for (const auto& r : rows)
+            d.push_back(r.depthCm);
+        return d;
+    }
+    static std::vector<std::uint16_t> Gammas(const std::vector<LasTmpRecord>& rows)
+    {
+        std::vector<std::uint16_t> g;
+        for (const auto& r : rows)
+            g.push_back(r.nGamma);
+        return g;
+    }
+
+    LasRunInfo info;
+    LasTmpSummary summary;
+    int questions = 0;
+};
+
+TEST_F(LasResampling, DownRunGivesOneRowPerStepFromTheFirstDepth)
+{
+    const auto rows = Resample(EvenRun(10000, 100, 21), FixtureHeader(HeaderModeDown, 10));
+    EXPECT_EQ(info.recordCount, 21);
+    EXPECT_EQ(info.intervalMm, 100);
+    ASSERT_EQ(rows.size(), 21u);
+    for (int i = 0; i < 21; ++i)
+        EXPECT_EQ(rows[i].depthCm, 1000 + 10 * i);
+}
+
+TEST_F(LasResampling, UpRunRunsFromTheDeepestDepthUpward)
+{
+    const auto rows = Resample(EvenRun(12000, -100, 21), FixtureHeader(HeaderModeUp, 10));
+    EXPECT_EQ(info.intervalMm, -100);
+    ASSERT_EQ(rows.size(), 21u);
+    EXPECT_EQ(rows.front().depthCm, 1200);
+    EXPECT_EQ(rows.back().depthCm, 1000);
+}
+
+TEST_F(LasResampling, GammaOffsetAddsTailRowsWithTheLastRecordsValuesAndNoWindows)
+{
+    const auto rows = Resample(EvenRun(10000, 100, 21), FixtureHeader(HeaderModeDown, 10, 30));
+    EXPECT_EQ(info.offsetRows, 3);
+    EXPECT_EQ(info.recordCount, 24);
+    ASSERT_EQ(rows.size(), 24u);
+    for (int i = 21; i < 24; ++i) {
+        EXPECT_EQ(rows[i].depthCm, 1000 + 10 * i);
+        EXPECT_EQ(rows[i].speedWord, rows[20].speedWord);
+        EXPECT_EQ(rows[i].nGamma, rows[20].nGamma);
+        EXPECT_EQ(rows[i].temperature, rows[20].temperature);
+        for (double w : rows[i].windows)
+            EXPECT_EQ(w, kLasNull);
+    }
+}
+
+struct SpacingCase
+{
+    std::int32_t nextMm; // the second record, after one at 10.00 m; step 10 cm
+    std::vector<std::int32_t> depthsCm;
+};
+
+class RecordSpacing : public LasResampling, public ::testing::WithParamInterface<SpacingCase>
+{
+};
+
+TEST_P(RecordSpacing, RowsForTheNextRecord)
+{
+    std::vector<RunRecord> run = EvenRun(10000, 100, 2);
+    run[1].depthMm = GetParam().nextMm;
+    EXPECT_EQ(Depths(Resample(run, FixtureHeader(HeaderModeDown, 10))), GetParam().depthsCm);
+    EXPECT_EQ(questions, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DownRun, RecordSpacing,
+                         ::testing::Values(SpacingCase{10010, {1000}},                         // 1 cm: no row
+                                           SpacingCase{10060, {1000, 1010}},                   // 6 cm: one
+                                           SpacingCase{10400, {1000, 1010, 1020, 1030, 1040}}, // 40 cm: four
+                                           SpacingCase{9800, {1000, 1010, 1020}})); // behind: on by 2
+
+TEST_F(LasResampling, GapAnsweredNoIsFilledWithNullRowsUpToTheRecordsOwnRow)
+{
+    std::vector<RunRecord> run = EvenRun(10000, 100, 2);
+    const auto after = EvenRun(10800, 100, 3);
+    run.insert(run.end(), after.begin(), after.end());
+    const auto rows = Resample(run, FixtureHeader(HeaderModeDown, 10, 20), {false});
+    EXPECT_EQ(questions, 1) << "asked once for the gap, not again at every later record";
+    EXPECT_EQ(Depths(rows), (std::vector<std::int32_t>{1000, 1010, 1020, 1030, 1040, 1050, 1060, 1070, 1080,
+                                                       1090, 1100, 1110, 1120}));
+    for (int i = 2; i < 8; ++i) {
+        EXPECT_EQ(rows[i].speedWord, kLasNoSpeedWord);
+        EXPECT_EQ(rows[i].nGamma, kLasNoGamma);
+        EXPECT_EQ(rows[i].temperature, kLasNull);
+        EXPECT_EQ(rows[i].windows[0], kLasNull);
+    }
+    EXPECT_EQ(Gammas(rows), (std::vector<std::uint16_t>{100, 101, 65535, 65535, 65535, 65535, 65535, 65535,
+                                                        100, 101, 102, 102, 102}));
+}
+
+TEST_F(LasResampling, GapAnsweredYesEndsTheReadingWithTheTailRowsOfTheLastRowWritten)
+{
+    std::vector<RunRecord> run = EvenRun(10000, 100, 2);
+    const auto after = EvenRun(10800, 100, 3);
+    run.insert(run.end(), after.begin(), after.end());
+    const auto rows = Resample(run, FixtureHeader(HeaderModeDown, 10, 20), {true});
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(summary.stoppedAtGap);
+    EXPECT_EQ(Depths(rows), (std::vector<std::int32_t>{1000, 1010, 1020, 1030}));
+    EXPECT_EQ(Gammas(rows), (std::vector<std::uint16_t>{100, 101, 101, 101}));
+}
+
+TEST_F(LasResampling, EachGapIsAskedAboutOnce)
+{
+    std::vector<RunRecord> run = EvenRun(10000, 100, 1);
+    for (std::int32_t mm : {11000, 11100, 12000})
+        run.push_back(EvenRun(mm, 0, 1)[0]);
+    const auto rows = Resample(run, FixtureHeader(HeaderModeDown, 10), {false, false});
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(rows.size(), 21u);
+    EXPECT_EQ(rows.back().depthCm, 1200);
+}
+
+TEST_F(LasResampling, RecordWithoutSpectrumHasNullTemperatureAndWindowsNotThePreviousOnes)
+{
+    auto run = EvenRun(10000, 100, 3);
+    run[1].block.clear();
+    const auto rows = Resample(run, FixtureHeader(HeaderModeDown, 10));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].temperature, 20.0);
+    EXPECT_EQ(rows[1].temperature, kLasNull);
+    for (double w : rows[1].windows)
+        EXPECT_EQ(w, kLasNull);
+    EXPECT_EQ(rows[1].nGamma, 101);
+    EXPECT_EQ(rows[2].windows[0], 250.0 * 3);
+}
+
+TEST_F(LasResampling, HighTemperatureSondeCountsHalfDegrees)
+{
+    const auto rows = Resample(EvenRun(10000, 100, 1), FixtureHeader(HeaderModeDown, 10, 0, 1));
+    EXPECT_EQ(rows.at(0).temperature, 40.0);
+}
+
+TEST_F(LasResampling, TimeRunGivesOneRowPerRecordMovingByWholeCentimetres)
+{
+    const auto rows = Resample(EvenRun(10000, 10, 101), FixtureHeader(HeaderModeTime, 250));
+    EXPECT_NEAR(info.gridStepAbs, 0.0099, 0.0001);
+    EXPECT_DOUBLE_EQ(info.gridStep, 0.010);
+    EXPECT_EQ(info.intervalMm, 10);
+    ASSERT_EQ(rows.size(), 101u);
+    EXPECT_EQ(rows[0].depthCm, 1001);
+    EXPECT_EQ(rows[100].depthCm, 1101);
+}
+
+TEST_F(LasResampling, StackingRunHoldsTheFirstDepthInEveryRow)
+{
+    const auto rows = Resample(EvenRun(25000, 10, 3), FixtureHeader(HeaderModeStacking, 1000));
+    EXPECT_EQ(info.gridStep, 0.0);
+    EXPECT_EQ(Depths(rows), (std::vector<std::int32_t>{2500, 2500, 2500}));
+}
+
+TEST_F(LasResampling, DamagedRecordEndsTheReadingAndSaysSo)
+{
+    const auto run = EvenRun(10000, 100, 3);
+    MemoryRunSource loadSource(run);
+    ASSERT_TRUE(LoadLasRun(loadSource, FixtureHeader(HeaderModeDown, 10), info));
+    LasExportOptions options = EveryCurve();
+    options.tmpPath = PathOf("las.tmp");
+    MemoryRunSource source(run, RecordReadResult::BadChecksum);
+    EXPECT_EQ(BuildLasTmpFile(source, info, options, {}, summary), LasTmpStatus::Built);
+    EXPECT_EQ(summary.endedBy, RecordReadResult::BadChecksum);
+    EXPECT_EQ(TmpRows(options.tmpPath).size(), 3u);
+
+    MemoryRunSource failing(run, RecordReadResult::ReadFailed);
+    EXPECT_EQ(BuildLasTmpFile(failing, info, options, {}, summary), LasTmpStatus::ReadFailed);
+}
+
+TEST_F(LasResampling, TmpRecordIsSixtyFourLittleEndianBytes)
+{
+    LasTmpRecord row;
+    row.depthCm = -1234;
+    row.speedWord = -321;
+    row.nGamma = 65535;
+    row.temperature = 20.25;
+    row.windows = {1.5, -999.25, 0, 3, 4, 5};
+    std::array<std::uint8_t, kLasTmpRecordBytes> bytes{};
+    EncodeLasTmpRecord(row, bytes);
+    // depth -1234, speed -321, NGAMMA 65535, then the temperature 20.25 as a double
+    const std::array<std::uint8_t, 16> head{0x2E, 0xFB, 0xFF, 0xFF, 0xBF, 0xFE, 0xFF, 0xFF,
+                                            0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x34, 0x40};
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
+    const LasTmpRecord back = DecodeLasTmpRecord(bytes);
+    EXPECT_EQ(back.depthCm, row.depthCm);
+    EXPECT_EQ(back.speedWord, row.speedWord);
+    EXPECT_EQ(back.temperature, row.temperature);
+    EXPECT_EQ(back.windows, row.windows);
+}
+
+} // namespace

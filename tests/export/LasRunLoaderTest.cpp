@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "LasFixture.h"
+#include "app/AcquisitionBlocks.h"
+#include "export/LasFileExport.h"
+#include "export/LasRunFileSource.h"
+#include "export/LasRunLoader.h"
+
+// Loading a run: its depths and record count come from walking its records,
+// and runs the export cannot grid are refused.
+
+namespace {
+
+class LasLoading : public LasTest
+{
+protected:
+    LasRunInfo info;
+};
+
+TEST_F(LasLoading, RecordsOfDifferentSizesAreCountedByWalkingTheRun)
+{
+    auto run = EvenRun(10000, 100, 6);
+    run[0].block.clear(); // 28 bytes: the file size over it would count 143 records
+    run[3].block = SpectrumBlock(5, kLargeBlockBytes);
+    ASSERT_EQ(LoadLasRunFile(WriteRun(run), FixtureHeader(HeaderModeDown, 10), info), LasLoadStatus::Loaded);
+    EXPECT_EQ(info.runRecords, 6);
+    EXPECT_DOUBLE_EQ(info.fileFirstDepth, 10.0);
+    EXPECT_DOUBLE_EQ(info.fileLastDepth, 10.5);
+}
+
+struct RefusedCase
+{
+    const char* what;
+    int recMode;
+    int step;
+};
+
+class RefusedRun : public LasLoading, public ::testing::WithParamInterface<RefusedCase>
+{
+};
+
+TEST_P(RefusedRun, IsRefusedAsAnInvalidLog)
+{
+    const auto path = WriteRun(EvenRun(10000, 100, 3));
+    EXPECT_EQ(LoadLasRunFile(path, FixtureHeader(GetParam().recMode, GetParam().step), info),
+              LasLoadStatus::Invalid)
+        << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Header, RefusedRun,
+                         ::testing::Values(RefusedCase{"step 0", HeaderModeDown, 0},
+                                           RefusedCase{"negative step", HeaderModeUp, -10},
+                                           RefusedCase{"step 0 in a time run", HeaderModeTime, 0},
+                                           RefusedCase{"unknown mode", 5, 10}));
+
+TEST_F(LasLoading, RunWhoseFirstRecordDoesNotReadBackIsRefused)
+{
+    Bytes bytes = EncodeRunRecord(EvenRun(10000, 100, 1)[0]);
+    bytes[100] ^= 0x40;
+    const auto header = FixtureHeader(HeaderModeDown, 10);
+    EXPECT_EQ(LoadLasRunFile(WriteBytes(bytes, "bad.qvd"), header, info), LasLoadStatus::Invalid);
+    bytes.resize(20);
+    EXPECT_EQ(LoadLasRunFile(WriteBytes(bytes, "cut.qvd"), header, info), LasLoadStatus::Invalid);
+    EXPECT_EQ(LoadLasRunFile(WriteBytes({}, "empty.qvd"), header, info), LasLoadStatus::Invalid);
+    EXPECT_EQ(LoadLasRunFile(PathOf("missing.qvd"), header, info), LasLoadStatus::CannotOpen);
+    EXPECT_EQ(LoadLasRunFile(folder.string(), header, info), LasLoadStatus::Invalid)
+        << "a folder reads nothing";
+}
+
+TEST_F(LasLoading, DamagedRecordLaterInTheRunEndsTheRunBeforeIt)
+{
+    const auto run = EvenRun(10000, 100, 4);
+    Bytes bytes;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        Bytes rec = EncodeRunRecord(run[i]);
+        if (i == 2)
+            rec[30] ^= 0x01;
+        bytes.insert(bytes.end(), rec.begin(), rec.end());
+    }
+    ASSERT_EQ(LoadLasRunFile(WriteBytes(bytes, "run.qvd"), FixtureHeader(HeaderModeDown, 10), info),
+              LasLoadStatus::Loaded);
+    EXPECT_EQ(info.runRecords, 2);
+    EXPECT_DOUBLE_EQ(info.fileLastDepth, 10.1);
+}
+
+TEST_F(LasLoading, FileSourceTellsCleanEndCutRecordAndBadChecksumApart)
+{
+    const auto run = EvenRun(10000, 100, 2);
+    Bytes bytes = EncodeRunRecord(run[0]);
+    Bytes second = EncodeRunRecord(run[1]);
+    second[40] ^= 0x01;
+    Bytes cut = EncodeRunRecord(run[1]);
+    cut.resize(300);
+    struct Case
+    {
+        Bytes tail;
+        RecordReadResult second;
+    };
+    for (const auto& c : {Case{{}, RecordReadResult::End}, Case{second, RecordReadResult::BadChecksum},
+                          Case{cut, RecordReadResult::Cut}, Case{Bytes(10, 0), RecordReadResult::Cut}}) {
+        Bytes file = bytes;
+        file.insert(file.end(), c.tail.begin(), c.tail.end());
+        LasRunFileSource source;
+        ASSERT_TRUE(source.Open(WriteBytes(file, "run.qvd")));
+        DataRecord record;
+        Bytes b1(kLargeBlockBytes), b2(kLargeBlockBytes);
+        EXPECT_EQ(source.Next(record, b1, b2), RecordReadResult::Record);
+        EXPECT_EQ(record.depthMm, 10000);
+        EXPECT_EQ(source.Next(record, b1, b2), c.second);
+    }
+}
+
+TEST_F(LasLoading, GridOfEachMode)
+{
+    struct Case
+    {
+        int recMode;
+        std::vector<RunRecord> run;
+        double gridStep;
+        int offsetRows;
+        int mode;
+    };
+    const std::vector<Case> cases{
+        {HeaderModeDown, EvenRun(10000, 100, 21), 0.10, 3, RecModeDown},
+        {HeaderModeUp, EvenRun(12000, -100, 21), -0.10, 3, RecModeUp},
+        {HeaderModeTime, EvenRun(11000, -10, 101), -0.010, 0, RecModeTime},
+        {HeaderModeStacking, EvenRun(10000, 0, 1), 0.0, 0, RecModeStacking},
+    };
+    for (const auto& c : cases) {
+        MemoryRunSource source(c.run);
+        ASSERT_TRUE(LoadLasRun(source, FixtureHeader(c.recMode, 10, 30), info));
+        EXPECT_EQ(info.exportMode, c.mode);
+        EXPECT_DOUBLE_EQ(info.gridStep, c.gridStep) << c.recMode;
+        EXPECT_EQ(info.offsetRows, c.offsetRows) << c.recMode;
+        EXPECT_EQ(info.recordCount, static_cast<int>(c.run.size()) + c.offsetRows);
+    }
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include <QColor>
+#include <gtest/gtest.h>
+#include <set>
+
+#include "ResourceTestApp.h"
+#include "platform/StatusBarCtrl.h"
+#include "resources/Bitmaps.h"
+#include "resources/IconIds.h"
+#include "resources/Icons.h"
+#include "ui/RenderCheck.h"
+
+namespace {
+
+QColor CentreOf(const QImage& image)
+{
+    return QColor::fromRgba(image.pixel(image.width() / 2, image.height() / 2));
+}
+
+TEST(IconResources, EveryIconTheWindowsNameIsDrawnAtEachSize)
+{
+    EnsureResourceTestApplication();
+    const int named[] = {199, 200, 202, 203, 204, 205, 206, 211, 213,  215, 216, 217,
+                         218, 221, 222, 223, 224, 225, 226, 228, 229,  239, 254, 524,
+                         526, 527, 528, 532, 538, 539, 540, 935, 1600, 1602};
+    const std::vector<int> known = IconResourceIds();
+    EXPECT_EQ(std::set<int>(known.begin(), known.end()), std::set<int>(std::begin(named), std::end(named)));
+    for (const int id : named) {
+        for (const int side : {16, 20, 25, 32}) {
+            const QImage picture = LoadIconImage(id, side);
+            ASSERT_FALSE(picture.isNull()) << id;
+            EXPECT_EQ(picture.size(), QSize(side, side)) << id;
+            const QRect ink = InkBox(picture, [](QRgb pixel) { return qAlpha(pixel) > 0; });
+            EXPECT_GT(ink.width() * ink.height(), side * side / 5) << id << " draws next to nothing";
+        }
+        const QIcon icon = LoadIconResource(id);
+        ASSERT_FALSE(icon.isNull()) << id;
+        EXPECT_EQ(icon.pixmap(16, 16).size(), QSize(16, 16)) << id;
+    }
+}
+
+TEST(IconResources, AnUnknownIdGivesNoIcon)
+{
+    EnsureResourceTestApplication();
+    EXPECT_TRUE(LoadIconImage(12345).isNull());
+    EXPECT_TRUE(LoadIconResource(12345).isNull());
+    EXPECT_TRUE(LoadBitmapResource(254).isNull()) << "an icon id is no bitmap";
+}
+
+// The lamps are told apart by colour alone, so the centre of each has to be
+// the colour its name says.
+TEST(IconResources, LampsShowTheirNamedColourAtTheCentre)
+{
+    EnsureResourceTestApplication();
+    enum class Hue
+    {
+        Green,
+        Grey,
+        Amber,
+        Yellow,
+        Red
+    };
+    struct Case
+    {
+        int id;
+        Hue hue;
+        bool bright;
+    };
+    const Case cases[] = {
+        {IconId::GreenLamp, Hue::Green, true},   {IconId::GreyLamp, Hue::Grey, false},
+        {IconId::DarkGreen, Hue::Green, false},  {IconId::BrightGreen, Hue::Green, true},
+        {IconId::DarkAmber, Hue::Amber, false},  {IconId::BrightYellow, Hue::Yellow, true},
+        {IconId::RedLed, Hue::Red, true},        {IconId::YellowLed, Hue::Yellow, true},
+        {IconId::UnlitRedLed, Hue::Grey, false}, {IconId::UnlitYellowLed, Hue::Grey, false},
+    };
+    for (const auto& c : cases) {
+        const QColor centre = CentreOf(LoadIconImage(c.id, 16));
+        ASSERT_EQ(centre.alpha(), 255) << c.id;
+        const int r = centre.red(), g = centre.green(), b = centre.blue();
+        switch (c.hue) {
+        case Hue::Green:
+            EXPECT_TRUE(g > 2 * r && g > 2 * b) << c.id;
+            break;
+        case Hue::Grey:
+            EXPECT_LT(centre.hsvSaturation(), 50) << c.id;
+            break;
+        case Hue::Amber:
+            EXPECT_TRUE(r > g && g > b && centre.hsvHue() >= 25 && centre.hsvHue() <= 45) << c.id;
+            break;
+        case Hue::Yellow:
+            EXPECT_TRUE(r > 200 && g > 180 && b < 100) << c.id;
+            break;
+        case Hue::Red:
+            EXPECT_TRUE(r > 150 && g < 80 && b < 80) << c.id;
+            break;
+        }
+        EXPECT_EQ(centre.value() > 180, c.bright) << c.id << " value " << centre.value();
+    }
+    // The pairs that the status bar alternates must differ at a glance.
+    const auto lightness = [](int id) { return CentreOf(LoadIconImage(id, 16)).lightness(); };
+    EXPECT_GT(lightness(IconId::BrightGreen), lightness(IconId::DarkGreen) + 60);
+    EXPECT_GT(lightness(IconId::BrightYellow), lightness(IconId::DarkAmber) + 60);
+    EXPECT_NE(CentreOf(LoadIconImage(IconId::GreenLamp, 16)), CentreOf(LoadIconImage(IconId::GreyLamp, 16)));
+}
+
+TEST(IconResources, TheStatusBarShowsAStatusIconInItsPart)
+{
+    EnsureResourceTestApplication();
+    QWidget window;
+    window.resize(400, 60);
+    CStatusBarCtrl bar;
+    ASSERT_TRUE(bar.Create(&window, 1036));
+    ASSERT_TRUE(bar.SetParts({200, 230, 260, -1}));
+    ASSERT_TRUE(bar.SetIcon(1, LoadIconResource(IconId::BrightGreen)));
+    ASSERT_TRUE(bar.SetIcon(2, LoadIconResource(IconId::DarkAmber)));
+    const QImage shown = bar.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    SaveRender(shown, QStringLiteral("status_icons"));
+    const auto partInk = [&shown, &bar](int part, QRgb colour) {
+        const QRect box = bar.GetRect(part);
+        return InkBox(shown.copy(box),
+                      [colour](QRgb pixel) { return (pixel & 0xFFFFFF) == (colour & 0xFFFFFF); });
+    };
+    const QRgb brightGreen = CentreOf(LoadIconImage(IconId::BrightGreen, 16)).rgb();
+    const QRgb darkAmber = CentreOf(LoadIconImage(IconId::DarkAmber, 16)).rgb();
+    EXPECT_FALSE(partInk(1, brightGreen).isEmpty());
+    EXPECT_TRUE(partInk(1, darkAmber).isEmpty());
+    EXPECT_FALSE(partInk(2, darkAmber).isEmpty());
+}
+
+TEST(BitmapResources, TheLogoAndTheGreyFieldAre150By120)
+{
+    EnsureResourceTestApplication();
+    const QImage logo = LoadBitmapResource(BitmapId::Logo);
+    const QImage grey = LoadBitmapResource(BitmapId::GreyField);
+    SaveRender(logo, QStringLiteral("bitmap_252_logo"));
+    ASSERT_EQ(logo.size(), QSize(150, 120));
+    ASSERT_EQ(grey.size(), QSize(150, 120));
+    const QRgb field = grey.pixel(0, 0);
+    EXPECT_EQ(qGray(field), qRed(field)) << "grey";
+    EXPECT_TRUE(InkBox(grey, [field](QRgb pixel) { return pixel != field; }).isEmpty()) << "a plain area";
+    // The lettering stands clear of the border and the logo is not one colour.
+    const QRect navyInk = InkBox(logo, [](QRgb pixel) { return qBlue(pixel) > 70 && qRed(pixel) < 60; });
+    EXPECT_GT(navyInk.width(), 60);
+    EXPECT_TRUE(QRect(2, 2, 146, 116).contains(navyInk));
+}
+
+} // namespace
