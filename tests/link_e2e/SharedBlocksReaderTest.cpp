@@ -50,21 +50,13 @@ std::vector<std::uint8_t> EhtTablesOf(std::uint8_t value)
 class SharedBlocksReader : public LinkTest
 {
 protected:
-    // Time mode, 250 channels, a spectrum every 500 ms; the EHT value follows the tables.
-    void StartTimeModeStream()
+    // The EHT value follows the offset tables.
+    void ConnectWithPostingDisplay()
     {
         g_autoTempOn = 1;
         usb.decoder = &stream;
         InstallEmulator();
         ConnectLink();
-        {
-            std::lock_guard lock(theApp.blocksMutex);
-            auto& params = *theApp.pParams;
-            params.recordingMode = RecModeTime;
-            params.timeInterval = 500;
-            params.traceLength = 1;
-        }
-        usb.SendCmd8();
     }
 
     // One round of what the windows do while frames arrive.
@@ -96,6 +88,7 @@ protected:
 
 TEST_F(SharedBlocksReader, PanelsReadSnapshotsWhileTheReceiveThreadDecodes)
 {
+    ConnectWithPostingDisplay();
     StartTimeModeStream();
     int round = 0;
     ASSERT_TRUE(WaitFor([&] {

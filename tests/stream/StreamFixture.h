@@ -135,6 +135,7 @@ struct RecordingSinks : AcquisitionDisplay, CommandSender, NotificationSink, Hea
         Bytes buffer1Head;
     };
     std::vector<Shown> shown;
+    std::vector<DisplayedSamplePtr> kept; // every sample as handed over
     std::vector<int> refreshes;
     std::vector<int> alerts;
     std::vector<std::string> failures;
@@ -147,6 +148,7 @@ struct RecordingSinks : AcquisitionDisplay, CommandSender, NotificationSink, Hea
     void DisplayAcquiredSample(DisplayedSamplePtr sample) override
     {
         shown.push_back({sample->depth, Bytes(sample->block1.begin(), sample->block1.begin() + 16)});
+        kept.push_back(std::move(sample));
     }
     void RefreshPowerPanel(int event) override { refreshes.push_back(event); }
     void ShowAlert(int code) override { alerts.push_back(code); }
