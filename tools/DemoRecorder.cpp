@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "DemoWell.h"
+#include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
 #include "header/Header.h"
 #include "header/HeaderPatches.h"
@@ -49,26 +50,8 @@ void ResetRunState()
     theApp.pDataFile->Close();
     theApp.ResetToStartValues();
     theApp.SetRunStartValues();
-    theApp.elapsedMsCopy = 0;
-    theApp.errorFrameCount = 0;
-    theApp.writePos = 0;
-    theApp.readPos = 0;
-    theApp.linkState = 0;
-    g_firstRecordPending = false;
-    g_newLogSetup = false;
-    g_lastLogPointDepth = 0.0;
-    g_lastWrittenDepth = kNoDepthWritten;
-    g_wrongDirection = false;
-    g_waitLastDepth = false;
-    g_validFrameCount = 0;
-    g_stackCount = 0;
+    ResetRunGlobals();
     g_frameCount = 0;
-}
-
-double LiveDepth()
-{
-    std::lock_guard lock(theApp.blocksMutex);
-    return theApp.pAcqState->liveDepth;
 }
 
 } // namespace
@@ -262,7 +245,7 @@ bool DemoRecorder::StartRecording(const DemoRunPlan& plan, const std::string& da
     theApp.pStateFlags->recordingSuspended = true;
     theApp.pStateFlags->logPrepared = true;
 
-    const double liveDepth = LiveDepth();
+    const double liveDepth = SnapshotAcqState().liveDepth;
     std::int32_t step = 0;
     {
         std::lock_guard lock(theApp.blocksMutex);

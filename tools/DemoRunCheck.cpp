@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DemoWell.h"
+#include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
 #include "header/Header.h"
 #include "settings/Ini.h"
@@ -115,11 +116,7 @@ bool CheckReplay(const std::string& dataPath, const std::vector<ReadBack>& recor
             problem = RecordText(index, "the replay reader refused it");
             return false;
         }
-        double depth = 0.0;
-        {
-            std::lock_guard lock(theApp.blocksMutex);
-            depth = theApp.pAcqState->replayDepth;
-        }
+        const double depth = SnapshotAcqState().replayDepth;
         if (std::lround(depth * 1000.0) != records[i].record.depthMm) {
             problem = RecordText(index, "the replay reader found another depth");
             return false;

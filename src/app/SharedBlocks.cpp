@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/ZEV.h"
+
 std::atomic<HWND> g_hwndPowerPanel{0};
 std::atomic<HWND> g_hwndDepthPanel{0};
 std::atomic<HWND> g_hwndProbePage{0};
@@ -22,6 +24,24 @@ std::atomic<std::uint16_t> g_stackCount{0};
 std::atomic<std::uint16_t> g_maxCountsPerCm{250};
 std::atomic<bool> g_receiveLoopActive{false};
 std::atomic<int> g_downholeDataState{-1};
+
+void ResetRunGlobals()
+{
+    g_firstRecordPending = false;
+    g_newLogSetup = false;
+    g_lastLogPointDepth = 0.0;
+    g_lastWrittenDepth = kNoDepthWritten;
+    g_wrongDirection = false;
+    g_waitLastDepth = false;
+    g_validFrameCount = 0;
+    g_stackCount = 0;
+    g_downholeDataState = -1;
+    theApp.elapsedMs = 0;
+    theApp.elapsedMsCopy = 0;
+    theApp.errorFrameCount = 0;
+    theApp.writePos = 0;
+    theApp.readPos = 0;
+}
 
 namespace {
 
@@ -56,8 +76,7 @@ WindowStates DecodeWindowStates(std::span<const std::uint8_t> bytes, const Windo
     WindowPlacement* placements[4] = {&states.mainWindow, &states.depthMagnifier, &states.scopeWindow,
                                       &states.setupWindow};
     for (int i = 0; i < 4; ++i)
-        *placements[i] =
-            DecodePlacement(std::span<const std::uint8_t, kPlacementBytes>(image.data() + kPlacementOffsets[i],
-                                                                           kPlacementBytes));
+        *placements[i] = DecodePlacement(std::span<const std::uint8_t, kPlacementBytes>(
+            image.data() + kPlacementOffsets[i], kPlacementBytes));
     return states;
 }

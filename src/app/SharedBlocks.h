@@ -101,3 +101,10 @@ extern std::atomic<std::uint16_t> g_stackCount;
 extern std::atomic<std::uint16_t> g_maxCountsPerCm;
 extern std::atomic<bool> g_receiveLoopActive;
 extern std::atomic<int> g_downholeDataState;
+
+// Puts the state that one run leaves behind back as before the first run: the
+// depths and flags above that the decoders and the record writer keep, and the
+// run's elapsed time, counters and file positions in theApp. The settings, the
+// link, the player and the window handles keep theirs. Whoever starts another
+// run from scratch calls this, before setting what the new run begins with.
+void ResetRunGlobals();

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <mutex>
 
-std::array<PaletteDefinition, kPaletteCount> g_palettes{};
+#include "app/ZEV.h"
+
+PaletteTable g_palettes{};
 std::atomic<std::uint8_t> g_paletteInUse{0};
 
 namespace {
@@ -94,9 +97,21 @@ bool ParsePaletteText(std::string_view text, PaletteDefinition& palette)
     return true;
 }
 
+PaletteTable SnapshotPalettes()
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    return g_palettes;
+}
+
+void ReplacePalettes(const PaletteTable& palettes)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    g_palettes = palettes;
+}
+
 void ResetPalettes()
 {
-    g_palettes = {};
+    ReplacePalettes({});
     g_paletteInUse = 0;
 }
 

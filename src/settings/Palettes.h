@@ -21,8 +21,14 @@ struct PaletteDefinition
 };
 
 constexpr int kPaletteCount = 10;
-extern std::array<PaletteDefinition, kPaletteCount> g_palettes;
+using PaletteTable = std::array<PaletteDefinition, kPaletteCount>;
+extern PaletteTable g_palettes;
 extern std::atomic<std::uint8_t> g_paletteInUse;
+
+// The depth-log image may read the palettes while the settings load them:
+// the table is copied and replaced whole, under the blocks' lock.
+PaletteTable SnapshotPalettes();
+void ReplacePalettes(const PaletteTable& palettes);
 
 // The built-in palette 0: black, dark blue, dark red, yellow.
 PaletteDefinition BuiltInPalette();

@@ -118,20 +118,22 @@ void CPreferences::SaveSondeComm()
 void CPreferences::LoadPalettes()
 {
     CIni file(Folder() + kPaletteFileName, "color", 1);
-    g_palettes[0] = BuiltInPalette();
+    PaletteTable palettes = SnapshotPalettes();
+    palettes[0] = BuiltInPalette();
     for (int i = 0; i < kPaletteCount; ++i) {
         const std::string text = file.GetString("Palette" + std::to_string(i), "empty");
         if (text == "empty") {
             if (i >= 2)
-                g_palettes[i].defined = 0;
+                palettes[i].defined = 0;
             continue;
         }
         PaletteDefinition parsed;
         if (ParsePaletteText(text, parsed))
-            g_palettes[i] = parsed;
+            palettes[i] = parsed;
     }
+    ReplacePalettes(palettes);
     const std::uint8_t inUse = g_paletteInUse;
-    if (inUse >= kPaletteCount || !g_palettes[inUse].defined)
+    if (inUse >= kPaletteCount || !palettes[inUse].defined)
         g_paletteInUse = 0;
     CallLogPaletteBuilder();
 }

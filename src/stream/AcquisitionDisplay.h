@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <span>
 #include <string>
+
+#include "stream/DisplayedSample.h"
 
 // What the frame decoders and the record writer need of the main window. All
 // calls come from the receive thread; an implementation hands anything that
@@ -10,10 +11,10 @@ class AcquisitionDisplay
 {
 public:
     virtual ~AcquisitionDisplay() = default;
-    // One accepted live sample at `depth` metres; only the first buffer holds data.
-    virtual void DisplayAcquiredSample(std::span<const std::uint8_t> buffer1,
-                                       std::span<const std::uint8_t> buffer2,
-                                       std::span<const std::uint8_t> buffer3, double depth) = 0;
+    // One accepted live sample; of its blocks only the first holds data. The
+    // sample is the display's own: it may keep it and post it to the GUI
+    // thread, whatever frames come after it.
+    virtual void DisplayAcquiredSample(DisplayedSamplePtr sample) = 0;
     // 0x400 or 0x402: counters and status line; 0x401: status line only.
     virtual void RefreshPowerPanel(int event) = 0;
     // 0: encoder alarm, 1: low battery or power failure.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
 #include "platform/ByteLayout.h"
 #include "settings/SettingsGlobals.h"
@@ -52,6 +53,7 @@ std::int32_t DepthMillimetres(double depth)
 
 void ClearSpectrumBuffers()
 {
+    std::lock_guard lock(theApp.blocksMutex);
     for (auto* buffer : {&theApp.pSpectrumBuf1, &theApp.pSpectrumBuf2, &theApp.pSpectrumBuf3})
         std::fill_n(buffer->begin(), std::min(kClearedSpectrumBytes, buffer->size()), std::uint8_t{0});
 }
@@ -59,6 +61,20 @@ void ClearSpectrumBuffers()
 bool IsDepthMode(int nibble)
 {
     return nibble == RecModeUp || nibble == RecModeDown;
+}
+
+// Frame status 1 (data valid) or 0x20 (setting update) alone: a spectrum the
+// frame carries is worth keeping.
+bool GoodFrameStatus(std::uint8_t frameStatus)
+{
+    return frameStatus == kFrameStatusValid || frameStatus == kFrameStatusSettingUpdate;
+}
+
+// Grid steps run downwards; the Up mode walks them the other way.
+double StepMetres(int nibble, std::int32_t stepCm)
+{
+    const double step = stepCm / 100.0;
+    return nibble == RecModeUp ? -step : step;
 }
 
 void ResetElapsedReference()
@@ -70,7 +86,54 @@ void ResetElapsedReference()
 // spectrum of its own must not overwrite it with an empty one.
 bool StackingRun()
 {
+    std::lock_guard lock(theApp.blocksMutex);
     return theApp.pParams->recordingMode == RecModeStacking;
+}
+
+template <std::size_t N>
+void KeepCopy(std::span<const std::uint8_t> record, std::array<std::uint8_t, N>& copy)
+{
+    std::copy_n(record.begin(), std::min(record.size(), N), copy.begin());
+}
+
+// Under the lock: what every frame says of the sonde's depth, speed and power.
+void StoreLiveValues(double depth, double speed, std::uint8_t voltage, std::uint8_t current)
+{
+    theApp.pAcqState->liveDepth = depth;
+    SampleBlock& sample = *theApp.pSample;
+    sample.depth = depth;
+    sample.speed = speed;
+    sample.measuredVoltage = voltage;
+    sample.measuredCurrent = current;
+    sample.voltageText = std::to_string(voltage);
+    sample.currentText = std::to_string(current);
+}
+
+// The head of a valid frame's spectrum, as it stands in the first buffer.
+void TakeBlockHead(std::uint8_t hvRaw)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    const SpectrumBlockHeader head = ReadSpectrumBlockHeader(theApp.pSpectrumBuf1);
+    LoggerReadback& rb = *theApp.pReadback;
+    rb.countTimeMs = head.countTimeMs;
+    rb.totalCounts = head.totalCounts;
+    rb.temperatureRaw = head.temperatureRaw;
+    rb.hvRaw = hvRaw;
+}
+
+// The high voltage the logger should have at the sonde's temperature goes into
+// the parameters; gives it, and in hvRaw the one the logger reported.
+std::uint8_t TrackEhtValue(std::uint8_t& hvRaw)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    std::uint8_t ehtValue = g_manualEhtComp;
+    if (g_autoTempOn) {
+        const int index = EhtOffsetIndex(theApp.pSondes->currentIndex, theApp.pReadback->temperatureRaw);
+        ehtValue = g_ehtOffsets[static_cast<std::size_t>(index)];
+    }
+    theApp.pParams->ehtValue = ehtValue;
+    hvRaw = theApp.pReadback->hvRaw;
+    return ehtValue;
 }
 
 } // namespace
@@ -79,6 +142,31 @@ struct CToolsStream::Decision
 {
     bool accepted = false;
     bool wrongDirection = false;
+};
+
+// What a depth or spectrum frame said, taken under the lock: the decision and
+// the display work from this copy.
+struct CToolsStream::DataFrame
+{
+    std::uint8_t status = 0;
+    int nibble = 0;
+    std::uint8_t frameStatus = 0;
+    double depth = 0.0;
+    std::int32_t stepCm = 0;
+    int stepCount = 0;
+    Decision decision;
+};
+
+struct CToolsStream::SpectrumBlock
+{
+    std::uint8_t mode = 0;
+    std::size_t bytes = 0;
+};
+
+struct CToolsStream::SampleAction
+{
+    bool show = false;
+    bool write = false;
 };
 
 CToolsStream::CToolsStream(ToolsStreamSinks sinks) : sinks_(sinks) {}
@@ -115,8 +203,13 @@ CToolsStream::Decision CToolsStream::Accept(int modeNibble, bool goingDown, doub
 void CToolsStream::ShowSample(double depth)
 {
     if (sinks_.display)
-        sinks_.display->DisplayAcquiredSample(theApp.pSpectrumBuf1, theApp.pSpectrumBuf2,
-                                              theApp.pSpectrumBuf3, depth);
+        sinks_.display->DisplayAcquiredSample(CopyDisplayedSample(depth));
+}
+
+void CToolsStream::Refresh(int event)
+{
+    if (sinks_.display)
+        sinks_.display->RefreshPowerPanel(event);
 }
 
 void CToolsStream::RaiseAlarms(std::uint8_t status)
@@ -135,68 +228,95 @@ void CToolsStream::NotifyCommPage(int id)
         sinks_.notifications->Post(g_hwndCommPage, id);
 }
 
+// --- status frames ---
+
+bool CToolsStream::TakeStatusFrame(std::span<const std::uint8_t> record, bool& echoDiffers,
+                                   std::uint8_t& status)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    KeepCopy(record, theApp.pStatusFrame);
+    theApp.pAcqState->overrun = 0;
+    g_waitLastDepth = false;
+    g_downholeDataState = -1;
+    if (record.size() != kStatusRecordSize || !CheckStatusFrameChecksum(record)) {
+        theApp.pAcqState->frameStatus = FrameStatusBits::ChecksumError;
+        return false;
+    }
+    LoggerReadback& rb = *theApp.pReadback;
+    rb.verifyStatus = 1;
+    rb.status = record[0];
+    rb.echoWordReadback = le::U16(record, 1);
+    rb.echoScaleReadback = le::U16(record, 3);
+    rb.voltageReadback = record[5];
+    rb.upGainReadback = record[6];
+    rb.downDriveReadback = record[7];
+    rb.intervalReadback = le::U16(record, 8);
+    rb.newDataFrame = 0;
+    rb.newFrame = 1;
+
+    const auto& cmd1 = theApp.pCmd1Buffer;
+    echoDiffers = record[1] != cmd1[2] || record[2] != cmd1[3] || record[3] != cmd1[4] ||
+                  record[4] != cmd1[5] || record[5] != cmd1[6];
+
+    const double depth = DepthFromCounter(le::I32(record, 10), theApp.pParams->countsPerCm);
+    StoreLiveValues(depth, SpeedFromCount(le::I16(record, 14), *theApp.pParams), record[16], record[17]);
+    theApp.pAcqState->modeByte = record[0];
+    theApp.pAcqState->frameStatus = 0;
+    status = record[0];
+    return true;
+}
+
 bool CToolsStream::DecodeStatusFrame(std::span<const std::uint8_t> record)
 {
     bool echoDiffers = false;
     std::uint8_t status = 0;
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        const std::size_t n = std::min(record.size(), theApp.pStatusFrame.size());
-        std::copy_n(record.begin(), n, theApp.pStatusFrame.begin());
-        theApp.pAcqState->overrun = 0;
-        g_waitLastDepth = false;
-        g_downholeDataState = -1;
-        if (record.size() != kStatusRecordSize || !CheckStatusFrameChecksum(record)) {
-            theApp.pAcqState->frameStatus = FrameStatusBits::ChecksumError;
-        } else {
-            LoggerReadback& rb = *theApp.pReadback;
-            rb.verifyStatus = 1;
-            rb.status = record[0];
-            rb.echoWordReadback = le::U16(record, 1);
-            rb.echoScaleReadback = le::U16(record, 3);
-            rb.voltageReadback = record[5];
-            rb.upGainReadback = record[6];
-            rb.downDriveReadback = record[7];
-            rb.intervalReadback = le::U16(record, 8);
-            rb.newDataFrame = 0;
-            rb.newFrame = 1;
-
-            const auto& cmd1 = theApp.pCmd1Buffer;
-            echoDiffers = record[1] != cmd1[2] || record[2] != cmd1[3] || record[3] != cmd1[4] ||
-                          record[4] != cmd1[5] || record[5] != cmd1[6];
-
-            const double depth = DepthFromCounter(le::I32(record, 10), theApp.pParams->countsPerCm);
-            theApp.pAcqState->liveDepth = depth;
-            SampleBlock& sample = *theApp.pSample;
-            sample.depth = depth;
-            sample.speed = SpeedFromCount(le::I16(record, 14), *theApp.pParams);
-            theApp.pAcqState->modeByte = record[0];
-            sample.measuredVoltage = record[16];
-            sample.measuredCurrent = record[17];
-            sample.voltageText = std::to_string(record[16]);
-            sample.currentText = std::to_string(record[17]);
-            theApp.pAcqState->frameStatus = 0;
-            status = record[0];
-        }
-    }
-    if (theApp.pAcqState->frameStatus == FrameStatusBits::ChecksumError) {
-        if (sinks_.display)
-            sinks_.display->RefreshPowerPanel(PanelRefresh::Status);
+    if (!TakeStatusFrame(record, echoDiffers, status)) {
+        Refresh(PanelRefresh::Status);
         return false;
     }
     NotifyCommPage(Notify::StatusFrame);
-    if (sinks_.display)
-        sinks_.display->RefreshPowerPanel(PanelRefresh::Status);
+    Refresh(PanelRefresh::Status);
     if (echoDiffers && sinks_.commands)
         sinks_.commands->SendCmd1();
     RaiseAlarms(status);
     return false;
 }
 
-void CToolsStream::FillDepthSteps(int modeNibble, double step, int count, bool fromDepthFrame)
+// --- what depth and spectrum frames share ---
+
+// Under the lock. Bytes 0 to 12 lie alike in depth and spectrum records.
+CToolsStream::DataFrame CToolsStream::ReadDataFrame(std::span<const std::uint8_t> record,
+                                                    std::uint8_t frameStatus, bool spectrumFrame)
+{
+    DataFrame frame;
+    frame.frameStatus = frameStatus;
+    frame.status = record[0];
+    frame.nibble = ModeNibble(frame.status);
+    theApp.pAcqState->frameStatus = frameStatus;
+    LoggerReadback& rb = *theApp.pReadback;
+    rb.verifyStatus = frameStatus;
+    rb.status = frame.status;
+    rb.upGainReadback = record[1];
+    rb.downDriveReadback = record[2];
+    rb.intervalReadback = le::U16(record, 3);
+    rb.newDataFrame = 1;
+    rb.newFrame = 1;
+
+    frame.depth = DepthFromCounter(le::I32(record, 5), theApp.pParams->countsPerCm);
+    const double speed = SpeedFromCount(le::I16(record, 9), *theApp.pParams);
+    StoreLiveValues(frame.depth, speed, record[11], record[12]);
+    // A spectrum frame tells its direction by its own mode; a depth frame
+    // goes by the mode the operator chose.
+    const bool goingDown = spectrumFrame ? frame.nibble == RecModeDown : theApp.directionDown.load();
+    frame.decision = Accept(frame.nibble, goingDown, speed, spectrumFrame);
+    g_wrongDirection = frame.decision.wrongDirection;
+    return frame;
+}
+
+void CToolsStream::FillDepthSteps(int modeNibble, double step, int count, double liveDepth,
+                                  bool fromDepthFrame)
 {
     const bool up = modeNibble == RecModeUp;
-    const double liveDepth = theApp.pAcqState->liveDepth;
     for (int k = filledSteps_ + 1; k <= count; ++k) {
         const double target = prevFrameDepth_ + k * step;
         // A depth frame only fills steps the cable has really passed.
@@ -220,88 +340,47 @@ void CToolsStream::FillDepthSteps(int modeNibble, double step, int count, bool f
     }
 }
 
-bool CToolsStream::DecodeDepthFrame(std::span<const std::uint8_t> record)
+// --- depth frames ---
+
+bool CToolsStream::TakeDepthFrame(std::span<const std::uint8_t> record, DataFrame& frame)
 {
-    const double previous = prevFrameDepth_;
-    int nibble = 0;
-    std::uint8_t status = 0;
-    std::uint8_t frameStatus = 0;
-    Decision decision;
-    double frameDepth = 0.0;
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pAcqState->overrun = 0;
-        const std::size_t n = std::min(record.size(), theApp.pDepthFrame.size());
-        std::copy_n(record.begin(), n, theApp.pDepthFrame.begin());
-        if (record.size() != kDepthRecordSize || !CheckDepthFrameChecksum(record))
-            return false;
-        frameStatus = record[13];
-        theApp.pAcqState->frameStatus = frameStatus;
-        LoggerReadback& rb = *theApp.pReadback;
-        rb.verifyStatus = frameStatus;
-        rb.status = status = record[0];
-        rb.upGainReadback = record[1];
-        rb.downDriveReadback = record[2];
-        rb.intervalReadback = le::U16(record, 3);
-        rb.newDataFrame = 1;
-        rb.newFrame = 1;
-
-        frameDepth = DepthFromCounter(le::I32(record, 5), theApp.pParams->countsPerCm);
-        theApp.pAcqState->liveDepth = frameDepth;
-        SampleBlock& sample = *theApp.pSample;
-        sample.depth = frameDepth;
-        sample.speed = SpeedFromCount(le::I16(record, 9), *theApp.pParams);
-        nibble = ModeNibble(status);
-        decision = Accept(nibble, theApp.directionDown, sample.speed, false);
-        g_wrongDirection = decision.wrongDirection;
-        sample.measuredVoltage = record[11];
-        sample.measuredCurrent = record[12];
-        sample.voltageText = std::to_string(record[11]);
-        sample.currentText = std::to_string(record[12]);
-        theApp.pAcqState->modeByte = status;
-    }
-    NotifyCommPage(Notify::DepthFrame);
-    if (sinks_.display)
-        sinks_.display->RefreshPowerPanel(PanelRefresh::Status);
-    RaiseAlarms(status);
-    g_downholeDataState = -1;
-
-    if (IsDepthMode(nibble)) {
-        const double reference = RecordingOn() ? g_lastWrittenDepth.load() : g_lastLogPointDepth.load();
-        const bool behind = nibble == RecModeUp ? frameDepth > reference : frameDepth < reference;
-        if (behind)
-            g_wrongDirection = true;
-        g_waitLastDepth = g_wrongDirection && decision.accepted;
-
-        const int count = theApp.pAcqState->stepCount;
-        if (count <= 0) {
-            theApp.pAcqState->overrun = 0;
-        } else {
-            theApp.pAcqState->overrun = 1;
-            if (!decision.accepted)
-                return false;
-            if (!g_wrongDirection) {
-                double step = theApp.pAcqState->stepCm / 100.0;
-                if (nibble == RecModeUp)
-                    step = -step;
-                FillDepthSteps(nibble, step, count, true);
-            }
-        }
-    } else {
-        theApp.pAcqState->overrun = 0;
-    }
-
-    // Only a repaired short record, the remains of a cut spectrum frame, is a
-    // sample of its own.
-    if (!decision.accepted || !(frameStatus & FrameStatusBits::FrameError))
+    std::lock_guard lock(theApp.blocksMutex);
+    theApp.pAcqState->overrun = 0;
+    KeepCopy(record, theApp.pDepthFrame);
+    if (record.size() != kDepthRecordSize || !CheckDepthFrameChecksum(record))
         return false;
+    frame = ReadDataFrame(record, record[13], false);
+    AcquisitionState& state = *theApp.pAcqState;
+    state.modeByte = frame.status;
+    // The depth record carries no steps: those of the last spectrum frame.
+    frame.stepCm = state.stepCm;
+    frame.stepCount = state.stepCount;
+    state.overrun = IsDepthMode(frame.nibble) && frame.stepCount > 0 ? 1 : 0;
+    return true;
+}
 
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        ClearSpectrumBuffers();
-    }
-    const bool recording = theApp.pStateFlags->recording;
-    bool show = false;
+// The behind-the-log test and the fill of the steps the last spectrum frame
+// reported. False when the frame ends here.
+bool CToolsStream::FillFromDepthFrame(const DataFrame& frame)
+{
+    const double reference = RecordingOn() ? g_lastWrittenDepth.load() : g_lastLogPointDepth.load();
+    const bool behind = frame.nibble == RecModeUp ? frame.depth > reference : frame.depth < reference;
+    if (behind)
+        g_wrongDirection = true;
+    g_waitLastDepth = g_wrongDirection && frame.decision.accepted;
+    if (frame.stepCount <= 0)
+        return true;
+    if (!frame.decision.accepted)
+        return false;
+    if (!g_wrongDirection)
+        FillDepthSteps(frame.nibble, StepMetres(frame.nibble, frame.stepCm), frame.stepCount, frame.depth,
+                       true);
+    return true;
+}
+
+CToolsStream::SampleAction CToolsStream::DecideRepairedSample(double previous, int nibble) const
+{
+    SampleAction action;
     if (RecordingOn() && !g_firstRecordPending) {
         // In the depth modes a depth that the log has already reached, by the
         // previous frame's own sample or by a fill beyond it, is not recorded
@@ -310,34 +389,208 @@ bool CToolsStream::DecodeDepthFrame(std::span<const std::uint8_t> record)
         const bool alreadyWritten =
             IsDepthMode(nibble) &&
             (nibble == RecModeUp ? previous > lastWritten - kSameDepth : previous < lastWritten + kSameDepth);
-        if (!alreadyWritten) {
-            if (!StackingRun()) {
-                WriteDataFile(previous);
-                g_lastWrittenDepth = previous;
-            }
-            show = true;
-        }
-    } else if (!recording) {
-        show = g_validFrameCount > 0;
+        action.show = !alreadyWritten;
+        action.write = !alreadyWritten && !StackingRun();
+    } else if (!theApp.pStateFlags->recording) {
+        action.show = g_validFrameCount > 0;
     }
-    if (show) {
+    return action;
+}
+
+// A repaired short record is what is left of a cut spectrum frame: its sample
+// stands at the previous frame's depth and has lost its spectrum.
+void CToolsStream::ShowRepairedSample(double previous, int nibble)
+{
+    ClearSpectrumBuffers();
+    const SampleAction action = DecideRepairedSample(previous, nibble);
+    if (action.write) {
+        WriteDataFile(previous);
+        g_lastWrittenDepth = previous;
+    }
+    if (action.show) {
         ShowSample(previous);
         theApp.errorFrameCount += 1;
         g_lastLogPointDepth = previous;
     }
-    if (sinks_.display)
-        sinks_.display->RefreshPowerPanel(PanelRefresh::Frame);
-    prevFrameDepth_ = frameDepth;
+}
+
+bool CToolsStream::DecodeDepthFrame(std::span<const std::uint8_t> record)
+{
+    const double previous = prevFrameDepth_;
+    DataFrame frame;
+    if (!TakeDepthFrame(record, frame))
+        return false;
+    NotifyCommPage(Notify::DepthFrame);
+    Refresh(PanelRefresh::Status);
+    RaiseAlarms(frame.status);
+    g_downholeDataState = -1;
+
+    if (IsDepthMode(frame.nibble) && !FillFromDepthFrame(frame))
+        return false;
+    if (!frame.decision.accepted || !(frame.frameStatus & FrameStatusBits::FrameError))
+        return false;
+    ShowRepairedSample(previous, frame.nibble);
+    Refresh(PanelRefresh::Frame);
+    prevFrameDepth_ = frame.depth;
     filledSteps_ = 0;
     return false;
 }
 
+// --- spectrum frames ---
+
 void CToolsStream::RebinSpectrum(std::uint8_t spectrumMode, std::span<std::uint8_t> block)
 {
-    const SondeTable& sondes = *theApp.pSondes;
-    if (sondes.useRangCoef == 0)
+    std::array<double, 4> coefficients{};
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        const SondeTable& sondes = *theApp.pSondes;
+        if (sondes.useRangCoef == 0)
+            return;
+        coefficients = sondes.rangeCoef;
+    }
+    RebinBlock(spectrumMode, block, coefficients);
+}
+
+// The head and trailer copies and the sum; a good block goes to block_.
+bool CToolsStream::TakeSpectrumBlock(std::span<const std::uint8_t> record, SpectrumBlock& block)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    KeepCopy(record, theApp.pSpectrumHeader);
+    g_waitLastDepth = false;
+    if (record.size() < kSpectrumHeadSize + kSpectrumTrailerSize)
+        return false;
+    block.mode = record[21];
+    block.bytes = SpectrumBytesForMode(block.mode);
+    const auto trailer = record.last(kSpectrumTrailerSize);
+    std::copy(trailer.begin(), trailer.end(), theApp.pSpectrumTrailer.begin());
+    // A mode byte that announces another block than the frame carries
+    // makes the frame as bad as a wrong sum.
+    if (record.size() != kSpectrumHeadSize + block.bytes + kSpectrumTrailerSize)
+        return false;
+    const auto bytes = record.subspan(kSpectrumHeadSize, block.bytes);
+    const auto partial = static_cast<std::uint16_t>(SumSpectrumFrameHeader(record) + SumBytes16(bytes));
+    if (!CheckSpectrumFrameChecksum(trailer, partial))
+        return false;
+    std::copy(bytes.begin(), bytes.end(), block_.begin());
+    // The record writer takes the block size from here: a damaged frame
+    // must not change what the following filled steps record with the
+    // previous spectrum.
+    theApp.pReadback->spectrumMode = block.mode;
+    theApp.pReadback->spectrumBytes = static_cast<std::uint16_t>(block.bytes);
+    return true;
+}
+
+CToolsStream::DataFrame CToolsStream::TakeSpectrumFrame(std::span<const std::uint8_t> record)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    DataFrame frame = ReadDataFrame(record, record[record.size() - 3], true);
+    LoggerReadback& rb = *theApp.pReadback;
+    rb.baudDivisorReadback = record[19];
+    rb.upDriveReadback = record[20];
+    rb.nGamma = le::U16(record, 13);
+    rb.newSpectrumFrame = 1;
+    g_downholeDataState = (record[19] & 0x80) ? 1 : 0;
+    // The logger reports its step in the units it was given: twice the
+    // depth interval when it got half the encoder scale.
+    frame.stepCm = EncoderScaleHalved(*theApp.pParams, g_maxCountsPerCm) ? record[3] / 2 : record[3];
+    frame.stepCount = record[4];
+    AcquisitionState& state = *theApp.pAcqState;
+    state.stepCm = frame.stepCm;
+    state.stepCount = frame.stepCount;
+    // A damaged sample leaves the overrun as the last good one set it.
+    if (GoodFrameStatus(frame.frameStatus))
+        state.overrun = IsDepthMode(frame.nibble) && frame.stepCount > 0 ? 1 : 0;
+    return frame;
+}
+
+// Into the first buffer: the block, the stacking run's sum, or the simulator's pattern.
+void CToolsStream::StoreSpectrum(std::span<const std::uint8_t> block)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    auto buffer1 = std::span<std::uint8_t>(theApp.pSpectrumBuf1);
+    const bool stacking = theApp.pParams->recordingMode == RecModeStacking;
+    if (stacking && g_firstRecordPending)
+        stackEndPosted_ = false;
+    if (!stacking) {
+        std::copy(block.begin(), block.end(), buffer1.begin());
+    } else if (!stackEndPosted_) {
+        // A finished stacking run keeps its last sum until it is stopped.
+        std::uint16_t count16 = g_stackCount;
+        const std::uint32_t rate =
+            StackSpectrum(block, buffer1, g_firstRecordPending, StackingSums{g_stackAccumulator, count16});
+        g_stackCount = count16;
+        theApp.pReadback->nGamma = static_cast<std::uint16_t>(std::min<std::uint32_t>(rate, 0xFFFF));
+    }
+    if (g_simulator) {
+        WriteTestPattern(buffer1, block.size());
+        theApp.pReadback->nGamma = kTestPatternRate;
+    }
+}
+
+// Any status but valid or setting update: the frame's spectrum is dropped, and
+// only a recording shows and writes its sample.
+void CToolsStream::ShowDamagedSpectrum(const DataFrame& frame)
+{
+    ClearSpectrumBuffers();
+    if (!frame.decision.accepted || !RecordingOn())
         return;
-    RebinBlock(spectrumMode, block, sondes.rangeCoef);
+    ShowSample(frame.depth);
+    g_lastLogPointDepth = frame.depth;
+    if (!StackingRun())
+        WriteDataFile(frame.depth);
+}
+
+// Gives the depth that the frame's own sample took: in the depth modes the
+// grid depth after the crossed steps, which carry the previous spectrum.
+double CToolsStream::ShowGoodSpectrum(const DataFrame& frame, std::span<const std::uint8_t> block,
+                                      std::uint8_t hvRaw, double previous, bool& validFrame)
+{
+    double sampleDepth = frame.depth;
+    if (IsDepthMode(frame.nibble) && frame.stepCount > 0 && frame.decision.accepted) {
+        const double step = StepMetres(frame.nibble, frame.stepCm);
+        // Steps that depth frames already filled keep their sample.
+        FillDepthSteps(frame.nibble, step, frame.stepCount, frame.depth, false);
+        sampleDepth = previous + (std::max(frame.stepCount, filledSteps_) + 1) * step;
+    }
+    if (!block.empty())
+        StoreSpectrum(block);
+    if (frame.frameStatus == kFrameStatusValid) {
+        validFrame = true;
+        RaiseAlarms(frame.status);
+        TakeBlockHead(hvRaw);
+    }
+    if (frame.decision.accepted) {
+        ShowSample(sampleDepth);
+        g_lastLogPointDepth = sampleDepth;
+        if (RecordingOn())
+            WriteDataFile(sampleDepth);
+    }
+    return sampleDepth;
+}
+
+void CToolsStream::SendEhtValue()
+{
+    std::uint8_t hvRaw = 0;
+    const std::uint8_t ehtValue = TrackEhtValue(hvRaw);
+    if (hvRaw != ehtValue && sinks_.commands && !sinks_.commands->CommandPending())
+        sinks_.commands->SendCmd9();
+}
+
+// A spectrum frame with a good sum; gives the depth its own sample took.
+double CToolsStream::ShowSpectrumFrame(std::span<const std::uint8_t> record, std::span<std::uint8_t> block,
+                                       double previous, bool& validFrame)
+{
+    RebinSpectrum(record[21], block);
+    const DataFrame frame = TakeSpectrumFrame(record);
+    NotifyCommPage(Notify::SpectrumFrame);
+    double sampleDepth = frame.depth;
+    if (GoodFrameStatus(frame.frameStatus))
+        sampleDepth = ShowGoodSpectrum(frame, block, record[18], previous, validFrame);
+    else
+        ShowDamagedSpectrum(frame);
+    Refresh(PanelRefresh::Frame);
+    SendEhtValue();
+    return sampleDepth;
 }
 
 bool CToolsStream::DecodeSpectrumFrame(std::span<const std::uint8_t> record)
@@ -345,166 +598,10 @@ bool CToolsStream::DecodeSpectrumFrame(std::span<const std::uint8_t> record)
     const double previous = prevFrameDepth_;
     double sampleDepth = previous;
     bool validFrame = false;
-    bool sumGood = false;
-    std::uint8_t blockMode = 0;
-    std::size_t blockBytes = 0;
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        const std::size_t headBytes = std::min(record.size(), kSpectrumHeadSize);
-        std::copy_n(record.begin(), headBytes, theApp.pSpectrumHeader.begin());
-        g_waitLastDepth = false;
-        if (record.size() >= kSpectrumHeadSize + kSpectrumTrailerSize) {
-            blockMode = record[21];
-            blockBytes = SpectrumBytesForMode(blockMode);
-            const auto trailer = record.last(kSpectrumTrailerSize);
-            std::copy(trailer.begin(), trailer.end(), theApp.pSpectrumTrailer.begin());
-            // A mode byte that announces another block than the frame carries
-            // makes the frame as bad as a wrong sum.
-            if (record.size() == kSpectrumHeadSize + blockBytes + kSpectrumTrailerSize) {
-                const auto block = record.subspan(kSpectrumHeadSize, blockBytes);
-                const auto partial =
-                    static_cast<std::uint16_t>(SumSpectrumFrameHeader(record) + SumBytes16(block));
-                sumGood = CheckSpectrumFrameChecksum(trailer, partial);
-                if (sumGood) {
-                    std::copy(block.begin(), block.end(), block_.begin());
-                    // The record writer takes the block size from here: a
-                    // damaged frame must not change what the following
-                    // filled steps record with the previous spectrum.
-                    theApp.pReadback->spectrumMode = blockMode;
-                    theApp.pReadback->spectrumBytes = static_cast<std::uint16_t>(blockBytes);
-                }
-            }
-        }
-    }
-    if (sumGood) {
-        const auto block = std::span<std::uint8_t>(block_).first(blockBytes);
-        RebinSpectrum(blockMode, block);
-
-        const std::uint8_t frameStatus = record[record.size() - 3];
-        int nibble = 0;
-        Decision decision;
-        double frameDepth = 0.0;
-        std::uint8_t status = 0;
-        {
-            std::lock_guard lock(theApp.blocksMutex);
-            theApp.pAcqState->frameStatus = frameStatus;
-            LoggerReadback& rb = *theApp.pReadback;
-            rb.verifyStatus = frameStatus;
-            rb.status = status = record[0];
-            rb.upGainReadback = record[1];
-            rb.downDriveReadback = record[2];
-            rb.baudDivisorReadback = record[19];
-            rb.upDriveReadback = record[20];
-            rb.intervalReadback = le::U16(record, 3);
-            rb.nGamma = le::U16(record, 13);
-            g_downholeDataState = (record[19] & 0x80) ? 1 : 0;
-            rb.newDataFrame = 1;
-            rb.newFrame = 1;
-            rb.newSpectrumFrame = 1;
-            // The logger reports its step in the units it was given: twice the
-            // depth interval when it got half the encoder scale.
-            theApp.pAcqState->stepCm =
-                EncoderScaleHalved(*theApp.pParams, g_maxCountsPerCm) ? record[3] / 2 : record[3];
-            theApp.pAcqState->stepCount = record[4];
-
-            frameDepth = DepthFromCounter(le::I32(record, 5), theApp.pParams->countsPerCm);
-            theApp.pAcqState->liveDepth = frameDepth;
-            SampleBlock& sample = *theApp.pSample;
-            sample.depth = frameDepth;
-            sample.speed = SpeedFromCount(le::I16(record, 9), *theApp.pParams);
-            nibble = ModeNibble(status);
-            decision = Accept(nibble, nibble == RecModeDown, sample.speed, true);
-            g_wrongDirection = decision.wrongDirection;
-            sample.measuredVoltage = record[11];
-            sample.measuredCurrent = record[12];
-            sample.voltageText = std::to_string(record[11]);
-            sample.currentText = std::to_string(record[12]);
-        }
-        sampleDepth = frameDepth;
-        NotifyCommPage(Notify::SpectrumFrame);
-
-        if (frameStatus != kFrameStatusValid && frameStatus != kFrameStatusSettingUpdate) {
-            {
-                std::lock_guard lock(theApp.blocksMutex);
-                ClearSpectrumBuffers();
-            }
-            if (decision.accepted && RecordingOn()) {
-                ShowSample(frameDepth);
-                g_lastLogPointDepth = frameDepth;
-                if (!StackingRun())
-                    WriteDataFile(frameDepth);
-            }
-        } else {
-            const int count = record[4];
-            if (IsDepthMode(nibble) && count > 0) {
-                theApp.pAcqState->overrun = 1;
-                if (decision.accepted) {
-                    double step = theApp.pAcqState->stepCm / 100.0;
-                    if (nibble == RecModeUp)
-                        step = -step;
-                    // Steps that depth frames already filled keep their sample.
-                    FillDepthSteps(nibble, step, count, false);
-                    sampleDepth = previous + (std::max(count, filledSteps_) + 1) * step;
-                }
-            } else {
-                theApp.pAcqState->overrun = 0;
-            }
-
-            if (blockBytes > 0) {
-                std::lock_guard lock(theApp.blocksMutex);
-                auto buffer1 = std::span<std::uint8_t>(theApp.pSpectrumBuf1);
-                const bool stacking = theApp.pParams->recordingMode == RecModeStacking;
-                if (stacking && g_firstRecordPending)
-                    stackEndPosted_ = false;
-                if (!stacking) {
-                    std::copy(block.begin(), block.end(), buffer1.begin());
-                } else if (!stackEndPosted_) {
-                    // A finished stacking run keeps its last sum until it is stopped.
-                    std::uint16_t count16 = g_stackCount;
-                    const std::uint32_t rate = StackSpectrum(block, buffer1, g_firstRecordPending,
-                                                             StackingSums{g_stackAccumulator, count16});
-                    g_stackCount = count16;
-                    theApp.pReadback->nGamma =
-                        static_cast<std::uint16_t>(std::min<std::uint32_t>(rate, 0xFFFF));
-                }
-                if (g_simulator) {
-                    WriteTestPattern(buffer1, blockBytes);
-                    theApp.pReadback->nGamma = kTestPatternRate;
-                }
-            }
-
-            if (frameStatus == kFrameStatusValid) {
-                validFrame = true;
-                RaiseAlarms(status);
-                std::lock_guard lock(theApp.blocksMutex);
-                const SpectrumBlockHeader head = ReadSpectrumBlockHeader(theApp.pSpectrumBuf1);
-                theApp.pReadback->countTimeMs = head.countTimeMs;
-                theApp.pReadback->totalCounts = head.totalCounts;
-                theApp.pReadback->temperatureRaw = head.temperatureRaw;
-                theApp.pReadback->hvRaw = record[18];
-            }
-            if (decision.accepted) {
-                ShowSample(sampleDepth);
-                g_lastLogPointDepth = sampleDepth;
-                if (RecordingOn())
-                    WriteDataFile(sampleDepth);
-            }
-        }
-
-        if (sinks_.display)
-            sinks_.display->RefreshPowerPanel(PanelRefresh::Frame);
-
-        std::uint8_t ehtValue = 0;
-        if (g_autoTempOn) {
-            const int index = EhtOffsetIndex(theApp.pSondes->currentIndex, theApp.pReadback->temperatureRaw);
-            ehtValue = g_ehtOffsets[static_cast<std::size_t>(index)];
-        } else {
-            ehtValue = g_manualEhtComp;
-        }
-        theApp.pParams->ehtValue = ehtValue;
-        if (theApp.pReadback->hvRaw != ehtValue && sinks_.commands && !sinks_.commands->CommandPending())
-            sinks_.commands->SendCmd9();
-    }
+    SpectrumBlock block;
+    if (TakeSpectrumBlock(record, block))
+        sampleDepth = ShowSpectrumFrame(record, std::span<std::uint8_t>(block_).first(block.bytes), previous,
+                                        validFrame);
 
     if (validFrame)
         g_validFrameCount += 1;
@@ -532,13 +629,13 @@ bool CToolsStream::WriteDataFile(double depth)
     // no more: what follows a lost record would no longer be the run.
     if (!file.IsOpen() || file.HasFailed())
         return false;
-    const bool stacking = theApp.pParams->recordingMode == RecModeStacking;
+    const bool stacking = StackingRun();
     if (stacking && stackEndPosted_ && !g_firstRecordPending)
         return false;
 
     if (g_firstRecordPending.exchange(false)) {
         if (sinks_.header)
-            sinks_.header->WriteStartDepth(theApp.pPaths->headerPath, DepthMillimetres(depth));
+            sinks_.header->WriteStartDepth(SnapshotPaths().headerPath, DepthMillimetres(depth));
         ResetElapsedReference();
         theApp.writePos = 0;
         writeFailureReported_ = false;
@@ -581,7 +678,7 @@ bool CToolsStream::WriteDataFile(double depth)
     } else if (result == RunDataFile::WriteResult::Failed && !writeFailureReported_) {
         writeFailureReported_ = true;
         if (sinks_.display)
-            sinks_.display->RecordingFailed("Trouble writing file.\n" + theApp.pPaths->dataPath + "\n" +
+            sinks_.display->RecordingFailed("Trouble writing file.\n" + SnapshotPaths().dataPath + "\n" +
                                             file.LastError() + "\nRecording stopped.");
     }
 

@@ -66,11 +66,36 @@ public:
 
 private:
     struct Decision;
+    struct DataFrame;
+    struct SpectrumBlock;
+    struct SampleAction;
+
+    // Under the lock: the record's copies, read-back, state and sample.
+    bool TakeStatusFrame(std::span<const std::uint8_t> record, bool& echoDiffers, std::uint8_t& status);
+    bool TakeDepthFrame(std::span<const std::uint8_t> record, DataFrame& frame);
+    bool TakeSpectrumBlock(std::span<const std::uint8_t> record, SpectrumBlock& block);
+    DataFrame TakeSpectrumFrame(std::span<const std::uint8_t> record);
+    DataFrame ReadDataFrame(std::span<const std::uint8_t> record, std::uint8_t frameStatus,
+                            bool spectrumFrame);
+    void StoreSpectrum(std::span<const std::uint8_t> block);
+
+    // The recording decision, then what is shown and written.
     Decision Accept(int modeNibble, bool goingDown, double speed, bool matchMode) const;
+    SampleAction DecideRepairedSample(double previous, int nibble) const;
+    bool FillFromDepthFrame(const DataFrame& frame);
+    void ShowRepairedSample(double previous, int nibble);
+    double ShowSpectrumFrame(std::span<const std::uint8_t> record, std::span<std::uint8_t> block,
+                             double previous, bool& validFrame);
+    void ShowDamagedSpectrum(const DataFrame& frame);
+    double ShowGoodSpectrum(const DataFrame& frame, std::span<const std::uint8_t> block, std::uint8_t hvRaw,
+                            double previous, bool& validFrame);
+    void SendEhtValue();
+    void FillDepthSteps(int modeNibble, double step, int count, double liveDepth, bool fromDepthFrame);
+
     void ShowSample(double depth);
+    void Refresh(int event);
     void RaiseAlarms(std::uint8_t status);
     void NotifyCommPage(int id);
-    void FillDepthSteps(int modeNibble, double step, int count, bool fromDepthFrame);
     bool RecordingOn() const;
 
     ToolsStreamSinks sinks_;

@@ -261,6 +261,19 @@ void LinkTest::StopLink()
     EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30)));
 }
 
+void LinkTest::StartTimeModeStream()
+{
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        auto& params = *theApp.pParams;
+        params.recordingMode = RecModeTime;
+        params.timeInterval = 500;
+        params.traceLength = 1;
+        params.upGain = 20;
+    }
+    usb.SendCmd8();
+}
+
 bool LinkTest::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
     return WaitPumping(done, timeout);

@@ -130,6 +130,9 @@ protected:
     void StartLinkUntilConnected();
     // Ends every link thread as the shut-down does.
     void StopLink();
+    // Sets the connected logger to the time mode: a depth frame every 250 ms
+    // and a spectrum of 250 channels every 500 ms, uphole gain 20.
+    void StartTimeModeStream();
 
     // Waits, delivering GUI events meanwhile, for up to `timeout`.
     static bool WaitFor(const std::function<bool()>& done,

@@ -61,15 +61,7 @@ TEST_F(ReceiveTest, TimeModeStreamsDepthAndSpectrumFramesIntoTheReadBack)
 {
     InstallEmulator();
     ConnectLink();
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        auto& params = *theApp.pParams;
-        params.recordingMode = RecModeTime;
-        params.timeInterval = 500;
-        params.traceLength = 1;
-        params.upGain = 20;
-    }
-    usb.SendCmd8();
+    StartTimeModeStream();
 
     // 250 channels of two bytes: a 539-byte spectrum record.
     ASSERT_TRUE(WaitFor([&] {

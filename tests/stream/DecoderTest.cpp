@@ -216,6 +216,19 @@ TEST_F(Decoders, UpRunFillsEachCrossedStepAndPutsItsOwnSampleOnTheGrid)
     EXPECT_EQ(sinks.shown[3].buffer1Head[12], 200);
 }
 
+TEST_F(Decoders, AShownSampleKeepsItsSpectrumWhenTheNextFrameArrives)
+{
+    stream.DecodeSpectrumFrame(Spectrum(12, 5.0, 0, 0, 100));
+    stream.DecodeSpectrumFrame(Spectrum(12, 5.0, 0, 0, 200));
+    ASSERT_EQ(sinks.kept.size(), 2u);
+    // A display draws later, on another thread: by then the shared buffer
+    // holds the second spectrum, and the first sample must still hold its own.
+    const DisplayedSample& first = *sinks.kept[0];
+    EXPECT_EQ(Bytes(first.block1.begin(), first.block1.begin() + 512), SampleBlock512(100));
+    EXPECT_EQ(first.block1.size(), kDisplayedBlockBytes);
+    EXPECT_EQ(Bytes(sinks.kept[1]->block1.begin(), sinks.kept[1]->block1.begin() + 512), SampleBlock512(200));
+}
+
 TEST_F(Decoders, FineEncoderStepIsTheDepthIntervalNotTheDoubledOneTheLoggerWasSent)
 {
     // 3500 pulses on a 500 mm wheel give 280 counts per cm: the logger got half

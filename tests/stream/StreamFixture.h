@@ -155,6 +155,7 @@ struct RecordingSinks : AcquisitionDisplay, CommandSender, NotificationSink, Hea
         Bytes buffer1Head;
     };
     std::vector<Shown> shown;
+    std::vector<DisplayedSamplePtr> kept; // every sample as handed over
     std::vector<int> refreshes;
     std::vector<int> alerts;
     std::vector<std::string> failures;
@@ -164,10 +165,10 @@ struct RecordingSinks : AcquisitionDisplay, CommandSender, NotificationSink, Hea
     int cmd9 = 0;
     bool pending = false;
 
-    void DisplayAcquiredSample(std::span<const std::uint8_t> b1, std::span<const std::uint8_t>,
-                               std::span<const std::uint8_t>, double depth) override
+    void DisplayAcquiredSample(DisplayedSamplePtr sample) override
     {
-        shown.push_back({depth, Bytes(b1.begin(), b1.begin() + 16)});
+        shown.push_back({sample->depth, Bytes(sample->block1.begin(), sample->block1.begin() + 16)});
+        kept.push_back(std::move(sample));
     }
     void RefreshPowerPanel(int event) override { refreshes.push_back(event); }
     void ShowAlert(int code) override { alerts.push_back(code); }
@@ -207,20 +208,7 @@ protected:
     {
         theApp.pDataFile->Close();
         theApp.ResetToStartValues();
-        theApp.elapsedMs = 0;
-        theApp.elapsedMsCopy = 0;
-        theApp.errorFrameCount = 0;
-        theApp.writePos = 0;
-        theApp.readPos = 0;
-        theApp.linkState = 0;
-        g_firstRecordPending = false;
-        g_lastLogPointDepth = 0.0;
-        g_lastWrittenDepth = kNoDepthWritten;
-        g_wrongDirection = false;
-        g_waitLastDepth = false;
-        g_validFrameCount = 0;
-        g_stackCount = 0;
-        g_downholeDataState = -1;
+        ResetRunGlobals();
         ResetSettingsGlobals();
         g_hwndCommPage = 71;
         g_hwndPowerPanel = 72;

@@ -1,0 +1,75 @@
+#include "app/BlockSnapshots.h"
+
+#include <mutex>
+
+#include "app/ZEV.h"
+
+namespace {
+
+template <typename Block> Block CopyLocked(const Block& block)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    return block;
+}
+
+} // namespace
+
+AcquisitionState SnapshotAcqState()
+{
+    return CopyLocked(*theApp.pAcqState);
+}
+
+LoggerReadback SnapshotReadback()
+{
+    return CopyLocked(*theApp.pReadback);
+}
+
+AcquisitionParams SnapshotParams()
+{
+    return CopyLocked(*theApp.pParams);
+}
+
+SampleBlock SnapshotSample()
+{
+    return CopyLocked(*theApp.pSample);
+}
+
+PathSettings SnapshotPaths()
+{
+    return CopyLocked(*theApp.pPaths);
+}
+
+SondeTable SnapshotSondes()
+{
+    return CopyLocked(*theApp.pSondes);
+}
+
+int CurrentSondeIndex()
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    return theApp.pSondes->currentIndex;
+}
+
+std::vector<std::uint8_t> SnapshotEhtOffsets()
+{
+    return CopyLocked(g_ehtOffsets);
+}
+
+void SetReplayDepth(double depth)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    theApp.pAcqState->replayDepth = depth;
+}
+
+void ReplaceEhtOffsets(std::vector<std::uint8_t> tables)
+{
+    tables.resize(static_cast<std::size_t>(kEhtTables) * kEhtTableSize, 0);
+    std::lock_guard lock(theApp.blocksMutex);
+    g_ehtOffsets.swap(tables);
+}
+
+void ReplaceSondeTable(const SondeTable& sondes)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    *theApp.pSondes = sondes;
+}
