@@ -32,14 +32,13 @@ using Clock = std::chrono::steady_clock;
 class TimedMainWindow : public CZEV_Dlg
 {
 public:
-    void DisplayAcquiredSample(std::span<const std::uint8_t> b1, std::span<const std::uint8_t> b2,
-                               std::span<const std::uint8_t> b3, double depth) override
+    void DisplayAcquiredSample(DisplayedSamplePtr sample) override
     {
         {
             std::lock_guard lock(mutex);
             handedOver.push_back(Clock::now());
         }
-        CZEV_Dlg::DisplayAcquiredSample(b1, b2, b3, depth);
+        CZEV_Dlg::DisplayAcquiredSample(std::move(sample));
     }
     std::mutex mutex;
     std::deque<Clock::time_point> handedOver;
@@ -84,7 +83,8 @@ void BM_FrameToShownSample(benchmark::State& state)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         std::lock_guard lock(window.mutex);
         for (std::size_t i = 0; i < kSamples && i < window.handedOver.size(); ++i)
-            latenciesMs.push_back(std::chrono::duration<double, std::milli>(shownAt[i] - window.handedOver[i]).count());
+            latenciesMs.push_back(
+                std::chrono::duration<double, std::milli>(shownAt[i] - window.handedOver[i]).count());
         theApp.exitRequested = true;
         WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30));
         window.onSampleShown = nullptr;

@@ -29,8 +29,8 @@ std::optional<std::string> ChooseRunToRead(const std::string& filter, QWidget* o
     const bool proposeCurrent = folderFound && FileExists(current);
     QApplication::restoreOverrideCursor();
 
-    CFileDialog chooser(true, ".qvd", proposeCurrent ? current : "*.qvd", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
-                        filter, owner);
+    CFileDialog chooser(true, ".qvd", proposeCurrent ? current : "*.qvd",
+                        OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter, owner);
     if (folderFound)
         chooser.SetInitialFolder(folder);
     if (chooser.DoModal() != IDOK)

@@ -32,8 +32,8 @@ void CAboutDlg::FillTexts()
 {
     SetDlgItemText(AboutBoxId::OperatingSystem, "OS: " + theApp.GetOSName());
     SetDlgItemText(AboutBoxId::LoggerSerial, theApp.deviceDescription.empty()
-                                                      ? std::string("No device in USB")
-                                                      : "Logger S/N : " + theApp.deviceSerial);
+                                                 ? std::string("No device in USB")
+                                                 : "Logger S/N : " + theApp.deviceSerial);
     SetDlgItemText(AboutBoxId::Version, std::string("ZEV version\xA0") + g_versionText);
     SetDlgItemText(AboutBoxId::FixedLine, g_aboutLine);
 }

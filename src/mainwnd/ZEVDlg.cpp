@@ -8,11 +8,12 @@
 #include "app/FreeHelpers.h"
 #include "app/ZEV.h"
 #include "mainwnd/AboutDlg.h"
-#include "resources/MainWindowIds.h"
 #include "platform/EventFilters.h"
+#include "platform/MessageBox.h"
 #include "platform/WindowPlacement.h"
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
+#include "resources/MainWindowIds.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
 

@@ -13,6 +13,7 @@
 #include "platform/StatusBarCtrl.h"
 #include "settings/Preferences.h"
 #include "stream/AcquisitionDisplay.h"
+#include "stream/DisplayedSample.h"
 #include "stream/HeaderPatchSink.h"
 #include "stream/NotificationSink.h"
 #include "stream/ToolsStream.h"
@@ -49,8 +50,7 @@ public:
     void DisplayReplaySample(std::span<const std::uint8_t> buffer1);
 
     // AcquisitionDisplay: the receive thread's calls.
-    void DisplayAcquiredSample(std::span<const std::uint8_t> buffer1, std::span<const std::uint8_t> buffer2,
-                               std::span<const std::uint8_t> buffer3, double depth) override;
+    void DisplayAcquiredSample(DisplayedSamplePtr sample) override;
     void RefreshPowerPanel(int event) override;
     void ShowAlert(int code) override;
     void RecordingFailed(const std::string& message) override;
@@ -96,12 +96,6 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    struct Sample
-    {
-        std::vector<std::uint8_t> block;
-        double depth = 0.0;
-    };
-
     bool CreateStatusBar();
     void SetStatusParts();
     void ApplyStoredPlacement();
@@ -113,8 +107,8 @@ private:
     void StartRecording();
     void EnablePlayerButtons();
     void DisablePlayerButtons();
-    void ShowAcquiredSample(const Sample& sample);
-    void ShowReplaySample(const Sample& sample);
+    void ShowAcquiredSample(const DisplayedSample& sample);
+    void ShowReplaySample(const DisplayedSample& sample);
     void SampleShown(double depth);
     void ShowRecordingFailure(const std::string& message);
     void StopPlayer();

@@ -15,6 +15,7 @@
 #include "platform/WindowPlacement.h"
 #include "platform/WorkerThread.h"
 #include "resources/Menus.h"
+#include "settings/Ini.h"
 
 namespace fs = std::filesystem;
 
@@ -151,8 +152,12 @@ void CZEV_Dlg::OpenReplayFile()
         DisablePlayerButtons();
         return;
     }
-    if (InspectHeaderFile(*headerPath) != HeaderFileState::Complete) {
-        AfxMessageBox("Invalid Header File !!!\n" + names.runName + ".hed");
+    CIni headerFile(*headerPath, "General", 1);
+    const HeaderFileState headerState = InspectHeaderFile(headerFile);
+    if (headerState != HeaderFileState::Complete) {
+        // A file refused for its size has been reported by the reader already.
+        if (headerState != HeaderFileState::TooLarge)
+            AfxMessageBox("Invalid Header File !!!\n" + names.runName + ".hed");
         DisablePlayerButtons();
         return;
     }
@@ -161,7 +166,7 @@ void CZEV_Dlg::OpenReplayFile()
         WaitCursor wait;
         paths.dataPath = path;
         paths.headerPath = *headerPath;
-        paths.dataFileName = names.runName + "." + names.extension;
+        paths.dataFileName = names.runName + ".qvd";
         paths.dataFolder = names.folder;
         paths.tempDir = kRunTempDir;
         prefs.Save();

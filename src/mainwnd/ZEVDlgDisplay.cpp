@@ -23,35 +23,31 @@ void CZEV_Dlg::HandToGui(std::function<void()> call)
     });
 }
 
-void CZEV_Dlg::DisplayAcquiredSample(std::span<const std::uint8_t> buffer1, std::span<const std::uint8_t>,
-                                     std::span<const std::uint8_t>, double depth)
+void CZEV_Dlg::DisplayAcquiredSample(DisplayedSamplePtr sample)
 {
-    // The decoders' buffers are overwritten by the next frame: the window
-    // keeps a copy of its own.
-    Sample sample{std::vector<std::uint8_t>(buffer1.begin(), buffer1.end()), depth};
-    HandToGui([this, sample = std::move(sample)] { ShowAcquiredSample(sample); });
+    HandToGui([this, sample = std::move(sample)] { ShowAcquiredSample(*sample); });
     PostCommand(g_hwndAcquisitionPage, kLiveSampleShown);
 }
 
 void CZEV_Dlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
 {
-    double depth = 0.0;
+    auto sample = std::make_shared<DisplayedSample>();
+    sample->block1.assign(buffer1.begin(), buffer1.end());
     {
         std::lock_guard lock(theApp.blocksMutex);
-        depth = theApp.pAcqState->replayDepth - theApp.pWellHeader->OffsetGamma / 100.0;
+        sample->depth = theApp.pAcqState->replayDepth - theApp.pWellHeader->OffsetGamma / 100.0;
     }
-    Sample sample{std::vector<std::uint8_t>(buffer1.begin(), buffer1.end()), depth};
-    HandToGui([this, sample = std::move(sample)] { ShowReplaySample(sample); });
+    HandToGui([this, sample = DisplayedSamplePtr(std::move(sample))] { ShowReplaySample(*sample); });
     PostCommand(g_hwndAcquisitionPage, kReplaySampleShown);
 }
 
-void CZEV_Dlg::ShowAcquiredSample(const Sample& sample)
+void CZEV_Dlg::ShowAcquiredSample(const DisplayedSample& sample)
 {
     ++shown_.acquired;
     SampleShown(sample.depth);
 }
 
-void CZEV_Dlg::ShowReplaySample(const Sample& sample)
+void CZEV_Dlg::ShowReplaySample(const DisplayedSample& sample)
 {
     ++shown_.replayed;
     SampleShown(sample.depth);

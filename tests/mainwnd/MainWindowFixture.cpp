@@ -68,6 +68,10 @@ CZEV_Dlg& MainWindowTest::OpenWindow()
     window_ = std::make_unique<CZEV_Dlg>();
     EXPECT_TRUE(window_->Create());
     window_->show();
+    // Without a driver in the program folder the start-up says so once; the
+    // tests look at the boxes that come after it.
+    startupBoxes_ = boxes_->Boxes();
+    boxes_ = std::make_unique<MessageBoxRecorder>();
     return *window_;
 }
 

@@ -34,5 +34,6 @@ protected:
 
     std::filesystem::path folder_;
     std::unique_ptr<MessageBoxRecorder> boxes_;
+    std::vector<RecordedMessageBox> startupBoxes_;
     std::unique_ptr<CZEV_Dlg> window_;
 };

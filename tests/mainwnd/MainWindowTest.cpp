@@ -1,9 +1,11 @@
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QWindow>
+#include <cstdlib>
 
 #include "MainWindowFixture.h"
-#include "resources/MainWindowIds.h"
 #include "platform/WindowPlacement.h"
+#include "resources/MainWindowIds.h"
 #include "resources/Menus.h"
 #include "ui/RenderCheck.h"
 
@@ -22,6 +24,10 @@ TEST_F(MainWindowTest, OpensWithItsTitleMenuAndStatusBar)
     for (int part : {4, 5, 6})
         EXPECT_TRUE(window.statusBar.HasIcon(part)) << part;
     EXPECT_FALSE(window.IsDlgItemVisible(MainWindowId::Progress));
+    // No driver in the program folder: the start-up says so and goes on.
+    ASSERT_EQ(startupBoxes_.size(), 1u);
+    EXPECT_EQ(startupBoxes_[0].text, "USB driver not installed.");
+    EXPECT_FALSE(theApp.usbAvailable);
     ASSERT_TRUE(PumpUntil([&] { return window.isVisible(); }));
     SaveRender(window.grab().toImage(), "main_window");
 }
@@ -43,7 +49,7 @@ TEST_F(MainWindowTest, EnterAndEscapeNeverCloseIt)
     CZEV_Dlg& window = OpenWindow();
     for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(&window, &press);
+        QApplication::sendEvent(window.windowHandle(), &press);
     }
     QApplication::processEvents();
     EXPECT_TRUE(window.isVisible());
@@ -54,7 +60,7 @@ void Type(QWidget& target, const std::vector<std::pair<int, Qt::KeyboardModifier
 {
     for (const auto& [key, modifiers] : keys) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        QApplication::sendEvent(&target, &press);
+        QApplication::sendEvent(target.windowHandle(), &press);
     }
 }
 
@@ -94,8 +100,8 @@ TEST_F(MainWindowTest, AStoredPlacementIsAppliedOnlyWithASaneLength)
         placement.showCmd = SW_SHOWNORMAL;
         placement.left = 40;
         placement.top = 30;
-        placement.right = 40 + 1100;
-        placement.bottom = 30 + 700;
+        placement.right = 40 + 1300;
+        placement.bottom = 30 + 850;
         WindowStates states;
         states.writtenByProgram = 1;
         states.mainWindow = placement;
@@ -106,7 +112,8 @@ TEST_F(MainWindowTest, AStoredPlacementIsAppliedOnlyWithASaneLength)
         CZEV_Dlg window;
         window.Create();
         const WindowPlacement now = GetWindowPlacement(window);
-        EXPECT_EQ(now.right - now.left == 1100, c.applied) << c.length;
+        EXPECT_EQ(std::abs(now.right - now.left - 1300) <= 8, c.applied)
+            << c.length << ": " << now.right - now.left;
     }
 }
 

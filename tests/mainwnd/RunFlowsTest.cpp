@@ -12,8 +12,8 @@ namespace {
 std::string HeaderText(int step, int scale)
 {
     return "[General]\r\nRecMode=11\r\nScale=" + std::to_string(scale) +
-           "\r\nSondeLength=204\r\nOffsetGamma=180\r\n[WellInfo]\r\nLogMode=11\r\nstep=" + std::to_string(step) +
-           "\r\nStartdepth=12500\r\nWellname=Test well\r\n";
+           "\r\nSondeLength=204\r\nOffsetGamma=180\r\n[WellInfo]\r\nLogMode=11\r\nstep=" +
+           std::to_string(step) + "\r\nStartdepth=12500\r\nWellname=Test well\r\n";
 }
 
 // One record at 12.5 m with a 512-byte spectrum block.
@@ -33,7 +33,8 @@ std::string OneRecord()
 class RunFlowsTest : public MainWindowTest
 {
 protected:
-    std::string MakeRun(const std::string& runFile, const std::string& headerFile, const std::string& headerText)
+    std::string MakeRun(const std::string& runFile, const std::string& headerFile,
+                        const std::string& headerText)
     {
         const std::string run = Path("Runs/" + runFile);
         WriteFile(run, OneRecord());
@@ -72,7 +73,7 @@ TEST_F(RunFlowsTest, ARunNamedInCapitalsFindsItsHeader)
     choosers_.Choose(MakeRun("WELL2.QVD", "WELL2.HED", HeaderText(10, 100)));
     window.OnCommand(MenuId::Open, 0);
     EXPECT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
-    EXPECT_EQ(window.statusBar.GetText(0), "Data file : WELL2.QVD");
+    EXPECT_EQ(window.statusBar.GetText(0), "Data file : WELL2.qvd");
     EXPECT_EQ(theApp.pPaths->headerPath, Path("Runs/WELL2.HED"));
 }
 
@@ -90,7 +91,8 @@ TEST_F(RunFlowsTest, RunsThatCannotPlayAreRefusedWithTheirMessage)
         {"lone.qvd", "", "", true, "I not find header file : lone.hed !!!"},
         {"other.las", "other.hed", HeaderText(10, 100), true, "I not find header file : other.hed !!!"},
         {"gone.qvd", "", "", false, "Data file not present."},
-        {"broken.qvd", "broken.hed", "[WellInfo]\r\nstep=10\r\n", true, "Invalid Header File !!!\nbroken.hed"},
+        {"broken.qvd", "broken.hed", "[WellInfo]\r\nstep=10\r\n", true,
+         "Invalid Header File !!!\nbroken.hed"},
         {"nostep.qvd", "nostep.hed", HeaderText(0, 100), true,
          "Invalid Header File !!!\nnostep.hed: step and scale must be above 0."},
         {"noscale.qvd", "noscale.hed", HeaderText(10, -5), true,
@@ -100,7 +102,8 @@ TEST_F(RunFlowsTest, RunsThatCannotPlayAreRefusedWithTheirMessage)
     const std::string configBefore = ConfigText();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.run);
-        const std::string run = c.runExists ? MakeRun(c.run, c.header, c.headerText) : Path(std::string("Runs/") + c.run);
+        const std::string run =
+            c.runExists ? MakeRun(c.run, c.header, c.headerText) : Path(std::string("Runs/") + c.run);
         choosers_.Choose(run);
         const std::size_t boxesBefore = boxes_->Count();
         window.OnCommand(MenuId::Open, 0);
@@ -149,13 +152,18 @@ TEST_F(RunFlowsTest, ExitWhileFramesArriveAsksWithNoAsTheDefault)
     boxes_->Answer(IDNO);
     EXPECT_FALSE(window.ConfirmExit());
     ASSERT_EQ(boxes_->Count(), 1u);
-    EXPECT_EQ(boxes_->Last().text, "The sonde is probably powered on. Do you want to close the application ?");
+    EXPECT_EQ(boxes_->Last().text,
+              "The sonde is probably powered on. Do you want to close the application ?");
     EXPECT_EQ(boxes_->Last().flags, static_cast<unsigned>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-    EXPECT_FALSE(std::filesystem::exists(Path("OvZEV.dat")));
+    EXPECT_FALSE(theApp.exitRequested);
+    EXPECT_TRUE(window.IsTimerActive(CZEV_Dlg::kStatusTimer));
 
+    std::filesystem::remove(Path("OvZEV.dat"));
     boxes_->Answer(IDYES);
     EXPECT_TRUE(window.ConfirmExit());
-    EXPECT_TRUE(std::filesystem::exists(Path("OvZEV.dat")));
+    EXPECT_TRUE(theApp.exitRequested);
+    EXPECT_EQ(std::filesystem::file_size(Path("OvZEV.dat")), 193u);
+    EXPECT_FALSE(window.IsTimerActive(CZEV_Dlg::kStatusTimer));
 }
 
 TEST_F(RunFlowsTest, ExitIsRefusedWhileTheSondeIsPowered)

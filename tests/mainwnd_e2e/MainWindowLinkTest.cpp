@@ -1,10 +1,11 @@
 #include <unistd.h>
 
-#include "link_e2e/LinkFixture.h"
+#include "link/FrameDispatcher.h"
 #include "link/LinkGlobals.h"
+#include "link_e2e/LinkFixture.h"
 #include "mainwnd/MainWindowFixture.h"
-#include "ui/RenderCheck.h"
 #include "platform/WorkerThread.h"
+#include "ui/RenderCheck.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ TEST_F(MainWindowLinkTest, TheStatusBarShowsTheLinkConnectedAndFramesCounting)
     CZEV_Dlg& window = OpenWindow();
     EXPECT_TRUE(theApp.usbAvailable);
     ASSERT_TRUE(PumpUntil([&] { return window.statusBar.GetText(1) == "USB link connected"; }, 30000));
-    ASSERT_TRUE(PumpUntil([&] { return FrameCountShown(window) >= 3; }, 30000)) << window.statusBar.GetText(3);
+    ASSERT_TRUE(PumpUntil([&] { return FrameCountShown(window) >= 3; }, 30000))
+        << window.statusBar.GetText(3);
     // The frame lamp lights on the status tick after a frame arrived.
     EXPECT_TRUE(window.statusBar.HasIcon(5));
     SaveRender(window.grab().toImage(), "main_window_connected");
@@ -64,8 +66,8 @@ TEST_F(MainWindowLinkTest, AnUnplugIsShownAndTheLinkRecoversOnReplug)
     ASSERT_TRUE(PumpUntil([&] { return window.statusBar.GetText(1) == "USB link connected"; }, 30000))
         << window.statusBar.GetText(1);
     const int before = FrameCountShown(window);
-    EXPECT_TRUE(PumpUntil([&] { return FrameCountShown(window) > before + 1 || FrameCountShown(window) < before; },
-                          30000));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return FrameCountShown(window) > before + 1 || FrameCountShown(window) < before; }, 30000));
 }
 
 } // namespace
