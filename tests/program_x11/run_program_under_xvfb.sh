@@ -24,10 +24,14 @@ set -euo pipefail
 demo="$1"; shots="$2"
 openbox >/dev/null 2>&1 &
 wm=$!
+for _ in $(seq 1 100); do
+  wmctrl -m >/dev/null 2>&1 && break
+  sleep 0.1
+done
 # Waits up to $2 seconds for a window whose title matches $1; prints its id.
 find_window() {
   for _ in $(seq 1 $(( $2 * 10 ))); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    id=$(xdotool search --name "$1" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
@@ -48,7 +52,7 @@ wmctrl -i -c "$main"
 # the test answers Yes.
 for _ in $(seq 1 100); do
   kill -0 "$program" 2>/dev/null || break
-  box=$(xdotool search --onlyvisible --name '^ZEV Acquisition software$' 2>/dev/null | head -n 1 || true)
+  box=$(xdotool search --name '^ZEV Acquisition software$' 2>/dev/null | head -n 1 || true)
   if [ -n "$box" ]; then
     xdotool windowactivate --sync "$box" key --clearmodifiers alt+y 2>/dev/null || true
   fi
