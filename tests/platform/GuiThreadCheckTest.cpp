@@ -32,9 +32,6 @@ class GuiThreadCheckTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-#ifdef NDEBUG
-        GTEST_SKIP() << "release builds do not check the thread";
-#endif
         // The dying child starts afresh instead of forking a process with
         // the application's threads in it.
         GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -42,8 +39,15 @@ protected:
     }
 };
 
+#ifdef NDEBUG
+#define SKIP_IN_RELEASE_BUILDS() GTEST_SKIP() << "release builds do not check the thread"
+#else
+#define SKIP_IN_RELEASE_BUILDS()
+#endif
+
 TEST_F(GuiThreadCheckTest, ADialogMemberCalledFromAWorkerStopsTheProgramNamingIt)
 {
+    SKIP_IN_RELEASE_BUILDS();
     RecordingDialog dialog(OneComboTemplate());
     dialog.Create();
     EXPECT_DEATH(FromAWorker([&] { dialog.SetDlgItemText(1204, "12"); }),
@@ -53,6 +57,7 @@ TEST_F(GuiThreadCheckTest, ADialogMemberCalledFromAWorkerStopsTheProgramNamingIt
 
 TEST_F(GuiThreadCheckTest, AControlWrapperCalledFromAWorkerStopsTheProgramNamingIt)
 {
+    SKIP_IN_RELEASE_BUILDS();
     RecordingDialog dialog(OneComboTemplate());
     dialog.Create();
     CComboBox combo(dialog.GetDlgItem(1206));
