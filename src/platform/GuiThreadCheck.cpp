@@ -7,12 +7,11 @@
 
 #include "platform/GuiWait.h"
 
-void AssertGuiThread(std::source_location caller)
+void AssertGuiThread(const char* function, const char* file, int line)
 {
     if (QCoreApplication::instance() == nullptr || IsGuiThread())
         return;
-    std::fprintf(stderr, "%s touches a widget off the GUI thread (%s:%u)\n", caller.function_name(),
-                 caller.file_name(), static_cast<unsigned>(caller.line()));
+    std::fprintf(stderr, "%s touches a widget off the GUI thread (%s:%d)\n", function, file, line);
     std::fflush(stderr);
     std::abort();
 }
