@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-ArrowScrollBar::ArrowScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent)
+ArrowScrollBar::ArrowScrollBar(QWidget* parent)
+    : QScrollBar(Qt::Vertical, parent), handle_(RegisterHandle(this))
 {
     setPageStep(1);
     SetScrollRange(0, 0);
@@ -30,12 +31,9 @@ void ArrowScrollBar::sliderChange(SliderChange change)
 {
     QScrollBar::sliderChange(change);
     if (change == SliderValueChange && minimum_ == maximum_ && value() != minimum_) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                const QSignalBlocker quiet(this);
-                setValue(minimum_);
-            },
-            Qt::QueuedConnection);
+        PostToWindow(handle_, [this] {
+            const QSignalBlocker quiet(this);
+            setValue(minimum_);
+        });
     }
 }

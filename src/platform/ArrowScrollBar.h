@@ -1,6 +1,8 @@
 #pragma once
 #include <QScrollBar>
 
+#include "platform/WindowHandles.h"
+
 // The small vertical up/down arrows beside numeric fields. The program gives
 // them a range of a single position (their own id) and only listens to the
 // arrows. A scroll bar without range takes no clicks, so one position each side
@@ -21,4 +23,5 @@ protected:
 private:
     int minimum_ = 0;
     int maximum_ = 0;
+    HWND handle_ = 0; // for the spring back after the step in hand
 };

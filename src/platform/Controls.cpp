@@ -17,6 +17,7 @@
 
 #include "platform/ArrowScrollBar.h"
 #include "platform/DrawingHelpers.h"
+#include "platform/GuiThreadCheck.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -112,6 +113,7 @@ void SetControlId(QWidget* widget, int id)
 
 QWidget* CreateControl(const ControlTemplate& control, const QRect& pixels, QWidget* parent)
 {
+    AssertGuiThread();
     const QString text = FromCodePage(control.text);
     QWidget* widget = nullptr;
     switch (control.kind) {
@@ -232,12 +234,14 @@ QWidget* CreateControl(const ControlTemplate& control, const QRect& pixels, QWid
 
 void CComboBox::Attach(QWidget* widget)
 {
+    AssertGuiThread();
     combo_ = qobject_cast<QComboBox*>(widget);
     sorted_ = combo_ != nullptr && combo_->property(kSortedProperty).toBool();
 }
 
 int CComboBox::AddString(const std::string& text)
 {
+    AssertGuiThread();
     if (combo_ == nullptr) {
         return CB_ERR;
     }
@@ -256,6 +260,7 @@ int CComboBox::AddString(const std::string& text)
 
 int CComboBox::InsertString(int index, const std::string& text)
 {
+    AssertGuiThread();
     if (combo_ == nullptr || index > combo_->count()) {
         return CB_ERR;
     }
@@ -269,6 +274,7 @@ int CComboBox::InsertString(int index, const std::string& text)
 
 int CComboBox::DeleteString(int index)
 {
+    AssertGuiThread();
     if (combo_ == nullptr || index < 0 || index >= combo_->count()) {
         return CB_ERR;
     }
@@ -279,6 +285,7 @@ int CComboBox::DeleteString(int index)
 
 void CComboBox::ResetContent()
 {
+    AssertGuiThread();
     if (combo_ != nullptr) {
         const QSignalBlocker quiet(combo_);
         combo_->clear();
@@ -288,16 +295,19 @@ void CComboBox::ResetContent()
 
 int CComboBox::GetCount() const
 {
+    AssertGuiThread();
     return combo_ == nullptr ? 0 : combo_->count();
 }
 
 int CComboBox::GetCurSel() const
 {
+    AssertGuiThread();
     return combo_ == nullptr ? CB_ERR : combo_->currentIndex();
 }
 
 int CComboBox::SetCurSel(int index)
 {
+    AssertGuiThread();
     if (combo_ == nullptr) {
         return CB_ERR;
     }
@@ -312,6 +322,7 @@ int CComboBox::SetCurSel(int index)
 
 std::string CComboBox::GetLBText(int index) const
 {
+    AssertGuiThread();
     if (combo_ == nullptr || index < 0 || index >= combo_->count()) {
         return {};
     }
@@ -320,6 +331,7 @@ std::string CComboBox::GetLBText(int index) const
 
 bool CComboBox::SetItemData(int index, std::intptr_t data)
 {
+    AssertGuiThread();
     if (combo_ == nullptr || index < 0 || index >= combo_->count()) {
         return false;
     }
@@ -329,6 +341,7 @@ bool CComboBox::SetItemData(int index, std::intptr_t data)
 
 std::intptr_t CComboBox::GetItemData(int index) const
 {
+    AssertGuiThread();
     if (combo_ == nullptr || index < 0 || index >= combo_->count()) {
         return CB_ERR;
     }
@@ -337,6 +350,7 @@ std::intptr_t CComboBox::GetItemData(int index) const
 
 int CComboBox::FindStringExact(const std::string& text) const
 {
+    AssertGuiThread();
     if (combo_ == nullptr) {
         return CB_ERR;
     }
@@ -351,6 +365,7 @@ int CComboBox::FindStringExact(const std::string& text) const
 
 void CComboBox::EnableWindow(bool enable)
 {
+    AssertGuiThread();
     if (combo_ != nullptr) {
         combo_->setEnabled(enable);
     }
@@ -360,12 +375,14 @@ void CComboBox::EnableWindow(bool enable)
 
 void CListBox::Attach(QWidget* widget)
 {
+    AssertGuiThread();
     list_ = qobject_cast<QListWidget*>(widget);
     sorted_ = list_ != nullptr && list_->property(kSortedProperty).toBool();
 }
 
 int CListBox::AddString(const std::string& text)
 {
+    AssertGuiThread();
     if (list_ == nullptr) {
         return LB_ERR;
     }
@@ -380,6 +397,7 @@ int CListBox::AddString(const std::string& text)
 
 int CListBox::DeleteString(int index)
 {
+    AssertGuiThread();
     if (list_ == nullptr || index < 0 || index >= list_->count()) {
         return LB_ERR;
     }
@@ -390,6 +408,7 @@ int CListBox::DeleteString(int index)
 
 void CListBox::ResetContent()
 {
+    AssertGuiThread();
     if (list_ != nullptr) {
         const QSignalBlocker quiet(list_);
         list_->clear();
@@ -398,11 +417,13 @@ void CListBox::ResetContent()
 
 int CListBox::GetCount() const
 {
+    AssertGuiThread();
     return list_ == nullptr ? 0 : list_->count();
 }
 
 int CListBox::GetCurSel() const
 {
+    AssertGuiThread();
     if (list_ == nullptr) {
         return LB_ERR;
     }
@@ -412,6 +433,7 @@ int CListBox::GetCurSel() const
 
 int CListBox::SetCurSel(int index)
 {
+    AssertGuiThread();
     if (list_ == nullptr) {
         return LB_ERR;
     }
@@ -426,6 +448,7 @@ int CListBox::SetCurSel(int index)
 
 std::string CListBox::GetText(int index) const
 {
+    AssertGuiThread();
     if (list_ == nullptr || index < 0 || index >= list_->count()) {
         return {};
     }
@@ -434,6 +457,7 @@ std::string CListBox::GetText(int index) const
 
 bool CListBox::SetItemData(int index, std::intptr_t data)
 {
+    AssertGuiThread();
     if (list_ == nullptr || index < 0 || index >= list_->count()) {
         return false;
     }
@@ -443,6 +467,7 @@ bool CListBox::SetItemData(int index, std::intptr_t data)
 
 std::intptr_t CListBox::GetItemData(int index) const
 {
+    AssertGuiThread();
     if (list_ == nullptr || index < 0 || index >= list_->count()) {
         return LB_ERR;
     }
@@ -453,11 +478,13 @@ std::intptr_t CListBox::GetItemData(int index) const
 
 void CProgressCtrl::Attach(QWidget* widget)
 {
+    AssertGuiThread();
     bar_ = qobject_cast<QProgressBar*>(widget);
 }
 
 void CProgressCtrl::SetRange(int lower, int upper)
 {
+    AssertGuiThread();
     if (bar_ != nullptr) {
         bar_->setRange(lower, upper);
     }
@@ -465,6 +492,7 @@ void CProgressCtrl::SetRange(int lower, int upper)
 
 void CProgressCtrl::SetPos(int pos)
 {
+    AssertGuiThread();
     if (bar_ != nullptr) {
         bar_->setValue(pos);
     }
@@ -472,11 +500,13 @@ void CProgressCtrl::SetPos(int pos)
 
 int CProgressCtrl::GetPos() const
 {
+    AssertGuiThread();
     return bar_ == nullptr ? 0 : bar_->value();
 }
 
 void CProgressCtrl::SetBarColor(std::uint32_t color)
 {
+    AssertGuiThread();
     if (bar_ != nullptr) {
         QPalette palette = bar_->palette();
         palette.setColor(QPalette::Highlight, ColorFromRef(color));
@@ -488,11 +518,13 @@ void CProgressCtrl::SetBarColor(std::uint32_t color)
 
 void CSliderCtrl::Attach(QWidget* widget)
 {
+    AssertGuiThread();
     slider_ = qobject_cast<QSlider*>(widget);
 }
 
 void CSliderCtrl::SetRange(int minimum, int maximum)
 {
+    AssertGuiThread();
     if (slider_ != nullptr) {
         const QSignalBlocker quiet(slider_);
         slider_->setRange(minimum, maximum);
@@ -501,6 +533,7 @@ void CSliderCtrl::SetRange(int minimum, int maximum)
 
 void CSliderCtrl::SetPos(int pos)
 {
+    AssertGuiThread();
     if (slider_ != nullptr) {
         const QSignalBlocker quiet(slider_);
         slider_->setValue(pos);
@@ -509,6 +542,7 @@ void CSliderCtrl::SetPos(int pos)
 
 int CSliderCtrl::GetPos() const
 {
+    AssertGuiThread();
     return slider_ == nullptr ? 0 : slider_->value();
 }
 
@@ -516,11 +550,13 @@ int CSliderCtrl::GetPos() const
 
 void CTabCtrl::Attach(QWidget* widget)
 {
+    AssertGuiThread();
     tabs_ = qobject_cast<QTabBar*>(widget);
 }
 
 int CTabCtrl::InsertItem(int index, const std::string& text)
 {
+    AssertGuiThread();
     if (tabs_ == nullptr) {
         return -1;
     }
@@ -530,6 +566,7 @@ int CTabCtrl::InsertItem(int index, const std::string& text)
 
 bool CTabCtrl::DeleteItem(int index)
 {
+    AssertGuiThread();
     if (tabs_ == nullptr || index < 0 || index >= tabs_->count()) {
         return false;
     }
@@ -540,16 +577,19 @@ bool CTabCtrl::DeleteItem(int index)
 
 int CTabCtrl::GetItemCount() const
 {
+    AssertGuiThread();
     return tabs_ == nullptr ? 0 : tabs_->count();
 }
 
 int CTabCtrl::GetCurSel() const
 {
+    AssertGuiThread();
     return tabs_ == nullptr ? -1 : tabs_->currentIndex();
 }
 
 int CTabCtrl::SetCurSel(int index)
 {
+    AssertGuiThread();
     if (tabs_ == nullptr || index < 0 || index >= tabs_->count()) {
         return -1;
     }
@@ -563,11 +603,13 @@ int CTabCtrl::SetCurSel(int index)
 
 void CScrollBar::Attach(QWidget* widget)
 {
+    AssertGuiThread();
     bar_ = qobject_cast<ArrowScrollBar*>(widget);
 }
 
 void CScrollBar::SetScrollRange(int minimum, int maximum)
 {
+    AssertGuiThread();
     if (bar_ != nullptr) {
         bar_->SetScrollRange(minimum, maximum);
     }
@@ -575,11 +617,13 @@ void CScrollBar::SetScrollRange(int minimum, int maximum)
 
 int CScrollBar::GetScrollPos() const
 {
+    AssertGuiThread();
     return bar_ == nullptr ? 0 : bar_->ScrollPos();
 }
 
 void CScrollBar::EnableWindow(bool enable)
 {
+    AssertGuiThread();
     if (bar_ != nullptr) {
         bar_->setEnabled(enable);
     }
@@ -589,11 +633,13 @@ void CScrollBar::EnableWindow(bool enable)
 
 void CButton::Attach(QWidget* widget)
 {
+    AssertGuiThread();
     button_ = qobject_cast<QAbstractButton*>(widget);
 }
 
 void CButton::SetCheck(int state)
 {
+    AssertGuiThread();
     if (button_ != nullptr && button_->isCheckable()) {
         button_->setChecked(state == BST_CHECKED);
     }
@@ -601,11 +647,13 @@ void CButton::SetCheck(int state)
 
 int CButton::GetCheck() const
 {
+    AssertGuiThread();
     return button_ != nullptr && button_->isChecked() ? BST_CHECKED : BST_UNCHECKED;
 }
 
 void CButton::SetIcon(const QIcon& icon)
 {
+    AssertGuiThread();
     if (button_ != nullptr) {
         button_->setIcon(icon);
     }
@@ -613,6 +661,7 @@ void CButton::SetIcon(const QIcon& icon)
 
 void CButton::EnableWindow(bool enable)
 {
+    AssertGuiThread();
     if (button_ != nullptr) {
         button_->setEnabled(enable);
     }
@@ -620,11 +669,13 @@ void CButton::EnableWindow(bool enable)
 
 bool CButton::IsWindowEnabled() const
 {
+    AssertGuiThread();
     return button_ != nullptr && button_->isEnabled();
 }
 
 void SetPicture(QWidget* pictureStatic, const QPixmap& picture)
 {
+    AssertGuiThread();
     if (auto* label = qobject_cast<QLabel*>(pictureStatic)) {
         label->setPixmap(picture);
     }

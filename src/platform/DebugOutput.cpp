@@ -45,8 +45,7 @@ void Beep(unsigned frequencyHz, unsigned durationMs)
     if (IsGuiThread())
         QApplication::beep();
     else
-        QMetaObject::invokeMethod(
-            app, [] { QApplication::beep(); }, Qt::QueuedConnection);
+        PostToGuiThread([] { QApplication::beep(); });
 }
 
 BeepRecorder::BeepRecorder()

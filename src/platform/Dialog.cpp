@@ -21,6 +21,8 @@
 
 #include "platform/ArrowScrollBar.h"
 #include "platform/Controls.h"
+#include "platform/DrawnControl.h"
+#include "platform/GuiThreadCheck.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
@@ -69,6 +71,7 @@ std::string FromWidgetLines(const QString& text)
 CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent), template_(dialogTemplate)
 {
+    AssertGuiThread();
     client_ = new QWidget(this);
     timers_ = new WindowTimers(this, [this](unsigned id) { OnTimer(id); });
     if (IsChild()) {
@@ -202,6 +205,7 @@ void CDialog::WireControl(QWidget* widget, const ControlTemplate& control)
 
 bool CDialog::Create(QWidget* parent)
 {
+    AssertGuiThread();
     if (initialised_) {
         return false;
     }
@@ -233,6 +237,7 @@ bool CDialog::Create(QWidget* parent)
 
 void CDialog::CenterWindow()
 {
+    AssertGuiThread();
     if (IsChild()) {
         return;
     }
@@ -246,6 +251,7 @@ void CDialog::CenterWindow()
 
 int CDialog::DoModal()
 {
+    AssertGuiThread();
     Build();
     initialised_ = true;
     OnInitDialog();
@@ -265,6 +271,7 @@ int CDialog::DoModal()
 
 void CDialog::EndDialog(int result)
 {
+    AssertGuiThread();
     if (running_modal_) {
         done(result);
         return;
@@ -275,6 +282,7 @@ void CDialog::EndDialog(int result)
 
 QWidget* CDialog::GetDlgItem(int id) const
 {
+    AssertGuiThread();
     if (id == 0) {
         return nullptr;
     }
@@ -288,6 +296,7 @@ QWidget* CDialog::GetDlgItem(int id) const
 
 std::string CDialog::GetDlgItemText(int id) const
 {
+    AssertGuiThread();
     const QWidget* widget = GetDlgItem(id);
     if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
         return ToCodePage(edit->text());
@@ -312,6 +321,7 @@ std::string CDialog::GetDlgItemText(int id) const
 
 bool CDialog::SetDlgItemText(int id, const std::string& value)
 {
+    AssertGuiThread();
     QWidget* widget = GetDlgItem(id);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(FromCodePage(value));
@@ -336,6 +346,7 @@ bool CDialog::SetDlgItemText(int id, const std::string& value)
 
 bool CDialog::EnableDlgItem(int id, bool enable)
 {
+    AssertGuiThread();
     QWidget* widget = GetDlgItem(id);
     if (widget == nullptr) {
         return false;
@@ -346,12 +357,14 @@ bool CDialog::EnableDlgItem(int id, bool enable)
 
 bool CDialog::IsDlgItemEnabled(int id) const
 {
+    AssertGuiThread();
     const QWidget* widget = GetDlgItem(id);
     return widget != nullptr && widget->isEnabled();
 }
 
 bool CDialog::ShowDlgItem(int id, bool show)
 {
+    AssertGuiThread();
     QWidget* widget = GetDlgItem(id);
     if (widget == nullptr) {
         return false;
@@ -362,12 +375,14 @@ bool CDialog::ShowDlgItem(int id, bool show)
 
 bool CDialog::IsDlgItemVisible(int id) const
 {
+    AssertGuiThread();
     const QWidget* widget = GetDlgItem(id);
     return widget != nullptr && !widget->isHidden();
 }
 
 bool CDialog::CheckDlgButton(int id, int state)
 {
+    AssertGuiThread();
     auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
     if (button == nullptr || !button->isCheckable()) {
         return false;
@@ -393,12 +408,14 @@ bool CDialog::CheckDlgButton(int id, int state)
 
 int CDialog::IsDlgButtonChecked(int id) const
 {
+    AssertGuiThread();
     const auto* button = qobject_cast<const QAbstractButton*>(GetDlgItem(id));
     return button != nullptr && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
 }
 
 bool CDialog::CheckRadioButton(int first, int last, int id)
 {
+    AssertGuiThread();
     for (int other = first; other <= last; ++other) {
         if (other != id) {
             CheckDlgButton(other, BST_UNCHECKED);
@@ -409,6 +426,7 @@ bool CDialog::CheckRadioButton(int first, int last, int id)
 
 bool CDialog::GotoDlgCtrl(int id)
 {
+    AssertGuiThread();
     QWidget* widget = GetDlgItem(id);
     if (widget == nullptr) {
         return false;
@@ -422,6 +440,7 @@ bool CDialog::GotoDlgCtrl(int id)
 
 int CDialog::GetFocusId() const
 {
+    AssertGuiThread();
     // The window remembers its focused control even while it is not active.
     for (QWidget* widget = window()->focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
         if (widget->parentWidget() == client_) {
@@ -446,11 +465,13 @@ bool CDialog::KillTimer(unsigned id)
 
 bool CDialog::IsTimerActive(unsigned id) const
 {
+    AssertGuiThread();
     return timers_->IsActive(id);
 }
 
 void CDialog::SetMenu(CMenu* menu)
 {
+    AssertGuiThread();
     const QSize clientSize = client_->size();
     if (menuBar_ != nullptr) {
         // The old bar may be the one whose item is running right now.
@@ -486,6 +507,7 @@ void CDialog::SetMenu(CMenu* menu)
 
 CMenu* CDialog::GetSystemMenu()
 {
+    AssertGuiThread();
     if (systemMenu_ == nullptr) {
         systemMenu_ = new CMenu();
         systemMenu_->setParent(this);
@@ -501,6 +523,7 @@ void CDialog::AddAnchor(int id, AnchorPoint topLeft, AnchorPoint bottomRight)
 
 void CDialog::AddAnchor(QWidget* widget, AnchorPoint topLeft, AnchorPoint bottomRight)
 {
+    AssertGuiThread();
     if (widget == nullptr) {
         return;
     }
@@ -569,6 +592,11 @@ void CDialog::OnClose()
 }
 
 void CDialog::OnControlNotify(int, int) {}
+
+void CDialog::OnNotify(int id, const ControlNotification& notification)
+{
+    OnControlNotify(id, notification.code);
+}
 void CDialog::OnVScroll(int, int, int) {}
 void CDialog::OnHScroll(int, int, int) {}
 void CDialog::OnTimer(unsigned) {}

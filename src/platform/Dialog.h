@@ -12,6 +12,7 @@
 
 class CMenu;
 class QAbstractSlider;
+struct ControlNotification;
 class QMenuBar;
 
 // Where an anchored control's corner follows the client area's growth, in
@@ -74,7 +75,9 @@ public:
     // Id of the control that has the focus within this dialog, 0 for none.
     int GetFocusId() const;
 
-    // Timers call OnTimer(id) on the GUI thread; callable from any thread.
+    // Timers call OnTimer(id) on the GUI thread; Set and Kill are callable from
+    // any thread. Every other member is for the GUI thread alone, and debug
+    // builds stop a call from elsewhere (GuiThreadCheck.h).
     unsigned SetTimer(unsigned id, unsigned periodMs, TimerMode mode = TimerMode::Repeat);
     bool KillTimer(unsigned id);
     bool IsTimerActive(unsigned id) const;
@@ -103,6 +106,9 @@ protected:
     virtual void OnClose();
     // EN_KILLFOCUS, EN_CHANGE, CBN_SELCHANGE, LBN_SELCHANGE, TCN_SELCHANGE.
     virtual void OnControlNotify(int id, int code);
+    // What a drawn control tells its owner (DrawnControl.h); by default its
+    // code goes on to OnControlNotify.
+    virtual void OnNotify(int id, const ControlNotification& notification);
     virtual void OnVScroll(int code, int pos, int id);
     virtual void OnHScroll(int code, int pos, int id);
     virtual void OnTimer(unsigned id);
@@ -118,6 +124,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend bool NotifyOwner(QWidget* drawn, const ControlNotification& notification);
+
     struct Anchor
     {
         QPointer<QWidget> widget;

@@ -55,12 +55,13 @@ GuiCallQueue::~GuiCallQueue()
 
 void GuiCallQueue::Queue(std::function<void()> call)
 {
-    {
-        std::lock_guard lock(mutex_);
-        calls_.push_back(std::move(call));
-    }
     // One wake per call: a handler that pumps events while it waits still
-    // gets the calls queued after its own.
+    // gets the calls queued after its own. The wake is made and posted under
+    // our lock, which the GUI thread takes before Qt deletes the wake, so the
+    // thread checker sees the wake's whole life ordered (it cannot see Qt's
+    // own locks).
+    std::lock_guard lock(mutex_);
+    calls_.push_back(std::move(call));
     QCoreApplication::postEvent(this, new QEvent(WakeEventType()));
 }
 

@@ -7,11 +7,11 @@
 #include <QThread>
 #include <QToolTip>
 
-#include "platform/Controls.h"
-#include "platform/Dialog.h"
+#include "platform/DrawnControl.h"
+#include "platform/GuiThreadCheck.h"
 #include "platform/TextCodec.h"
 
-CStatusBarCtrl::CStatusBarCtrl(QWidget* parent) : QWidget(parent)
+CStatusBarCtrl::CStatusBarCtrl(QWidget* parent) : QWidget(parent), handle_(RegisterHandle(this))
 {
     edges_ = {-1};
     parts_.resize(1);
@@ -19,15 +19,10 @@ CStatusBarCtrl::CStatusBarCtrl(QWidget* parent) : QWidget(parent)
 
 bool CStatusBarCtrl::Create(QWidget* parent, int id)
 {
-    if (auto* dialog = qobject_cast<CDialog*>(parent)) {
-        parent = dialog->Client();
-    }
-    if (parent == nullptr) {
+    if (!AdoptDrawnControl(this, parent, id, QRect())) {
         return false;
     }
-    setParent(parent);
-    SetControlId(this, id);
-    parent->installEventFilter(this);
+    parentWidget()->installEventFilter(this);
     Dock();
     show();
     return true;
@@ -68,9 +63,8 @@ void CStatusBarCtrl::Repaint()
         update();
         return;
     }
-    // Queued to the bar itself: dropped unrun if the bar is gone by then.
-    QMetaObject::invokeMethod(
-        this, [this] { update(); }, Qt::QueuedConnection);
+    // Dropped unrun if the bar is gone by then.
+    PostToWindow(handle_, [this] { update(); });
 }
 
 bool CStatusBarCtrl::SetText(int part, const std::string& text)
@@ -126,6 +120,7 @@ bool CStatusBarCtrl::SetTipText(int part, const std::string& text)
 
 QRect CStatusBarCtrl::GetRect(int part) const
 {
+    AssertGuiThread();
     const std::lock_guard lock(mutex_);
     return RectOf(part);
 }

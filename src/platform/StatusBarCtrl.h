@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/WindowHandles.h"
+
 // A status bar along the bottom of its parent's client area, split into parts
 // by their right edges; each part holds a text or an icon. The link's worker
 // threads write their parts while the GUI thread paints: setting and reading
@@ -47,6 +49,7 @@ private:
     void Repaint();
     QRect RectOf(int part) const; // callers hold mutex_
 
+    HWND handle_ = 0; // a worker's change is repainted through it
     mutable std::mutex mutex_;
     std::vector<int> edges_;
     std::vector<Part> parts_;

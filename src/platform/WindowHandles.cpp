@@ -14,6 +14,7 @@ namespace {
 class WindowRegistry
 {
 public:
+    // `target` is null for a handle that takes posted calls only.
     HWND Add(CommandTarget* target)
     {
         std::lock_guard lock(mutex_);
@@ -26,6 +27,12 @@ public:
     {
         std::lock_guard lock(mutex_);
         targets_.erase(handle);
+    }
+
+    bool Contains(HWND handle)
+    {
+        std::lock_guard lock(mutex_);
+        return targets_.count(handle) != 0;
     }
 
     // The target while the window is registered. Windows are destroyed on the
@@ -73,6 +80,15 @@ HWND RegisterWindow(CommandTarget* target, QObject* owner)
     return handle;
 }
 
+HWND RegisterHandle(QObject* owner)
+{
+    if (owner == nullptr)
+        return 0;
+    const HWND handle = Registry().Add(nullptr);
+    QObject::connect(owner, &QObject::destroyed, [handle] { UnregisterWindow(handle); });
+    return handle;
+}
+
 void UnregisterWindow(HWND handle)
 {
     if (handle != 0)
@@ -81,14 +97,22 @@ void UnregisterWindow(HWND handle)
 
 bool IsWindowAlive(HWND handle)
 {
-    return handle != 0 && Registry().Target(handle) != nullptr;
+    return handle != 0 && Registry().Contains(handle);
+}
+
+bool PostToWindow(HWND handle, std::function<void()> call)
+{
+    if (!IsWindowAlive(handle))
+        return false;
+    return PostToGuiThread([handle, call = std::move(call)] {
+        if (IsWindowAlive(handle))
+            call();
+    });
 }
 
 bool PostCommand(HWND handle, int id, std::intptr_t value)
 {
-    if (!IsWindowAlive(handle))
-        return false;
-    return PostToGuiThread([handle, id, value] { Deliver(handle, id, value); });
+    return PostToWindow(handle, [handle, id, value] { Deliver(handle, id, value); });
 }
 
 bool SendCommand(HWND handle, int id, std::intptr_t value)

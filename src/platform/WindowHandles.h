@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 class QObject;
 
@@ -22,6 +23,9 @@ public:
 // for a worker) unregisters itself first, so that no command reaches it half
 // destroyed.
 HWND RegisterWindow(CommandTarget* target, QObject* owner);
+// A handle for an object that takes posted calls but no commands (a drawn
+// control, a window's timers); it ends as a window's does.
+HWND RegisterHandle(QObject* owner);
 void UnregisterWindow(HWND handle);
 bool IsWindowAlive(HWND handle);
 
@@ -38,3 +42,10 @@ bool PostCommand(HWND handle, int id, std::intptr_t value = 0);
 // a GUI thread that is pumping events while it waits for that worker
 // (GuiWait.h). False when the window was gone before the command ran.
 bool SendCommand(HWND handle, int id, std::intptr_t value = 0);
+
+// Queue `call` for the GUI thread, to run there only if the window still
+// lives then; in order with every other post and command. A handle whose
+// window is gone (or 0) gives false and the call is dropped; a window that goes
+// before the call's turn never sees it run. This is the one way a worker hands
+// work to a window.
+bool PostToWindow(HWND handle, std::function<void()> call);

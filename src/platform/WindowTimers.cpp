@@ -1,16 +1,22 @@
 #include "platform/WindowTimers.h"
 
+#include "platform/GuiThreadCheck.h"
+
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
 
 WindowTimers::WindowTimers(QObject* owner, std::function<void(unsigned)> onTimer)
-    : QObject(owner), onTimer_(std::move(onTimer))
+    : QObject(owner), onTimer_(std::move(onTimer)), handle_(RegisterHandle(this))
 {
 }
 
-WindowTimers::~WindowTimers() = default;
+WindowTimers::~WindowTimers()
+{
+    // Before the members go: a worker's call still queued must find no timers.
+    UnregisterWindow(handle_);
+}
 
 unsigned WindowTimers::Set(unsigned id, unsigned periodMs, TimerMode mode)
 {
@@ -19,14 +25,11 @@ unsigned WindowTimers::Set(unsigned id, unsigned periodMs, TimerMode mode)
     }
     if (QThread::currentThread() != thread()) {
         const std::uint64_t number = NoteCall(id, true);
-        QMetaObject::invokeMethod(
-            this,
-            [this, id, periodMs, mode, number] {
-                if (IsLatest(id, number, true)) {
-                    SetHere(id, periodMs, mode);
-                }
-            },
-            Qt::QueuedConnection);
+        PostToWindow(handle_, [this, id, periodMs, mode, number] {
+            if (IsLatest(id, number, true)) {
+                SetHere(id, periodMs, mode);
+            }
+        });
         return id;
     }
     NoteCall(id, false);
@@ -39,14 +42,11 @@ bool WindowTimers::Kill(unsigned id)
     bool wasPendingSet = false;
     const std::uint64_t number = NoteCall(id, false, &wasPendingSet);
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, id, number] {
-                if (IsLatest(id, number, false)) {
-                    KillHere(id);
-                }
-            },
-            Qt::QueuedConnection);
+        PostToWindow(handle_, [this, id, number] {
+            if (IsLatest(id, number, false)) {
+                KillHere(id);
+            }
+        });
         return true;
     }
     // A worker's Set still on its way was overtaken by this call and is dropped.
@@ -80,6 +80,7 @@ bool WindowTimers::IsLatest(unsigned id, std::uint64_t number, bool runningSet)
 
 bool WindowTimers::IsActive(unsigned id) const
 {
+    AssertGuiThread();
     return timers_.count(id) != 0;
 }
 

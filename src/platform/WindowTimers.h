@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/WindowHandles.h"
+
 class QTimer;
 
 enum class TimerMode
@@ -48,6 +50,7 @@ private:
     void Fire(unsigned id);
 
     std::function<void(unsigned)> onTimer_;
+    HWND handle_ = 0;                    // a worker's Set or Kill reaches the timers through it
     std::map<unsigned, QTimer*> timers_; // GUI thread only
 
     std::mutex callsMutex_;

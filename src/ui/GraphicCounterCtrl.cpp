@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/Controls.h"
-#include "platform/Dialog.h"
+#include "platform/DrawnControl.h"
 #include "platform/TextCodec.h"
 #include "platform/WindowTimers.h"
 #include "ui/BlinkPeriod.h"
@@ -19,7 +19,7 @@ constexpr const char* kFace = "Arial";
 
 } // namespace
 
-CGraphicCounterCtrl::CGraphicCounterCtrl()
+CGraphicCounterCtrl::CGraphicCounterCtrl() : handle_(RegisterHandle(this))
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
@@ -32,15 +32,19 @@ CGraphicCounterCtrl::~CGraphicCounterCtrl() = default;
 
 bool CGraphicCounterCtrl::Create(unsigned style, const QRect& rect, QWidget* parent, int id)
 {
-    if (auto* dialog = qobject_cast<CDialog*>(parent)) {
-        parent = dialog->Client();
-    }
-    if (parent == nullptr) {
+    if (!AdoptDrawnControl(this, parent, id, rect)) {
         return false;
     }
-    setParent(parent);
-    SetControlId(this, id);
-    setGeometry(rect);
+    setVisible((style & WS_VISIBLE) != 0);
+    Draw();
+    return true;
+}
+
+bool CGraphicCounterCtrl::CreateOver(CDialog& owner, int placeholderId, unsigned style)
+{
+    if (!ReplaceTemplateControl(owner, placeholderId, this)) {
+        return false;
+    }
     setVisible((style & WS_VISIBLE) != 0);
     Draw();
     return true;
@@ -72,7 +76,7 @@ bool CGraphicCounterCtrl::HandOver(std::function<void()> call)
     if (QThread::currentThread() == thread()) {
         return false;
     }
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    PostToWindow(handle_, std::move(call));
     return true;
 }
 

@@ -4,8 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/Controls.h"
 #include "platform/DrawingHelpers.h"
+#include "platform/WindowHandles.h"
 
+class CDialog;
 class WindowTimers;
 
 // A sunken child window that shows one short text, usually a number, in a
@@ -29,6 +32,9 @@ public:
     // Creates the window over `rect` of `parent` (a dialog's client area when a
     // dialog is given) and draws once.
     virtual bool Create(unsigned style, const QRect& rect, QWidget* parent, int id);
+    // The same in place of the placeholder `placeholderId` of `owner`, whose
+    // rectangle, id and place the counter takes (DrawnControl.h).
+    bool CreateOver(CDialog& owner, int placeholderId, unsigned style = WS_CHILD | WS_VISIBLE);
 
     void SetBkColor(COLORREF color) { bkColor_ = color; }
     void SetTextColor(COLORREF color) { textColor_ = color; }
@@ -75,6 +81,7 @@ private:
     // True when the call was queued for the GUI thread instead of run here.
     bool HandOver(std::function<void()> call);
 
+    HWND handle_ = 0; // a worker's values reach the counter through it
     WindowTimers* timers_ = nullptr;
     unsigned redrawTimer_ = 0;
     unsigned blinkTimer_ = 0;

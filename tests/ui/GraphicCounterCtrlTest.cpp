@@ -7,6 +7,7 @@
 #include "RenderCheck.h"
 #include "UiTestApp.h"
 #include "platform/Controls.h"
+#include "platform/Dialog.h"
 #include "ui/GraphicCounterCtrl.h"
 
 namespace {
@@ -267,6 +268,33 @@ TEST(GraphicCounter, AResizedCounterDrawsAtItsNewSize)
     ui.counter->Draw();
     EXPECT_EQ(ui.counter->Picture().size(), QSize(80, 30));
     EXPECT_EQ(ui.counter->LastTextY(), -3); // 30 * 1.2 = 36; (36 - 30) / 2
+}
+
+TEST(GraphicCounter, ACounterOverAPlaceholderTakesItsRectangleAndIdAndShowsWhenTheStyleSays)
+{
+    EnsureUiTestApplication();
+    DialogTemplate t;
+    t.cx = 120;
+    t.cy = 60;
+    t.controls = {
+        {1007, ControlKind::Static, "", 7, 7, 60, 14, CS_NONE},
+        {1000, ControlKind::Static, "", 7, 30, 60, 14, CS_HIDDEN}, // a hidden placeholder
+    };
+    CDialog dialog(t);
+    dialog.Create();
+    const QRect placeholder = dialog.GetDlgItem(1007)->geometry();
+    auto* voltage = new CGraphicCounterCtrl();
+    auto* elapsed = new CGraphicCounterCtrl();
+    ASSERT_TRUE(voltage->CreateOver(dialog, 1007));
+    ASSERT_TRUE(elapsed->CreateOver(dialog, 1000));
+    EXPECT_EQ(dialog.GetDlgItem(1007), voltage);
+    EXPECT_EQ(voltage->geometry(), placeholder);
+    EXPECT_EQ(voltage->parentWidget(), dialog.Client());
+    EXPECT_FALSE(elapsed->isHidden()) << "the counter over a hidden placeholder is shown";
+    EXPECT_FALSE(voltage->CreateOver(dialog, 1008)) << "no such placeholder";
+    dialog.show();
+    voltage->Draw();
+    EXPECT_EQ(voltage->Picture().size(), voltage->contentsRect().size());
 }
 
 } // namespace
