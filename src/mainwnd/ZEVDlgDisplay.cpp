@@ -1,6 +1,5 @@
 #include "app/ZEV.h"
 #include "mainwnd/ZEVDlg.h"
-#include "platform/GuiCallQueue.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowHandles.h"
 
@@ -16,11 +15,7 @@ constexpr int kPowerButton = 904;
 
 void CZEV_Dlg::HandToGui(std::function<void()> call)
 {
-    const HWND self = GetSafeHwnd();
-    PostToGuiThread([self, call = std::move(call)] {
-        if (IsWindowAlive(self))
-            call();
-    });
+    PostToWindow(GetSafeHwnd(), std::move(call));
 }
 
 void CZEV_Dlg::DisplayAcquiredSample(DisplayedSamplePtr sample)
