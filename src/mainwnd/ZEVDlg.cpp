@@ -82,6 +82,7 @@ bool CZEV_Dlg::OnInitDialog()
 
     if (!CreateStatusBar()) {
         QApplication::restoreOverrideCursor();
+        StopStartUp("the status bar could not be created.");
         return false;
     }
     StoreWindowRect();
@@ -116,6 +117,15 @@ bool CZEV_Dlg::OnInitDialog()
     setWindowTitle(QString::fromLatin1(g_appTitle) + QString::fromLatin1(" version\xA0") +
                    QString::fromLatin1(g_versionText));
     return true;
+}
+
+void CZEV_Dlg::StopStartUp(const std::string& what)
+{
+    // A window with half its parts would fail later, in the exit path or at
+    // the first sample: the operator is told now and the program ends.
+    startUpStopped_ = true;
+    AfxMessageBox("The program cannot start: " + what, MB_ICONSTOP);
+    PostToWindow(GetSafeHwnd(), [this] { EndDialog(IDCANCEL); });
 }
 
 bool CZEV_Dlg::CreateStatusBar()

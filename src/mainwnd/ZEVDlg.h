@@ -71,6 +71,8 @@ public:
     const ShownSamples& Shown() const { return shown_; }
     // The last alarm code raised, -1 for none.
     int LastAlert() const { return lastAlert_; }
+    // True when a step of the initialisation failed and the window ends.
+    bool StartUpStopped() const { return startUpStopped_; }
     // How often the service shortcut reached the window.
     int ServiceShortcutsSeen() const { return serviceShortcuts_; }
     // Observes every sample the GUI thread has shown (tests and benchmarks).
@@ -89,6 +91,9 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // A step of the initialisation that can fail; virtual so that tests can
+    // make it fail.
+    virtual bool CreateStatusBar();
     void OnClose() override;
     void OnTimer(unsigned id) override;
     void OnSysCommand(int id) override;
@@ -96,7 +101,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    bool CreateStatusBar();
+    void StopStartUp(const std::string& what);
     void SetStatusParts();
     void ApplyStoredPlacement();
     void StoreWindowRect();
@@ -126,5 +131,6 @@ private:
     unsigned statusTimer_ = 0;
     ShownSamples shown_;
     int lastAlert_ = -1;
+    bool startUpStopped_ = false;
     int serviceShortcuts_ = 0;
 };

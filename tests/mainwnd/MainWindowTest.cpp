@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "MainWindowFixture.h"
+#include "platform/MessageBox.h"
 #include "platform/WindowPlacement.h"
 #include "resources/MainWindowIds.h"
 #include "resources/Menus.h"
@@ -115,6 +116,31 @@ TEST_F(MainWindowTest, AStoredPlacementIsAppliedOnlyWithASaneLength)
         EXPECT_EQ(std::abs(now.right - now.left - 1300) <= 8, c.applied)
             << c.length << ": " << now.right - now.left;
     }
+}
+
+} // namespace
+
+namespace {
+
+class WindowWithoutStatusBar : public CZEV_Dlg
+{
+protected:
+    bool CreateStatusBar() override { return false; }
+};
+
+TEST_F(MainWindowTest, AFailedInitialisationStepStopsTheStartUpWithAMessage)
+{
+    WindowWithoutStatusBar window;
+    window.Create();
+    window.show();
+    EXPECT_TRUE(window.StartUpStopped());
+    ASSERT_GE(boxes_->Count(), 1u);
+    EXPECT_EQ(boxes_->Last().text, "The program cannot start: the status bar could not be created.");
+    EXPECT_EQ(boxes_->Last().flags & 0xF0u, static_cast<unsigned>(MB_ICONSTOP));
+    // Nothing after the failed step ran: no link, no status timer.
+    EXPECT_FALSE(theApp.monitorRunning);
+    EXPECT_FALSE(window.IsTimerActive(CZEV_Dlg::kStatusTimer));
+    EXPECT_TRUE(PumpUntil([&] { return !window.isVisible(); }));
 }
 
 } // namespace
