@@ -16,6 +16,8 @@
 #include "resources/MainWindowIds.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
+#include "ui/DephtDlg.h"
+#include "ui/DrawerKWBCtrl.h"
 
 namespace {
 
@@ -85,12 +87,15 @@ bool CZEV_Dlg::OnInitDialog()
         return false;
     }
     StoreWindowRect();
+    CreateDepthPanel();
 
     AddAnchor(MainWindowId::LogImageFrame, TOP_LEFT, BOTTOM_RIGHT);
     AddAnchor(&statusBar, BOTTOM_LEFT, BOTTOM_RIGHT);
     AddAnchor(MainWindowId::Progress, BOTTOM_LEFT, BOTTOM_RIGHT);
 
     ReloadMenuAndTexts();
+    if (depthPanel)
+        depthPanel->show();
 
     usb.decoder = &stream_;
     usb.statusBar = this;
@@ -99,6 +104,8 @@ bool CZEV_Dlg::OnInitDialog()
         CPreferences::WriteErrorLog(std::to_string(place), CUSB::ErrorText(status));
     };
     theApp.usbAvailable = usb.Init();
+
+    CreateLogImage();
 
     setCursor(Qt::ArrowCursor);
     if (statusTimer_ == 0)
@@ -116,6 +123,29 @@ bool CZEV_Dlg::OnInitDialog()
     setWindowTitle(QString::fromLatin1(g_appTitle) + QString::fromLatin1(" version\xA0") +
                    QString::fromLatin1(g_versionText));
     return true;
+}
+
+void CZEV_Dlg::CreateDepthPanel()
+{
+    depthPanel = new CDephtDlg(Client());
+    depthPanel->setDepthDlg.sendSetDepth = [this] { usb.SendCmd2(); };
+    depthPanel->resetDisplays = [this] { ResetDisplays(false, false); };
+    depthPanel->saveParameters = [this] { prefs.SaveParameters(); };
+    if (!depthPanel->Create(Client()))
+        return;
+    g_hwndDepthPanel = depthPanel->GetSafeHwnd();
+    AddAnchor(depthPanel, AnchorPoint{50, 0}, AnchorPoint{100, 0});
+}
+
+void CZEV_Dlg::CreateLogImage()
+{
+    SetLogPaletteBuilder(&BuildLogPalette);
+    QWidget* frame = GetDlgItem(MainWindowId::LogImageFrame);
+    drawer = new CDrawerKWBCtrl();
+    if (!frame || !drawer->Create(WS_CHILD | WS_VISIBLE, frame->geometry(), this, 0))
+        return;
+    drawer->Clear();
+    AddAnchor(drawer, TOP_LEFT, BOTTOM_RIGHT);
 }
 
 bool CZEV_Dlg::CreateStatusBar()

@@ -20,6 +20,9 @@
 #include "ui/DialogExt.h"
 #include "ui/ProbeControlBar.h"
 
+class CDrawerKWBCtrl;
+class CDephtDlg;
+
 class QProgressBar;
 class ServiceShortcutFilter;
 class MouseWheelFilter;
@@ -84,6 +87,10 @@ public:
     QProgressBar* progress = nullptr;
     // The probe-control bar, once made; the flows skip it while there is none.
     ProbeControlBar* power = nullptr;
+    // The depth-log image over frame 1017.
+    CDrawerKWBCtrl* drawer = nullptr;
+    // The depth and count panel, a child of the client area.
+    CDephtDlg* depthPanel = nullptr;
 
     static constexpr unsigned kStatusTimer = 410;
 
@@ -97,6 +104,8 @@ protected:
 
 private:
     bool CreateStatusBar();
+    void CreateLogImage();
+    void CreateDepthPanel();
     void SetStatusParts();
     void ApplyStoredPlacement();
     void StoreWindowRect();
@@ -110,6 +119,7 @@ private:
     void ShowAcquiredSample(const DisplayedSample& sample);
     void ShowReplaySample(const DisplayedSample& sample);
     void SampleShown(double depth);
+    static std::uint16_t ShownCountRate();
     void ShowRecordingFailure(const std::string& message);
     void StopPlayer();
     void HandToGui(std::function<void()> call);
