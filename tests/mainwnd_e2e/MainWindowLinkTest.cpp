@@ -8,6 +8,7 @@
 #include "platform/WorkerThread.h"
 #include "resources/DepthResetIds.h"
 #include "ui/DephtDlg.h"
+#include "ui/DrawerKWBCtrl.h"
 #include "ui/RenderCheck.h"
 
 namespace {
@@ -96,6 +97,28 @@ TEST_F(MainWindowLinkTest, TheDepthResetReachesTheLoggerAndARefusedEntrySendsNot
         if (record.bytes[0] == 0x02)
             EXPECT_TRUE(std::equal(expected.begin(), expected.end(), record.bytes));
     }
+}
+
+TEST_F(MainWindowLinkTest, SamplesFromTheLoggerAddRowsToTheLogImage)
+{
+    CZEV_Dlg& window = OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return theApp.linkConnected && FrameCountShown(window) >= 2; }, 30000));
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        auto& params = *theApp.pParams;
+        params.recordingMode = RecModeTime;
+        params.timeInterval = 500;
+        params.traceLength = 1;
+        params.upGain = 20;
+        params.vScale = 100;
+    }
+    window.usb.SendCmd8();
+    ASSERT_TRUE(PumpUntil([&] { return window.Shown().acquired >= 3; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return window.drawer->refreshTimer == 0; }, 30000));
+    const LogImage& image = window.drawer->Image();
+    // Growing up: the newest rows are the top of the newest screen.
+    EXPECT_NE(image.Image().pixel(200, image.RingRow()), LogImage::kSpectrumBackground);
+    SaveRender(window.grab().toImage(), "main_window_live_log");
 }
 
 } // namespace
