@@ -16,6 +16,8 @@
 #include "resources/MainWindowIds.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
+#include "ui/DephtDlg.h"
+#include "ui/DrawerKWBCtrl.h"
 
 namespace {
 
@@ -86,12 +88,18 @@ bool CZEV_Dlg::OnInitDialog()
         return false;
     }
     StoreWindowRect();
+    if (!CreateDepthPanel()) {
+        StopStartUp("the depth panel could not be created.");
+        return false;
+    }
 
     AddAnchor(MainWindowId::LogImageFrame, TOP_LEFT, BOTTOM_RIGHT);
     AddAnchor(&statusBar, BOTTOM_LEFT, BOTTOM_RIGHT);
     AddAnchor(MainWindowId::Progress, BOTTOM_LEFT, BOTTOM_RIGHT);
 
     ReloadMenuAndTexts();
+    if (depthPanel)
+        depthPanel->show();
 
     usb.decoder = &stream_;
     usb.statusBar = this;
@@ -100,6 +108,11 @@ bool CZEV_Dlg::OnInitDialog()
         CPreferences::WriteErrorLog(std::to_string(place), CUSB::ErrorText(status));
     };
     theApp.usbAvailable = usb.Init();
+
+    if (!CreateLogImage()) {
+        StopStartUp("the depth-log image could not be created.");
+        return false;
+    }
 
     setCursor(Qt::ArrowCursor);
     if (statusTimer_ == 0)
@@ -126,6 +139,31 @@ void CZEV_Dlg::StopStartUp(const std::string& what)
     startUpStopped_ = true;
     AfxMessageBox("The program cannot start: " + what, MB_ICONSTOP);
     PostToWindow(GetSafeHwnd(), [this] { EndDialog(IDCANCEL); });
+}
+
+bool CZEV_Dlg::CreateDepthPanel()
+{
+    depthPanel = new CDephtDlg(Client());
+    depthPanel->setDepthDlg.sendSetDepth = [this] { usb.SendCmd2(); };
+    depthPanel->resetDisplays = [this] { ResetDisplays(false, false); };
+    depthPanel->saveParameters = [this] { prefs.SaveParameters(); };
+    if (!depthPanel->Create(Client()))
+        return false;
+    g_hwndDepthPanel = depthPanel->GetSafeHwnd();
+    AddAnchor(depthPanel, AnchorPoint{50, 0}, AnchorPoint{100, 0});
+    return true;
+}
+
+bool CZEV_Dlg::CreateLogImage()
+{
+    SetLogPaletteBuilder(&BuildLogPalette);
+    QWidget* frame = GetDlgItem(MainWindowId::LogImageFrame);
+    drawer = new CDrawerKWBCtrl();
+    if (!frame || !drawer->Create(WS_CHILD | WS_VISIBLE, frame->geometry(), this, 0))
+        return false;
+    drawer->Clear();
+    AddAnchor(drawer, TOP_LEFT, BOTTOM_RIGHT);
+    return true;
 }
 
 bool CZEV_Dlg::CreateStatusBar()

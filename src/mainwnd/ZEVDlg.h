@@ -20,6 +20,9 @@
 #include "ui/DialogExt.h"
 #include "ui/ProbeControlBar.h"
 
+class CDrawerKWBCtrl;
+class CDephtDlg;
+
 class QProgressBar;
 class ServiceShortcutFilter;
 class MouseWheelFilter;
@@ -86,6 +89,10 @@ public:
     QProgressBar* progress = nullptr;
     // The probe-control bar, once made; the flows skip it while there is none.
     ProbeControlBar* power = nullptr;
+    // The depth-log image over frame 1017.
+    CDrawerKWBCtrl* drawer = nullptr;
+    // The depth and count panel, a child of the client area.
+    CDephtDlg* depthPanel = nullptr;
 
     static constexpr unsigned kStatusTimer = 410;
 
@@ -102,6 +109,8 @@ protected:
 
 private:
     void StopStartUp(const std::string& what);
+    bool CreateLogImage();
+    bool CreateDepthPanel();
     void SetStatusParts();
     void ApplyStoredPlacement();
     void StoreWindowRect();
@@ -115,6 +124,7 @@ private:
     void ShowAcquiredSample(const DisplayedSample& sample);
     void ShowReplaySample(const DisplayedSample& sample);
     void SampleShown(double depth);
+    static std::uint16_t ShownCountRate();
     void ShowRecordingFailure(const std::string& message);
     void StopPlayer();
     void HandToGui(std::function<void()> call);

@@ -16,6 +16,8 @@
 #include "platform/WorkerThread.h"
 #include "resources/Menus.h"
 #include "settings/Ini.h"
+#include "ui/DephtDlg.h"
+#include "ui/DrawerKWBCtrl.h"
 
 namespace fs = std::filesystem;
 
@@ -202,9 +204,18 @@ void CZEV_Dlg::LoadReplayRun(const std::string& runName)
     ResetDisplays(true, true);
     EnablePlayerButtons();
     std::vector<std::uint8_t> block1(kReplayBlockBytes), block2(kReplayBlockBytes), block3(kReplayBlockBytes);
-    if (stream_.ReadDataLineInFileZEV(theApp.readPos, block1, block2, block3))
+    if (stream_.ReadDataLineInFileZEV(theApp.readPos, block1, block2, block3)) {
         DisplayReplaySample(block1);
+        // After the first record is shown, so that the image starts empty
+        // while the other displays show it.
+        HandToGui([this] {
+            if (drawer)
+                drawer->ClearImage();
+        });
+    }
     theApp.readPos = 0;
+    if (depthPanel)
+        depthPanel->PutDataOnScreen();
 }
 
 void CZEV_Dlg::StartRecording()

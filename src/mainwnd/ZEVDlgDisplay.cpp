@@ -1,7 +1,13 @@
+#include <algorithm>
+
+#include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
 #include "mainwnd/ZEVDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowHandles.h"
+#include "ui/CountDisplay.h"
+#include "ui/DephtDlg.h"
+#include "ui/DrawerKWBCtrl.h"
 
 namespace {
 
@@ -38,12 +44,37 @@ void CZEV_Dlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
 
 void CZEV_Dlg::ShowAcquiredSample(const DisplayedSample& sample)
 {
+    const AcquisitionParams params = SnapshotParams();
+    const LoggerReadback readback = SnapshotReadback();
+    if (depthPanel)
+        depthPanel->AddCountSample(readback.nGamma);
+    if (drawer && !g_newLogSetup)
+        drawer->AddData(sample.block1, sample.depth, params.vScale, params.recordingMode,
+                        readback.spectrumMode, params.depthInterval, ShownCountRate());
     ++shown_.acquired;
     SampleShown(sample.depth);
 }
 
 void CZEV_Dlg::ShowReplaySample(const DisplayedSample& sample)
 {
+    const std::span<const std::uint8_t> block = sample.block1;
+    AcquisitionState state;
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        if (block.size() >= 7) {
+            theApp.pReadback->countTimeMs = block[0] | (block[1] << 8);
+            theApp.pReadback->totalCounts =
+                block[2] | (block[3] << 8) | (block[4] << 16) | (static_cast<std::uint32_t>(block[5]) << 24);
+            theApp.pReadback->temperatureRaw = block[6];
+        }
+        state = *theApp.pAcqState;
+    }
+    if (depthPanel)
+        depthPanel->AddCountSample(state.recNGamma);
+    if (drawer)
+        drawer->AddData(block, sample.depth, SnapshotParams().vScale, state.modeByte,
+                        static_cast<int>(state.recSpectrumCode), static_cast<int>(state.recStep),
+                        ShownCountRate());
     ++shown_.replayed;
     SampleShown(sample.depth);
 }
@@ -55,8 +86,19 @@ void CZEV_Dlg::SampleShown(double depth)
         onSampleShown(shown_);
 }
 
+// The count rate that the depth panel shows, as the log image's 16 bits take
+// it: a rate beyond them shows as the full 16 bits, not as its low bits.
+std::uint16_t CZEV_Dlg::ShownCountRate()
+{
+    return static_cast<std::uint16_t>(std::clamp(g_countRate.load(), 0.0, 65535.0));
+}
+
 void CZEV_Dlg::ResetDisplays(bool restartDepth, bool clearCounters)
 {
+    if (drawer)
+        drawer->ClearImage();
+    if (depthPanel)
+        depthPanel->OnResetCountAverage();
     if (clearCounters) {
         g_validFrameCount = 0;
         theApp.errorFrameCount = 0;

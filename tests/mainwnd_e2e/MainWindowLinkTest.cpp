@@ -2,9 +2,13 @@
 
 #include "link/FrameDispatcher.h"
 #include "link/LinkGlobals.h"
+#include "link/LoggerCommands.h"
 #include "link_e2e/LinkFixture.h"
 #include "mainwnd/MainWindowFixture.h"
 #include "platform/WorkerThread.h"
+#include "resources/DepthResetIds.h"
+#include "ui/DephtDlg.h"
+#include "ui/DrawerKWBCtrl.h"
 #include "ui/RenderCheck.h"
 
 namespace {
@@ -68,6 +72,53 @@ TEST_F(MainWindowLinkTest, AnUnplugIsShownAndTheLinkRecoversOnReplug)
     const int before = FrameCountShown(window);
     EXPECT_TRUE(PumpUntil(
         [&] { return FrameCountShown(window) > before + 1 || FrameCountShown(window) < before; }, 30000));
+}
+
+TEST_F(MainWindowLinkTest, TheDepthResetReachesTheLoggerAndARefusedEntrySendsNothing)
+{
+    CZEV_Dlg& window = OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return theApp.linkConnected && FrameCountShown(window) >= 2; }, 30000));
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        theApp.pSondes->sondeLength = 300;
+    }
+    CPSetDepthDlg& dialog = window.depthPanel->setDepthDlg;
+    ASSERT_TRUE(dialog.Create(nullptr));
+    dialog.SetDlgItemText(DepthResetId::Depth, "abc");
+    dialog.OnOK();
+    dialog.SetDlgItemText(DepthResetId::Depth, "12.5");
+    dialog.OnOK();
+    ASSERT_TRUE(PumpUntil([&] { return emu.CountCommands(0x02) >= 1; }, 30000));
+    bool sumsGood = false;
+    EXPECT_EQ(emu.CountCommands(0x02, &sumsGood), 1);
+    EXPECT_TRUE(sumsGood);
+    const Cmd2 expected = BuildCmd2(*theApp.pParams);
+    for (const EmuCommandRecord& record : emu.Commands()) {
+        if (record.bytes[0] == 0x02)
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), record.bytes));
+    }
+}
+
+TEST_F(MainWindowLinkTest, SamplesFromTheLoggerAddRowsToTheLogImage)
+{
+    CZEV_Dlg& window = OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return theApp.linkConnected && FrameCountShown(window) >= 2; }, 30000));
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        auto& params = *theApp.pParams;
+        params.recordingMode = RecModeTime;
+        params.timeInterval = 500;
+        params.traceLength = 1;
+        params.upGain = 20;
+        params.vScale = 100;
+    }
+    window.usb.SendCmd8();
+    ASSERT_TRUE(PumpUntil([&] { return window.Shown().acquired >= 3; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return window.drawer->refreshTimer == 0; }, 30000));
+    const LogImage& image = window.drawer->Image();
+    // Growing up: the newest rows are the top of the newest screen.
+    EXPECT_NE(image.Image().pixel(200, image.RingRow()), LogImage::kSpectrumBackground);
+    SaveRender(window.grab().toImage(), "main_window_live_log");
 }
 
 } // namespace

@@ -1,0 +1,134 @@
+#include "ui/DrawerKWBCtrl.h"
+
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <cstdlib>
+
+#include "app/BlockSnapshots.h"
+#include "app/ZEV.h"
+#include "platform/DrawnControl.h"
+#include "platform/GuiThreadCheck.h"
+#include "platform/MessageBox.h"
+#include "settings/SettingsGlobals.h"
+#include "ui/CountDisplay.h"
+
+namespace {
+
+constexpr int kReplayRefreshMs = 100;
+
+// Courier New of 10 points at the screen's vertical resolution.
+QFont LabelFont(const QWidget& window)
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    const double dpi = window.screen() ? window.screen()->logicalDotsPerInchY() : 96.0;
+    font.setPixelSize(static_cast<int>(10.0 * dpi / 72.0 + 0.5));
+    return font;
+}
+
+LogRowSettings CurrentRowSettings()
+{
+    LogRowSettings settings;
+    settings.countTimeMs = SnapshotReadback().countTimeMs;
+    settings.blackAndWhite = theApp.pStateFlags && theApp.pStateFlags->blackAndWhite.load();
+    settings.countFullScale = g_countFullScale.load();
+    settings.scopeMaximumLevel = g_scopeMaximumLevel.load();
+    settings.palette = LogPalette();
+    return settings;
+}
+
+} // namespace
+
+CDrawerKWBCtrl::CDrawerKWBCtrl()
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CDrawerKWBCtrl::~CDrawerKWBCtrl() = default;
+
+bool CDrawerKWBCtrl::Create(unsigned style, const QRect& rect, QWidget* parent, int id)
+{
+    if (!AdoptDrawnControl(this, parent, id, rect))
+        return false;
+    BuildLogPalette();
+    if (!CreateImage())
+        return false;
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, &CDrawerKWBCtrl::OnTimer);
+    refreshTimer = 0;
+    if (style & WS_VISIBLE)
+        show();
+    update();
+    return true;
+}
+
+bool CDrawerKWBCtrl::CreateImage()
+{
+    if (image_)
+        return true;
+    auto image = std::make_unique<LogImage>();
+    if (image->IsNull()) {
+        AfxMessageBox("Error : Could not create DIB", MB_ICONSTOP);
+        std::exit(-1);
+    }
+    image->SetLabelFont(LabelFont(*this));
+    image->Clear();
+    image_ = std::move(image);
+    return true;
+}
+
+void CDrawerKWBCtrl::ClearImage()
+{
+    AssertGuiThread();
+    if (image_)
+        image_->Clear();
+    update();
+}
+
+void CDrawerKWBCtrl::AddData(std::span<const std::uint8_t> block, double depth, int depthScale,
+                             int recordingMode, int spectrumMode, int depthIntervalCm,
+                             std::uint16_t countRate)
+{
+    AssertGuiThread();
+    if (!image_)
+        return;
+    const LogSample sample{block, depth, depthScale, recordingMode, spectrumMode, depthIntervalCm, countRate};
+    if (image_->AddData(sample, CurrentRowSettings()))
+        StartRefresh();
+}
+
+void CDrawerKWBCtrl::StartRefresh()
+{
+    if (refreshTimer != 0 || !timer_)
+        return;
+    const bool replay = theApp.pStateFlags && theApp.pStateFlags->replayMode.load();
+    refreshTimer = kRefreshTimer;
+    timer_->start(replay ? kReplayRefreshMs : std::max(1, g_refreshTime.load()));
+}
+
+void CDrawerKWBCtrl::OnTimer()
+{
+    refreshTimer = 0;
+    update();
+}
+
+void CDrawerKWBCtrl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor::fromRgb(LogImage::kSpectrumBackground));
+    if (!image_)
+        return;
+    const LogImage::Visible visible = image_->VisibleRows(height());
+    if (visible.rows <= 0)
+        return;
+    const QImage& image = image_->Image();
+    const int left = LogImage::kSpectrumLeft;
+    painter.drawImage(QRect(0, visible.windowRow, left, visible.rows), image,
+                      QRect(0, visible.top, left, visible.rows));
+    painter.drawImage(QRect(left, visible.windowRow, std::max(0, width() - left), visible.rows), image,
+                      QRect(left, visible.top, LogImage::kSpectrumColumns, visible.rows));
+}

@@ -1,0 +1,146 @@
+#include <QComboBox>
+#include <fstream>
+#include <sstream>
+
+#include "MainWindowFixture.h"
+#include "app/BlockSnapshots.h"
+#include "link/LoggerCommands.h"
+#include "resources/DepthPanelIds.h"
+#include "resources/DepthResetIds.h"
+#include "resources/MainWindowIds.h"
+#include "ui/CountDisplay.h"
+#include "ui/DephtDlg.h"
+#include "ui/DrawerKWBCtrl.h"
+#include "ui/GraphicCounterCtrl.h"
+#include "ui/RenderCheck.h"
+
+namespace {
+
+// A live 250-channel sample at `depth` with every channel at `value`.
+DisplayedSamplePtr Sample(double depth, int value)
+{
+    auto sample = std::make_shared<DisplayedSample>();
+    sample->depth = depth;
+    sample->block1.assign(512, 0);
+    for (int i = 0; i < 250; ++i)
+        sample->block1[12 + 2 * i] = static_cast<std::uint8_t>(value);
+    return sample;
+}
+
+class DepthDisplaysTest : public MainWindowTest
+{
+protected:
+    CZEV_Dlg& OpenLive()
+    {
+        CZEV_Dlg& window = OpenWindow();
+        std::lock_guard lock(theApp.blocksMutex);
+        theApp.pParams->vScale = 100;
+        theApp.pParams->depthInterval = 10;
+        theApp.pParams->recordingMode = RecModeDown;
+        theApp.pParams->gammaMax = 500;
+        theApp.pReadback->spectrumMode = 1;
+        theApp.pReadback->countTimeMs = 1000;
+        return window;
+    }
+};
+
+TEST_F(DepthDisplaysTest, ThePanelAndTheImageSitInTheirPlaces)
+{
+    CZEV_Dlg& window = OpenLive();
+    ASSERT_NE(window.depthPanel, nullptr);
+    ASSERT_NE(window.drawer, nullptr);
+    EXPECT_EQ(g_hwndDepthPanel.load(), window.depthPanel->GetSafeHwnd());
+    EXPECT_EQ(window.drawer->geometry(), window.GetDlgItem(MainWindowId::LogImageFrame)->geometry());
+    ASSERT_TRUE(PumpUntil([&] { return window.depthPanel->isVisible() && window.drawer->isVisible(); }));
+    for (int i = 0; i < 60; ++i)
+        window.DisplayAcquiredSample(Sample(-1.0 + 0.1 * i, 5 * i));
+    ASSERT_TRUE(PumpUntil([&] { return window.Shown().acquired == 60; }));
+    ASSERT_TRUE(PumpUntil([&] { return window.drawer->refreshTimer == 0; }));
+    SaveRender(window.grab().toImage(), "main_window_with_log");
+    const LogImage& image = window.drawer->Image();
+    const int newest = image.RingRow() + LogImage::kRowsPerScreen - 1;
+    EXPECT_NE(image.Image().pixel(300, newest), LogImage::kSpectrumBackground);
+}
+
+TEST_F(DepthDisplaysTest, SamplesFeedTheCountRateAndAResetClearsTheImage)
+{
+    CZEV_Dlg& window = OpenLive();
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        theApp.pParams->gammaIsAverage = 1;
+        theApp.pParams->gammaFilter = 3;
+        theApp.pReadback->nGamma = 40;
+    }
+    window.DisplayAcquiredSample(Sample(1.0, 10));
+    ASSERT_TRUE(PumpUntil([&] { return window.Shown().acquired == 1; }));
+    window.depthPanel->UpdateCountDisplay();
+    EXPECT_DOUBLE_EQ(g_countRate.load(), 40.0);
+    window.ResetDisplays(false, false);
+    const LogImage& image = window.drawer->Image();
+    EXPECT_EQ(image.Image().pixel(300, image.RingRow() + LogImage::kRowsPerScreen - 1),
+              LogImage::kSpectrumBackground);
+}
+
+TEST_F(DepthDisplaysTest, ADepthScaleChoiceGoesIntoTheProgramsFile)
+{
+    CZEV_Dlg& window = OpenLive();
+    auto* scale = qobject_cast<QComboBox*>(window.depthPanel->GetDlgItem(DepthPanelId::Scale));
+    ASSERT_NE(scale, nullptr);
+    const int index = scale->findText("1/250");
+    ASSERT_GE(index, 0);
+    scale->setCurrentIndex(index);
+    emit scale->activated(index); // as the operator's choice
+    ASSERT_TRUE(PumpUntil([] { return SnapshotParams().vScale == 200; }));
+    EXPECT_NE(ReadFile(Path("OvVr.cfg")).find("VScale=200"), std::string::npos);
+}
+
+TEST_F(DepthDisplaysTest, TheDepthResetSendsTheEnteredDepthPlusTheSondeLength)
+{
+    CZEV_Dlg& window = OpenLive();
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        theApp.pSondes->sondeLength = 300;
+    }
+    CPSetDepthDlg& dialog = window.depthPanel->setDepthDlg;
+    ASSERT_TRUE(dialog.Create(nullptr));
+    dialog.show();
+    EXPECT_EQ(dialog.GetDlgItemText(DepthResetId::Depth), "0.00");
+    SaveRender(dialog.grab().toImage(), "depth_reset");
+    theApp.pCmd2Buffer = {};
+    dialog.SetDlgItemText(DepthResetId::Depth, "12,5");
+    dialog.OnOK();
+    EXPECT_EQ(theApp.pCmd2Buffer, (std::array<std::uint8_t, 6>{}));
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.SetDlgItemText(DepthResetId::Depth, "12.5");
+    dialog.OnOK();
+    EXPECT_DOUBLE_EQ(SnapshotParams().setDepth, 15.5);
+    const Cmd2 expected = BuildCmd2(SnapshotParams());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), theApp.pCmd2Buffer.begin()));
+}
+
+TEST_F(DepthDisplaysTest, TheMagnifierOpensCentredAndKeepsItsPlacement)
+{
+    CZEV_Dlg& window = OpenLive();
+    CBigDepth& magnifier = window.depthPanel->bigDepth;
+    magnifier.ShowMagnifier();
+    ASSERT_TRUE(PumpUntil([&] { return magnifier.isVisible(); }));
+    WindowPlacement stored = theApp.pWindowStates->depthMagnifier;
+    EXPECT_EQ(stored.length, 44);
+    EXPECT_EQ(stored.top, theApp.mainWindowRect.top + 150);
+    const int width = stored.right - stored.left;
+    const WindowRect main = theApp.mainWindowRect;
+    EXPECT_EQ(stored.left, main.left + (main.right - main.left - width) / 2);
+    SaveRender(magnifier.grab().toImage(), "depth_magnifier");
+    magnifier.move(stored.left + 40, stored.top + 30);
+    magnifier.OnCancel();
+    ASSERT_TRUE(PumpUntil([&] { return !magnifier.isVisible(); }));
+    stored = theApp.pWindowStates->depthMagnifier;
+    magnifier.ShowMagnifier();
+    ASSERT_TRUE(PumpUntil([&] { return magnifier.isVisible(); }));
+    EXPECT_EQ(GetWindowPlacement(magnifier).left, stored.left);
+    EXPECT_EQ(GetWindowPlacement(magnifier).top, stored.top);
+    const auto bytes = EncodeWindowStates(*theApp.pWindowStates);
+    EXPECT_EQ(DecodeWindowStates(bytes).depthMagnifier.left, stored.left);
+}
+
+} // namespace
