@@ -310,9 +310,11 @@ void CLasExport::SetBusy(bool busy)
 {
     exporting_ = busy;
     Client()->setEnabled(!busy);
-    if (host_.progress) {
-        host_.progress->setRange(0, 100);
+    if (!host_.progress)
+        return;
+    host_.progress->setRange(0, 100);
+    host_.progress->reset();
+    host_.progress->setVisible(busy);
+    if (busy)
         host_.progress->setValue(0);
-        host_.progress->setVisible(busy);
-    }
 }

@@ -74,6 +74,8 @@ DialogTemplate BuildLasExport()
     return t;
 }
 
-const DialogTemplateRegistration kRegistration(BuildLasExport());
+// The registry keeps the template by address.
+const DialogTemplate kLasExport = BuildLasExport();
+const DialogTemplateRegistration kRegistration(kLasExport);
 
 } // namespace

@@ -73,9 +73,9 @@ TEST_F(LasExportDlgTest, BeforeARunOnlyTheChoosersAndCloseAreUsable)
 
 TEST_F(LasExportDlgTest, LoadingARunFillsTheRangeAndTicksTheStoredChoices)
 {
+    TestLasExport& dialog = OpenDialog();
     g_useWindCps = {0, 0, 1, 0, 0, 0};
     g_useSpeed = 1;
-    TestLasExport& dialog = OpenDialog();
     LoadDownRun();
     ASSERT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
     const RecordedFileChooser chooser = choosers_.Last();
@@ -181,8 +181,8 @@ TEST_F(LasExportDlgTest, EnterChecksTheFocusedFieldAndLeavesTheDialogOpen)
 
 TEST_F(LasExportDlgTest, UntickingAWindowDisablesItsFieldsAndSavesTheChoice)
 {
-    g_useWindCps.fill(1);
     TestLasExport& dialog = OpenDialog();
+    g_useWindCps.fill(1);
     LoadDownRun();
     dialog.CheckDlgButton(FirstWindowBox + 2, 0);
     dialog.OnCommand(FirstWindowBox + 2, 0);
@@ -197,8 +197,8 @@ TEST_F(LasExportDlgTest, UntickingAWindowDisablesItsFieldsAndSavesTheChoice)
 
 TEST_F(LasExportDlgTest, AFailedLoadResetsTheControlsButKeepsTheStoredChoices)
 {
-    g_useWindCps.fill(1);
     TestLasExport& dialog = OpenDialog();
+    g_useWindCps.fill(1);
     LoadDownRun();
     dialog.OnCommand(FirstWindowBox, 0); // saves the options as they stand
     const std::string run = Path("Runs/bad.qvd");
@@ -280,7 +280,7 @@ TEST_F(LasExportDlgTest, AGapAsksOnceAndAnExistingFileIsOnlyReplacedWhenAsked)
     EXPECT_EQ(boxes[0].flags & MB_YESNO, static_cast<unsigned>(MB_YESNO));
     EXPECT_EQ(dialog.LastResult().status, LasExportStatus::Completed);
     const std::string written = ReadFile(dialog.OutputPath());
-    EXPECT_NE(written.find("11.00"), std::string::npos);
+    EXPECT_NE(written.find("    10.85   -999.25\r\n    10.95     50.00"), std::string::npos) << written;
 
     boxes_->Answer(IDNO);
     dialog.OnCommand(Start, 0);
@@ -289,13 +289,11 @@ TEST_F(LasExportDlgTest, AGapAsksOnceAndAnExistingFileIsOnlyReplacedWhenAsked)
     EXPECT_EQ(ReadFile(dialog.OutputPath()), written);
 }
 
-// The demo run the build makes, beside the test programs.
+// The demo run the build makes, in the build folder above the test programs.
 std::string DemoRunPath()
 {
-    return (std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / ".." /
-            "Demo" / "demo_zev.qvd")
-        .lexically_normal()
-        .string();
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    return (program.parent_path().parent_path() / "Demo" / "demo_zev.qvd").string();
 }
 
 TEST_F(LasExportDlgTest, TheDemoRunExportsFromTheMainWindowsCommand)
