@@ -1,52 +1,55 @@
 #include "export/LasRunFileSource.h"
 
-LasRunFileSource::~LasRunFileSource()
+#include <algorithm>
+
+#include "stream/RunFileReader.h"
+
+struct LasRunFileSource::Reader
 {
-    if (file)
-        std::fclose(file);
+    RunFileReader file;
+    RunRecord read;
+};
+
+namespace {
+
+RecordReadResult AsRecordReadResult(RunRead result)
+{
+    switch (result) {
+    case RunRead::Record:
+        return RecordReadResult::Record;
+    case RunRead::BadChecksum:
+        return RecordReadResult::BadChecksum;
+    case RunRead::End:
+        return RecordReadResult::End;
+    case RunRead::Cut:
+        return RecordReadResult::Cut;
+    case RunRead::Failed:
+        break;
+    }
+    return RecordReadResult::ReadFailed;
 }
+
+} // namespace
+
+LasRunFileSource::LasRunFileSource() : reader(std::make_unique<Reader>()) {}
+
+LasRunFileSource::~LasRunFileSource() = default;
 
 bool LasRunFileSource::Open(const std::string& path)
 {
-    if (file)
-        std::fclose(file);
-    file = std::fopen(path.c_str(), "rb");
-    return file != nullptr;
-}
-
-RecordReadResult LasRunFileSource::ReadBytes(std::size_t at, std::size_t count, bool startOfRecord)
-{
-    const std::size_t read = std::fread(bytes.data() + at, 1, count, file);
-    if (read == count)
-        return RecordReadResult::Record;
-    if (std::ferror(file))
-        return RecordReadResult::ReadFailed;
-    return startOfRecord && read == 0 ? RecordReadResult::End : RecordReadResult::Cut;
+    return reader->file.Open(path);
 }
 
 RecordReadResult LasRunFileSource::Next(DataRecord& record, std::span<std::uint8_t> block1,
                                         std::span<std::uint8_t> block2)
 {
-    if (!file)
-        return RecordReadResult::ReadFailed;
-    RecordReadResult result = ReadBytes(0, kRecordHeadBytes, true);
-    if (result != RecordReadResult::Record)
-        return result;
-    const std::size_t length = RecordBytesFor(bytes[23]);
-    result = ReadBytes(kRecordHeadBytes, length - kRecordHeadBytes, false);
-    if (result != RecordReadResult::Record)
-        return result;
-    std::size_t decoded = 0;
-    switch (DecodeDataRecord(std::span<const std::uint8_t>(bytes).first(length), record, block1, block2,
-                             decoded)) {
-    case RecordStatus::Ok:
-        return RecordReadResult::Record;
-    case RecordStatus::BadChecksum:
-        return RecordReadResult::BadChecksum;
-    case RecordStatus::Cut:
-        return RecordReadResult::Cut;
-    case RecordStatus::NoRoom:
-        break;
-    }
-    return RecordReadResult::ReadFailed;
+    const RunRead result = reader->file.Next(reader->read);
+    if (result != RunRead::Record)
+        return AsRecordReadResult(result);
+    record = reader->read.head;
+    const std::span<const std::uint8_t> first = reader->read.Block(0);
+    const std::span<const std::uint8_t> second = reader->read.Block(1);
+    std::copy(first.begin(), first.end(), block1.begin());
+    std::copy(second.begin(), second.end(), block2.begin());
+    return RecordReadResult::Record;
 }

@@ -1,15 +1,15 @@
 #pragma once
-#include <array>
-#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "export/LasRecordSource.h"
 
-// The records of a run data file, read in order from its start.
+// The records of a run data file, read in order from its start by the
+// program's one run file reader.
 class LasRunFileSource : public RunRecordSource
 {
 public:
-    LasRunFileSource() = default;
+    LasRunFileSource();
     ~LasRunFileSource() override;
     LasRunFileSource(const LasRunFileSource&) = delete;
     LasRunFileSource& operator=(const LasRunFileSource&) = delete;
@@ -20,9 +20,8 @@ public:
                           std::span<std::uint8_t> block2) override;
 
 private:
-    // Reads `count` bytes at `at`; a short read tells a cut file from a failed read.
-    RecordReadResult ReadBytes(std::size_t at, std::size_t count, bool startOfRecord);
-
-    std::FILE* file = nullptr;
-    std::array<std::uint8_t, kMaxRecordBytes> bytes{};
+    // Kept out of the header: the reader's record type is not for every user
+    // of this source to see.
+    struct Reader;
+    std::unique_ptr<Reader> reader;
 };

@@ -139,7 +139,7 @@ Seg2RunScan ScanSeg2Run(Seg2RecordSource& source)
 {
     Seg2RunScan scan;
     if (!source.Rewind()) {
-        scan.stop = RunRead::ReadFailed;
+        scan.stop = RunRead::Failed;
         return scan;
     }
     RecordBuffers buffers;

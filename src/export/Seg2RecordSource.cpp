@@ -1,60 +1,32 @@
 #include "export/Seg2RecordSource.h"
 
-Seg2FileRecordSource::~Seg2FileRecordSource()
-{
-    if (file)
-        std::fclose(file);
-}
+#include <algorithm>
+
+Seg2FileRecordSource::~Seg2FileRecordSource() = default;
 
 bool Seg2FileRecordSource::Open(const std::string& path)
 {
-    if (file)
-        std::fclose(file);
-    file = std::fopen(path.c_str(), "rb");
-    // Records are small; a large buffer keeps the two passes over a long run
-    // from costing one system call per record.
-    if (file)
-        std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
-    return file != nullptr;
+    return reader.Open(path);
 }
 
 bool Seg2FileRecordSource::Rewind()
 {
-    return file && std::fseek(file, 0, SEEK_SET) == 0;
-}
-
-RunRead Seg2FileRecordSource::ReadBytes(std::size_t at, std::size_t count)
-{
-    const std::size_t got = std::fread(bytes + at, 1, count, file);
-    if (got == count)
-        return RunRead::Record;
-    if (std::ferror(file))
-        return RunRead::ReadFailed;
-    return at == 0 && got == 0 ? RunRead::End : RunRead::Cut;
+    if (!reader.IsOpen())
+        return false;
+    reader.Rewind();
+    return true;
 }
 
 RunRead Seg2FileRecordSource::Next(DataRecord& record, std::span<std::uint8_t> block1,
                                    std::span<std::uint8_t> block2)
 {
-    if (!file)
-        return RunRead::ReadFailed;
-    const RunRead head = ReadBytes(0, kRecordHeadBytes);
-    if (head != RunRead::Record)
-        return head;
-    const std::size_t length = RecordBytesFor(bytes[kRecordHeadBytes - 1]);
-    const RunRead rest = ReadBytes(kRecordHeadBytes, length - kRecordHeadBytes);
-    if (rest != RunRead::Record)
-        return rest;
-    std::size_t decoded = 0;
-    switch (DecodeDataRecord(std::span<const std::uint8_t>(bytes, length), record, block1, block2, decoded)) {
-    case RecordStatus::Ok:
-        return RunRead::Record;
-    case RecordStatus::BadChecksum:
-        return RunRead::BadChecksum;
-    case RecordStatus::Cut:
-        return RunRead::Cut;
-    case RecordStatus::NoRoom:
-        break;
-    }
-    return RunRead::ReadFailed;
+    const RunRead result = reader.Next(read);
+    if (result != RunRead::Record)
+        return result;
+    record = read.head;
+    const std::span<const std::uint8_t> first = read.Block(0);
+    const std::span<const std::uint8_t> second = read.Block(1);
+    std::copy(first.begin(), first.end(), block1.begin());
+    std::copy(second.begin(), second.end(), block2.begin());
+    return result;
 }

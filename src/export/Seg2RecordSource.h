@@ -1,22 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 
 #include "stream/DataRecord.h"
-
-// What reading the next record of a run gave. The kinds of failure are told
-// apart so that the export can say why it stopped.
-enum class RunRead
-{
-    Record,
-    End,         // clean end: no byte left after the last record
-    Cut,         // the file ends inside a record
-    BadChecksum, // every byte is there, the sum differs
-    ReadFailed,  // the system refused the read
-};
+#include "stream/RunFileReader.h"
 
 // The records of a recorded run, one after the other. The export owns the
 // block buffers it passes in, so a live sample never shares them.
@@ -31,8 +20,8 @@ public:
                          std::span<std::uint8_t> block2) = 0;
 };
 
-// A run data file read straight through with the record layout of the
-// stream library.
+// A run data file read straight through by the program's one run file
+// reader, its blocks copied into the export's own buffers.
 class Seg2FileRecordSource : public Seg2RecordSource
 {
 public:
@@ -46,8 +35,6 @@ public:
     RunRead Next(DataRecord& record, std::span<std::uint8_t> block1, std::span<std::uint8_t> block2) override;
 
 private:
-    RunRead ReadBytes(std::size_t at, std::size_t count);
-
-    std::FILE* file = nullptr;
-    std::uint8_t bytes[kMaxRecordBytes] = {};
+    RunFileReader reader;
+    RunRecord read;
 };

@@ -47,6 +47,9 @@ public:
     // Asks, when frames arrive, whether to leave; then saves and stops the link.
     bool ConfirmExit();
     void OpenReplayFile();
+    // The two exports of a recorded run.
+    void OnExportLas();
+    void OnExportSEG2();
     bool SelectNewLogFile();
     void ResetDisplays(bool restartDepth, bool clearCounters);
     // The record just read from a run data file; any thread.

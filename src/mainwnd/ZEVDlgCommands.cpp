@@ -78,10 +78,10 @@ void CZEV_Dlg::OnCommand(int id, std::intptr_t value)
         }
         if (g_playerMode)
             StopPlayer();
+        OnExportLas();
         break;
     case MenuId::ExportSeg2:
-        if (g_playerMode)
-            StopPlayer();
+        OnExportSEG2();
         break;
     case kSetupButton:
     case MenuId::Communication:

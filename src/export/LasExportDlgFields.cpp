@@ -1,0 +1,188 @@
+#include "export/LasExportDlg.h"
+
+#include "platform/Controls.h"
+#include "platform/MessageBox.h"
+#include "resources/LasExportIds.h"
+#include "settings/Preferences.h"
+
+using namespace LasExportId;
+
+namespace {
+
+constexpr int kSpinCount = 2 * kLasWindows;
+
+bool IsStartEdit(int id)
+{
+    return id >= FirstWindowStart && id < FirstWindowStart + kLasWindows;
+}
+
+bool IsEndEdit(int id)
+{
+    return id >= FirstWindowEnd && id < FirstWindowEnd + kLasWindows;
+}
+
+int BoundEdit(int i, bool isStart)
+{
+    return (isStart ? FirstWindowStart : FirstWindowEnd) + i;
+}
+
+std::size_t At(int i)
+{
+    return static_cast<std::size_t>(i);
+}
+
+} // namespace
+
+void CLasExport::OnControlNotify(int id, int code)
+{
+    if (code != EN_KILLFOCUS || exporting_)
+        return;
+    if (id == FromDepth || id == ToDepth)
+        OnDepthEdited(id == FromDepth);
+    else if (IsStartEdit(id))
+        OnWindowBoundEdited(id - FirstWindowStart, true);
+    else if (IsEndEdit(id))
+        OnWindowBoundEdited(id - FirstWindowEnd, false);
+}
+
+// Enter checks the field it was typed into, as leaving the field would.
+void CLasExport::OnOK()
+{
+    OnControlNotify(GetFocusId(), EN_KILLFOCUS);
+}
+
+void CLasExport::OnCurveBox(int id)
+{
+    const std::int32_t ticked = IsDlgButtonChecked(id) == 1 ? 1 : 0;
+    if (id == LogSpeed)
+        g_useSpeed = ticked;
+    else if (id == NaturalGamma)
+        g_useNaturalGamma = ticked;
+    else
+        g_useTemp = ticked;
+    SaveOptions();
+}
+
+void CLasExport::OnWindowBox(int i)
+{
+    const std::int32_t ticked = IsDlgButtonChecked(FirstWindowBox + i) == 1 ? 1 : 0;
+    EnableWindowFields(i, ticked == 1);
+    if (g_useWindCps[At(i)] != ticked) {
+        g_useWindCps[At(i)] = ticked;
+        SaveOptions();
+    }
+}
+
+void CLasExport::EnableWindowFields(int i, bool enable)
+{
+    for (int id : {FirstWindowStart + i, FirstStartSpin + i, FirstWindowEnd + i, FirstEndSpin + i})
+        EnableDlgItem(id, enable);
+}
+
+void CLasExport::ShowWindowBounds(int i)
+{
+    SetDlgItemDouble(BoundEdit(i, true), g_windStartCps[At(i)], 2, false);
+    SetDlgItemDouble(BoundEdit(i, false), g_windEndCps[At(i)], 2, false);
+}
+
+void CLasExport::OnWindowBoundEdited(int i, bool isStart)
+{
+    double value = 0.0;
+    if (!GetDlgItemDouble(BoundEdit(i, isStart), &value)) {
+        ShowWindowBounds(i);
+        return;
+    }
+    StoreWindowBound(i, isStart, value, true);
+}
+
+void CLasExport::StoreWindowBound(int i, bool isStart, double value, bool clamp)
+{
+    const LasWindowBounds stored{g_windStartCps[At(i)], g_windEndCps[At(i)]};
+    const LasWindowBounds bounds =
+        isStart ? StoreWindowStart(stored, value, clamp) : StoreWindowEnd(stored, value, clamp);
+    g_windStartCps[At(i)] = bounds.start;
+    g_windEndCps[At(i)] = bounds.end;
+    SaveOptions();
+    ShowWindowBounds(i);
+}
+
+// Each spin's position is its own id (its range is that one position), which
+// tells the twelve apart. The arrows only change the field; the release
+// stores it.
+void CLasExport::OnVScroll(int code, int pos, int id)
+{
+    CDialogExt::OnVScroll(code, pos, id);
+    const int index = pos - FirstStartSpin;
+    if (exporting_ || index < 0 || index >= kSpinCount)
+        return;
+    const bool isStart = index < kLasWindows;
+    const int i = index % kLasWindows;
+    const int edit = BoundEdit(i, isStart);
+    if (code != SB_LINEUP && code != SB_LINEDOWN && code != SB_ENDSCROLL)
+        return;
+    // A refused text steps from the stored bound.
+    double value = isStart ? g_windStartCps[At(i)] : g_windEndCps[At(i)];
+    GetDlgItemDouble(edit, &value);
+    if (code == SB_ENDSCROLL) {
+        StoreWindowBound(i, isStart, value, false);
+        return;
+    }
+    SetDlgItemDouble(edit, StepWindowBound(value, isStart, code == SB_LINEUP), 2, false);
+}
+
+void CLasExport::OnDepthEdited(bool isFrom)
+{
+    if (rangeCheckBusy_)
+        return;
+    double* depth = isFrom ? &fromDepth_ : &toDepth_;
+    GetDlgItemDouble(isFrom ? FromDepth : ToDepth, depth);
+    CheckDepthRange(depth, isFrom);
+}
+
+void CLasExport::CheckDepthRange(double* depth, bool isFrom)
+{
+    if (rangeCheckBusy_)
+        return;
+    rangeCheckBusy_ = true;
+    const LasDepthSpan span{info_.fileFirstDepth, info_.fileLastDepth, info_.gridStep};
+    const LasDepthCheck check = CheckLasDepth(span, *depth, isFrom, toDepth_);
+    *depth = check.value;
+    if (check.corrected)
+        AfxMessageBox(check.message, MB_ICONSTOP);
+    ShowDepths();
+    rangeCheckBusy_ = false;
+}
+
+void CLasExport::ShowDepths()
+{
+    SetDlgItemDouble(ToDepth, toDepth_, 2, false);
+    SetDlgItemDouble(FromDepth, fromDepth_, 2, false);
+}
+
+void CLasExport::ResetControls()
+{
+    runLoaded_ = false;
+    for (int id : {LogSpeed, NaturalGamma, Temp}) {
+        EnableDlgItem(id, false);
+        CheckDlgButton(id, 0);
+    }
+    for (int id : {ReverseDepth, FromDepth, ToDepth, Start})
+        EnableDlgItem(id, false);
+    RefreshWindowControls();
+}
+
+// The stored window choices stay as they are: the next load ticks the boxes
+// from them, and the settings file must not lose them meanwhile.
+void CLasExport::RefreshWindowControls()
+{
+    for (int i = 0; i < kLasWindows; ++i) {
+        CheckDlgButton(FirstWindowBox + i, 0);
+        EnableDlgItem(FirstWindowBox + i, false);
+        EnableWindowFields(i, false);
+    }
+}
+
+void CLasExport::SaveOptions()
+{
+    host_.prefs.SaveLasExportOptions();
+}

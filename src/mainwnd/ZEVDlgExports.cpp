@@ -1,0 +1,116 @@
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProgressBar>
+#include <mutex>
+
+#include "app/RunChooser.h"
+#include "app/ZEV.h"
+#include "export/LasExportDlg.h"
+#include "export/Seg2Messages.h"
+#include "export/Seg2RecordSource.h"
+#include "export/SetDepthPlayerDlg.h"
+#include "mainwnd/ZEVDlg.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+// The window repaints and its timers run during an export, but takes no
+// clicks or keys: a second export or a replay must not start under it.
+void PumpWithoutInput()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+unsigned OutcomeIcon(Seg2Outcome outcome)
+{
+    return outcome == Seg2Outcome::CannotCreate ? MB_ICONSTOP : MB_ICONEXCLAMATION;
+}
+
+// The progress bar stands in the status bar's place while the file is written.
+Seg2Outcome WriteSeg2WithProgress(CZEV_Dlg& window, Seg2FileRecordSource& source, const Seg2RunScan& scan,
+                                  const Seg2RunFiles& files, const Seg2HeaderKeys& keys,
+                                  std::optional<Seg2Selection> chosen)
+{
+    if (window.progress) {
+        window.progress->setRange(0, 100);
+        window.progress->setValue(0);
+        window.progress->show();
+    }
+    window.statusBar.hide();
+    PumpWithoutInput();
+    const Seg2Outcome outcome = WriteSeg2File(source, scan, Seg2TraceRange(chosen, scan.traces.size()), keys,
+                                              files.title, files.outputPath, [&window](int percent) {
+                                                  if (window.progress)
+                                                      window.progress->setValue(percent);
+                                                  PumpWithoutInput();
+                                              });
+    window.statusBar.show();
+    if (window.progress)
+        window.progress->hide();
+    return outcome;
+}
+
+void ExportSeg2Run(CZEV_Dlg& window, Seg2FileRecordSource& source, const Seg2RunFiles& files,
+                   const Seg2HeaderKeys& keys)
+{
+    const Seg2RunScan scan = ScanSeg2Run(source);
+    if (scan.traces.empty()) {
+        const Seg2Outcome outcome = scan.records == 0 ? Seg2Outcome::NoRecord : Seg2Outcome::NoSpectrum;
+        AfxMessageBox(Seg2OutcomeMessage(outcome), OutcomeIcon(outcome));
+        window.statusBar.SetText(0, g_seg2StatusFailed);
+        return;
+    }
+    CPSetDepthPlayer range(Seg2DepthSpanOf(scan));
+    range.DoModal();
+    if (!range.Selection() && !range.AllChosen()) {
+        window.statusBar.SetText(0, "");
+        return;
+    }
+    const Seg2Outcome outcome = WriteSeg2WithProgress(window, source, scan, files, keys, range.Selection());
+    if (outcome != Seg2Outcome::Exported) {
+        AfxMessageBox(Seg2OutcomeMessage(outcome), OutcomeIcon(outcome));
+        window.statusBar.SetText(0, g_seg2StatusFailed);
+        return;
+    }
+    window.statusBar.SetText(0, g_seg2StatusExported);
+    if (scan.Damaged())
+        AfxMessageBox(Seg2DamageWarning(scan), MB_ICONEXCLAMATION);
+}
+
+} // namespace
+
+void CZEV_Dlg::OnExportLas()
+{
+    CLasExport dialog(LasExportHost{prefs, header, this, progress});
+    dialog.DoModal();
+}
+
+void CZEV_Dlg::OnExportSEG2()
+{
+    if (g_playerMode)
+        StopPlayer();
+    const std::optional<std::string> chosen = ChooseRunToRead("Zevoran (*.qvd)|*.qvd||", this);
+    if (!chosen)
+        return;
+    theApp.pStateFlags->replayMode = false;
+    DisablePlayerButtons();
+    const Seg2RunFiles files = Seg2FilesFor(*chosen);
+    const Seg2InputCheck check = CheckSeg2Input(files);
+    if (check != Seg2InputCheck::Ok) {
+        AfxMessageBox(Seg2InputMessage(check, files));
+        return;
+    }
+    statusBar.SetText(0, g_seg2StatusChecking);
+    const Seg2HeaderKeys keys = ReadSeg2HeaderKeys(files.headerPath);
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        StoreSeg2HeaderKeys(keys, *theApp.pWellHeader);
+    }
+    Seg2FileRecordSource source;
+    if (!source.Open(files.dataPath)) {
+        AfxMessageBox("Trouble opening file.", MB_ICONSTOP);
+        statusBar.SetText(0, g_seg2StatusFailed);
+        return;
+    }
+    ExportSeg2Run(*this, source, files, keys);
+}

@@ -1,0 +1,347 @@
+#include <QAbstractSlider>
+#include <QProgressBar>
+#include <filesystem>
+
+#include "../ui/RenderCheck.h"
+#include "ExportFlowSupport.h"
+#include "MainWindowFixture.h"
+#include "export/LasExportDlg.h"
+#include "platform/Controls.h"
+#include "platform/FileChooserRecorder.h"
+#include "platform/MessageBox.h"
+#include "resources/LasExportIds.h"
+#include "resources/Menus.h"
+#include "settings/SettingsGlobals.h"
+
+using namespace LasExportId;
+using namespace export_test;
+
+namespace {
+
+// The dialog with its focus-loss handler in reach, as leaving a field calls it.
+class TestLasExport : public CLasExport
+{
+public:
+    using CLasExport::CLasExport;
+    void Leave(int id) { OnControlNotify(id, EN_KILLFOCUS); }
+    void Type(int id, const std::string& text)
+    {
+        SetDlgItemText(id, text);
+        Leave(id);
+    }
+};
+
+class LasExportDlgTest : public MainWindowTest
+{
+protected:
+    TestLasExport& OpenDialog()
+    {
+        CZEV_Dlg& window = OpenWindow();
+        dialog_ =
+            std::make_unique<TestLasExport>(LasExportHost{window.prefs, window.header, &window, nullptr});
+        EXPECT_TRUE(dialog_->Create());
+        dialog_->show();
+        return *dialog_;
+    }
+    // A down run from 10.00 m to 12.00 m every 10 cm, chosen and loaded.
+    std::string LoadDownRun(int step = 10)
+    {
+        const std::string run = Path("Runs/down.qvd");
+        WriteFile(run, EvenRun(10000, 100, 21));
+        WriteFile(Path("Runs/down.hed"), HeaderText(12, step));
+        choosers_.Choose(run);
+        dialog_->OnCommand(SelectInput, 0);
+        return run;
+    }
+    std::string Config() { return ReadFile(Path("OvZEV.cfg")); }
+
+    FileChooserRecorder choosers_;
+    std::unique_ptr<TestLasExport> dialog_;
+};
+
+TEST_F(LasExportDlgTest, BeforeARunOnlyTheChoosersAndCloseAreUsable)
+{
+    TestLasExport& dialog = OpenDialog();
+    for (int id : {SelectInput, SelectOutput, Close})
+        EXPECT_TRUE(dialog.IsDlgItemEnabled(id)) << id;
+    for (int id : {ReverseDepth, FromDepth, ToDepth, Start, LogSpeed, NaturalGamma, Temp, FirstWindowBox,
+                   FirstWindowStart, FirstStartSpin})
+        EXPECT_FALSE(dialog.IsDlgItemEnabled(id)) << id;
+    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowStart), "0.06");
+    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowEnd), "3.00");
+}
+
+TEST_F(LasExportDlgTest, LoadingARunFillsTheRangeAndTicksTheStoredChoices)
+{
+    TestLasExport& dialog = OpenDialog();
+    g_useWindCps = {0, 0, 1, 0, 0, 0};
+    g_useSpeed = 1;
+    LoadDownRun();
+    ASSERT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
+    const RecordedFileChooser chooser = choosers_.Last();
+    EXPECT_TRUE(chooser.request.open);
+    EXPECT_EQ(chooser.request.filter, "Zevoran File (*.qvd)|*.qvd||");
+    EXPECT_EQ(dialog.GetDlgItemText(InputName), "down.qvd");
+    EXPECT_EQ(dialog.GetDlgItemText(OutputName), "down.las");
+    EXPECT_EQ(dialog.OutputPath(), Path("Runs/LAS/down.las"));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("Runs/LAS")));
+    EXPECT_EQ(dialog.GetDlgItemText(FromDepth), "10.00");
+    EXPECT_EQ(dialog.GetDlgItemText(ToDepth), "12.00");
+    EXPECT_EQ(dialog.GetDlgItemText(Interval), "100");
+    EXPECT_EQ(dialog.IsDlgButtonChecked(LogSpeed), 1);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(NaturalGamma), 0);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(FirstWindowBox + 2), 1);
+    EXPECT_TRUE(dialog.IsDlgItemEnabled(FirstWindowStart + 2));
+    EXPECT_TRUE(dialog.IsDlgItemEnabled(FirstEndSpin + 2));
+    EXPECT_FALSE(dialog.IsDlgItemEnabled(FirstWindowStart));
+    EXPECT_TRUE(dialog.IsDlgItemEnabled(Start));
+}
+
+TEST_F(LasExportDlgTest, WindowBoundsAreClampedWhenLeftAndSaved)
+{
+    TestLasExport& dialog = OpenDialog();
+    dialog.Type(FirstWindowEnd, "1");
+    dialog.Type(FirstWindowStart, "5");
+    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowStart), "2.99");
+    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowEnd), "3.00");
+    dialog.Type(FirstWindowStart + 1, "1");
+    dialog.Type(FirstWindowEnd + 1, "0.01");
+    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowEnd + 1), "0.07");
+    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowStart + 1), "0.06");
+    EXPECT_NE(Config().find("WindStartCPS1=2.99"), std::string::npos) << Config();
+    EXPECT_NE(Config().find("WindEndCPS2=0.07"), std::string::npos);
+
+    dialog.Type(FirstWindowStart + 2, "abc");
+    EXPECT_EQ(boxes_->Last().text, "Please enter a number.");
+    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowStart + 2), "0.06");
+}
+
+TEST_F(LasExportDlgTest, SpinArrowsStepTheFieldAndTheReleaseStoresIt)
+{
+    TestLasExport& dialog = OpenDialog();
+    dialog.Type(FirstWindowStart, "2.99");
+    const int spin = FirstStartSpin;
+    dialog.OnVScroll(SB_LINEUP, spin, spin);
+    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowStart), "2.99");
+    dialog.OnVScroll(SB_LINEDOWN, spin, spin);
+    dialog.OnVScroll(SB_LINEDOWN, spin, spin);
+    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowStart), "2.97");
+    EXPECT_DOUBLE_EQ(g_windStartCps[0], 2.99); // the arrows alone store nothing
+    dialog.OnVScroll(SB_ENDSCROLL, spin, spin);
+    EXPECT_NEAR(g_windStartCps[0], 2.97, 1e-9);
+    EXPECT_NE(Config().find("WindStartCPS1=2.97"), std::string::npos);
+
+    const int upperSpin = FirstEndSpin + 5;
+    dialog.Type(FirstWindowEnd + 5, "0.07");
+    dialog.OnVScroll(SB_LINEDOWN, upperSpin, upperSpin);
+    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowEnd + 5), "0.07");
+}
+
+TEST_F(LasExportDlgTest, TheRealSpinArrowsReachTheirField)
+{
+    TestLasExport& dialog = OpenDialog();
+    auto* spin = qobject_cast<QAbstractSlider*>(dialog.GetDlgItem(FirstEndSpin + 1));
+    ASSERT_NE(spin, nullptr);
+    spin->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowEnd + 1), "2.99");
+    spin->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    spin->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowEnd + 1), "3.00");
+}
+
+TEST_F(LasExportDlgTest, DepthEntriesOutsideTheRunAreCorrectedWithTheRunsSpan)
+{
+    TestLasExport& dialog = OpenDialog();
+    LoadDownRun();
+    dialog.Type(FromDepth, "9");
+    EXPECT_EQ(dialog.GetDlgItemText(FromDepth), "10.00");
+    EXPECT_EQ(boxes_->Last().text, "Bad entry value (begining 10.00 ending 12.00) \n");
+    EXPECT_EQ(boxes_->Last().flags & MB_ICONSTOP, static_cast<unsigned>(MB_ICONSTOP));
+    dialog.Type(ToDepth, "10.5");
+    dialog.Type(FromDepth, "11");
+    EXPECT_EQ(dialog.GetDlgItemText(FromDepth), "10.40");
+    const std::size_t boxes = boxes_->Count();
+    dialog.Type(FromDepth, "10.2");
+    EXPECT_EQ(dialog.GetDlgItemText(FromDepth), "10.20");
+    EXPECT_EQ(boxes_->Count(), boxes);
+}
+
+TEST_F(LasExportDlgTest, EnterChecksTheFocusedFieldAndLeavesTheDialogOpen)
+{
+    TestLasExport& dialog = OpenDialog();
+    LoadDownRun();
+    dialog.activateWindow();
+    dialog.SetDlgItemText(ToDepth, "13");
+    dialog.GotoDlgCtrl(ToDepth);
+    ASSERT_TRUE(PumpUntil([&] { return dialog.GetFocusId() == ToDepth; }));
+    dialog.OnCommand(IDOK, 0);
+    EXPECT_EQ(dialog.GetDlgItemText(ToDepth), "12.00");
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(LasExportDlgTest, UntickingAWindowDisablesItsFieldsAndSavesTheChoice)
+{
+    TestLasExport& dialog = OpenDialog();
+    g_useWindCps.fill(1);
+    LoadDownRun();
+    dialog.CheckDlgButton(FirstWindowBox + 2, 0);
+    dialog.OnCommand(FirstWindowBox + 2, 0);
+    for (int id : {FirstWindowStart + 2, FirstStartSpin + 2, FirstWindowEnd + 2, FirstEndSpin + 2})
+        EXPECT_FALSE(dialog.IsDlgItemEnabled(id)) << id;
+    EXPECT_NE(Config().find("UseWindCPS3=no"), std::string::npos) << Config();
+    dialog.CheckDlgButton(FirstWindowBox + 2, 1);
+    dialog.OnCommand(FirstWindowBox + 2, 0);
+    EXPECT_TRUE(dialog.IsDlgItemEnabled(FirstWindowEnd + 2));
+    EXPECT_NE(Config().find("UseWindCPS3=yes"), std::string::npos);
+}
+
+TEST_F(LasExportDlgTest, AFailedLoadResetsTheControlsButKeepsTheStoredChoices)
+{
+    TestLasExport& dialog = OpenDialog();
+    g_useWindCps.fill(1);
+    LoadDownRun();
+    dialog.OnCommand(FirstWindowBox, 0); // saves the options as they stand
+    const std::string run = Path("Runs/bad.qvd");
+    WriteFile(run, EvenRun(10000, 100, 3));
+    WriteFile(Path("Runs/bad.hed"), HeaderText(12, 0)); // a step of 0 cannot be exported
+    choosers_.Choose(run);
+    dialog.OnCommand(SelectInput, 0);
+    EXPECT_EQ(boxes_->Last().text, "Invalid file log !!!");
+    for (int id : {Start, FromDepth, LogSpeed, FirstWindowBox, FirstWindowStart})
+        EXPECT_FALSE(dialog.IsDlgItemEnabled(id)) << id;
+    EXPECT_EQ(dialog.IsDlgButtonChecked(FirstWindowBox), 0);
+    EXPECT_EQ(g_useWindCps[0], 1);
+    EXPECT_EQ(Config().find("UseWindCPS1=no"), std::string::npos) << Config();
+}
+
+TEST_F(LasExportDlgTest, RunsWithoutTheirHeaderOrMissingAreRefused)
+{
+    TestLasExport& dialog = OpenDialog();
+    WriteFile(Path("Runs/lonely.qvd"), EvenRun(10000, 100, 3));
+    choosers_.Choose(Path("Runs/lonely.qvd"));
+    dialog.OnCommand(SelectInput, 0);
+    EXPECT_EQ(boxes_->Last().text, "I not find header file : lonely.hed !!!");
+    choosers_.Choose(Path("Runs/gone.qvd"));
+    dialog.OnCommand(SelectInput, 0);
+    EXPECT_EQ(boxes_->Last().text, "Data file not present.");
+    WriteFile(Path("Runs/nohead.qvd"), EvenRun(10000, 100, 3));
+    WriteFile(Path("Runs/nohead.hed"), "no sections here\r\n");
+    choosers_.Choose(Path("Runs/nohead.qvd"));
+    dialog.OnCommand(SelectInput, 0);
+    EXPECT_EQ(boxes_->Last().text, "Invalid Header File !!!\nExport file failled...");
+    EXPECT_EQ(window_->statusBar.GetText(0), "export file failled...");
+    EXPECT_FALSE(dialog.IsDlgItemEnabled(Start));
+}
+
+TEST_F(LasExportDlgTest, TheOutputChooserNamesANewFileAndCancelLeavesNone)
+{
+    TestLasExport& dialog = OpenDialog();
+    LoadDownRun();
+    const std::string fresh = Path("Out/fresh.las");
+    std::filesystem::create_directories(Path("Out"));
+    choosers_.Choose(fresh);
+    dialog.OnCommand(SelectOutput, 0);
+    const FileChooserRequest request = choosers_.Last().request;
+    EXPECT_FALSE(request.open);
+    EXPECT_EQ(request.flags & OFN_FILEMUSTEXIST, 0u);
+    EXPECT_EQ(request.filter, "Log ASCII Standard(*.las)|*.las||");
+    EXPECT_EQ(request.defaultExtension, ".las");
+    EXPECT_EQ(dialog.GetDlgItemText(OutputName), "fresh.las");
+    EXPECT_TRUE(dialog.IsDlgItemEnabled(Start));
+
+    dialog.OnCommand(Start, 0);
+    EXPECT_EQ(boxes_->Last().text, "You must at least choose a channel !!!");
+    dialog.CheckDlgButton(LogSpeed, 1);
+    dialog.OnCommand(Start, 0);
+    EXPECT_EQ(boxes_->Last().text, "Migration to LAS file completed.\n\n " + fresh);
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+
+    choosers_.Cancel();
+    dialog.OnCommand(SelectOutput, 0);
+    EXPECT_EQ(dialog.GetDlgItemText(OutputName), "*** N/A ***");
+    EXPECT_FALSE(dialog.IsDlgItemEnabled(Start));
+}
+
+TEST_F(LasExportDlgTest, AGapAsksOnceAndAnExistingFileIsOnlyReplacedWhenAsked)
+{
+    TestLasExport& dialog = OpenDialog();
+    const std::string run = Path("Runs/gap.qvd");
+    WriteFile(run, EvenRun(10000, 100, 5) + Record(11000, 9) + Record(11100, 9));
+    WriteFile(Path("Runs/gap.hed"), HeaderText(12, 10));
+    choosers_.Choose(run);
+    dialog.OnCommand(SelectInput, 0);
+    dialog.CheckDlgButton(NaturalGamma, 1);
+    boxes_->Answer(IDNO);
+    dialog.OnCommand(Start, 0);
+    const std::vector<RecordedMessageBox> boxes = boxes_->Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text,
+              "File corrupted !!!,\ndo you want stop the migration and use actual ripped file ?");
+    EXPECT_EQ(boxes[0].flags & MB_YESNO, static_cast<unsigned>(MB_YESNO));
+    EXPECT_EQ(dialog.LastResult().status, LasExportStatus::Completed);
+    const std::string written = ReadFile(dialog.OutputPath());
+    EXPECT_NE(written.find("    10.85   -999.25\r\n    10.95     50.00"), std::string::npos) << written;
+
+    boxes_->Answer(IDNO);
+    dialog.OnCommand(Start, 0);
+    EXPECT_EQ(boxes_->Boxes()[2].text, "Same file name exist, do you want replace this ?");
+    EXPECT_EQ(boxes_->Last().text, "Migration to LAS file aborted. ");
+    EXPECT_EQ(ReadFile(dialog.OutputPath()), written);
+}
+
+// The demo run the build makes, in the build folder above the test programs.
+std::string DemoRunPath()
+{
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    return (program.parent_path().parent_path() / "Demo" / "demo_zev.qvd").string();
+}
+
+TEST_F(LasExportDlgTest, TheDemoRunExportsFromTheMainWindowsCommand)
+{
+    ASSERT_TRUE(std::filesystem::exists(DemoRunPath())) << DemoRunPath();
+    std::filesystem::create_directories(Path("Demo"));
+    for (const char* ext : {".qvd", ".hed"})
+        std::filesystem::copy_file(std::filesystem::path(DemoRunPath()).replace_extension(ext),
+                                   Path(std::string("Demo/demo_zev") + ext));
+    CZEV_Dlg& window = OpenWindow();
+    choosers_.Choose(Path("Demo/demo_zev.qvd"));
+    bool progressShown = false;
+    std::string rendered;
+    WhenShown<CLasExport>([&](CLasExport& dialog) {
+        dialog.OnCommand(SelectInput, 0);
+        dialog.CheckDlgButton(LogSpeed, 1);
+        dialog.CheckDlgButton(NaturalGamma, 1);
+        dialog.CheckDlgButton(FirstWindowBox, 1);
+        dialog.OnCommand(FirstWindowBox, 0);
+        rendered = SaveRender(dialog.grab().toImage(), "las_export_dialog").toStdString();
+        QObject::connect(window.progress, &QProgressBar::valueChanged,
+                         [&] { progressShown = progressShown || window.progress->isVisible(); });
+        dialog.OnCommand(Start, 0);
+        dialog.OnCommand(Close, 0);
+    });
+    window.OnCommand(MenuId::ExportLas, 0);
+
+    ASSERT_GE(boxes_->Count(), 1u);
+    const std::string las = Path("Demo/LAS/demo_zev.las");
+    EXPECT_EQ(boxes_->Last().text, "Migration to LAS file completed.\n\n " + las);
+    EXPECT_EQ(boxes_->Last().flags & MB_ICONINFORMATION, static_cast<unsigned>(MB_ICONINFORMATION));
+    const std::string text = ReadFile(las);
+    EXPECT_EQ(text.rfind("#Written by", 0), 0u);
+    EXPECT_NE(text.find("~A"), std::string::npos);
+    EXPECT_NE(text.find("WIN1"), std::string::npos);
+    EXPECT_TRUE(progressShown);
+    EXPECT_FALSE(window.progress->isVisible());
+    EXPECT_FALSE(rendered.empty());
+}
+
+TEST_F(LasExportDlgTest, TheCommandIsRefusedWhileTheSondeIsPowered)
+{
+    CZEV_Dlg& window = OpenWindow();
+    theApp.sondePowered = true;
+    window.OnCommand(MenuId::ExportLas, 0);
+    EXPECT_EQ(boxes_->Last().text, "Sonde must be switched Off before export file.");
+    EXPECT_EQ(choosers_.Count(), 0u);
+    theApp.sondePowered = false;
+}
+
+} // namespace
