@@ -84,7 +84,15 @@ bool CZEV_Dlg::OnInitDialog()
         QApplication::restoreOverrideCursor();
         return false;
     }
+    const std::string logoPath = theApp.pPaths->programFolder + "logo.jpg";
+    if (FileExists(logoPath))
+        logo.LoadFile(logoPath);
     StoreWindowRect();
+
+    if (!alert) {
+        alert = std::make_unique<CAlertDlg>(this);
+        alert->Create(this);
+    }
 
     AddAnchor(MainWindowId::LogImageFrame, TOP_LEFT, BOTTOM_RIGHT);
     AddAnchor(&statusBar, BOTTOM_LEFT, BOTTOM_RIGHT);

@@ -17,7 +17,9 @@
 #include "stream/HeaderPatchSink.h"
 #include "stream/NotificationSink.h"
 #include "stream/ToolsStream.h"
+#include "ui/AlertDlg.h"
 #include "ui/DialogExt.h"
+#include "ui/Picture.h"
 #include "ui/ProbeControlBar.h"
 
 class QProgressBar;
@@ -69,8 +71,6 @@ public:
         double lastDepth = 0.0;
     };
     const ShownSamples& Shown() const { return shown_; }
-    // The last alarm code raised, -1 for none.
-    int LastAlert() const { return lastAlert_; }
     // How often the service shortcut reached the window.
     int ServiceShortcutsSeen() const { return serviceShortcuts_; }
     // Observes every sample the GUI thread has shown (tests and benchmarks).
@@ -84,6 +84,10 @@ public:
     QProgressBar* progress = nullptr;
     // The probe-control bar, once made; the flows skip it while there is none.
     ProbeControlBar* power = nullptr;
+    // "logo.jpg" of the program folder, shown by the header pages.
+    CPicture logo;
+    // The alarm window, hidden until the logger raises an alarm.
+    std::unique_ptr<CAlertDlg> alert;
 
     static constexpr unsigned kStatusTimer = 410;
 
@@ -125,6 +129,5 @@ private:
     int blinkCounter_ = 0;
     unsigned statusTimer_ = 0;
     ShownSamples shown_;
-    int lastAlert_ = -1;
     int serviceShortcuts_ = 0;
 };
