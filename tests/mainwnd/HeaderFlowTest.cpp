@@ -1,5 +1,6 @@
 #include <QImage>
 #include <QTimer>
+#include <filesystem>
 
 #include "MainWindowFixture.h"
 #include "platform/FileChooserRecorder.h"
@@ -51,6 +52,7 @@ TEST_F(HeaderFlowTest, ANewLogRunsTheModeAndHeaderDialogsAndWritesTheHeaderFile)
 {
     CZEV_Dlg& window = OpenWindow();
     FileChooserRecorder choosers;
+    std::filesystem::create_directories(Path("Data"));
     const std::string run = Path("Data/well7.qvd");
     choosers.Choose(run);
     ModalDriver driver(RecordingModeId::UpMode, "Typed company");
@@ -60,6 +62,8 @@ TEST_F(HeaderFlowTest, ANewLogRunsTheModeAndHeaderDialogsAndWritesTheHeaderFile)
     const std::string header = ReadFile(Path("Data/well7.hed"));
     EXPECT_NE(header.find("Company=Typed company"), std::string::npos) << header;
     EXPECT_NE(header.find("RecMode=11"), std::string::npos) << header;
+    for (const RecordedMessageBox& box : boxes_->Boxes())
+        ADD_FAILURE() << box.text;
 }
 
 TEST_F(HeaderFlowTest, TheLogoOfTheProgramFolderIsLoadedAtStartUp)
