@@ -87,10 +87,18 @@ bool CZEV_Dlg::OnInitDialog()
         StopStartUp("the status bar could not be created.");
         return false;
     }
+    const std::string logoPath = theApp.pPaths->programFolder + "logo.jpg";
+    if (FileExists(logoPath))
+        logo.LoadFile(logoPath);
     StoreWindowRect();
     if (!CreateDepthPanel()) {
         StopStartUp("the depth panel could not be created.");
         return false;
+    }
+
+    if (!alert) {
+        alert = std::make_unique<CAlertDlg>(this);
+        alert->Create(this);
     }
 
     AddAnchor(MainWindowId::LogImageFrame, TOP_LEFT, BOTTOM_RIGHT);

@@ -17,7 +17,9 @@
 #include "stream/HeaderPatchSink.h"
 #include "stream/NotificationSink.h"
 #include "stream/ToolsStream.h"
+#include "ui/AlertDlg.h"
 #include "ui/DialogExt.h"
+#include "ui/Picture.h"
 #include "ui/ProbeControlBar.h"
 
 class CDrawerKWBCtrl;
@@ -75,8 +77,6 @@ public:
         double lastDepth = 0.0;
     };
     const ShownSamples& Shown() const { return shown_; }
-    // The last alarm code raised, -1 for none.
-    int LastAlert() const { return lastAlert_; }
     // True when a step of the initialisation failed and the window ends.
     bool StartUpStopped() const { return startUpStopped_; }
     // How often the service shortcut reached the window.
@@ -96,6 +96,10 @@ public:
     CDrawerKWBCtrl* drawer = nullptr;
     // The depth and count panel, a child of the client area.
     CDephtDlg* depthPanel = nullptr;
+    // "logo.jpg" of the program folder, shown by the header pages.
+    CPicture logo;
+    // The alarm window, hidden until the logger raises an alarm.
+    std::unique_ptr<CAlertDlg> alert;
 
     static constexpr unsigned kStatusTimer = 410;
 
@@ -143,7 +147,6 @@ private:
     int blinkCounter_ = 0;
     unsigned statusTimer_ = 0;
     ShownSamples shown_;
-    int lastAlert_ = -1;
     bool startUpStopped_ = false;
     int serviceShortcuts_ = 0;
 };

@@ -18,6 +18,8 @@
 #include "settings/Ini.h"
 #include "ui/DephtDlg.h"
 #include "ui/DrawerKWBCtrl.h"
+#include "ui/HeaderDlg.h"
+#include "ui/RecordingModeDlg.h"
 
 namespace fs = std::filesystem;
 
@@ -241,6 +243,8 @@ void CZEV_Dlg::StartNewLog()
     g_newLogSetup = true;
     g_firstRecordPending = true;
     if (SelectNewLogFile()) {
+        CHeaderDlg headerDialog(nullptr, &logo);
+        headerDialog.DoModal();
         usb.SendCmd8();
         // No recording without its header: the operator has been told why.
         if (header.WriteHeaderFile(theApp.pPaths->headerPath)) {
@@ -253,6 +257,12 @@ void CZEV_Dlg::StartNewLog()
 
 bool CZEV_Dlg::SelectNewLogFile()
 {
+    {
+        CPRecordingMode modeDialog(this);
+        modeDialog.sendCmd8 = [this] { usb.SendCmd8(); };
+        modeDialog.resetDisplays = [this] { ResetDisplays(true, true); };
+        modeDialog.DoModal();
+    }
     prefs.LoadSondes();
     PathSettings& paths = *theApp.pPaths;
     bool folderFound = false;

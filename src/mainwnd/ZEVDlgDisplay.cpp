@@ -124,7 +124,12 @@ void CZEV_Dlg::PressPowerButton()
 
 void CZEV_Dlg::ShowAlert(int code)
 {
-    HandToGui([this, code] { lastAlert_ = code; });
+    HandToGui([this, code] {
+        if (!alert)
+            return;
+        alert->SetAlert(code);
+        alert->show();
+    });
 }
 
 void CZEV_Dlg::RecordingFailed(const std::string& message)

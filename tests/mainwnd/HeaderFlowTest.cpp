@@ -1,0 +1,97 @@
+#include <QImage>
+#include <QTimer>
+#include <filesystem>
+
+#include "MainWindowFixture.h"
+#include "platform/FileChooserRecorder.h"
+#include "resources/HeaderPageIds.h"
+#include "resources/Menus.h"
+#include "resources/RecordingModeIds.h"
+#include "ui/HeaderDlg.h"
+#include "ui/RecordingModeDlg.h"
+
+namespace {
+
+using HeaderFlowTest = MainWindowTest;
+
+// Answers the modal dialogs of the new-log chain as they come up: the
+// recording mode chosen, then a company typed into the header and saved.
+class ModalDriver
+{
+public:
+    ModalDriver(int radio, std::string company) : radio_(radio), company_(std::move(company))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
+        timer_.start(5);
+    }
+    bool modeAnswered = false;
+    bool headerAnswered = false;
+
+private:
+    void Step()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* mode = qobject_cast<CPRecordingMode*>(modal); mode != nullptr && !modeAnswered) {
+            modeAnswered = true;
+            mode->CheckRadioButton(RecordingModeId::TimeMode, RecordingModeId::StackingMode, radio_);
+            mode->OnOK();
+        } else if (auto* header = qobject_cast<CHeaderDlg*>(modal); header != nullptr && !headerAnswered) {
+            headerAnswered = true;
+            EXPECT_EQ(header->parentWidget(), nullptr);
+            header->clientPage.SetDlgItemText(HeaderPageId::Company, company_);
+            header->OnSave();
+        }
+    }
+
+    int radio_;
+    std::string company_;
+    QTimer timer_;
+};
+
+TEST_F(HeaderFlowTest, ANewLogRunsTheModeAndHeaderDialogsAndWritesTheHeaderFile)
+{
+    CZEV_Dlg& window = OpenWindow();
+    FileChooserRecorder choosers;
+    std::filesystem::create_directories(Path("Data"));
+    const std::string run = Path("Data/well7.qvd");
+    choosers.Choose(run);
+    ModalDriver driver(RecordingModeId::UpMode, "Typed company");
+    window.OnCommand(MenuId::NewLog, 0);
+    EXPECT_TRUE(driver.modeAnswered);
+    EXPECT_TRUE(driver.headerAnswered);
+    const std::string header = ReadFile(Path("Data/well7.hed"));
+    EXPECT_NE(header.find("Company=Typed company"), std::string::npos) << header;
+    EXPECT_NE(header.find("RecMode=11"), std::string::npos) << header;
+    for (const RecordedMessageBox& box : boxes_->Boxes())
+        ADD_FAILURE() << box.text;
+}
+
+TEST_F(HeaderFlowTest, TheLogoOfTheProgramFolderIsLoadedAtStartUp)
+{
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(Path("logo.jpg")), "JPG"));
+    CZEV_Dlg& window = OpenWindow();
+    EXPECT_TRUE(window.logo.HasPicture());
+    EXPECT_NE(window.logo.dataSize, 0u);
+}
+
+TEST_F(HeaderFlowTest, WithoutALogoNothingIsLoadedOrReported)
+{
+    CZEV_Dlg& window = OpenWindow();
+    EXPECT_EQ(window.logo.dataSize, 0u);
+    for (const RecordedMessageBox& box : boxes_->Boxes())
+        EXPECT_NE(box.caption, g_pictureErrorTitle);
+}
+
+TEST_F(HeaderFlowTest, AnAlarmShowsTheAlarmWindowWithItsTexts)
+{
+    CZEV_Dlg& window = OpenWindow();
+    ASSERT_NE(window.alert, nullptr);
+    EXPECT_FALSE(window.alert->isVisible());
+    window.ShowAlert(1);
+    ASSERT_TRUE(PumpUntil([&] { return window.alert->isVisible(); }));
+    EXPECT_EQ(window.alert->windowTitle().toStdString(), "Low Battery.");
+}
+
+} // namespace
