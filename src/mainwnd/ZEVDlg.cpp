@@ -85,6 +85,7 @@ bool CZEV_Dlg::OnInitDialog()
         return false;
     }
     StoreWindowRect();
+    CreateScopeWindow();
 
     AddAnchor(MainWindowId::LogImageFrame, TOP_LEFT, BOTTOM_RIGHT);
     AddAnchor(&statusBar, BOTTOM_LEFT, BOTTOM_RIGHT);
@@ -99,6 +100,7 @@ bool CZEV_Dlg::OnInitDialog()
         CPreferences::WriteErrorLog(std::to_string(place), CUSB::ErrorText(status));
     };
     theApp.usbAvailable = usb.Init();
+    SelectPrinterAtStartup();
 
     setCursor(Qt::ArrowCursor);
     if (statusTimer_ == 0)
@@ -109,6 +111,7 @@ bool CZEV_Dlg::OnInitDialog()
     theApp.commandSent = false;
 
     ApplyStoredPlacement();
+    ShowScopeWindow();
     QApplication::restoreOverrideCursor();
 
     shortcutFilter_ = std::make_unique<ServiceShortcutFilter>(GetSafeHwnd());

@@ -19,6 +19,7 @@
 #include "stream/ToolsStream.h"
 #include "ui/DialogExt.h"
 #include "ui/ProbeControlBar.h"
+#include "ui/PWideDlg.h"
 
 class QProgressBar;
 class ServiceShortcutFilter;
@@ -84,6 +85,8 @@ public:
     QProgressBar* progress = nullptr;
     // The probe-control bar, once made; the flows skip it while there is none.
     ProbeControlBar* power = nullptr;
+    // The spectrum scope window, owned pop-up made at start-up.
+    CPWideDlg* scope = nullptr;
 
     static constexpr unsigned kStatusTimer = 410;
 
@@ -113,6 +116,14 @@ private:
     void ShowRecordingFailure(const std::string& message);
     void StopPlayer();
     void HandToGui(std::function<void()> call);
+    void CreateScopeWindow();
+    void ShowScopeWindow();
+    void ToggleScopeWindow();
+    void ShowSampleSpectrum(const DisplayedSample& sample, int traceLength);
+    void SelectPrinterAtStartup();
+    void ApplyPrinterMenu(const struct PrinterMenuState& state);
+    void OnSetPrinter();
+    void OnStackingAutoPrint();
 
     PostCommandNotifier notifier_;
     IniHeaderPatcher headerPatcher_;

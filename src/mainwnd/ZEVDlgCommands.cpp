@@ -81,9 +81,21 @@ void CZEV_Dlg::OnCommand(int id, std::intptr_t value)
         if (g_playerMode)
             StopPlayer();
         break;
+    case MenuId::ExtendedScope:
+        ToggleScopeWindow();
+        break;
+    case MenuId::PrintScopePicture:
+        if (scope)
+            scope->PrintScope(false);
+        break;
+    case MenuId::StackingAutoPrint:
+        OnStackingAutoPrint();
+        break;
+    case MenuId::SetPrinter:
+        OnSetPrinter();
+        break;
     case kSetupButton:
     case MenuId::Communication:
-    case MenuId::ExtendedScope:
     default:
         break;
     }
@@ -114,6 +126,8 @@ bool CZEV_Dlg::ConfirmExit()
     }
     if (g_playerMode)
         StopPlayer();
+    if (scope)
+        scope->OnClose();
     theApp.exitRequested = true;
     theApp.endProcessDlg.ShowWindow(true);
     DoEvents();

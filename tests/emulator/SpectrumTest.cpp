@@ -76,10 +76,10 @@ TEST_P(PeakTest, TheLineSitsAtItsChannel)
     emu.SetFormation(c.potassium, c.uranium, c.thorium);
     const std::vector<double> sum = Accumulate(c.traceLength, 4);
     ASSERT_FALSE(sum.empty());
-    const double keVPerChannel = c.traceLength == 1 ? 12.0 : 6.0;
-    // Channel i holds [i, i + 1) x keV per channel: the line's centre, in
-    // channel indices, is half a channel below energy / width.
-    const double centre = c.lineKeV / keVPerChannel - 0.5;
+    const double keVPerChannel = 2940.0 / (c.traceLength == 1 ? 250 : 500);
+    // Channel i holds 60 keV + [i, i + 1) x keV per channel: the line's
+    // centre, in channel indices, is half a channel below that.
+    const double centre = (c.lineKeV - 60.0) / keVPerChannel - 0.5;
     const int width = static_cast<int>(std::lround(75.0 / keVPerChannel)); // about two sigmas
     const int low = static_cast<int>(centre) - width;
     const int high = static_cast<int>(centre) + width + 1;
