@@ -18,8 +18,8 @@
 #include "stream/NotificationSink.h"
 #include "stream/ToolsStream.h"
 #include "ui/DialogExt.h"
-#include "ui/ProbeControlBar.h"
 #include "ui/PWideDlg.h"
+#include "ui/ProbeControlBar.h"
 
 class QProgressBar;
 class ServiceShortcutFilter;

@@ -68,7 +68,8 @@ void CZEV_Dlg::ApplyPrinterMenu(const PrinterMenuState& state)
     const unsigned flags = state.printItemsEnabled ? MF_ENABLED : MF_GRAYED;
     pMenu->EnableMenuItem(MenuId::StackingAutoPrint, flags);
     const bool autoPrint = CPWideDlg::AutoPrintOn();
-    pMenu->EnableMenuItem(MenuId::PrintScopePicture, state.printItemsEnabled && !autoPrint ? MF_ENABLED : MF_GRAYED);
+    pMenu->EnableMenuItem(MenuId::PrintScopePicture,
+                          state.printItemsEnabled && !autoPrint ? MF_ENABLED : MF_GRAYED);
     pMenu->SetMenuItemText(MenuId::SetPrinter, state.setPrinterText);
 }
 

@@ -88,8 +88,9 @@ bool CPWideDlg::OnInitDialog()
     SetTimer(kStartTimer, kStartPeriodMs, TimerMode::OneShot);
     AddAnchor(ScopeControl, TOP_LEFT, BOTTOM_RIGHT);
     AddAnchor(Close, TOP_RIGHT, TOP_RIGHT);
-    for (const int id : {FullScale, Spot, FullScaleLabel, SpotLabel, Temperature, TemperatureUnit, AutoCompensation,
-                         Voltage, VoltageUnit, VoltageSpin, CompensationGroup, Cursor, CursorSpin, CursorGroup})
+    for (const int id :
+         {FullScale, Spot, FullScaleLabel, SpotLabel, Temperature, TemperatureUnit, AutoCompensation, Voltage,
+          VoltageUnit, VoltageSpin, CompensationGroup, Cursor, CursorSpin, CursorGroup})
         AddAnchor(id, BOTTOM_RIGHT, BOTTOM_RIGHT);
     ApplyCompensationRule();
     FillCombos();
@@ -170,7 +171,8 @@ void CPWideDlg::ClearScope()
     SetDlgItemText(Voltage, "");
 }
 
-void CPWideDlg::UpdateSpectrum(std::span<const std::uint8_t> block, int channelHint, int traceLength, bool redraw)
+void CPWideDlg::UpdateSpectrum(std::span<const std::uint8_t> block, int channelHint, int traceLength,
+                               bool redraw)
 {
     scope->AddSpectrum(block, channelHint, traceLength, redraw);
     const LoggerReadback readback = SnapshotReadback();
@@ -297,8 +299,8 @@ void CPWideDlg::OnAutoCompensation()
     const int index = EhtOffsetIndex(CurrentSondeIndex(), 127);
     {
         std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->ehtValue =
-            automatic ? (index < static_cast<int>(offsets.size()) ? offsets[index] : 0) : g_manualEhtComp.load();
+        theApp.pParams->ehtValue = automatic ? (index < static_cast<int>(offsets.size()) ? offsets[index] : 0)
+                                             : g_manualEhtComp.load();
     }
     EnableDlgItem(VoltageSpin, !automatic);
     SaveScopeSettings();

@@ -18,7 +18,6 @@ class CommandSender;
 // dragging the picture with the left button moves it.
 class CPWideDlg : public CDialogExt
 {
-    Q_OBJECT
 public:
     static constexpr unsigned kStartTimer = 416;
     static constexpr unsigned kStateTimer = 410;

@@ -82,7 +82,8 @@ void CreatePrinterFont(PrinterFont& font, int points, int weight, bool italic, i
     font.escapement = escapement;
 }
 
-void CreatePrinterFont(PrinterFont& font, int points, const std::string& faceName, const PrintDeviceInfo& info)
+void CreatePrinterFont(PrinterFont& font, int points, const std::string& faceName,
+                       const PrintDeviceInfo& info)
 {
     CreatePrinterFont(font, points, QFont::Normal, false, 0, faceName, info);
 }

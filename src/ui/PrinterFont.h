@@ -39,7 +39,8 @@ struct PrinterFont
 
 void CreatePrinterFont(PrinterFont& font, int points, int weight, bool italic, int escapement,
                        const std::string& faceName, const PrintDeviceInfo& info);
-void CreatePrinterFont(PrinterFont& font, int points, const std::string& faceName, const PrintDeviceInfo& info);
+void CreatePrinterFont(PrinterFont& font, int points, const std::string& faceName,
+                       const PrintDeviceInfo& info);
 void CreatePrinterFont(PrinterFont& font, int points, int escapement, const std::string& faceName,
                        const PrintDeviceInfo& info);
 

@@ -57,8 +57,8 @@ void DrawZones(QPainter& painter, const ScopeView& view, int width, int height)
         const int right = EnergyX(zone.maxMeV, width);
         painter.fillRect(QRect(QPoint(left, 0), QPoint(right - 1, height - 1)), QColor(kFills[n]));
         painter.setPen(QColor(ScopeColour::ZoneLabel));
-        WriteText(painter, left + (right - left) / 2, height - 2, QString::fromStdString(zone.label), HAlign::Centre,
-                  VAlign::Bottom);
+        WriteText(painter, left + (right - left) / 2, height - 2, QString::fromStdString(zone.label),
+                  HAlign::Centre, VAlign::Bottom);
     }
 }
 
@@ -72,7 +72,8 @@ void DrawGrid(QPainter& painter, std::uint16_t fullScale, int width, int height)
         painter.setPen(QColor(ScopeColour::Grid));
         painter.drawLine(0, y, width, y);
         painter.setPen(QColor(ScopeColour::GridLabel));
-        const QString label = log ? QString::fromLatin1(kDecades[j - 1]) : Format("%.0f", fullScale / 5.0 * (5 - j));
+        const QString label =
+            log ? QString::fromLatin1(kDecades[j - 1]) : Format("%.0f", fullScale / 5.0 * (5 - j));
         WriteText(painter, width, y, label, HAlign::Right, VAlign::Bottom);
     }
     WriteText(painter, width, height, QString::fromLatin1(log ? "0.1" : "0"), HAlign::Right, VAlign::Bottom);

@@ -46,8 +46,8 @@ QRect ScopePageRect(int pageWidth, int pageHeight)
     return QRect(kPictureLeft, top, width, height);
 }
 
-bool PrintScopePage(QPrinter& printer, const QImage& picture, const std::string& title, const std::string& date,
-                    const std::string& runFile)
+bool PrintScopePage(QPrinter& printer, const QImage& picture, const std::string& title,
+                    const std::string& date, const std::string& runFile)
 {
     printer.setDocName(QString::fromStdString("ZEV Print Job " + LocalTime("%H:%M:%S")));
     QPainter painter;
@@ -67,10 +67,11 @@ bool PrintScopePage(QPrinter& printer, const QImage& picture, const std::string&
     CreatePrinterFont(font, 11, 0, "Times New Roman", info);
     painter.setFont(font.font);
     const QFontMetrics metrics(font.font);
-    WriteBottomLeft(painter, static_cast<int>(info.physOffsetX) + kFooterIndent, pageHeight - metrics.height(),
-                    QString::fromStdString(date));
+    WriteBottomLeft(painter, static_cast<int>(info.physOffsetX) + kFooterIndent,
+                    pageHeight - metrics.height(), QString::fromStdString(date));
     const QString file = QString::fromStdString(runFile);
-    WriteBottomLeft(painter, (pageWidth - metrics.horizontalAdvance(file)) / 2, pageHeight - metrics.height(), file);
+    WriteBottomLeft(painter, (pageWidth - metrics.horizontalAdvance(file)) / 2, pageHeight - metrics.height(),
+                    file);
     return painter.end();
 }
 
@@ -98,6 +99,7 @@ void CWaveCtrl::PrintDrawer()
         title = theApp.pWellHeader->LogName;
     }
     const QImage picture = Picture().copy();
-    if (!PrintScopePage(*printer, picture, title, LocalTime("%d/%b/%Y %H:%M:%S"), SnapshotPaths().dataFileName))
+    if (!PrintScopePage(*printer, picture, title, LocalTime("%d/%b/%Y %H:%M:%S"),
+                        SnapshotPaths().dataFileName))
         OutputDebugString("Function: CWaveCtrl::PrintDrawer\nThe printer refused the job\n");
 }

@@ -12,5 +12,5 @@ QRect ScopePageRect(int pageWidth, int pageHeight);
 
 // Prints one page: the title above the picture, the date and the run file at
 // the bottom. False when the printer refused the job.
-bool PrintScopePage(QPrinter& printer, const QImage& picture, const std::string& title, const std::string& date,
-                    const std::string& runFile);
+bool PrintScopePage(QPrinter& printer, const QImage& picture, const std::string& title,
+                    const std::string& date, const std::string& runFile);

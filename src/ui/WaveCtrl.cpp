@@ -47,7 +47,8 @@ bool CWaveCtrl::CreateOver(CDialog& owner, int placeholderId)
     return ReplaceTemplateControl(owner, placeholderId, this);
 }
 
-void CWaveCtrl::AddSpectrum(std::span<const std::uint8_t> block, int /*channelHint*/, int traceLength, bool redraw)
+void CWaveCtrl::AddSpectrum(std::span<const std::uint8_t> block, int /*channelHint*/, int traceLength,
+                            bool redraw)
 {
     AssertGuiThread();
     BlockChannels channels = ReadBlockChannels(block, traceLength);

@@ -18,7 +18,6 @@ class CoalescedRepaint;
 // with Ctrl); every other mouse action goes to the owner as a notification.
 class CWaveCtrl : public QWidget
 {
-    Q_OBJECT
 public:
     static constexpr int kNotifyLButtonDown = -725;
     static constexpr int kNotifyLButtonUp = -726;

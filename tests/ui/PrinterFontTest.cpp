@@ -1,6 +1,7 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 
+#include "UiTestApp.h"
 #include "platform/Printers.h"
 #include "ui/PrinterFont.h"
 
@@ -23,6 +24,7 @@ TEST(PrinterFontTest, HeightFollowsThePrintersVerticalResolution)
 
 TEST(PrinterFontTest, DeviceInfoOfAPdfPage)
 {
+    EnsureUiTestApplication();
     PrintDeviceInfo info;
     EXPECT_FALSE(GetPrintDeviceInfo(nullptr, &info));
     EXPECT_EQ(info.dpiX, 0);
