@@ -100,8 +100,9 @@ bool CPWideDlg::OnInitDialog()
 void CPWideDlg::FillCombos()
 {
     spotCombo_.Attach(GetDlgItem(Spot));
+    std::intptr_t spotType = 0;
     for (const char* name : {"Live", "Stack", "Both"})
-        spotCombo_.SetItemData(spotCombo_.AddString(name), spotCombo_.GetCount() - 1);
+        spotCombo_.SetItemData(spotCombo_.AddString(name), spotType++);
     spotCombo_.SetCurSel(0);
     for (int i = 0; i < spotCombo_.GetCount(); ++i)
         if (spotCombo_.GetItemData(i) == g_scopeSpotType)

@@ -31,6 +31,7 @@ public:
     void RestorePlacement();
     // Stores the placement; the window stays as it is.
     void OnClose() override;
+    void OnCommand(int id, std::intptr_t value) override;
     void ClearScope();
     // A displayed sample's spectrum block, on the GUI thread.
     void UpdateSpectrum(std::span<const std::uint8_t> block, int channelHint, int traceLength, bool redraw);
@@ -49,7 +50,6 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
-    void OnCommand(int id, std::intptr_t value) override;
     void OnControlNotify(int id, int code) override;
     void OnNotify(int id, const ControlNotification& notification) override;
     void OnVScroll(int code, int pos, int id) override;
