@@ -48,6 +48,13 @@ public:
     int TraceLength() const { return traceLength_; }
     std::uint32_t SpectraCount() const { return spectraCount_; }
     int DrawCount() const { return drawCount_; }
+    // The running average of a channel in counts per second.
+    double AverageCps(int channel) const
+    {
+        return spectraCount_ > 0 && channel >= 0 && channel < static_cast<int>(channelSums_.size())
+                   ? channelSums_[channel] / spectraCount_
+                   : 0.0;
+    }
     bool IsRedrawPending() const;
     // The picture of the last redraw (a drawn empty scope before the first).
     const QImage& Picture();

@@ -46,7 +46,8 @@ TEST_F(ScopeMenuTest, MenuNamesThePrinterUsed)
         printers_.RouteToPdf(Path("page.pdf"));
         WriteFile(Path("OvZEV.cfg"), std::string("[uDrelLogger]\nPrinterUsed=") + c.configured + "\n");
         CZEV_Dlg& window = OpenWindow();
-        EXPECT_EQ(window.pMenu->GetMenuItemText(MenuId::SetPrinter), std::string("&Set Printer (") + c.shown + ")")
+        EXPECT_EQ(window.pMenu->GetMenuItemText(MenuId::SetPrinter),
+                  std::string("&Set Printer (") + c.shown + ")")
             << c.configured;
         EXPECT_TRUE(window.pMenu->IsItemEnabled(MenuId::PrintScopePicture)) << c.configured;
     }
