@@ -94,6 +94,8 @@ using namespace ScopeWindowId;
 
 TEST_F(ScopeWindowTest, ShowsASpectrumAndRendersTheWindow)
 {
+    // The start-up clear comes first.
+    ASSERT_TRUE(RunUntil([&] { return !window_->IsTimerActive(CPWideDlg::kStartTimer); }, 10000));
     const std::vector<std::uint8_t> block = LineBlock(2, 1.46, 60);
     window_->UpdateSpectrum(block, 512, 2, true);
     EXPECT_EQ(window_->scope->ChannelCount(), 500);
