@@ -82,7 +82,8 @@ double ContinuumShape(double energyKeV, double lineKeV)
     return (std::exp(-energyKeV / 350.0) + shelf) * ThresholdGain(energyKeV);
 }
 
-void AddSource(std::vector<double>& rates, const Source& source, double amount, double keVPerChannel)
+void AddSource(std::vector<double>& rates, const Source& source, double amount, double keVPerChannel,
+               double startKeV)
 {
     if (amount <= 0.0)
         return;
@@ -91,11 +92,11 @@ void AddSource(std::vector<double>& rates, const Source& source, double amount, 
     std::vector<double> shape(rates.size());
     double shapeSum = 0.0;
     for (std::size_t i = 0; i < rates.size(); ++i) {
-        shape[i] = ContinuumShape((static_cast<double>(i) + 0.5) * keVPerChannel, source.lineKeV);
+        shape[i] = ContinuumShape(startKeV + (static_cast<double>(i) + 0.5) * keVPerChannel, source.lineKeV);
         shapeSum += shape[i];
     }
     for (std::size_t i = 0; i < rates.size(); ++i) {
-        const double low = static_cast<double>(i) * keVPerChannel;
+        const double low = startKeV + static_cast<double>(i) * keVPerChannel;
         rates[i] += peak * GaussianShare(source.lineKeV, sigma, low, low + keVPerChannel);
         if (shapeSum > 0.0)
             rates[i] += peak * source.continuumRatio * shape[i] / shapeSum;
@@ -131,17 +132,18 @@ Formation LayeredFormationAt(double depthMetres)
     return beds.front().formation;
 }
 
-std::vector<double> ExpectedChannelRates(const Formation& formation, int channels, double keVPerChannel)
+std::vector<double> ExpectedChannelRates(const Formation& formation, int channels, double keVPerChannel,
+                                         double startKeV)
 {
     std::vector<double> rates(channels > 0 ? static_cast<std::size_t>(channels) : 0, 0.0);
     if (rates.empty() || !(keVPerChannel > 0.0))
         return rates;
-    AddSource(rates, potassium, formation.potassiumPercent, keVPerChannel);
-    AddSource(rates, uranium, formation.uraniumPpm, keVPerChannel);
-    AddSource(rates, thorium, formation.thoriumPpm, keVPerChannel);
+    AddSource(rates, potassium, formation.potassiumPercent, keVPerChannel, startKeV);
+    AddSource(rates, uranium, formation.uraniumPpm, keVPerChannel, startKeV);
+    AddSource(rates, thorium, formation.thoriumPpm, keVPerChannel, startKeV);
     const double top = 3000.0;
     for (std::size_t i = 0; i < rates.size(); ++i) {
-        const double energy = (static_cast<double>(i) + 0.5) * keVPerChannel;
+        const double energy = startKeV + (static_cast<double>(i) + 0.5) * keVPerChannel;
         if (energy < top)
             rates[i] += backgroundCps * keVPerChannel / (top - thresholdKeV) * ThresholdGain(energy);
     }

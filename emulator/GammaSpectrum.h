@@ -20,8 +20,17 @@ Formation LayeredFormationAt(double depthMetres);
 // formation: the 1.46 MeV potassium line, the 1.76 MeV Bi-214 line of the
 // uranium series and the 2.61 MeV Tl-208 line of the thorium series, each over
 // its own falling scattered continuum, plus a small constant background.
-// Channel i covers energies [i, i + 1) times keVPerChannel.
-std::vector<double> ExpectedChannelRates(const Formation& formation, int channels, double keVPerChannel);
+// Channel i covers energies startKeV + [i, i + 1) times keVPerChannel.
+std::vector<double> ExpectedChannelRates(const Formation& formation, int channels, double keVPerChannel,
+                                         double startKeV = 0.0);
+
+// The logger's energy scale: N channels (250 or 500) span 60 keV to 3 MeV.
+constexpr double kLoggerScaleStartKeV = 60.0;
+constexpr double kLoggerScaleSpanKeV = 2940.0;
+inline double LoggerKeVPerChannel(int channels)
+{
+    return channels > 0 ? kLoggerScaleSpanKeV / channels : 0.0;
+}
 
 // Poisson counts for a count time in milliseconds.
 std::vector<std::uint32_t> SampleChannelCounts(const std::vector<double>& ratesPerSecond, double countTimeMs,

@@ -362,9 +362,9 @@ void LoggerBox::EmitSpectrum(double t, unsigned stepsCrossed)
     const int channels = SpectrumChannels(traceLength);
     if (channels > 0) {
         const Formation formation = formationFixed ? fixedFormation : LayeredFormationAt(depth);
-        const double keVPerChannel = channels == 250 ? 12.0 : 6.0;
-        const std::vector<std::uint32_t> counts =
-            SampleChannelCounts(ExpectedChannelRates(formation, channels, keVPerChannel), countTime, random);
+        const std::vector<double> rates =
+            ExpectedChannelRates(formation, channels, LoggerKeVPerChannel(channels), kLoggerScaleStartKeV);
+        const std::vector<std::uint32_t> counts = SampleChannelCounts(rates, countTime, random);
         for (std::uint32_t count : counts)
             total += count;
         // About 20 degrees at the surface, warming by 3 degrees per 100 m; the

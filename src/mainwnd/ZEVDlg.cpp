@@ -100,6 +100,7 @@ bool CZEV_Dlg::OnInitDialog()
         alert = std::make_unique<CAlertDlg>(this);
         alert->Create(this);
     }
+    CreateScopeWindow();
 
     AddAnchor(MainWindowId::LogImageFrame, TOP_LEFT, BOTTOM_RIGHT);
     AddAnchor(&statusBar, BOTTOM_LEFT, BOTTOM_RIGHT);
@@ -116,6 +117,7 @@ bool CZEV_Dlg::OnInitDialog()
         CPreferences::WriteErrorLog(std::to_string(place), CUSB::ErrorText(status));
     };
     theApp.usbAvailable = usb.Init();
+    SelectPrinterAtStartup();
 
     if (!CreateLogImage()) {
         StopStartUp("the depth-log image could not be created.");
@@ -131,6 +133,7 @@ bool CZEV_Dlg::OnInitDialog()
     theApp.commandSent = false;
 
     ApplyStoredPlacement();
+    ShowScopeWindow();
     QApplication::restoreOverrideCursor();
 
     shortcutFilter_ = std::make_unique<ServiceShortcutFilter>(GetSafeHwnd());

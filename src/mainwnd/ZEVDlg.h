@@ -20,6 +20,7 @@
 #include "ui/AlertDlg.h"
 #include "ui/DialogExt.h"
 #include "ui/Picture.h"
+#include "ui/PWideDlg.h"
 #include "ui/ProbeControlBar.h"
 
 class CDrawerKWBCtrl;
@@ -100,6 +101,8 @@ public:
     CPicture logo;
     // The alarm window, hidden until the logger raises an alarm.
     std::unique_ptr<CAlertDlg> alert;
+    // The spectrum scope window, owned pop-up made at start-up.
+    CPWideDlg* scope = nullptr;
 
     static constexpr unsigned kStatusTimer = 410;
 
@@ -135,6 +138,14 @@ private:
     void ShowRecordingFailure(const std::string& message);
     void StopPlayer();
     void HandToGui(std::function<void()> call);
+    void CreateScopeWindow();
+    void ShowScopeWindow();
+    void ToggleScopeWindow();
+    void ShowSampleSpectrum(const DisplayedSample& sample, int traceLength);
+    void SelectPrinterAtStartup();
+    void ApplyPrinterMenu(const struct PrinterMenuState& state);
+    void OnSetPrinter();
+    void OnStackingAutoPrint();
 
     PostCommandNotifier notifier_;
     IniHeaderPatcher headerPatcher_;

@@ -85,9 +85,21 @@ void CZEV_Dlg::OnCommand(int id, std::intptr_t value)
     case MenuId::ExportSeg2:
         OnExportSEG2();
         break;
+    case MenuId::ExtendedScope:
+        ToggleScopeWindow();
+        break;
+    case MenuId::PrintScopePicture:
+        if (scope)
+            scope->PrintScope(false);
+        break;
+    case MenuId::StackingAutoPrint:
+        OnStackingAutoPrint();
+        break;
+    case MenuId::SetPrinter:
+        OnSetPrinter();
+        break;
     case kSetupButton:
     case MenuId::Communication:
-    case MenuId::ExtendedScope:
     default:
         break;
     }
@@ -118,6 +130,8 @@ bool CZEV_Dlg::ConfirmExit()
     }
     if (g_playerMode)
         StopPlayer();
+    if (scope)
+        scope->OnClose();
     theApp.exitRequested = true;
     theApp.endProcessDlg.ShowWindow(true);
     DoEvents();

@@ -26,19 +26,29 @@ void CZEV_Dlg::HandToGui(std::function<void()> call)
 
 void CZEV_Dlg::DisplayAcquiredSample(DisplayedSamplePtr sample)
 {
-    HandToGui([this, sample = std::move(sample)] { ShowAcquiredSample(*sample); });
+    // The trace length of this very sample: the next frame may change it.
+    const int traceLength = SnapshotReadback().spectrumMode;
+    HandToGui([this, sample = std::move(sample), traceLength] {
+        ShowSampleSpectrum(*sample, traceLength);
+        ShowAcquiredSample(*sample);
+    });
     PostCommand(g_hwndAcquisitionPage, kLiveSampleShown);
 }
 
 void CZEV_Dlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
 {
     auto sample = std::make_shared<DisplayedSample>();
+    int traceLength = 0;
     sample->block1.assign(buffer1.begin(), buffer1.end());
     {
         std::lock_guard lock(theApp.blocksMutex);
         sample->depth = theApp.pAcqState->replayDepth - theApp.pWellHeader->OffsetGamma / 100.0;
+        traceLength = static_cast<int>(theApp.pAcqState->recSpectrumCode);
     }
-    HandToGui([this, sample = DisplayedSamplePtr(std::move(sample))] { ShowReplaySample(*sample); });
+    HandToGui([this, sample = DisplayedSamplePtr(std::move(sample)), traceLength] {
+        ShowSampleSpectrum(*sample, traceLength);
+        ShowReplaySample(*sample);
+    });
     PostCommand(g_hwndAcquisitionPage, kReplaySampleShown);
 }
 
@@ -99,6 +109,10 @@ void CZEV_Dlg::ResetDisplays(bool restartDepth, bool clearCounters)
         drawer->ClearImage();
     if (depthPanel)
         depthPanel->OnResetCountAverage();
+    if (scope) {
+        scope->ClearScope();
+        scope->scope->SetTraceLength(SnapshotParams().traceLength);
+    }
     if (clearCounters) {
         g_validFrameCount = 0;
         theApp.errorFrameCount = 0;

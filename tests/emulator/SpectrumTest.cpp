@@ -5,8 +5,25 @@
 #include <numeric>
 
 #include "EmulatorFixture.h"
+#include "emulator/GammaSpectrum.h"
 
 namespace {
+
+// Expected rates of the first two channels of 500 on the logger's scale: the
+// first, at 60 keV, lies in the detection threshold's rise.
+double ExpectedRate(int channel)
+{
+    return ExpectedChannelRates({2.0, 3.0, 10.0}, 500, LoggerKeVPerChannel(500),
+                                kLoggerScaleStartKeV)[channel];
+}
+double FirstChannelRate()
+{
+    return ExpectedRate(0);
+}
+double SecondChannelRate()
+{
+    return ExpectedRate(1);
+}
 
 constexpr std::size_t blockOffset = 22; // spectrum block inside the record
 
@@ -76,11 +93,11 @@ TEST_P(PeakTest, TheLineSitsAtItsChannel)
     emu.SetFormation(c.potassium, c.uranium, c.thorium);
     const std::vector<double> sum = Accumulate(c.traceLength, 4);
     ASSERT_FALSE(sum.empty());
-    const double keVPerChannel = c.traceLength == 1 ? 12.0 : 6.0;
-    // Channel i holds [i, i + 1) x keV per channel: the line's centre, in
-    // channel indices, is half a channel below energy / width.
-    const double centre = c.lineKeV / keVPerChannel - 0.5;
-    const int width = static_cast<int>(std::lround(75.0 / keVPerChannel)); // about two sigmas
+    const double keVPerChannel = 2940.0 / (c.traceLength == 1 ? 250 : 500);
+    // Channel i holds 60 keV + [i, i + 1) x keV per channel: the line's
+    // centre, in channel indices, is half a channel below that.
+    const double centre = (c.lineKeV - 60.0) / keVPerChannel - 0.5;
+    const int width = static_cast<int>(std::ceil(75.0 / keVPerChannel)); // about two sigmas
     const int low = static_cast<int>(centre) - width;
     const int high = static_cast<int>(centre) + width + 1;
     const double baseline = (sum[low] + sum[high]) / 2.0;
@@ -128,9 +145,9 @@ TEST_F(SpectrumTest, TheBlockHeadMatchesTheChannels)
         EXPECT_EQ(s.countTimeMs, 2000u);
         EXPECT_EQ(s.scaleCode, 0);
         EXPECT_EQ(s.total, std::accumulate(s.channels.begin(), s.channels.end(), 0.0));
-        EXPECT_NEAR(s.nGamma, s.total / 2.0, 1.0); // counts per second
-        EXPECT_EQ(s.temperature, 80);              // 20 degrees in quarter degrees
-        EXPECT_EQ(s.channels[0], 0.0);             // below the threshold
+        EXPECT_NEAR(s.nGamma, s.total / 2.0, 1.0);          // counts per second
+        EXPECT_EQ(s.temperature, 80);                       // 20 degrees in quarter degrees
+        EXPECT_LT(FirstChannelRate(), SecondChannelRate()); // in the threshold's rise
     }
     // Counting noise: the same formation never gives the same spectrum twice.
     EXPECT_NE(a.channels, b.channels);

@@ -1,0 +1,92 @@
+#include "app/BlockSnapshots.h"
+#include "app/ZEV.h"
+#include "mainwnd/ZEVDlg.h"
+#include "platform/MessageBox.h"
+#include "platform/Printers.h"
+#include "resources/Menus.h"
+#include "ui/PrinterSelection.h"
+
+namespace {
+
+constexpr int kScopeSession = 16000;
+
+int ChannelCountHint(int traceLength)
+{
+    return traceLength == 1 ? 256 : traceLength == 2 ? 512 : 0;
+}
+
+} // namespace
+
+void CZEV_Dlg::CreateScopeWindow()
+{
+    scope = new CPWideDlg(this);
+    scope->commands = &usb;
+    scope->moveOwnerToTop = [this] { MoveToTop(false); };
+    scope->Create(this);
+    scope->SetScopeSession(kScopeSession);
+    scope->SetTitle("Channel");
+}
+
+void CZEV_Dlg::ShowScopeWindow()
+{
+    scope->RestorePlacement();
+    scope->show();
+    scope->ClearScope();
+    scope->scope->InvalidateScope();
+}
+
+void CZEV_Dlg::ToggleScopeWindow()
+{
+    if (!scope)
+        return;
+    if (scope->isVisible()) {
+        scope->OnClose();
+        scope->hide();
+        return;
+    }
+    ShowScopeWindow();
+}
+
+void CZEV_Dlg::ShowSampleSpectrum(const DisplayedSample& sample, int traceLength)
+{
+    if (scope && scope->isVisible())
+        scope->UpdateSpectrum(sample.block1, ChannelCountHint(traceLength), traceLength, true);
+}
+
+void CZEV_Dlg::SelectPrinterAtStartup()
+{
+    pMenu->EnableMenuItem(MenuId::PrintScopePicture, MF_GRAYED);
+    pMenu->EnableMenuItem(MenuId::StackingAutoPrint, MF_GRAYED);
+    const PrinterMenuState state = SelectStartupPrinter(theApp.printerName);
+    if (state.noDefaultPrinter)
+        AfxMessageBox("No default printer!!!", MB_ICONEXCLAMATION);
+    ApplyPrinterMenu(state);
+}
+
+void CZEV_Dlg::ApplyPrinterMenu(const PrinterMenuState& state)
+{
+    const unsigned flags = state.printItemsEnabled ? MF_ENABLED : MF_GRAYED;
+    pMenu->EnableMenuItem(MenuId::StackingAutoPrint, flags);
+    const bool autoPrint = CPWideDlg::AutoPrintOn();
+    pMenu->EnableMenuItem(MenuId::PrintScopePicture,
+                          state.printItemsEnabled && !autoPrint ? MF_ENABLED : MF_GRAYED);
+    pMenu->SetMenuItemText(MenuId::SetPrinter, state.setPrinterText);
+}
+
+void CZEV_Dlg::OnSetPrinter()
+{
+    std::string chosen;
+    if (ShowPrintSetupDialog(this, theApp.printerName, chosen))
+        theApp.printerName = chosen;
+    ApplyPrinterMenu(SelectChosenPrinter(theApp.printerName));
+    prefs.SaveParameters();
+}
+
+void CZEV_Dlg::OnStackingAutoPrint()
+{
+    if (!scope)
+        return;
+    const bool on = scope->ToggleAutoPrint();
+    pMenu->CheckMenuItem(MenuId::StackingAutoPrint, on ? MF_CHECKED : MF_UNCHECKED);
+    pMenu->EnableMenuItem(MenuId::PrintScopePicture, on ? MF_GRAYED : MF_ENABLED);
+}

@@ -1,0 +1,74 @@
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include "emulator/EmulatorControl.h"
+#include "link/LinkGlobals.h"
+#include "link_e2e/LinkFixture.h"
+#include "mainwnd/MainWindowFixture.h"
+#include "platform/WorkerThread.h"
+#include "stream/EnergyScale.h"
+#include "ui/RenderCheck.h"
+
+namespace {
+
+// Spectra from the emulated logger through the real link and decoders into
+// the scope of the main window.
+class ScopeSpectrumTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ResetLinkGlobals();
+        const std::string driver = Path("libftd2xx.so");
+        ASSERT_EQ(::symlink(ZEV_EMULATOR_LIBRARY, driver.c_str()), 0);
+        ASSERT_TRUE(emu.Open(driver));
+        emu.Reset();
+    }
+    void TearDown() override
+    {
+        theApp.exitRequested = true;
+        EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30)));
+        MainWindowTest::TearDown();
+    }
+
+    // The channel of the highest average within a few channels of `mev`.
+    static int PeakNear(const CWaveCtrl& scope, double mev, int channels)
+    {
+        const int expected = static_cast<int>(std::lround(EnergyChannel(mev, channels)));
+        const int reach = channels / 25;
+        int best = expected - reach;
+        for (int i = expected - reach; i <= expected + reach; ++i)
+            if (scope.AverageCps(i) > scope.AverageCps(best))
+                best = i;
+        return best;
+    }
+
+    EmulatorSteering emu;
+};
+
+TEST_F(ScopeSpectrumTest, ThePeaksStandAtTheirEnergies)
+{
+    CZEV_Dlg& window = OpenWindow();
+    auto setFormation =
+        reinterpret_cast<decltype(&::EmuSetFormation)>(::dlsym(emu.module, "EmuSetFormation"));
+    ASSERT_NE(setFormation, nullptr);
+    setFormation(4.0, 40.0, 40.0);
+    ASSERT_TRUE(PumpUntil([&] { return theApp.linkConnected && g_initialCommandsSent; }, 30000));
+    emu.SetClockRate(20.0);
+    window.usb.SendCmd8();
+    theApp.sondePowered = true;
+    CWaveCtrl& scope = *window.scope->scope;
+    ASSERT_TRUE(PumpUntil([&] { return scope.SpectraCount() >= 40; }, 60000)) << scope.SpectraCount();
+    const int channels = scope.ChannelCount();
+    ASSERT_TRUE(channels == 250 || channels == 500) << channels;
+    for (const double mev : {1.46, 1.76, 2.61}) {
+        const int peak = PeakNear(scope, mev, channels);
+        EXPECT_NEAR(ChannelEnergyMeV(peak, channels), mev, 2.94 / channels) << mev;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !scope.IsRedrawPending() && scope.DrawCount() > 0; }, 10000));
+    SaveRender(scope.Picture(), "scope_emulator_spectrum");
+    theApp.sondePowered = false;
+}
+
+} // namespace
