@@ -85,6 +85,7 @@ bool CZEV_Dlg::OnInitDialog()
         return false;
     }
     StoreWindowRect();
+    CreateProbeControlBar();
 
     AddAnchor(MainWindowId::LogImageFrame, TOP_LEFT, BOTTOM_RIGHT);
     AddAnchor(&statusBar, BOTTOM_LEFT, BOTTOM_RIGHT);
