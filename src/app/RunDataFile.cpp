@@ -125,7 +125,33 @@ RunDataFile::WriteResult RunDataFile::WriteRecord(std::span<const std::uint8_t> 
         failed_ = true;
         return WriteResult::Failed;
     }
+    if (writeObserver_)
+        writeObserver_();
     return WriteResult::Ok;
+}
+
+void RunDataFile::SetWriteObserver(std::function<void()> observer)
+{
+    std::lock_guard lock(mutex_);
+    writeObserver_ = std::move(observer);
+}
+
+bool RunDataFile::SyncToDisk()
+{
+    int fd = -1;
+    {
+        std::lock_guard lock(mutex_);
+        if (fd_ < 0)
+            return true;
+        // A descriptor of its own, so that a close meanwhile cannot hand the
+        // number to another file under the sync.
+        fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    }
+    if (fd < 0)
+        return false;
+    const bool ok = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool RunDataFile::HasFailed() const

@@ -53,6 +53,13 @@ public:
     // LastError() says what went wrong.
     WriteResult WriteRecord(std::span<const std::uint8_t> record, bool rewrite);
     bool HasFailed() const;
+
+    // Called after every record accepted, on the writer's thread, with the
+    // file's lock held: it must be quick and must not call back into the file.
+    void SetWriteObserver(std::function<void()> observer);
+    // Puts what was written on the disk (fdatasync) without holding up the
+    // writer meanwhile. True when the file is closed or the sync succeeded.
+    bool SyncToDisk();
     std::string LastError() const;
 
 private:
@@ -66,4 +73,5 @@ private:
     std::string path_;
     bool failed_ = false;
     std::string lastError_;
+    std::function<void()> writeObserver_;
 };

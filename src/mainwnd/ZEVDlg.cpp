@@ -91,6 +91,7 @@ bool CZEV_Dlg::OnInitDialog()
     if (FileExists(logoPath))
         logo.LoadFile(logoPath);
     StoreWindowRect();
+    CreateProbeControlBar();
     if (!CreateDepthPanel()) {
         StopStartUp("the depth panel could not be created.");
         return false;

@@ -34,7 +34,11 @@ class MouseWheelFilter;
 // windows, the USB link and the run flows (open for replay, new log, exit).
 // The link's threads reach it through the three small interfaces below; each
 // hands what touches a widget to the GUI thread with a copy of its data.
-class CZEV_Dlg : public CDialogExt, public AcquisitionDisplay, public LinkStatusBar, public LinkWindow
+class CZEV_Dlg : public CDialogExt,
+                 public AcquisitionDisplay,
+                 public LinkStatusBar,
+                 public LinkWindow,
+                 public ProbeControlHost
 {
     Q_OBJECT
 public:
@@ -54,9 +58,15 @@ public:
     void OnExportLas();
     void OnExportSEG2();
     bool SelectNewLogFile();
-    void ResetDisplays(bool restartDepth, bool clearCounters);
+    void ResetDisplays(bool restartDepth, bool clearCounters) override;
     // The record just read from a run data file; any thread.
-    void DisplayReplaySample(std::span<const std::uint8_t> buffer1);
+    void DisplayReplaySample(std::span<const std::uint8_t> buffer1) override;
+    // ProbeControlHost: the rest of what the probe-control bar asks.
+    void RunMenuCommand(int id) override;
+    void EnableMainMenuItem(int id, bool enable) override;
+    void SetMainStatusText(const std::string& text) override;
+    void SendCmd8() override;
+    void SendCmd0() override;
 
     // AcquisitionDisplay: the receive thread's calls.
     void DisplayAcquiredSample(DisplayedSamplePtr sample) override;
@@ -146,6 +156,8 @@ private:
     void ApplyPrinterMenu(const struct PrinterMenuState& state);
     void OnSetPrinter();
     void OnStackingAutoPrint();
+
+    void CreateProbeControlBar();
 
     PostCommandNotifier notifier_;
     IniHeaderPatcher headerPatcher_;

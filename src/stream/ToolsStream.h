@@ -27,6 +27,10 @@ struct ToolsStreamSinks
 // Shown by the GUI thread when the 1660 notice of a finished stacking run arrives.
 extern const char* const g_msgEndOfRecord;
 
+// Fills the replay fields and the shown sample from a record read back;
+// under the blocks' lock, from the player or the GUI thread.
+void ShowReplayRecord(const DataRecord& record);
+
 // The frame decoders, the run data record writer and the record readers. The
 // decoders run on the receive thread and work on the shared blocks of theApp;
 // the decoder state below is what must survive from one frame to the next.

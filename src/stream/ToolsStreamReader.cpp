@@ -50,7 +50,8 @@ bool CopyBlocks(const RunRecord& record, std::span<std::uint8_t> buffer1, std::s
     return true;
 }
 
-// Fills the replay fields and the shown sample from a record read back.
+} // namespace
+
 void ShowReplayRecord(const DataRecord& record)
 {
     std::lock_guard lock(theApp.blocksMutex);
@@ -67,8 +68,6 @@ void ShowReplayRecord(const DataRecord& record)
     state.recStep =
         (state.modeByte & 15) == RecModeTime ? 5u : static_cast<std::uint32_t>(theApp.pWellHeader->step);
 }
-
-} // namespace
 
 int CToolsStream::ReadRecord(std::FILE* file, DataRecord& record, std::span<std::uint8_t> block1,
                              std::span<std::uint8_t> block2)

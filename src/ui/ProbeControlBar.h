@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <span>
+#include <string>
 
 // What the main window's run flows ask of the probe-control bar directly. The
 // bar's other orders arrive as commands to its published handle: its Stop
@@ -12,4 +15,20 @@ public:
     virtual void StartRecording() = 0;
     virtual void EnablePlayerButtons() = 0;
     virtual void DisablePlayerButtons() = 0;
+};
+
+// What the bar asks of the main window.
+class ProbeControlHost
+{
+public:
+    virtual ~ProbeControlHost() = default;
+    // Runs one of the main window's menu commands.
+    virtual void RunMenuCommand(int id) = 0;
+    virtual void EnableMainMenuItem(int id, bool enable) = 0;
+    virtual void SetMainStatusText(const std::string& text) = 0;
+    virtual void ResetDisplays(bool restartDepth, bool clearCounters) = 0;
+    // Any thread: the record just replayed.
+    virtual void DisplayReplaySample(std::span<const std::uint8_t> buffer1) = 0;
+    virtual void SendCmd8() = 0;
+    virtual void SendCmd0() = 0;
 };

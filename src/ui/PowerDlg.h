@@ -1,0 +1,126 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/Controls.h"
+#include "ui/ColorStaticST.h"
+#include "ui/DialogExt.h"
+#include "ui/GraphicCounterCtrl.h"
+#include "ui/ProbeControlBar.h"
+#include "ui/ProbeStatusLine.h"
+
+class WorkerThread;
+class RunFileSyncer;
+
+// The "Probe Control" bar: sonde power, recording, the replay player's
+// transport, the sonde's voltage and current, the frame counters and a
+// one-line link status.
+class CPowerDlg : public CDialogExt, public ProbeControlBar
+{
+    Q_OBJECT
+public:
+    explicit CPowerDlg(ProbeControlHost& host, QWidget* parent = nullptr);
+    ~CPowerDlg() override;
+
+    void OnCommand(int id, std::intptr_t value) override;
+    void OnCancel() override {}
+
+    void OnBnClickedPower();
+    void OnBnClickedRecord();
+    void OnBnClickedStop();
+    void OnBnClickedPause();
+    void OnBnClickedPlay();
+    void OnBnClickedResetPlayer();
+
+    void StartRecording() override;
+    void StopRecording();
+    void EnablePlayerButtons() override;
+    void DisablePlayerButtons() override;
+    void UpdateDisplays();
+    void UpdateStatusLine();
+    void SetToolTips();
+    void StartRepaintTimer();
+    void StartStateTimer();
+
+    // Tests look at these.
+    bool ShownPowered() const { return shownPowered_; }
+    bool Paused() const { return paused_; }
+    int PowerRetries() const { return powerRetries_; }
+    const CColorStaticST& StatusStatic() const { return statusLine_; }
+    CGraphicCounterCtrl& VoltageCounter() { return voltage_; }
+    RunFileSyncer* Syncer() const { return syncer_.get(); }
+    std::shared_ptr<WorkerThread> Player() const;
+
+    static constexpr unsigned kTickTimer = 402;
+    static constexpr unsigned kPowerOnTimer = 403;
+    static constexpr unsigned kPowerOffTimer = 414;
+    static constexpr unsigned kDebounceTimer = 405;
+    static constexpr unsigned kPageResetTimer = 428;
+    static constexpr unsigned kRepaintTimer = 404;
+    static constexpr unsigned kStatusHoldTimer = 429;
+
+protected:
+    bool OnInitDialog() override;
+    void OnTimer(unsigned id) override;
+    void OnClose() override;
+    void OnHScroll(int code, int pos, int id) override;
+
+private:
+    void CreateCounters();
+    void SetButtonIcon(int id, int iconId);
+    void Arm(unsigned id, unsigned ms);
+    void OnTick();
+    void TickPowerButton();
+    void TickAnimations();
+    void TickRecording();
+    void Animate(int id, int normalIcon, int alternateIcon);
+    void UpdateAlarmBlink(int voltage, int current);
+    void ShowStatus(const StatusLine& line);
+    void PowerOff();
+    void PowerOn();
+    void OnPowerOnStep();
+    void OnPowerOnModeZero();
+    void OnPowerOnEcho();
+    void OnPowerOffStep();
+    bool WaitingForFrame();
+    bool OpenRunDataFile(bool stacking);
+    void PatchStartKeys();
+    void CloseRunDataFile();
+    void PatchEndKeys(bool stacking);
+    void StartPlayer();
+    void StopPlayerThread();
+    void PlayerThreadProc(std::uint64_t token, double stepFactor);
+    bool WaitPlayerPace(std::uint64_t token, double stepFactor);
+    void PlayerReachedEnd(const std::string& reason);
+    void OnStackingComplete();
+
+    ProbeControlHost& host_;
+    CGraphicCounterCtrl voltage_, current_, elapsed_, validFrames_, errorFrames_;
+    CColorStaticST caption_, statusLine_;
+    CSliderCtrl speed_;
+    std::uint32_t statusDefaultBk_ = 0;
+
+    bool shownPowered_ = false;
+    bool paused_ = false;
+    bool voltageAlarm_ = false;
+    bool currentAlarm_ = false;
+    bool replayClockShown_ = false;
+    std::uint8_t lastFrameStatus_ = 0;
+    int iconTick_ = 0;
+    bool pauseBlinkActive_ = false;
+    int powerRetries_ = 0;
+    int powerOffRetries_ = 0;
+    int recordingMode_ = 0;
+    std::unique_ptr<RunFileSyncer> syncer_;
+
+    // The player: one token per run; a thread whose token is stale ends.
+    mutable std::mutex playerMutex_;
+    std::condition_variable playerWake_;
+    std::atomic<std::uint64_t> playerToken_{0};
+    std::atomic<int> sliderPos_{25};
+    std::shared_ptr<WorkerThread> player_;
+};
