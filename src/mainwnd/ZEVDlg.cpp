@@ -16,6 +16,7 @@
 #include "resources/MainWindowIds.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
+#include "setup/TechnicalToolsDlg.h"
 
 namespace {
 
@@ -251,6 +252,9 @@ void CZEV_Dlg::SetPaneText(int part, const std::string& text)
 
 void CZEV_Dlg::OnServiceShortcut(std::intptr_t value)
 {
-    if (value == kServiceShortcutValue)
-        ++serviceShortcuts_;
+    if (value != kServiceShortcutValue)
+        return;
+    ++serviceShortcuts_;
+    CTechnicalToolsDlg tools(this);
+    tools.DoModal();
 }

@@ -12,6 +12,7 @@
 #include "platform/Menu.h"
 #include "platform/StatusBarCtrl.h"
 #include "settings/Preferences.h"
+#include "setup/PageServices.h"
 #include "stream/AcquisitionDisplay.h"
 #include "stream/DisplayedSample.h"
 #include "stream/HeaderPatchSink.h"
@@ -48,6 +49,8 @@ public:
     void ResetDisplays(bool restartDepth, bool clearCounters);
     // The record just read from a run data file; any thread.
     void DisplayReplaySample(std::span<const std::uint8_t> buffer1);
+    // What the Logger Setup pages ask of this window: commands, saving, resets.
+    PageServices SetupPageServices();
 
     // AcquisitionDisplay: the receive thread's calls.
     void DisplayAcquiredSample(DisplayedSamplePtr sample) override;
