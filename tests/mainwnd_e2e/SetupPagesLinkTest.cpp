@@ -113,13 +113,16 @@ TEST_F(SetupPagesLinkTest, AGainTheLoggerIgnoresIsResentSixTimesThenWarnedOnce)
     ASSERT_TRUE(page.Create(host_.get()));
     emu.SetIgnoreCommand(0x03, 1);
     emu.ClearCommandLog();
+    const int echoed = SnapshotReadback().upGainReadback;
+    ASSERT_NE(echoed, 31);
 
     page.SetDlgItemText(CommPageId::UpholeGain, "31");
     page.OnControlNotify(CommPageId::UpholeGain, EN_KILLFOCUS);
     ASSERT_TRUE(PumpUntil([&] { return boxes_->Count() >= 1; }, 60000));
     EXPECT_EQ(emu.CountCommands(0x03), 7);
     ASSERT_EQ(boxes_->Count(), 1u);
-    EXPECT_EQ(boxes_->Last().text, "UPHOLE RECEIVER GAIN\nWarning consigne error\n Send:31  Read back:20");
+    EXPECT_EQ(boxes_->Last().text,
+              "UPHOLE RECEIVER GAIN\nWarning consigne error\n Send:31  Read back:" + std::to_string(echoed));
     EXPECT_FALSE(page.IsTimerActive(CPCommDlg::kVerifyTimer));
     EXPECT_NE(ReadFile(Path(kSondeTableFileName)).find("UpGain=31"), std::string::npos);
 }
