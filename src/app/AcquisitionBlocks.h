@@ -100,6 +100,11 @@ struct LoggerReadback
     std::uint32_t countTimeMs = 0;
     std::uint32_t totalCounts = 0;
     std::uint8_t temperatureRaw = 0;
+    // Depth-or-spectrum frames and spectrum frames decoded so far. Each reader
+    // keeps the count it last saw, so that one reader taking the news of a
+    // frame never hides it from another.
+    std::uint32_t dataFrameSeq = 0;
+    std::uint32_t spectrumFrameSeq = 0;
 };
 
 // Block size in bytes that a spectrum mode byte announces: 1 gives 512, 2 gives

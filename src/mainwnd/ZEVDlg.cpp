@@ -18,6 +18,7 @@
 #include "resources/StringTable.h"
 #include "ui/DephtDlg.h"
 #include "ui/DrawerKWBCtrl.h"
+#include "setup/TechnicalToolsDlg.h"
 
 namespace {
 
@@ -311,6 +312,9 @@ void CZEV_Dlg::SetPaneText(int part, const std::string& text)
 
 void CZEV_Dlg::OnServiceShortcut(std::intptr_t value)
 {
-    if (value == kServiceShortcutValue)
-        ++serviceShortcuts_;
+    if (value != kServiceShortcutValue)
+        return;
+    ++serviceShortcuts_;
+    CTechnicalToolsDlg tools(this);
+    tools.DoModal();
 }

@@ -12,6 +12,7 @@
 #include "platform/Menu.h"
 #include "platform/StatusBarCtrl.h"
 #include "settings/Preferences.h"
+#include "setup/PageServices.h"
 #include "stream/AcquisitionDisplay.h"
 #include "stream/DisplayedSample.h"
 #include "stream/HeaderPatchSink.h"
@@ -67,6 +68,8 @@ public:
     void SetMainStatusText(const std::string& text) override;
     void SendCmd8() override;
     void SendCmd0() override;
+    // What the Logger Setup pages ask of this window: commands, saving, resets.
+    PageServices SetupPageServices();
 
     // AcquisitionDisplay: the receive thread's calls.
     void DisplayAcquiredSample(DisplayedSamplePtr sample) override;

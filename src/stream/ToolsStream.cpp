@@ -301,6 +301,7 @@ CToolsStream::DataFrame CToolsStream::ReadDataFrame(std::span<const std::uint8_t
     rb.intervalReadback = le::U16(record, 3);
     rb.newDataFrame = 1;
     rb.newFrame = 1;
+    ++rb.dataFrameSeq;
 
     frame.depth = DepthFromCounter(le::I32(record, 5), theApp.pParams->countsPerCm);
     const double speed = SpeedFromCount(le::I16(record, 9), *theApp.pParams);
@@ -489,6 +490,7 @@ CToolsStream::DataFrame CToolsStream::TakeSpectrumFrame(std::span<const std::uin
     rb.upDriveReadback = record[20];
     rb.nGamma = le::U16(record, 13);
     rb.newSpectrumFrame = 1;
+    ++rb.spectrumFrameSeq;
     g_downholeDataState = (record[19] & 0x80) ? 1 : 0;
     // The logger reports its step in the units it was given: twice the
     // depth interval when it got half the encoder scale.

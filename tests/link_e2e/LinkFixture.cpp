@@ -51,6 +51,8 @@ bool EmulatorSteering::Open(const std::string& path)
     ok &= Find(module, "EmuGetCallCount", GetCallCount);
     ok &= Find(module, "EmuGetSetVidPid", GetSetVidPid);
     ok &= Find(module, "EmuGetFramesDelivered", GetFramesDelivered);
+    ok &= Find(module, "EmuSetIgnoreCommand", SetIgnoreCommand);
+    ok &= Find(module, "EmuSetFrameStatus", SetFrameStatus);
     return ok;
 }
 

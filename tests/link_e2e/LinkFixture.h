@@ -40,6 +40,8 @@ struct EmulatorSteering
     decltype(&::EmuGetCallCount) GetCallCount = nullptr;
     decltype(&::EmuGetSetVidPid) GetSetVidPid = nullptr;
     decltype(&::EmuGetFramesDelivered) GetFramesDelivered = nullptr;
+    decltype(&::EmuSetIgnoreCommand) SetIgnoreCommand = nullptr;
+    decltype(&::EmuSetFrameStatus) SetFrameStatus = nullptr;
 
     // The commands the logger received so far, in order.
     std::vector<EmuCommandRecord> Commands() const;

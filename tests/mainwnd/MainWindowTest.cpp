@@ -1,5 +1,6 @@
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QTimer>
 #include <QWindow>
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 #include "platform/WindowPlacement.h"
 #include "resources/MainWindowIds.h"
 #include "resources/Menus.h"
+#include "setup/TechnicalToolsDlg.h"
 #include "ui/RenderCheck.h"
 
 namespace {
@@ -68,6 +70,13 @@ void Type(QWidget& target, const std::vector<std::pair<int, Qt::KeyboardModifier
 TEST_F(MainWindowTest, TheServiceShortcutReachesTheWindowOnceInItsOrderOnly)
 {
     CZEV_Dlg& window = OpenWindow();
+    // The shortcut opens the technical switches dialog modally: close it.
+    QTimer closer;
+    closer.callOnTimeout([] {
+        if (auto* tools = qobject_cast<CTechnicalToolsDlg*>(QApplication::activeModalWidget()))
+            tools->OnCancel();
+    });
+    closer.start(10);
     const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
     Type(window, {{Qt::Key_Control, Qt::ControlModifier},
                   {Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier},

@@ -1,3 +1,4 @@
+#include "MainWindowLinkFixture.h"
 #include <unistd.h>
 
 #include "link/FrameDispatcher.h"
@@ -13,27 +14,9 @@
 
 namespace {
 
-// The main window as the program runs it, with the emulator in its program
-// folder: the window's own link finds it, connects and shows the frames.
-class MainWindowLinkTest : public MainWindowTest
+class MainWindowLinkTest : public MainWindowWithEmulator
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        ResetLinkGlobals();
-        g_frameCount = 0;
-        const std::string driver = Path("libftd2xx.so");
-        ASSERT_EQ(::symlink(ZEV_EMULATOR_LIBRARY, driver.c_str()), 0);
-        ASSERT_TRUE(emu.Open(driver));
-        emu.Reset();
-    }
-    void TearDown() override
-    {
-        theApp.exitRequested = true;
-        EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30)));
-        MainWindowTest::TearDown();
-    }
     static int FrameCountShown(CZEV_Dlg& window)
     {
         try {
@@ -42,8 +25,6 @@ protected:
             return -1;
         }
     }
-
-    EmulatorSteering emu;
 };
 
 TEST_F(MainWindowLinkTest, TheStatusBarShowsTheLinkConnectedAndFramesCounting)

@@ -659,3 +659,25 @@ TEST_F(Decoders, FrameWithoutValidDataDoesNotOverwriteTheStackedRecord)
 }
 
 } // namespace
+
+namespace {
+
+// Two windows wait for news of frames: each keeps the count it last saw, so
+// that one taking the news of a frame leaves it for the other.
+TEST_F(Decoders, EveryDataAndSpectrumFrameAdvancesItsOwnCount)
+{
+    const LoggerReadback before = *theApp.pReadback;
+    Bytes status = StatusRecord(0x0C, 0, 0);
+    ResumStatus(status);
+    stream.DecodeStatusFrame(status);
+    stream.DecodeDepthFrame(DepthRecord(12, 100, 0));
+    stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+    stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+
+    const LoggerReadback& after = *theApp.pReadback;
+    EXPECT_EQ(after.dataFrameSeq - before.dataFrameSeq, 3u)
+        << "a status frame brings no echo of a data frame";
+    EXPECT_EQ(after.spectrumFrameSeq - before.spectrumFrameSeq, 2u);
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+// What the setup pages ask of the main window: a logger command sent by its
+// code (0x03, 0x08, 0x0A), the acquisition settings saved, and the displays
+// reset after a sampling change. A missing service is skipped.
+struct PageServices
+{
+    std::function<void(std::uint8_t code)> sendCommand;
+    std::function<void()> saveParameters;
+    std::function<void()> resetDisplays;
+
+    void Send(std::uint8_t code) const
+    {
+        if (sendCommand)
+            sendCommand(code);
+    }
+    void Save() const
+    {
+        if (saveParameters)
+            saveParameters();
+    }
+    void ResetDisplays() const
+    {
+        if (resetDisplays)
+            resetDisplays();
+    }
+};
+
+// One reader's place in a count of frames: fresh while the count moved on
+// since the reader last took it.
+class FrameWatch
+{
+public:
+    bool Fresh(std::uint32_t count) const { return count != seen_; }
+    void Take(std::uint32_t count) { seen_ = count; }
+
+private:
+    std::uint32_t seen_ = 0;
+};
+
+// The logger takes commands while it sends frames and powers the sonde.
+bool LinkedAndPowered();

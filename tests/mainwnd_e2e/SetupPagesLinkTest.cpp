@@ -1,0 +1,196 @@
+#include <QWidget>
+#include <cstring>
+
+#include "MainWindowLinkFixture.h"
+#include "app/BlockSnapshots.h"
+#include "link/LoggerCommands.h"
+#include "platform/Controls.h"
+#include "resources/AcquisitionPageIds.h"
+#include "resources/CommPageIds.h"
+#include "resources/IconIds.h"
+#include "settings/Preferences.h"
+#include "setup/PAcquisitionDlg.h"
+#include "setup/PCommDlg.h"
+#include "ui/RenderCheck.h"
+
+namespace {
+
+class CommPage : public CPCommDlg
+{
+public:
+    using CPCommDlg::OnControlNotify;
+};
+
+class AcquisitionPage : public CPAcquisitionDlg
+{
+public:
+    using CPAcquisitionDlg::OnControlNotify;
+};
+
+// The pages in a host beside the main window, which sends their commands
+// to the emulator; the logger streams time-mode frames with the sonde on.
+class SetupPagesLinkTest : public MainWindowWithEmulator
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowWithEmulator::SetUp();
+        host_ = std::make_unique<QWidget>();
+        host_->resize(460, 360);
+        host_->show();
+    }
+    void TearDown() override
+    {
+        // The pages are the tests' own members, gone after the host.
+        for (QWidget* page : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            page->setParent(nullptr);
+        host_.reset();
+        MainWindowWithEmulator::TearDown();
+    }
+    CZEV_Dlg& StartStreaming()
+    {
+        CZEV_Dlg& window = OpenWindow();
+        EXPECT_TRUE(PumpUntil([] { return theApp.linkConnected.load(); }, 30000));
+        {
+            std::lock_guard lock(theApp.blocksMutex);
+            AcquisitionParams& params = *theApp.pParams;
+            params.recordingMode = RecModeTime;
+            params.timeInterval = 500;
+            params.traceLength = 1;
+        }
+        theApp.sondePowered = true;
+        window.usb.SendCmd8();
+        EXPECT_TRUE(PumpUntil([] { return SnapshotReadback().spectrumFrameSeq >= 2; }, 30000));
+        return window;
+    }
+    // The bytes of the last command of `code` the logger received.
+    std::vector<std::uint8_t> LastCommand(std::uint8_t code) const
+    {
+        std::vector<std::uint8_t> bytes;
+        for (const EmuCommandRecord& c : emu.Commands())
+            if (c.length > 0 && c.bytes[0] == code)
+                bytes.assign(c.bytes, c.bytes + std::min<std::uint32_t>(c.length, sizeof c.bytes));
+        return bytes;
+    }
+    template <typename Array> static std::vector<std::uint8_t> Bytes(const Array& command)
+    {
+        return std::vector<std::uint8_t>(command.begin(), command.end());
+    }
+
+    std::unique_ptr<QWidget> host_;
+};
+
+TEST_F(SetupPagesLinkTest, AGainChangeReachesTheLoggerIsVerifiedAndSaved)
+{
+    CZEV_Dlg& window = StartStreaming();
+    CommPage page;
+    page.SetServices(window.SetupPageServices());
+    ASSERT_TRUE(page.Create(host_.get()));
+    page.show();
+    emu.ClearCommandLog();
+
+    page.SetDlgItemText(CommPageId::UpholeGain, "25");
+    page.OnControlNotify(CommPageId::UpholeGain, EN_KILLFOCUS);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CountCommands(0x03) >= 1; }, 30000));
+    EXPECT_EQ(LastCommand(0x03), Bytes(BuildCmd3(SnapshotParams())));
+    ASSERT_TRUE(PumpUntil([] { return SnapshotReadback().upGainReadback == 25; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return !page.IsTimerActive(CPCommDlg::kVerifyTimer); }, 30000));
+    EXPECT_EQ(page.Retries(), 0);
+    EXPECT_EQ(emu.CountCommands(0x03), 1) << "the echo matched at once";
+    EXPECT_EQ(boxes_->Count(), 0u);
+    EXPECT_NE(ReadFile(Path(kSondeTableFileName)).find("UpGain=25"), std::string::npos);
+
+    page.ShowReadback();
+    EXPECT_EQ(page.GetDlgItemText(CommPageId::BaudReadback), "31250");
+    SaveRender(host_->grab().toImage(), "comm_page_linked");
+}
+
+TEST_F(SetupPagesLinkTest, AGainTheLoggerIgnoresIsResentSixTimesThenWarnedOnce)
+{
+    CZEV_Dlg& window = StartStreaming();
+    CommPage page;
+    page.SetServices(window.SetupPageServices());
+    ASSERT_TRUE(page.Create(host_.get()));
+    emu.SetIgnoreCommand(0x03, 1);
+    emu.ClearCommandLog();
+    const int echoed = SnapshotReadback().upGainReadback;
+    ASSERT_NE(echoed, 31);
+
+    page.SetDlgItemText(CommPageId::UpholeGain, "31");
+    page.OnControlNotify(CommPageId::UpholeGain, EN_KILLFOCUS);
+    ASSERT_TRUE(PumpUntil([&] { return boxes_->Count() >= 1; }, 60000));
+    EXPECT_EQ(emu.CountCommands(0x03), 7);
+    ASSERT_EQ(boxes_->Count(), 1u);
+    EXPECT_EQ(boxes_->Last().text,
+              "UPHOLE RECEIVER GAIN\nWarning consigne error\n Send:31  Read back:" + std::to_string(echoed));
+    EXPECT_FALSE(page.IsTimerActive(CPCommDlg::kVerifyTimer));
+    EXPECT_NE(ReadFile(Path(kSondeTableFileName)).find("UpGain=31"), std::string::npos);
+}
+
+TEST_F(SetupPagesLinkTest, TheLedsFollowTheFrameStatusTheLoggerSends)
+{
+    StartStreaming();
+    CommPage page;
+    ASSERT_TRUE(page.Create(host_.get()));
+    page.show();
+    using namespace CommPageId;
+    ASSERT_TRUE(PumpUntil([&] { return page.LedIcon(UpholeValidLed) == IconId::GreenLamp; }, 30000));
+    emu.SetFrameStatus(0x13);
+    ASSERT_TRUE(PumpUntil([&] { return page.LedIcon(NoResponseLed) == IconId::RedLed; }, 30000));
+    EXPECT_EQ(page.LedIcon(ParameterUpdateLed), IconId::YellowLed);
+    EXPECT_EQ(page.LedIcon(UpholeValidLed), IconId::GreyLamp);
+    SaveRender(host_->grab().toImage(), "comm_page_errors");
+    emu.SetFrameStatus(0x01);
+    ASSERT_TRUE(PumpUntil([&] { return page.LedIcon(UpholeValidLed) == IconId::GreenLamp; }, 30000));
+    EXPECT_EQ(page.LedIcon(NoResponseLed), IconId::UnlitRedLed);
+    EXPECT_EQ(page.LedIcon(ParameterUpdateLed), IconId::UnlitYellowLed);
+}
+
+TEST_F(SetupPagesLinkTest, ATraceLengthChangeReachesTheLoggerIsVerifiedAndSaved)
+{
+    CZEV_Dlg& window = StartStreaming();
+    AcquisitionPage page;
+    page.SetServices(window.SetupPageServices());
+    ASSERT_TRUE(page.Create(host_.get()));
+    page.show();
+    emu.ClearCommandLog();
+
+    CComboBox(page.GetDlgItem(AcquisitionPageId::TraceLength)).SetCurSel(1);
+    page.OnControlNotify(AcquisitionPageId::TraceLength, CBN_SELCHANGE);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CountCommands(0x08) >= 1; }, 30000));
+    std::vector<std::uint8_t> expected;
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        expected = Bytes(theApp.pCmd8Buffer);
+    }
+    EXPECT_EQ(LastCommand(0x08), expected);
+    ASSERT_TRUE(PumpUntil([] { return SnapshotReadback().spectrumMode == 2; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return !page.IsTimerActive(CPAcquisitionDlg::kVerifyTimer); }, 30000));
+    EXPECT_EQ(page.Retries(), 0);
+    EXPECT_EQ(emu.CountCommands(0x08), 1);
+    EXPECT_EQ(boxes_->Count(), 0u);
+    EXPECT_NE(ReadFile(Path(kConfigFileName)).find("ZEVModus=2"), std::string::npos);
+    ASSERT_TRUE(
+        PumpUntil([&] { return page.GetDlgItemText(AcquisitionPageId::CountTimeReadback) != "-"; }, 30000));
+    SaveRender(host_->grab().toImage(), "acquisition_page_linked");
+}
+
+TEST_F(SetupPagesLinkTest, ATraceLengthTheLoggerIgnoresIsResentTenTimesThenWarnedOnce)
+{
+    CZEV_Dlg& window = StartStreaming();
+    AcquisitionPage page;
+    page.SetServices(window.SetupPageServices());
+    ASSERT_TRUE(page.Create(host_.get()));
+    emu.SetIgnoreCommand(0x08, 1);
+    emu.ClearCommandLog();
+
+    CComboBox(page.GetDlgItem(AcquisitionPageId::TraceLength)).SetCurSel(1);
+    page.OnControlNotify(AcquisitionPageId::TraceLength, CBN_SELCHANGE);
+    ASSERT_TRUE(PumpUntil([&] { return boxes_->Count() >= 1; }, 90000));
+    EXPECT_EQ(emu.CountCommands(0x08), 11);
+    ASSERT_EQ(boxes_->Count(), 1u);
+    EXPECT_EQ(boxes_->Last().text, "Warning consign error.\n Trace lenght ");
+    EXPECT_NE(ReadFile(Path(kConfigFileName)).find("ZEVModus=2"), std::string::npos);
+}
+
+} // namespace
