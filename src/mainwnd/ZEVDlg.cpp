@@ -16,6 +16,7 @@
 #include "resources/MainWindowIds.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
+#include "setup/PropertyLoggerDlg.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ bool CZEV_Dlg::OnInitDialog()
     AddAnchor(&statusBar, BOTTOM_LEFT, BOTTOM_RIGHT);
     AddAnchor(MainWindowId::Progress, BOTTOM_LEFT, BOTTOM_RIGHT);
 
+    CreateLoggerSetup();
     ReloadMenuAndTexts();
 
     usb.decoder = &stream_;
@@ -151,6 +153,15 @@ void CZEV_Dlg::ReloadMenuAndTexts()
     }
     if (theApp.linkState < 32)
         pMenu->EnableMenuItem(MenuId::NewLog, MF_GRAYED);
+    if (loggerSetup)
+        loggerSetup->SetupTabs();
+}
+
+void CZEV_Dlg::CreateLoggerSetup()
+{
+    loggerSetup = std::make_unique<CPropertyLoggerDlg>(prefs, usb, this);
+    loggerSetup->moveMainToTop = [this] { MoveToTop(false); };
+    loggerSetup->Create(this);
 }
 
 void CZEV_Dlg::MoveToTop(bool atLeftEdge)

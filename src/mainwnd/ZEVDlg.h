@@ -21,6 +21,7 @@
 #include "ui/ProbeControlBar.h"
 
 class QProgressBar;
+class CPropertyLoggerDlg;
 class ServiceShortcutFilter;
 class MouseWheelFilter;
 
@@ -84,6 +85,8 @@ public:
     QProgressBar* progress = nullptr;
     // The probe-control bar, once made; the flows skip it while there is none.
     ProbeControlBar* power = nullptr;
+    // The Logger Setup window, made hidden at start-up.
+    std::unique_ptr<CPropertyLoggerDlg> loggerSetup;
 
     static constexpr unsigned kStatusTimer = 410;
 
@@ -97,6 +100,8 @@ protected:
 
 private:
     bool CreateStatusBar();
+    void CreateLoggerSetup();
+    void ShowLoggerSetup();
     void SetStatusParts();
     void ApplyStoredPlacement();
     void StoreWindowRect();

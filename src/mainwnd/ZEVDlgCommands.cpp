@@ -16,6 +16,7 @@
 #include "platform/WorkerThread.h"
 #include "resources/Menus.h"
 #include "settings/Ini.h"
+#include "setup/PropertyLoggerDlg.h"
 
 namespace fs = std::filesystem;
 
@@ -83,11 +84,21 @@ void CZEV_Dlg::OnCommand(int id, std::intptr_t value)
         break;
     case kSetupButton:
     case MenuId::Communication:
+        ShowLoggerSetup();
+        break;
     case MenuId::ExtendedScope:
     default:
         break;
     }
     CDialogExt::OnCommand(id, value);
+}
+
+void CZEV_Dlg::ShowLoggerSetup()
+{
+    if (!loggerSetup)
+        return;
+    loggerSetup->RestorePlacement();
+    loggerSetup->show();
 }
 
 void CZEV_Dlg::StopPlayer()
