@@ -2,6 +2,7 @@
 
 #include "app/FreeHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 int LoggerModeFor(int recordingMode)
@@ -16,17 +17,37 @@ bool ReportedModeMatches(int reportedNibble, int recordingMode)
 
 std::int32_t EncoderScaleFor(std::int32_t pulsResolution, std::int32_t pulleysCircumference)
 {
-    if (pulleysCircumference == 0)
+    if (pulleysCircumference <= 0)
         return 0;
-    // Saturates instead of wrapping: the settings may hold any numbers.
-    return DoubleToInt(pulsResolution / (pulleysCircumference / 10.0) * 40.0 * 256.0);
+    const std::int64_t scale = std::int64_t{pulsResolution} * 102400 / pulleysCircumference;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(scale, INT32_MIN, INT32_MAX));
+}
+
+bool WheelEncoderValid(std::int32_t pulsResolution, std::int32_t pulleysCircumference)
+{
+    if (pulleysCircumference <= 0)
+        return false;
+    const std::int64_t counts = std::int64_t{pulsResolution} * 400;
+    const std::int64_t circumference = pulleysCircumference;
+    return counts > 10 * circumference && counts < 510 * circumference;
+}
+
+bool EncoderScaleHalved(std::int32_t pulsResolution, std::int32_t pulleysCircumference,
+                        std::uint16_t maxCountsPerCm)
+{
+    return EncoderScaleFor(pulsResolution, pulleysCircumference) > std::int64_t{maxCountsPerCm} * 256;
 }
 
 bool EncoderScaleHalved(const AcquisitionParams& params, std::uint16_t maxCountsPerCm)
 {
-    const double countsPerCm =
-        CountsPerCmFor(EncoderScaleFor(params.pulsResolution, params.pulleysCircumference));
-    return countsPerCm > maxCountsPerCm;
+    return EncoderScaleHalved(params.pulsResolution, params.pulleysCircumference, maxCountsPerCm);
+}
+
+std::int32_t EncoderScaleSent(std::int32_t pulsResolution, std::int32_t pulleysCircumference,
+                              std::uint16_t maxCountsPerCm)
+{
+    const std::int32_t scale = EncoderScaleFor(pulsResolution, pulleysCircumference);
+    return EncoderScaleHalved(pulsResolution, pulleysCircumference, maxCountsPerCm) ? scale / 2 : scale;
 }
 
 double DepthFromCounter(std::int32_t counter, double countsPerCm)

@@ -58,19 +58,30 @@ struct AcquisitionParams
     std::uint8_t ehtValue = 0;
 };
 
-// Encoder arithmetic. The scale is trunc(pulses / (circumference / 10) * 40 * 256);
-// a circumference of 0 gives 0 instead of a division by zero.
+// Encoder arithmetic, all of it in integers so that the winch page, command
+// 0x01 and the echo check can never round one wheel differently. K, the
+// counts per centimetre, is pulses * 400 / circumference (0.1 mm). The scale
+// is K * 256 truncated; a circumference of 0 or less gives 0, and a scale past
+// the 32-bit range saturates.
 std::int32_t EncoderScaleFor(std::int32_t pulsResolution, std::int32_t pulleysCircumference);
 inline double CountsPerCmFor(std::int32_t encoderScale)
 {
     return encoderScale * 0.00390625;
 }
+// The logger counts only with 10 < K < 510 (both bounds refused).
+bool WheelEncoderValid(std::int32_t pulsResolution, std::int32_t pulleysCircumference);
 // An encoder finer than maxCountsPerCm counts per cm overflows the logger's
 // counter: it then gets half the scale and twice the depth interval. The
 // commands and the decoders take this one answer, worked out from the
 // truncated scale, so that they can never disagree on a wheel just above the
 // limit.
+bool EncoderScaleHalved(std::int32_t pulsResolution, std::int32_t pulleysCircumference,
+                        std::uint16_t maxCountsPerCm);
 bool EncoderScaleHalved(const AcquisitionParams& params, std::uint16_t maxCountsPerCm);
+// The scale that command 0x01 carries and the logger echoes: the scale, or
+// half of it (toward zero) for an encoder finer than maxCountsPerCm.
+std::int32_t EncoderScaleSent(std::int32_t pulsResolution, std::int32_t pulleysCircumference,
+                              std::uint16_t maxCountsPerCm);
 
 // Depth in metres of a logger depth counter; 0 when the scale is not set.
 double DepthFromCounter(std::int32_t counter, double countsPerCm);

@@ -81,6 +81,7 @@ constexpr int StopPlayer = 905;
 // Published window handles.
 extern std::atomic<HWND> g_hwndPowerPanel;
 extern std::atomic<HWND> g_hwndDepthPanel;
+extern std::atomic<HWND> g_hwndWinchPage;
 extern std::atomic<HWND> g_hwndProbePage;
 extern std::atomic<HWND> g_hwndCommPage;
 extern std::atomic<HWND> g_hwndAcquisitionPage;

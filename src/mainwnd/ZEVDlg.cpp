@@ -19,6 +19,7 @@
 #include "ui/DephtDlg.h"
 #include "ui/DrawerKWBCtrl.h"
 #include "setup/TechnicalToolsDlg.h"
+#include "setup/PropertyLoggerDlg.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ bool CZEV_Dlg::OnInitDialog()
     AddAnchor(&statusBar, BOTTOM_LEFT, BOTTOM_RIGHT);
     AddAnchor(MainWindowId::Progress, BOTTOM_LEFT, BOTTOM_RIGHT);
 
+    CreateLoggerSetup();
     ReloadMenuAndTexts();
     if (depthPanel)
         depthPanel->show();
@@ -212,6 +214,16 @@ void CZEV_Dlg::ReloadMenuAndTexts()
     }
     if (theApp.linkState < 32)
         pMenu->EnableMenuItem(MenuId::NewLog, MF_GRAYED);
+    if (loggerSetup)
+        loggerSetup->SetupTabs();
+}
+
+void CZEV_Dlg::CreateLoggerSetup()
+{
+    loggerSetup = std::make_unique<CPropertyLoggerDlg>(prefs, usb, this);
+    loggerSetup->moveMainToTop = [this] { MoveToTop(false); };
+    loggerSetup->pageServices = SetupPageServices();
+    loggerSetup->Create(this);
 }
 
 void CZEV_Dlg::MoveToTop(bool atLeftEdge)

@@ -28,6 +28,7 @@ class CDrawerKWBCtrl;
 class CDephtDlg;
 
 class QProgressBar;
+class CPropertyLoggerDlg;
 class ServiceShortcutFilter;
 class MouseWheelFilter;
 
@@ -116,6 +117,8 @@ public:
     std::unique_ptr<CAlertDlg> alert;
     // The spectrum scope window, owned pop-up made at start-up.
     CPWideDlg* scope = nullptr;
+    // The Logger Setup window, made hidden at start-up.
+    std::unique_ptr<CPropertyLoggerDlg> loggerSetup;
 
     static constexpr unsigned kStatusTimer = 410;
 
@@ -134,6 +137,8 @@ private:
     void StopStartUp(const std::string& what);
     bool CreateLogImage();
     bool CreateDepthPanel();
+    void CreateLoggerSetup();
+    void ShowLoggerSetup();
     void SetStatusParts();
     void ApplyStoredPlacement();
     void StoreWindowRect();

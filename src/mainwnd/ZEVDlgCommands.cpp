@@ -20,6 +20,7 @@
 #include "ui/DrawerKWBCtrl.h"
 #include "ui/HeaderDlg.h"
 #include "ui/RecordingModeDlg.h"
+#include "setup/PropertyLoggerDlg.h"
 
 namespace fs = std::filesystem;
 
@@ -100,10 +101,20 @@ void CZEV_Dlg::OnCommand(int id, std::intptr_t value)
         break;
     case kSetupButton:
     case MenuId::Communication:
+        ShowLoggerSetup();
+        break;
     default:
         break;
     }
     CDialogExt::OnCommand(id, value);
+}
+
+void CZEV_Dlg::ShowLoggerSetup()
+{
+    if (!loggerSetup)
+        return;
+    loggerSetup->RestorePlacement();
+    loggerSetup->show();
 }
 
 void CZEV_Dlg::StopPlayer()

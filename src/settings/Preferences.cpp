@@ -45,12 +45,6 @@ constexpr int kMinPulses = 500, kMaxPulses = 10000;
 constexpr int kMinCircumference = 2500, kMaxCircumference = 15000;
 constexpr int kDefaultPulses = 1000, kDefaultCircumference = 5000;
 
-bool WinchCombinationValid(int pulses, int circumference)
-{
-    const double k = pulses / (circumference / 10.0) * 40.0;
-    return k > 10.0 && k < 510.0;
-}
-
 // Two-character zone labels of the scope.
 std::string FirstTwo(const std::string& text)
 {
@@ -202,7 +196,7 @@ void CPreferences::LoadConfiguration(CIni& config)
         circumference = kDefaultCircumference;
     if (pulses < kMinPulses || pulses > kMaxPulses)
         pulses = kDefaultPulses;
-    if (!WinchCombinationValid(pulses, circumference)) {
+    if (!WheelEncoderValid(pulses, circumference)) {
         circumference = kDefaultCircumference;
         pulses = kDefaultPulses;
     }

@@ -1,0 +1,219 @@
+#include "setup/SondeImport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/MessageBox.h"
+#include "settings/AtomicFile.h"
+#include "settings/IniStore.h"
+#include "settings/NumberText.h"
+
+namespace {
+
+constexpr std::size_t kMaxLine = 99;
+constexpr std::uintmax_t kMaxImportBytes = 4 * 1024 * 1024;
+
+std::string SlotSection(int slot)
+{
+    return "Sonde" + std::to_string(slot);
+}
+
+std::string YesNo(int value)
+{
+    return value != 0 ? "yes" : "no";
+}
+
+// One line of the block: the index, then the value after the first ',' (or
+// ';'). A line with neither, or a value outside a byte, makes the file bad.
+bool ParseOffsetLine(std::string_view line, int& index, int& value)
+{
+    std::size_t separator = line.find(',');
+    if (separator == std::string_view::npos)
+        separator = line.find(';');
+    if (separator == std::string_view::npos)
+        return false;
+    index = ParseIntPrefix(line.substr(0, separator));
+    value = ParseIntPrefix(line.substr(separator + 1));
+    return value >= 0 && value <= 255;
+}
+
+std::vector<std::string_view> Lines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line.substr(0, kMaxLine));
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+// The file's content before a write, so that a failed write can put it back.
+struct Saved
+{
+    bool existed = false;
+    std::string content;
+};
+
+bool Save(const std::string& path, Saved& saved)
+{
+    const FileReadResult read = ReadWholeFile(path, saved.content);
+    saved.existed = read == FileReadResult::Ok;
+    return read == FileReadResult::Ok || read == FileReadResult::Missing;
+}
+
+void Restore(const std::string& path, const Saved& saved)
+{
+    std::error_code error;
+    if (saved.existed)
+        WriteFileAtomically(path, saved.content);
+    else
+        std::filesystem::remove(path, error);
+}
+
+bool WriteKeys(const std::string& table, int slot, const SondeKeys& keys)
+{
+    const std::string section = SlotSection(slot);
+    return std::all_of(keys.begin(), keys.end(), [&](const auto& key) {
+        return IniWriteString(table, section, key.first, key.second);
+    });
+}
+
+} // namespace
+
+std::optional<SondeRecord> ReadSondeImport(const std::string& path)
+{
+    const auto value = [&](const char* key) { return IniLookup(path, "Sonde", key); };
+    const auto number = [&](const char* key, double fallback) {
+        const auto text = value(key);
+        return text ? static_cast<double>(static_cast<float>(ParseDoublePrefix(*text))) : fallback;
+    };
+    const auto flag = [&](const char* key) {
+        const auto text = value(key);
+        return text && (EqualsNoCase(*text, "yes") || ParseIntPrefix(*text) == 1) ? 1 : 0;
+    };
+    const auto serial = value("SerialNumber");
+    if (!serial)
+        return std::nullopt;
+    SondeRecord sonde;
+    sonde.SerialNumber = ParseIntPrefix(*serial);
+    const auto length = value("SondeLength");
+    sonde.SondeLength = length ? ParseIntPrefix(*length) : 193;
+    const auto offset = value("GammaOffset");
+    sonde.GammaOffset = offset ? ParseIntPrefix(*offset) : 15;
+    sonde.GammaCoef = number("GammaCoef", 1.0);
+    if (sonde.GammaCoef > 10.0)
+        sonde.GammaCoef = 10.0;
+    else if (sonde.GammaCoef < 0.01)
+        sonde.GammaCoef = 0.15;
+    sonde.UseRangCoef = flag("UseRangCoef");
+    sonde.RangeCoef0 = sonde.UseRangCoef ? number("RangeCoef0", 0.0) : 0.0;
+    sonde.RangeCoef1 = sonde.UseRangCoef ? number("RangeCoef1", 1.0) : 1.0;
+    sonde.RangeCoef2 = sonde.UseRangCoef ? number("RangeCoef2", 0.0) : 0.0;
+    sonde.RangeCoef3 = sonde.UseRangCoef ? number("RangeCoef3", 0.0) : 0.0;
+    sonde.HighTemp = flag("HighTemp");
+    return sonde;
+}
+
+OffsetTableResult ParseOffsetBlock(std::string_view text, EhtOffsetTable& table, std::string_view marker)
+{
+    bool inBlock = false;
+    int stored = 0;
+    for (const std::string_view line : Lines(text)) {
+        if (!inBlock) {
+            inBlock = line.substr(0, marker.size()) == marker;
+            continue;
+        }
+        int index = 0, value = 0;
+        if (!ParseOffsetLine(line, index, value))
+            return OffsetTableBad;
+        if (index == stored)
+            table[stored++] = static_cast<std::uint8_t>(value);
+        if (stored == kEhtTableSize)
+            return OffsetTableOk;
+    }
+    return OffsetTableBad;
+}
+
+OffsetTableResult ReadOffsetTable(const std::string& path, EhtOffsetTable& table, const std::string& marker)
+{
+    std::string content;
+    const FileReadResult read = ReadWholeFile(path, content, kMaxImportBytes);
+    if (read == FileReadResult::Missing) {
+        AfxMessageBox("Trouble opening file. Transfer aborted !!!", MB_ICONSTOP);
+        return OffsetTableCannotOpen;
+    }
+    if (read != FileReadResult::Ok) {
+        AfxMessageBox("Trouble for read file. Transfer aborted !!!", MB_ICONSTOP);
+        return OffsetTableReadFailed;
+    }
+    return ParseOffsetBlock(content, table, marker);
+}
+
+SondeFilePaths SondeFilesIn(const std::string& programFolder)
+{
+    const std::string base = programFolder + "Ressources/OvZEV";
+    return {base + ".tol", base + ".off", base + ".of~"};
+}
+
+SondeKeys ImportedSondeKeys(const SondeRecord& sonde)
+{
+    char serial[16];
+    std::snprintf(serial, sizeof serial, "%04d", sonde.SerialNumber);
+    // Every key, the range coefficients too: a slot overwritten by a sonde
+    // without them must not keep the previous sonde's.
+    return {{"SerialNumber", serial},
+            {"SondeLength", FormatInt(sonde.SondeLength)},
+            {"GammaCoef", FormatGeneral(sonde.GammaCoef)},
+            {"GammaOffset", FormatInt(static_cast<long long>(sonde.GammaOffset))},
+            {"UseRangCoef", YesNo(sonde.UseRangCoef)},
+            {"RangeCoef0", FormatGeneral(sonde.RangeCoef0)},
+            {"RangeCoef1", FormatGeneral(sonde.RangeCoef1)},
+            {"RangeCoef2", FormatGeneral(sonde.RangeCoef2)},
+            {"RangeCoef3", FormatGeneral(sonde.RangeCoef3)},
+            {"HighTemp", YesNo(sonde.HighTemp)}};
+}
+
+SondeKeys RemovedSondeKeys()
+{
+    return {{"SerialNumber", "-"}, {"SondeLength", "300"}, {"GammaOffset", "150"},
+            {"GammaCoef", "1"},    {"UseRangCoef", "no"},  {"HighTemp", "no"}};
+}
+
+bool WriteSondeFiles(const SondeFilePaths& paths, int slot, const SondeKeys& keys,
+                     const std::vector<std::uint8_t>* offsets, std::string* failure)
+{
+    Saved table, previousOffsets;
+    if (!Save(paths.table, table) || !Save(paths.offsets, previousOffsets)) {
+        *failure = "Trouble for read file. Transfer aborted !!!";
+        return false;
+    }
+    if (offsets) {
+        const std::string bytes(offsets->begin(), offsets->end());
+        if (!WriteFileAtomically(paths.offsets, bytes)) {
+            *failure = "Trouble create offset file.";
+            return false;
+        }
+    }
+    if (!WriteKeys(paths.table, slot, keys)) {
+        Restore(paths.table, table);
+        Restore(paths.offsets, previousOffsets);
+        *failure = "Trouble writing the sonde table file " + paths.table;
+        return false;
+    }
+    if (offsets && previousOffsets.existed && !WriteFileAtomically(paths.backup, previousOffsets.content))
+        *failure = "Trouble writing the offset backup file " + paths.backup;
+    return true;
+}
