@@ -131,7 +131,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
 
 std::optional<std::string> IniLookup(const std::string& file, std::string_view section, std::string_view key)
 {
-    const std::optional<std::string_view> value = IniSnapshot::Take(file)->Lookup(section, key);
+    // The value is a view into the snapshot: it is copied while the snapshot lives.
+    const std::shared_ptr<const IniSnapshot> snapshot = IniSnapshot::Take(file);
+    const std::optional<std::string_view> value = snapshot->Lookup(section, key);
     if (!value)
         return std::nullopt;
     return std::string(*value);

@@ -82,8 +82,7 @@ protected:
     SondeFilePaths paths_;
 };
 
-// Disabled: the serial number of this file reads as 0; under investigation.
-TEST_F(SondeFilesTest, DISABLED_ImportWritesEveryKeyAndKeepsABackup)
+TEST_F(SondeFilesTest, ImportWritesEveryKeyAndKeepsABackup)
 {
     Write(folder_ / "s.qvk", "[Sonde]\nSerialNumber=345\nGammaCoef=25\n" + Block(',', 256));
     const auto sonde = ReadSondeImport((folder_ / "s.qvk").string());
