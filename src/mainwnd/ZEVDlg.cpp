@@ -16,10 +16,10 @@
 #include "resources/MainWindowIds.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
+#include "setup/PropertyLoggerDlg.h"
+#include "setup/TechnicalToolsDlg.h"
 #include "ui/DephtDlg.h"
 #include "ui/DrawerKWBCtrl.h"
-#include "setup/TechnicalToolsDlg.h"
-#include "setup/PropertyLoggerDlg.h"
 
 namespace {
 
@@ -136,6 +136,10 @@ bool CZEV_Dlg::OnInitDialog()
     theApp.frameReceived = false;
     theApp.commandSent = false;
 
+    // The template's size is the smallest the window takes, also when a stored
+    // placement (the first start's default among them) is smaller: the panels
+    // and the image would be cut off otherwise.
+    setMinimumSize(size());
     ApplyStoredPlacement();
     ShowScopeWindow();
     QApplication::restoreOverrideCursor();
