@@ -19,6 +19,8 @@ double FrameBytes(int traceLength)
     }
 }
 
+} // namespace
+
 const char* BaudTextFor(int divisor)
 {
     switch (divisor) {
@@ -46,8 +48,6 @@ const char* BaudTextFor(int divisor)
         return nullptr;
     }
 }
-
-} // namespace
 
 AcquisitionTiming ComputeAcquisitionTiming(const AcquisitionParams& params, std::string& baudText,
                                            bool useComputedPeriod)

@@ -11,6 +11,10 @@ struct AcquisitionTiming
     double maxSpeed = 0.0; // m/min at which the cable moves one depth interval per period
 };
 
+// The link speed a baud divisor gives, as the logger's panels write it; null
+// for a divisor the link does not know.
+const char* BaudTextFor(int divisor);
+
 // `baudText` is set for the divisors the link knows and left as it was for
 // any other. With `useComputedPeriod` the speed follows the link's own
 // period (before its 250 ms floor), otherwise the time interval.

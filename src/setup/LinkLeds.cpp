@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/AcquisitionTiming.h"
 #include "resources/IconIds.h"
 
 namespace {
@@ -95,30 +96,8 @@ void LinkLeds::ResetErrorLeds()
 
 std::string BaudText(int divisor)
 {
-    switch (divisor) {
-    case 4:
-        return "156250";
-    case 5:
-        return "125000";
-    case 6:
-        return "104167";
-    case 7:
-        return "89286";
-    case 8:
-        return "78125";
-    case 9:
-        return "69444";
-    case 10:
-        return "62500";
-    case 12:
-        return "52083";
-    case 15:
-        return "41667";
-    case 20:
-        return "31250";
-    default:
-        return "";
-    }
+    const char* text = BaudTextFor(divisor);
+    return text ? text : "";
 }
 
 int MaxUpholeDrive(int divisor)
