@@ -10,6 +10,7 @@
 #include "DemoRecorder.h"
 #include "DemoRunCheck.h"
 #include "DemoRunPlan.h"
+#include "DemoSonde.h"
 
 namespace fs = std::filesystem;
 
@@ -64,6 +65,10 @@ int main(int argc, char* argv[])
     if (!MoveInto(header, output / plan.HeaderFileName()) || !MoveInto(data, output / plan.DataFileName()))
         return 1;
     fs::remove_all(partial, ec);
+    if (!WriteDemoSondeFile((output / kDemoSondeFileName).string())) {
+        std::fprintf(stderr, "make_demo_run: cannot write the demo sonde file\n");
+        return 1;
+    }
     std::printf("Demo run %s: %d records from %.2f m to %.2f m, %.1f s, %lld bytes\n",
                 (output / plan.DataFileName()).c_str(), summary.records, summary.firstDepthMm / 1000.0,
                 summary.lastDepthMm / 1000.0, summary.lastElapsedMs / 1000.0,
