@@ -69,7 +69,7 @@ void CPowerDlg::OnBnClickedPlay()
         EnableDlgItem(id, true);
     paused_ = false;
     StartPlayer();
-    host_.SetMainStatusText("Fichier de donn\xe9e : " + SnapshotPaths().dataFileName);
+    host_.SetMainStatusText("Fichier de donn\xe9" "e : " + SnapshotPaths().dataFileName);
 }
 
 void CPowerDlg::OnBnClickedPause()
