@@ -8,8 +8,10 @@
 #include "platform/TextCodec.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpacerItem>
 #include <mutex>
 #include <vector>
 
@@ -86,6 +88,18 @@ QMessageBox::Icon ToQtIcon(unsigned icon)
     }
 }
 
+// A short text alone makes a narrow box, and the window manager then cuts
+// its caption; the box keeps room for the caption and the title bar's buttons.
+void KeepCaptionReadable(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr)
+        return;
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                  1, grid->columnCount());
+}
+
 int ShowModal(const std::string& text, unsigned flags, const std::string& caption)
 {
     // The window the box is opened over may be destroyed by a command handled
@@ -98,6 +112,7 @@ int ShowModal(const std::string& text, unsigned flags, const std::string& captio
     for (int result : ButtonsOf(flags))
         box->addButton(ToQtButton(result));
     box->setDefaultButton(ToQtButton(MessageBoxDefaultResult(flags)));
+    KeepCaptionReadable(*box);
     const int button = box->exec();
     if (box.isNull())
         return FromQtButton(QMessageBox::NoButton, flags);

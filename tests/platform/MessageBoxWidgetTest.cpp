@@ -24,6 +24,8 @@ struct ShownBox
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    int width = 0;
+    int titleWidth = 0;
 };
 
 // Shows a real box (no recorder installed), looks at it once it is up, and
@@ -43,6 +45,8 @@ int ShowAndPress(const std::string& text, unsigned flags, const std::string& cap
         shown.title = box->windowTitle();
         shown.text = box->text();
         shown.icon = box->icon();
+        shown.width = box->width();
+        shown.titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
         shown.buttons = box->standardButtons();
         shown.defaultButton = box->defaultButton() != nullptr ? box->standardButton(box->defaultButton())
                                                               : QMessageBox::NoButton;
@@ -66,6 +70,17 @@ TEST(MessageBoxWidgetTest, AStopBoxWithNoAsDefaultShowsThatAndAnswersThePressedB
     EXPECT_EQ(shown.icon, QMessageBox::Critical);
     EXPECT_EQ(shown.buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(shown.defaultButton, QMessageBox::No);
+}
+
+// A short text alone makes a narrow box, whose caption the window manager
+// would cut ("ZEV Ac...ftware").
+TEST(MessageBoxWidgetTest, AShortTextKeepsTheBoxAsWideAsItsCaption)
+{
+    ShownBox shown;
+    ShowAndPress("No sondes selected ...", MB_ICONEXCLAMATION, "ZEV Acquisition software", QMessageBox::Ok,
+                 shown);
+    ASSERT_TRUE(shown.found);
+    EXPECT_GE(shown.width, shown.titleWidth + 100);
 }
 
 TEST(MessageBoxWidgetTest, APlainOkCancelBoxGetsTheExclamationIconAndItsTitle)
