@@ -186,6 +186,8 @@ QFileDialog* BuildFileChooser(const FileChooserRequest& request)
         dialog->setDirectory(ToPath(selection.folder));
     if (!selection.name.empty())
         dialog->selectFile(ToPath(selection.name));
+    // Qt's own size cuts the size and date columns of a run's file.
+    dialog->resize(dialog->sizeHint().expandedTo(QSize(820, 520)));
     return dialog;
 }
 
