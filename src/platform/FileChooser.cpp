@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPointer>
+#include <QTreeView>
 
 namespace {
 
@@ -186,8 +188,12 @@ QFileDialog* BuildFileChooser(const FileChooserRequest& request)
         dialog->setDirectory(ToPath(selection.folder));
     if (!selection.name.empty())
         dialog->selectFile(ToPath(selection.name));
-    // Qt's own size cuts the size and date columns of a run's file.
+    // Qt's own sizes cut the size and date columns of a run's file.
     dialog->resize(dialog->sizeHint().expandedTo(QSize(820, 520)));
+    if (auto* details = dialog->findChild<QTreeView*>(); details != nullptr) {
+        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     return dialog;
 }
 
