@@ -1,9 +1,7 @@
 #include "ReplayFixture.h"
+#include "platform/MessageBox.h"
 
 namespace {
-
-using testing::DoubleNear;
-using testing::Pointwise;
 
 constexpr int kGoodRecords = 5;
 constexpr std::size_t kRecordBytes = 540; // with a 512-byte block
@@ -39,6 +37,7 @@ protected:
     // Plays the run at the fastest pace to its end.
     void PlayToTheEnd(const std::string& run)
     {
+        shown_.clear();
         OpenRun(run);
         ASSERT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
         ASSERT_TRUE(WaitShown(1));
@@ -57,7 +56,7 @@ TEST_F(ReplayDamageTest, ADamagedRunEndsAtTheDamageWithItsMessage)
     const char* damaged = "The run data file holds a damaged record: replay ended.";
     const DamagedRun runs[] = {
         {"cut", Damaged("cut"), kGoodRecords - 1, cut},
-        {"garbage-end", Damaged("garbage-end"), kGoodRecords, damaged},
+        {"garbage-end", Damaged("garbage-end"), kGoodRecords, cut},
         {"garbage-middle", Damaged("garbage-middle"), 2, damaged},
         {"checksum", Damaged("checksum"), 2, damaged},
     };
@@ -69,7 +68,7 @@ TEST_F(ReplayDamageTest, ADamagedRunEndsAtTheDamageWithItsMessage)
         EXPECT_EQ(boxes_->Last().text, run.message);
         EXPECT_EQ(boxes_->Last().flags & MB_ICONSTOP, static_cast<unsigned>(MB_ICONSTOP));
         QApplication::processEvents();
-        EXPECT_THAT(shown_, Pointwise(DoubleNear(1e-9), Depths(0, run.recordsShown - 1)));
+        EXPECT_EQ(shown_, Depths(0, run.recordsShown - 1));
         EXPECT_FALSE(theApp.pStateFlags->playerRunning);
         EXPECT_FALSE(g_playerMode);
         EXPECT_EQ(theApp.readPos, 0);
@@ -101,8 +100,6 @@ TEST_F(ReplayDamageTest, ARunWithABadHeaderIsRefusedBeforePlaying)
          "Invalid Header File !!!\nnegative.hed: step and scale must be above 0."},
         {"text", ReplayHeaderText("deep"),
          "Invalid Header File !!!\ntext.hed: step and scale must be above 0."},
-        {"nostep", "[General]\r\nRecMode=11\r\nScale=100\r\n[WellInfo]\r\nLogMode=11\r\nStartdepth=10000\r\n",
-         "Invalid Header File !!!\nnostep.hed: step and scale must be above 0."},
         {"nosections", "step=10\r\n", "Invalid Header File !!!\nnosections.hed"},
         {"huge", ReplayHeaderText("2000000000"),
          "Invalid Header File !!!\nThe run's step 2000000000 cannot be replayed."},

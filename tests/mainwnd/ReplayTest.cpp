@@ -8,8 +8,6 @@
 namespace {
 
 using namespace ProbeControlId;
-using testing::DoubleNear;
-using testing::Pointwise;
 
 constexpr int kRunRecords = 12;
 
@@ -42,7 +40,7 @@ TEST_F(ReplayPlayTest, PlaysEveryRecordInOrderAndStopsAtTheEnd)
     ASSERT_TRUE(PumpUntil([] { return g_playerAtEnd.load(); }));
     ASSERT_TRUE(WaitPlayerEnded());
     ASSERT_TRUE(PumpUntil([&] { return shown_.size() >= kRunRecords; }));
-    EXPECT_THAT(shown_, Pointwise(DoubleNear(1e-9), Depths(0, kRunRecords - 1)));
+    EXPECT_EQ(shown_, Depths(0, kRunRecords - 1));
     EXPECT_EQ(window.Shown().lastDepth, ShownReplayDepth(kRunRecords - 1));
     // At the end: nothing runs, the run is rewound, and no box for a clean end.
     EXPECT_FALSE(theApp.pStateFlags->playerRunning);
@@ -62,7 +60,7 @@ TEST_F(ReplayPlayTest, PlaysEveryRecordInOrderAndStopsAtTheEnd)
     ASSERT_TRUE(PumpUntil([] { return g_playerAtEnd.load(); }));
     ASSERT_TRUE(WaitPlayerEnded());
     ASSERT_TRUE(PumpUntil([&] { return shown_.size() >= kRunRecords; }));
-    EXPECT_THAT(shown_, Pointwise(DoubleNear(1e-9), Depths(0, kRunRecords - 1)));
+    EXPECT_EQ(shown_, Depths(0, kRunRecords - 1));
 }
 
 TEST_F(ReplayPlayTest, PauseThenPlayGoesOnWithTheNextRecord)
@@ -89,7 +87,7 @@ TEST_F(ReplayPlayTest, PauseThenPlayGoesOnWithTheNextRecord)
     EXPECT_FALSE(bar.Paused());
     ASSERT_TRUE(PumpUntil([] { return g_playerAtEnd.load(); }));
     ASSERT_TRUE(PumpUntil([&] { return shown_.size() >= kRunRecords; }));
-    EXPECT_THAT(shown_, Pointwise(DoubleNear(1e-9), Depths(0, kRunRecords - 1)));
+    EXPECT_EQ(shown_, Depths(0, kRunRecords - 1));
 }
 
 TEST_F(ReplayPlayTest, ResetWhilePlayingRewindsAndWaitsPausedAtTheStart)
@@ -110,7 +108,7 @@ TEST_F(ReplayPlayTest, ResetWhilePlayingRewindsAndWaitsPausedAtTheStart)
     MoveSlider(QAbstractSlider::SliderToMaximum);
     bar.OnBnClickedPlay();
     ASSERT_TRUE(PumpUntil([&] { return shown_.size() >= kRunRecords; }));
-    EXPECT_THAT(shown_, Pointwise(DoubleNear(1e-9), Depths(0, kRunRecords - 1)));
+    EXPECT_EQ(shown_, Depths(0, kRunRecords - 1));
 }
 
 TEST_F(ReplayPlayTest, StopClearsTheReplay)
@@ -155,7 +153,7 @@ TEST_F(ReplayPlayTest, PlayWorksAgainAfterTheRunCouldNotBeRead)
     shown_.clear();
     bar.OnBnClickedPlay();
     ASSERT_TRUE(PumpUntil([&] { return shown_.size() >= kRunRecords; }));
-    EXPECT_THAT(shown_, Pointwise(DoubleNear(1e-9), Depths(0, kRunRecords - 1)));
+    EXPECT_EQ(shown_, Depths(0, kRunRecords - 1));
 }
 
 // The pace follows the slider and the depth scale: at the slowest slider and
@@ -194,7 +192,7 @@ TEST_F(ReplayPlayTest, ATimeRunPlaysWhateverItsStep)
     Bar().OnBnClickedPlay();
     ASSERT_TRUE(PumpUntil([] { return g_playerAtEnd.load(); }));
     ASSERT_TRUE(WaitShown(4));
-    EXPECT_THAT(shown_, Pointwise(DoubleNear(1e-9), Depths(0, 3)));
+    EXPECT_EQ(shown_, Depths(0, 3));
     (void)window;
 }
 
