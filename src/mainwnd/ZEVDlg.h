@@ -9,6 +9,7 @@
 #include "link/LinkStatusBar.h"
 #include "link/LinkWindow.h"
 #include "link/USB.h"
+#include "mainwnd/ReplayBacklog.h"
 #include "platform/Menu.h"
 #include "platform/StatusBarCtrl.h"
 #include "settings/Preferences.h"
@@ -92,6 +93,8 @@ public:
         double lastDepth = 0.0;
     };
     const ShownSamples& Shown() const { return shown_; }
+    // Replayed samples on their way to the GUI thread (the replay benchmark).
+    const ReplayBacklog& ReplayHandOvers() const { return replayBacklog_; }
     // True when a step of the initialisation failed and the window ends.
     bool StartUpStopped() const { return startUpStopped_; }
     // How often the service shortcut reached the window.
@@ -178,6 +181,7 @@ private:
     int blinkCounter_ = 0;
     unsigned statusTimer_ = 0;
     ShownSamples shown_;
+    ReplayBacklog replayBacklog_;
     bool startUpStopped_ = false;
     int serviceShortcuts_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
 #include "mainwnd/ZEVDlg.h"
+#include "platform/GuiWait.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowHandles.h"
 #include "ui/CountDisplay.h"
@@ -16,6 +17,9 @@ constexpr int kLiveSampleShown = 1655;
 constexpr int kReplaySampleShown = 1656;
 // The probe-control bar's power button.
 constexpr int kPowerButton = 904;
+// Replayed samples that may wait for the GUI thread at once: a few hundred
+// milliseconds of the fastest pace.
+constexpr std::size_t kReplayBacklogLimit = 64;
 
 } // namespace
 
@@ -45,10 +49,18 @@ void CZEV_Dlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
         sample->depth = theApp.pAcqState->replayDepth - theApp.pWellHeader->OffsetGamma / 100.0;
         traceLength = static_cast<int>(theApp.pAcqState->recSpectrumCode);
     }
-    HandToGui([this, sample = DisplayedSamplePtr(std::move(sample)), traceLength] {
-        ShowSampleSpectrum(*sample, traceLength);
-        ShowReplaySample(*sample);
-    });
+    if (!IsGuiThread())
+        replayBacklog_.WaitForRoom(kReplayBacklogLimit,
+                                   [] { return theApp.exitRequested || !theApp.pStateFlags->playerRunning; });
+    replayBacklog_.Queued();
+    const bool posted =
+        PostToWindow(GetSafeHwnd(), [this, sample = DisplayedSamplePtr(std::move(sample)), traceLength] {
+            replayBacklog_.Done();
+            ShowSampleSpectrum(*sample, traceLength);
+            ShowReplaySample(*sample);
+        });
+    if (!posted)
+        replayBacklog_.Done();
     PostCommand(g_hwndAcquisitionPage, kReplaySampleShown);
 }
 

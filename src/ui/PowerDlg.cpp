@@ -211,9 +211,10 @@ void CPowerDlg::OnBnClickedRecord()
 
 void CPowerDlg::OnHScroll(int, int pos, int id)
 {
+    // `pos` is where the slider now stands; its value follows only after the
+    // notification.
     if (id == PlayerSpeed)
-        sliderPos_ = speed_.GetPos();
-    (void)pos;
+        sliderPos_ = pos;
 }
 
 void CPowerDlg::OnTimer(unsigned id)

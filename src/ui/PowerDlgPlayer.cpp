@@ -164,6 +164,12 @@ void CPowerDlg::StartPlayer()
     auto worker = WorkerThread::Start(
         "replay player", [this, token, f = *factor] { PlayerThreadProc(token, f); },
         WorkerThread::Priority::Highest);
+    // The shut-down must not wait out a slow pace: it wakes the wait, which
+    // then sees `exitRequested`.
+    worker->SetUnblockAction([this] {
+        std::lock_guard wakeLock(playerMutex_);
+        playerWake_.notify_all();
+    });
     std::lock_guard lock(playerMutex_);
     player_ = std::move(worker);
 }
@@ -193,7 +199,9 @@ void CPowerDlg::PlayerThreadProc(std::uint64_t token, double stepFactor)
             PlayerReachedEnd(DamageText(result, reader.LastError()));
             return;
         }
-        theApp.readPos = reader.Position();
+        // A rewind on the GUI thread while this record was read wins.
+        std::int64_t readFrom = record.start;
+        theApp.readPos.compare_exchange_strong(readFrom, reader.Position());
         ShowReplayRecord(record.head);
         host_.DisplayReplaySample(record.Block(0));
         g_playerAtEnd = false;

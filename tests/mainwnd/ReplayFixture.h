@@ -1,0 +1,138 @@
+#pragma once
+#include <QSlider>
+#include <string>
+#include <vector>
+
+#include "MainWindowFixture.h"
+#include "app/SharedBlocks.h"
+#include "platform/FileChooserRecorder.h"
+#include "platform/WorkerThread.h"
+#include "resources/Menus.h"
+#include "resources/ProbeControlIds.h"
+#include "stream/DataRecord.h"
+#include "ui/PowerDlg.h"
+
+// Depth of record `index` of a written run, in mm: 10 m, then 10 cm apart.
+inline std::int32_t ReplayDepthMm(int index)
+{
+    return 10000 + 100 * index;
+}
+
+// What the displays show of that record: its depth less the gamma offset.
+inline double ShownReplayDepth(int index)
+{
+    return ReplayDepthMm(index) / 1000.0 - 1.8;
+}
+
+// A header with what a replay reads: step, log mode, scale and start depth.
+inline std::string ReplayHeaderText(const std::string& step, int logMode = 11)
+{
+    return "[General]\r\nRecMode=11\r\nScale=100\r\nSondeLength=204\r\nOffsetGamma=180\r\n"
+           "[WellInfo]\r\nLogMode=" +
+           std::to_string(logMode) + "\r\nstep=" + step + "\r\nStartdepth=10000\r\nWellname=Replay well\r\n";
+}
+
+// `count` records as the record writer stores them, each with a 512-byte
+// spectrum block whose first bytes carry its index.
+inline std::string ReplayRecords(int count)
+{
+    std::string bytes;
+    std::vector<std::uint8_t> block(512, 0);
+    std::vector<std::uint8_t> out(kMaxRecordBytes);
+    for (int i = 0; i < count; ++i) {
+        DataRecord record;
+        record.depthMm = ReplayDepthMm(i);
+        record.elapsedMs = static_cast<std::uint32_t>(i * 100);
+        record.nGamma = static_cast<std::uint16_t>(i);
+        record.spectrumCode = 1;
+        block[0] = 0xE8; // 1000 ms of counting
+        block[1] = 0x03;
+        block[2] = static_cast<std::uint8_t>(i);
+        const std::size_t length = EncodeDataRecord(record, block, {}, out);
+        bytes.append(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(length));
+    }
+    return bytes;
+}
+
+// The main window with a run opened for replay through "&Open", the probe
+// bar's transport and every depth the displays show, in order.
+class ReplayTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ResetRunGlobals();
+        g_playerMode = false;
+        g_playerAtEnd = false;
+    }
+    void TearDown() override
+    {
+        if (window_) {
+            Bar().OnBnClickedStop();
+            WaitPlayerEnded();
+        }
+        MainWindowTest::TearDown();
+    }
+
+    std::string WriteRun(const std::string& name, const std::string& records, const std::string& header)
+    {
+        const std::string run = Path("Runs/" + name + ".qvd");
+        WriteFile(run, records);
+        WriteFile(Path("Runs/" + name + ".hed"), header);
+        return run;
+    }
+
+    // Opens the run; the depths shown from then on are kept in `shown_`.
+    CZEV_Dlg& OpenRun(const std::string& run)
+    {
+        CZEV_Dlg& window = window_ ? *window_ : OpenWindow();
+        window.onSampleShown = [this](const CZEV_Dlg::ShownSamples& samples) {
+            shown_.push_back(samples.lastDepth);
+        };
+        choosers_.Choose(run);
+        window.OnCommand(MenuId::Open, 0);
+        return window;
+    }
+
+    CPowerDlg& Bar() { return *dynamic_cast<CPowerDlg*>(window_->power); }
+
+    // Moves the speed slider as the operator does.
+    void MoveSlider(QAbstractSlider::SliderAction action)
+    {
+        auto* slider = qobject_cast<QSlider*>(Bar().GetDlgItem(ProbeControlId::PlayerSpeed));
+        ASSERT_NE(slider, nullptr);
+        slider->triggerAction(action);
+    }
+
+    void SetScale(int vScale)
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        theApp.pParams->vScale = vScale;
+    }
+
+    bool WaitPlayerEnded()
+    {
+        return PumpUntil([this] {
+            const auto player = Bar().Player();
+            return !player || player->HasEnded();
+        });
+    }
+
+    bool WaitShown(std::size_t count)
+    {
+        return PumpUntil([&] { return shown_.size() >= count; });
+    }
+
+    // The depths that records first..last (inclusive) show.
+    static std::vector<double> Depths(int first, int last)
+    {
+        std::vector<double> depths;
+        for (int i = first; i <= last; ++i)
+            depths.push_back(ShownReplayDepth(i));
+        return depths;
+    }
+
+    FileChooserRecorder choosers_;
+    std::vector<double> shown_;
+};
