@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Controls.h"
+#include "setup/PageServices.h"
 #include "ui/DialogExt.h"
 
 class CPreferences;
@@ -53,4 +54,8 @@ private:
     CComboBox cableType_;
     bool loading_ = true;
     unsigned verifyRetries_ = 0;
+    // The echo comes in status frames; bits 4 and 5 of the status come in
+    // every frame, so any frame tells whether the logger took the settings.
+    FrameWatch statusFrames_;
+    FrameWatch dataFrames_;
 };
