@@ -1,6 +1,8 @@
 #include "mainwnd/MainWindowFixture.h"
+#include "platform/Controls.h"
 #include "resources/AcquisitionPageIds.h"
 #include "resources/CommPageIds.h"
+#include "resources/LoggerSetupIds.h"
 #include "resources/ProbePageIds.h"
 #include "resources/WinchPageIds.h"
 #include "setup/PropertyLoggerDlg.h"
@@ -29,6 +31,12 @@ Enabled Seen(CPropertyLoggerDlg& setup)
 class LoggerSetupWindowTest : public MainWindowTest
 {
 protected:
+    // As a click on the tab does.
+    static void SelectTab(CPropertyLoggerDlg& setup, int tab)
+    {
+        CTabCtrl(setup.GetDlgItem(LoggerSetupId::Tabs)).SetCurSel(tab);
+        setup.ShowPage(tab);
+    }
     CPropertyLoggerDlg& ShowSetup()
     {
         CZEV_Dlg& window = OpenWindow();
@@ -71,13 +79,13 @@ TEST_F(LoggerSetupWindowTest, TheWindowAndEachOfItsPagesRender)
     const char* const names[] = {"logger_setup_winch", "logger_setup_probe", "logger_setup_comm",
                                  "logger_setup_acquisition"};
     for (int tab = 0; tab < CPropertyLoggerDlg::TabCount; ++tab) {
-        setup.ShowPage(tab);
+        SelectTab(setup, tab);
         EXPECT_TRUE(PumpUntil([&] { return setup.Page(tab)->isVisible(); }, 10000));
         SaveRender(setup.grab().toImage(), names[tab]);
     }
     theApp.sondePowered = true;
     theApp.linkState = 255;
-    setup.ShowPage(CPropertyLoggerDlg::WinchTab);
+    SelectTab(setup, CPropertyLoggerDlg::WinchTab);
     EXPECT_TRUE(PumpUntil([&] { return !setup.Page(0)->IsDlgItemEnabled(WinchPageId::Resolution); }, 10000));
     SaveRender(setup.grab().toImage(), "logger_setup_winch_powered");
     theApp.sondePowered = false;
