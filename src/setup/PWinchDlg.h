@@ -54,8 +54,8 @@ private:
     CComboBox cableType_;
     bool loading_ = true;
     unsigned verifyRetries_ = 0;
-    // The echo comes in status frames; bits 4 and 5 of the status come in
-    // every frame, so any frame tells whether the logger took the settings.
+    // Any decoded frame ends the wait for an echo. The page keeps its own
+    // place in the counts, so that another reader never hides a frame from it.
     FrameWatch statusFrames_;
     FrameWatch dataFrames_;
 };
