@@ -87,4 +87,20 @@ TEST_F(WinchPageTest, ArrowsStopAtTheBoundsAndTheEndOfAScrollGoesThroughTheCheck
     EXPECT_TRUE(page.Verifying());
 }
 
+TEST_F(WinchPageTest, AnUnreadableFieldChangesNothing)
+{
+    using namespace WinchPageId;
+    WinchPage& page = OpenPage();
+    const AcquisitionParams before = SnapshotParams();
+    page.SetDlgItemText(Resolution, "12x0");
+    page.OnControlNotify(Resolution, EN_KILLFOCUS);
+    page.SetDlgItemText(Circumference, "5oo");
+    page.OnControlNotify(Circumference, EN_KILLFOCUS);
+    EXPECT_EQ(page.GetDlgItemText(Resolution), "1000");
+    EXPECT_EQ(page.GetDlgItemText(Circumference), "500.0");
+    EXPECT_EQ(SnapshotParams().pulsResolution, before.pulsResolution);
+    EXPECT_EQ(SnapshotParams().pulleysCircumference, before.pulleysCircumference);
+    EXPECT_FALSE(page.Verifying());
+}
+
 } // namespace
