@@ -259,6 +259,7 @@ void CPProbeDlg::OnCbnSelchangeSonde()
         std::lock_guard lock(theApp.blocksMutex);
         SelectSondeSlot(*theApp.pSondes, *theApp.pParams, slot);
     }
+    services_.ScopeTitle(g_scopeTitle);
     prefs_.SaveParameters();
     UpdateVoltage();
     SondesChanged();

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Controls.h"
+#include "setup/PageServices.h"
 #include "ui/DialogExt.h"
 
 class CColorStaticST;
@@ -14,6 +15,7 @@ class CPProbeDlg : public CDialogExt
     Q_OBJECT
 public:
     CPProbeDlg(CPreferences& prefs, CUSB& usb, QWidget* parent = nullptr);
+    void SetServices(const PageServices& services) { services_ = services; }
 
     bool UpdateVoltage();
     void FillSondeList();
@@ -45,6 +47,7 @@ private:
 
     CPreferences& prefs_;
     CUSB& usb_;
+    PageServices services_;
     CComboBox sondeList_;
     CComboBox maxCps_;
     CColorStaticST* averageCount_ = nullptr;

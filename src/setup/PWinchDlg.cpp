@@ -266,8 +266,9 @@ void CPWinchDlg::StartVerify()
     if (theApp.exitRequested)
         return;
     SetTimer(kVerifyTimer, kVerifyWaitMs, TimerMode::OneShot);
-    std::lock_guard lock(theApp.blocksMutex);
-    theApp.pReadback->newFrame = 0;
+    const LoggerReadback readback = SnapshotReadback();
+    statusFrames_.Take(readback.statusFrameSeq);
+    dataFrames_.Take(readback.dataFrameSeq);
 }
 
 void CPWinchDlg::OnTimer(unsigned id)
@@ -287,11 +288,12 @@ void CPWinchDlg::VerifyTick()
     bool matches = false;
     {
         std::lock_guard lock(theApp.blocksMutex);
-        newFrame = theApp.pReadback->newFrame == 1;
-        if (newFrame) {
-            theApp.pReadback->newFrame = 0;
-            matches = WinchEchoMatches(*theApp.pReadback, *theApp.pParams, g_maxCountsPerCm);
-        }
+        const LoggerReadback& readback = *theApp.pReadback;
+        newFrame = statusFrames_.Fresh(readback.statusFrameSeq) || dataFrames_.Fresh(readback.dataFrameSeq);
+        statusFrames_.Take(readback.statusFrameSeq);
+        dataFrames_.Take(readback.dataFrameSeq);
+        if (newFrame)
+            matches = WinchEchoMatches(readback, *theApp.pParams, g_maxCountsPerCm);
     }
     switch (NextVerifyStep(newFrame, matches, verifyRetries_, kMaxResends)) {
     case VerifyStep::Poll:

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Controls.h"
+#include "setup/PageServices.h"
 #include "ui/DialogExt.h"
 
 class CPreferences;
@@ -53,4 +54,8 @@ private:
     CComboBox cableType_;
     bool loading_ = true;
     unsigned verifyRetries_ = 0;
+    // Any decoded frame ends the wait for an echo. The page keeps its own
+    // place in the counts, so that another reader never hides a frame from it.
+    FrameWatch statusFrames_;
+    FrameWatch dataFrames_;
 };

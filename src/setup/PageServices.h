@@ -1,15 +1,18 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // What the setup pages ask of the main window: a logger command sent by its
 // code (0x03, 0x08, 0x0A), the acquisition settings saved, and the displays
-// reset after a sampling change. A missing service is skipped.
+// reset after a sampling change, and the scope window's title after a sonde
+// choice. A missing service is skipped.
 struct PageServices
 {
     std::function<void(std::uint8_t code)> sendCommand;
     std::function<void()> saveParameters;
     std::function<void()> resetDisplays;
+    std::function<void(const std::string& title)> setScopeTitle;
 
     void Send(std::uint8_t code) const
     {
@@ -25,6 +28,11 @@ struct PageServices
     {
         if (resetDisplays)
             resetDisplays();
+    }
+    void ScopeTitle(const std::string& title) const
+    {
+        if (setScopeTitle)
+            setScopeTitle(title);
     }
 };
 

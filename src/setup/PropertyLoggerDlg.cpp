@@ -48,6 +48,7 @@ bool CPropertyLoggerDlg::OnInitDialog()
     auto probe = std::make_unique<CPProbeDlg>(prefs_, usb_);
     winch_ = winch.get();
     probe_ = probe.get();
+    probe->SetServices(pageServices);
     AddPage(WinchTab, std::move(winch),
             {[this] { winch_->LoadValues(); }, [this] { winch_->SetTexts(); }, nullptr});
     AddPage(ProbeTab, std::move(probe), {[this] { probe_->UpdateVoltage(); }, nullptr, nullptr});

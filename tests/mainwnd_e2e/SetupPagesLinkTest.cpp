@@ -1,7 +1,7 @@
 #include <QWidget>
 #include <cstring>
 
-#include "MainWindowLinkFixture.h"
+#include "SetupPagesLinkFixture.h"
 #include "app/BlockSnapshots.h"
 #include "link/LoggerCommands.h"
 #include "platform/Controls.h"
@@ -25,59 +25,6 @@ class AcquisitionPage : public CPAcquisitionDlg
 {
 public:
     using CPAcquisitionDlg::OnControlNotify;
-};
-
-// The pages in a host beside the main window, which sends their commands
-// to the emulator; the logger streams time-mode frames with the sonde on.
-class SetupPagesLinkTest : public MainWindowWithEmulator
-{
-protected:
-    void SetUp() override
-    {
-        MainWindowWithEmulator::SetUp();
-        host_ = std::make_unique<QWidget>();
-        host_->resize(460, 360);
-        host_->show();
-    }
-    void TearDown() override
-    {
-        // The pages are the tests' own members, gone after the host.
-        for (QWidget* page : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            page->setParent(nullptr);
-        host_.reset();
-        MainWindowWithEmulator::TearDown();
-    }
-    CZEV_Dlg& StartStreaming()
-    {
-        CZEV_Dlg& window = OpenWindow();
-        EXPECT_TRUE(PumpUntil([] { return theApp.linkConnected.load(); }, 30000));
-        {
-            std::lock_guard lock(theApp.blocksMutex);
-            AcquisitionParams& params = *theApp.pParams;
-            params.recordingMode = RecModeTime;
-            params.timeInterval = 500;
-            params.traceLength = 1;
-        }
-        theApp.sondePowered = true;
-        window.usb.SendCmd8();
-        EXPECT_TRUE(PumpUntil([] { return SnapshotReadback().spectrumFrameSeq >= 2; }, 30000));
-        return window;
-    }
-    // The bytes of the last command of `code` the logger received.
-    std::vector<std::uint8_t> LastCommand(std::uint8_t code) const
-    {
-        std::vector<std::uint8_t> bytes;
-        for (const EmuCommandRecord& c : emu.Commands())
-            if (c.length > 0 && c.bytes[0] == code)
-                bytes.assign(c.bytes, c.bytes + std::min<std::uint32_t>(c.length, sizeof c.bytes));
-        return bytes;
-    }
-    template <typename Array> static std::vector<std::uint8_t> Bytes(const Array& command)
-    {
-        return std::vector<std::uint8_t>(command.begin(), command.end());
-    }
-
-    std::unique_ptr<QWidget> host_;
 };
 
 TEST_F(SetupPagesLinkTest, AGainChangeReachesTheLoggerIsVerifiedAndSaved)

@@ -1,0 +1,172 @@
+#include "SetupPagesLinkFixture.h"
+#include "link/LoggerCommands.h"
+#include "resources/ProbePageIds.h"
+#include "resources/WinchPageIds.h"
+#include "settings/Preferences.h"
+#include "setup/PProbeDlg.h"
+#include "setup/PWinchDlg.h"
+#include "setup/PropertyLoggerDlg.h"
+#include "ui/RenderCheck.h"
+
+namespace {
+
+class WinchPage : public CPWinchDlg
+{
+public:
+    using CPWinchDlg::CPWinchDlg;
+    using CPWinchDlg::OnControlNotify;
+};
+
+class ProbePage : public CPProbeDlg
+{
+public:
+    using CPProbeDlg::CPProbeDlg;
+    using CPProbeDlg::OnControlNotify;
+};
+
+constexpr const char* kWinchWarning = "Warning consigne error, ACK puley -Mode error";
+
+class WinchProbeLinkTest : public SetupPagesLinkTest
+{
+protected:
+    WinchPage& OpenWinchPage(CZEV_Dlg& window)
+    {
+        winch_ = std::make_unique<WinchPage>(window.loggerSetup->Prefs(), window.usb);
+        EXPECT_TRUE(winch_->Create(host_.get()));
+        winch_->LoadValues();
+        winch_->show();
+        return *winch_;
+    }
+    // Types a wheel into both fields and leaves each.
+    void EnterWheel(const char* pulses, const char* millimetres)
+    {
+        using namespace WinchPageId;
+        winch_->SetDlgItemText(Circumference, millimetres);
+        winch_->OnControlNotify(Circumference, EN_KILLFOCUS);
+        winch_->SetDlgItemText(Resolution, pulses);
+        winch_->OnControlNotify(Resolution, EN_KILLFOCUS);
+    }
+    // The scale of the last command 0x01 the logger received, -1 for none.
+    int LastSentScale() const
+    {
+        const std::vector<std::uint8_t> sent = LastCommand(0x01);
+        return sent.size() >= 6 ? sent[4] | (sent[5] << 8) : -1;
+    }
+    static Cmd1 ExpectedCmd1() { return BuildCmd1(SnapshotParams(), SnapshotSondes(), g_maxCountsPerCm); }
+
+    std::unique_ptr<WinchPage> winch_;
+};
+
+TEST_F(WinchProbeLinkTest, AWheelChangeReachesTheLoggerIsVerifiedAndSaved)
+{
+    CZEV_Dlg& window = Connect();
+    WinchPage& page = OpenWinchPage(window);
+    emu.ClearCommandLog();
+
+    EnterWheel("1200", "500.0");
+    ASSERT_TRUE(PumpUntil([&] { return LastSentScale() == 24576; }, 30000));
+    EXPECT_EQ(LastCommand(0x01), Bytes(ExpectedCmd1()));
+    EXPECT_EQ(SnapshotParams().encoderScale, 24576);
+    ASSERT_TRUE(PumpUntil([] { return SnapshotReadback().echoScaleReadback == 24576; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return !page.Verifying(); }, 30000));
+    EXPECT_EQ(page.VerifyRetries(), 0u);
+    EXPECT_EQ(boxes_->Count(), 0u);
+    const std::string config = ReadFile(Path(kConfigFileName));
+    EXPECT_NE(config.find("PulsResolution=1200"), std::string::npos);
+    EXPECT_NE(config.find("PulleysCircumference=5000"), std::string::npos);
+    SaveRender(host_->grab().toImage(), "winch_page_linked");
+}
+
+// The highest wheel the logger counts with: the page, command 0x01 and the
+// echo check agree on it, and on the refusal of one pulse more.
+TEST_F(WinchProbeLinkTest, TheWheelAtTheUpperBoundIsSentAndEchoedAndOnePulseMoreIsRefused)
+{
+    CZEV_Dlg& window = Connect();
+    WinchPage& page = OpenWinchPage(window);
+    EnterWheel("3212", "252.0");
+    // Half the scale above 250 counts per cm.
+    ASSERT_TRUE(PumpUntil([&] { return LastSentScale() == 65259; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return !page.Verifying(); }, 30000));
+    EXPECT_EQ(page.VerifyRetries(), 0u);
+    EXPECT_EQ(boxes_->Count(), 0u);
+
+    emu.ClearCommandLog();
+    page.SetDlgItemText(WinchPageId::Resolution, "3213");
+    page.OnControlNotify(WinchPageId::Resolution, EN_KILLFOCUS);
+    ASSERT_EQ(boxes_->Count(), 1u);
+    EXPECT_EQ(boxes_->Last().text, "Bad wheel/encoder combination");
+    EXPECT_EQ(page.GetDlgItemText(WinchPageId::Resolution), "3212");
+    EXPECT_EQ(SnapshotParams().pulsResolution, 3212);
+    // A status frame or two later, still nothing new went to the logger.
+    const std::uint32_t seen = SnapshotReadback().statusFrameSeq;
+    ASSERT_TRUE(PumpUntil([&] { return SnapshotReadback().statusFrameSeq >= seen + 2; }, 30000));
+    EXPECT_EQ(emu.CountCommands(0x01), 0);
+}
+
+TEST_F(WinchProbeLinkTest, AWheelTheLoggerIgnoresIsResentFiveTimesThenWarnedOnce)
+{
+    CZEV_Dlg& window = Connect();
+    WinchPage& page = OpenWinchPage(window);
+    emu.SetIgnoreCommand(0x01, 1);
+    emu.ClearCommandLog();
+
+    EnterWheel("1100", "500.0");
+    ASSERT_TRUE(PumpUntil([&] { return boxes_->Count() >= 1; }, 60000));
+    ASSERT_EQ(boxes_->Count(), 1u);
+    EXPECT_EQ(boxes_->Last().text, kWinchWarning);
+    EXPECT_FALSE(page.Verifying());
+    EXPECT_EQ(page.VerifyRetries(), 0u);
+    // One send and five resends by the page, besides those of the status
+    // decoder for each status frame whose echo differs.
+    EXPECT_GE(emu.CountCommands(0x01), 6);
+    EXPECT_NE(ReadFile(Path(kConfigFileName)).find("PulsResolution=1100"), std::string::npos);
+}
+
+TEST_F(WinchProbeLinkTest, AVoltageChangeReachesTheLoggerAndTheSondeTable)
+{
+    CZEV_Dlg& window = Connect();
+    ProbePage page(window.loggerSetup->Prefs(), window.usb);
+    ASSERT_TRUE(page.Create(host_.get()));
+    page.UpdateVoltage();
+    page.show();
+    emu.ClearCommandLog();
+
+    page.SetDlgItemText(ProbePageId::Voltage, "95");
+    page.OnControlNotify(ProbePageId::Voltage, EN_KILLFOCUS);
+    // A command 0x01 of the connection may still be on its way before it.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::vector<std::uint8_t> sent = LastCommand(0x01);
+            return sent.size() >= 7 && sent[6] == 95;
+        },
+        30000));
+    EXPECT_EQ(LastCommand(0x01), Bytes(BuildCmd1(SnapshotParams(), SnapshotSondes(), g_maxCountsPerCm)));
+    ASSERT_TRUE(PumpUntil([] { return SnapshotReadback().voltageReadback == 95; }, 30000));
+    EXPECT_NE(ReadFile(Path(kSondeTableFileName)).find("Voltage=95"), std::string::npos);
+    EXPECT_EQ(boxes_->Count(), 0u);
+    SaveRender(host_->grab().toImage(), "probe_page_linked");
+}
+
+TEST_F(WinchProbeLinkTest, AVoltageChangeWhilePoweredGoesAsCommand8)
+{
+    CZEV_Dlg& window = StartStreaming();
+    ProbePage page(window.loggerSetup->Prefs(), window.usb);
+    ASSERT_TRUE(page.Create(host_.get()));
+    page.UpdateVoltage();
+    emu.ClearCommandLog();
+
+    page.SetDlgItemText(ProbePageId::Voltage, "85");
+    page.OnControlNotify(ProbePageId::Voltage, EN_KILLFOCUS);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CountCommands(0x08) >= 1; }, 30000));
+    std::vector<std::uint8_t> expected;
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        expected = Bytes(theApp.pCmd8Buffer);
+    }
+    EXPECT_EQ(LastCommand(0x08), expected);
+    EXPECT_EQ(expected[4], 85);
+    EXPECT_EQ(emu.CountCommands(0x01), 0);
+    EXPECT_NE(ReadFile(Path(kSondeTableFileName)).find("Voltage=85"), std::string::npos);
+}
+
+} // namespace
