@@ -4,9 +4,11 @@
 
 #include "MainWindowFixture.h"
 #include "app/ZEV.h"
+#include "platform/MessageBox.h"
 #include "platform/PrinterRecorder.h"
 #include "resources/Menus.h"
 #include "resources/ProbeControlIds.h"
+#include "ui/PowerDlg.h"
 
 namespace {
 
@@ -28,7 +30,9 @@ protected:
 TEST_F(ScopeCommandTest, ProbeBarScopeButtonHidesAndShowsTheScope)
 {
     CZEV_Dlg& window = OpenWindow();
-    auto* button = qobject_cast<QAbstractButton*>(window.power->GetDlgItem(ProbeControlId::Scope));
+    auto* bar = dynamic_cast<CPowerDlg*>(window.power);
+    ASSERT_NE(bar, nullptr);
+    auto* button = qobject_cast<QAbstractButton*>(bar->GetDlgItem(ProbeControlId::Scope));
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return button->isEnabled(); }));
     ASSERT_TRUE(window.scope->isVisible());

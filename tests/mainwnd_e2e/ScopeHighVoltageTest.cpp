@@ -66,18 +66,21 @@ TEST_F(ScopeHighVoltageTest, ManualSpinAndAutomaticCompensationReachTheLogger)
     EXPECT_EQ(Cmd9Values(), (std::vector<int>{101, 102}));
     EXPECT_EQ(scope.GetDlgItemText(Voltage), " 951.0");
 
-    // Automatic: the table's value for the sonde's temperature reaches the
-    // logger once spectra report another high voltage.
+    // Automatic, with spectra flowing: the spectrum decoder sends the
+    // table's value for the sonde's temperature once the logger reports
+    // another high voltage.
     {
         std::lock_guard lock(theApp.blocksMutex);
         std::fill(g_ehtOffsets.begin(), g_ehtOffsets.end(), std::uint8_t{77});
     }
-    automatic->click();
-    EXPECT_EQ(g_autoTempOn, 1);
-    EXPECT_FALSE(spin->isEnabled());
     emu.SetClockRate(20.0);
     window.usb.SendCmd8();
     theApp.sondePowered = true;
+    ASSERT_TRUE(PumpUntil([&] { return scope.scope->SpectraCount() >= 2; }, 30000));
+    EXPECT_FALSE(Received(77));
+    automatic->click();
+    EXPECT_EQ(g_autoTempOn, 1);
+    EXPECT_FALSE(spin->isEnabled());
     EXPECT_TRUE(PumpUntil([&] { return Received(77); }, 30000));
     theApp.sondePowered = false;
 }
