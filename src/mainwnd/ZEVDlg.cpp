@@ -215,6 +215,7 @@ void CZEV_Dlg::ReloadMenuAndTexts()
         pMenu->DestroyMenu();
         pMenu->LoadMenu(MainMenu(), [this](int id) { OnCommand(id, 0); });
         SetMenu(pMenu);
+        ReapplyPrinterMenu();
     }
     if (theApp.linkState < 32)
         pMenu->EnableMenuItem(MenuId::NewLog, MF_GRAYED);

@@ -23,6 +23,7 @@
 #include "ui/DialogExt.h"
 #include "ui/Picture.h"
 #include "ui/PWideDlg.h"
+#include "ui/PrinterSelection.h"
 #include "ui/ProbeControlBar.h"
 
 class CDrawerKWBCtrl;
@@ -165,6 +166,7 @@ private:
     void ShowSampleSpectrum(const DisplayedSample& sample, int traceLength);
     void SelectPrinterAtStartup();
     void ApplyPrinterMenu(const struct PrinterMenuState& state);
+    void ReapplyPrinterMenu();
     void OnSetPrinter();
     void OnStackingAutoPrint();
 
@@ -184,4 +186,5 @@ private:
     ReplayBacklog replayBacklog_;
     bool startUpStopped_ = false;
     int serviceShortcuts_ = 0;
+    PrinterMenuState printerMenu_; // what the printer items of the menu show
 };

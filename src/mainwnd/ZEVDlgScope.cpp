@@ -39,6 +39,7 @@ void CZEV_Dlg::ToggleScopeWindow()
 {
     if (!scope)
         return;
+    scope->SetTitle(g_scopeTitle);
     if (scope->isVisible()) {
         scope->OnClose();
         scope->hide();
@@ -65,12 +66,20 @@ void CZEV_Dlg::SelectPrinterAtStartup()
 
 void CZEV_Dlg::ApplyPrinterMenu(const PrinterMenuState& state)
 {
+    printerMenu_ = state;
     const unsigned flags = state.printItemsEnabled ? MF_ENABLED : MF_GRAYED;
     pMenu->EnableMenuItem(MenuId::StackingAutoPrint, flags);
     const bool autoPrint = CPWideDlg::AutoPrintOn();
     pMenu->EnableMenuItem(MenuId::PrintScopePicture,
                           state.printItemsEnabled && !autoPrint ? MF_ENABLED : MF_GRAYED);
     pMenu->SetMenuItemText(MenuId::SetPrinter, state.setPrinterText);
+}
+
+// A freshly loaded menu knows nothing of the printer found earlier.
+void CZEV_Dlg::ReapplyPrinterMenu()
+{
+    ApplyPrinterMenu(printerMenu_);
+    pMenu->CheckMenuItem(MenuId::StackingAutoPrint, CPWideDlg::AutoPrintOn() ? MF_CHECKED : MF_UNCHECKED);
 }
 
 void CZEV_Dlg::OnSetPrinter()

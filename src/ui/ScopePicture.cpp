@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cstdio>
 
 #include "ui/ScopeScale.h"
@@ -38,6 +39,15 @@ void WriteText(QPainter& painter, int x, int y, const QString& text, HAlign h, V
     const int left = h == HAlign::Left ? x : h == HAlign::Centre ? x - width / 2 : x - width;
     const int baseline = v == VAlign::Top ? y + metrics.ascent() : y - metrics.descent();
     painter.drawText(left, baseline, text);
+}
+
+// An energy label centred on `x`, moved inwards where it would be cut at an
+// edge: a cut "60 keV" reads as another energy.
+void WriteEnergyLabel(QPainter& painter, int x, const QString& text, int width)
+{
+    const int half = QFontMetrics(painter.font()).horizontalAdvance(text) / 2 + 1;
+    const int centre = std::max(half, std::min(x, width - half));
+    WriteText(painter, centre, 0, text, HAlign::Centre, VAlign::Top);
 }
 
 QString Format(const char* format, double value)
@@ -84,15 +94,15 @@ void DrawEnergyAxis(QPainter& painter, int width, int height)
     static const char* const kLabels[5] = {"0.5 MeV", "1 MeV", "1.5 MeV", "2 MeV", "2.5 MeV"};
     painter.setFont(ScopeFont(14));
     painter.setPen(QColor(ScopeColour::EnergyLabel));
-    WriteText(painter, 20, 0, QStringLiteral("60 keV"), HAlign::Centre, VAlign::Top);
+    WriteEnergyLabel(painter, 20, QStringLiteral("60 keV"), width);
     for (int j = 0; j < 5; ++j) {
         const int x = EnergyX(0.5 * (j + 1), width);
         painter.setPen(QColor(ScopeColour::Grid));
         painter.drawLine(x, 8, x, height);
         painter.setPen(QColor(ScopeColour::EnergyLabel));
-        WriteText(painter, x + 4, 0, QString::fromLatin1(kLabels[j]), HAlign::Centre, VAlign::Top);
+        WriteEnergyLabel(painter, x + 4, QString::fromLatin1(kLabels[j]), width);
     }
-    WriteText(painter, width - 15, 0, QStringLiteral("3 MeV"), HAlign::Centre, VAlign::Top);
+    WriteEnergyLabel(painter, width - 15, QStringLiteral("3 MeV"), width);
 }
 
 void DrawCursor(QPainter& painter, int level, int width, int height)
