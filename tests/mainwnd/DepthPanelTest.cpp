@@ -6,8 +6,11 @@
 #include "MainWindowFixture.h"
 #include "app/AcquisitionTiming.h"
 #include "app/BlockSnapshots.h"
+#include "app/SharedBlocks.h"
+#include "platform/WindowPlacement.h"
 #include "resources/DepthPanelIds.h"
 #include "resources/RecordingModeIds.h"
+#include "settings/Preferences.h"
 #include "ui/ColorStaticST.h"
 #include "ui/DephtDlg.h"
 #include "ui/GraphicCounterCtrl.h"
@@ -40,10 +43,11 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    // Frames arrive; the logger reports `mode` and the cable runs at `speed`.
+    // Data frames arrive (not status frames alone, which restart the count
+    // average); the logger reports `mode` and the cable runs at `speed`.
     static void Live(int mode, double depth, double speed)
     {
-        theApp.linkState = 16;
+        theApp.linkState = 17;
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pReadback->status = static_cast<std::uint8_t>(mode);
         theApp.pSample->depth = depth;
@@ -115,15 +119,19 @@ TEST_F(DepthPanelTest, TheDepthIsShownLessTheSondeLengthUnlessTheReferenceIsRaw)
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pSondes->sondeLength = 300;
     }
-    Live(RecModeDown, 15.5, 2.0);
+    // The tick may meanwhile see the link's own state: the values are put
+    // on the counters again each time round.
+    const auto shows = [&](bool raw, const std::string& text) {
+        return PumpUntil([&] {
+            Live(RecModeDown, 15.5, 2.0);
+            theApp.depthReferenceRaw = raw;
+            panel->PutDataOnScreen();
+            return panel->depthCounter->Text().find(text) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(shows(false, "12.50")) << panel->depthCounter->Text();
+    EXPECT_TRUE(shows(true, "15.50")) << panel->depthCounter->Text();
     theApp.depthReferenceRaw = false;
-    panel->PutDataOnScreen();
-    ASSERT_TRUE(PumpUntil([&] { return panel->depthCounter->Text().find("12.50") != std::string::npos; }))
-        << panel->depthCounter->Text();
-    theApp.depthReferenceRaw = true;
-    panel->PutDataOnScreen();
-    ASSERT_TRUE(PumpUntil([&] { return panel->depthCounter->Text().find("15.50") != std::string::npos; }))
-        << panel->depthCounter->Text();
 }
 
 TEST_F(DepthPanelTest, TheCountRateIsTheMeanOfTheLastCounts)
@@ -304,6 +312,30 @@ TEST_F(DepthPanelTest, ThePanelRendersWithItsCountersAndPaletteStrip)
     // The strip runs from the table's lowest level to its highest.
     EXPECT_NE(picture.pixel(strip.left() + 3, strip.center().y()),
               picture.pixel(strip.right() - 3, strip.center().y()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DepthPanelTest, TheMagnifiersPlaceReachesTheWindowStateFile)
+{
+    CBigDepth& magnifier = panel->bigDepth;
+    magnifier.ShowMagnifier();
+    ASSERT_TRUE(PumpUntil([&] { return magnifier.isVisible(); }));
+    const WindowPlacement centred = GetWindowPlacement(magnifier);
+    magnifier.move(centred.left + 60, centred.top + 25);
+    ASSERT_TRUE(PumpUntil([&] { return GetWindowPlacement(magnifier).left == centred.left + 60; }));
+    magnifier.OnCancel();
+    window->prefs.Save();
+    const std::string bytes = ReadFile(Path(kWindowStateFileName));
+    ASSERT_FALSE(bytes.empty());
+    const WindowStates read = DecodeWindowStates(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_EQ(read.depthMagnifier.left, centred.left + 60);
+    EXPECT_EQ(read.depthMagnifier.top, centred.top + 25);
+    EXPECT_GE(read.depthMagnifier.length, 1);
+    EXPECT_LE(read.depthMagnifier.length, 999);
 }
 
 } // namespace

@@ -75,8 +75,14 @@ TEST_F(DepthLogLinkTest, TheFormationsLayersShowAsChangingColoursWhileTheWinchMo
     // Through the clean sand of 0 to 8 m into the shale of 8 to 13 m.
     ASSERT_TRUE(PumpUntil([&] { return winchDepth() >= 12.5; }, 30000)) << winchDepth();
     setWinchSpeed(0.0);
-    const double lastDepth = g_lastLogPointDepth.load();
-    ASSERT_TRUE(PumpUntil([&] { return window.drawer->refreshTimer == 0; }, 30000));
+    // Every step decoded is drawn before the image is read.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return std::abs(window.Shown().lastDepth - g_lastLogPointDepth.load()) < 1e-6 &&
+                   window.drawer->refreshTimer == 0;
+        },
+        30000));
+    const double lastDepth = window.Shown().lastDepth;
     EXPECT_GE(window.Shown().acquired, 40u);
     EXPECT_GT(lastDepth, 11.0);
 
