@@ -12,6 +12,7 @@
 #include "resources/RecordingModeIds.h"
 #include "settings/Preferences.h"
 #include "ui/ColorStaticST.h"
+#include "ui/CountDisplay.h"
 #include "ui/DephtDlg.h"
 #include "ui/GraphicCounterCtrl.h"
 #include "ui/RecordingModeDlg.h"
@@ -71,6 +72,15 @@ protected:
         return panel->countCounter->Text();
     }
 
+    // The panel as it looks now, with the counters drawn at once rather
+    // than on their timers, which the tick could overtake.
+    QImage Picture() const
+    {
+        for (CGraphicCounterCtrl* counter : {panel->depthCounter, panel->speedCounter, panel->countCounter})
+            counter->Draw();
+        return panel->grab().toImage();
+    }
+
     CZEV_Dlg* window = nullptr;
     CDephtDlg* panel = nullptr;
 };
@@ -109,8 +119,7 @@ TEST_F(DepthPanelTest, TheSpeedTurnsFromYellowThroughOrangeToABlinkingRed)
     Live(RecModeDown, 12.0, max + 2.0);
     panel->PutDataOnScreen();
     EXPECT_EQ(panel->speedCounter->BlinkPeriod(), 500u);
-    ASSERT_TRUE(PumpUntil([&] { return panel->speedCounter->Text() != ""; }));
-    SaveRender(panel->grab().toImage(), "depth_panel_over_speed");
+    SaveRender(Picture(), "depth_panel_over_speed");
 }
 
 TEST_F(DepthPanelTest, TheDepthIsShownLessTheSondeLengthUnlessTheReferenceIsRaw)
@@ -306,7 +315,10 @@ TEST_F(DepthPanelTest, ThePanelRendersWithItsCountersAndPaletteStrip)
         return panel->depthCounter->Text().find("123.45") != std::string::npos &&
                panel->countCounter->Text() != "";
     }));
-    const QImage picture = panel->grab().toImage();
+    Live(RecModeDown, 123.45, 3.0);
+    panel->PutDataOnScreen();
+    panel->UpdateCountDisplay();
+    const QImage picture = Picture();
     SaveRender(picture, "depth_panel");
     const QRect strip = panel->GetDlgItem(DepthPanelId::PaletteStrip)->geometry();
     // The strip runs from the table's lowest level to its highest.

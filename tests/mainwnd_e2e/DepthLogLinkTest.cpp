@@ -7,6 +7,7 @@
 #include "MainWindowLinkFixture.h"
 #include "app/BlockSnapshots.h"
 #include "app/SharedBlocks.h"
+#include "settings/SettingsGlobals.h"
 #include "ui/DrawerKWBCtrl.h"
 #include "ui/RenderCheck.h"
 
@@ -68,6 +69,7 @@ TEST_F(DepthLogLinkTest, TheFormationsLayersShowAsChangingColoursWhileTheWinchMo
         params.vScale = 500; // one row per 10 cm step
     }
     theApp.directionDown = true;
+    g_scopeMaximumLevel = 1; // logarithmic: weak and strong beds both within the colour table
     window.usb.SendCmd8();
     ASSERT_TRUE(PumpUntil([&] { return loggerMode() == RecModeDown; }, 30000));
     emu.SetClockRate(10.0);
