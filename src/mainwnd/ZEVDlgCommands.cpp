@@ -16,11 +16,11 @@
 #include "platform/WorkerThread.h"
 #include "resources/Menus.h"
 #include "settings/Ini.h"
-#include "setup/PropertyLoggerDlg.h"
 #include "ui/DephtDlg.h"
 #include "ui/DrawerKWBCtrl.h"
 #include "ui/HeaderDlg.h"
 #include "ui/RecordingModeDlg.h"
+#include "setup/PropertyLoggerDlg.h"
 
 namespace fs = std::filesystem;
 

@@ -260,6 +260,8 @@ TEST_F(DepthPanelTest, TheMagnifierShowsAReplayOnlyWhileThePlayerRuns)
     ASSERT_TRUE(PumpUntil([&] { return magnifier.depthCounter->Text().find("42.25") != std::string::npos; }));
     EXPECT_EQ(magnifier.depthCounter->TextColor(), kPaleCyan);
     EXPECT_EQ(magnifier.speedCounter->Text(), "");
+    magnifier.depthCounter->Draw();
+    magnifier.speedCounter->Draw();
     SaveRender(magnifier.grab().toImage(), "depth_magnifier_replay");
     theApp.pStateFlags->playerRunning = false; // paused
     magnifier.Refresh();
