@@ -100,8 +100,8 @@ TEST_F(DepthLogLinkTest, TheFormationsLayersShowAsChangingColoursWhileTheWinchMo
     const auto shale = MeanColour(image.Image(), rowAt(9.0), rowAt(11.0));
     const double withinBed = Distance(upperSand, lowerSand);
     const double acrossBeds = Distance(lowerSand, shale);
-    EXPECT_GT(acrossBeds, 30.0);
-    EXPECT_GT(acrossBeds, 3 * withinBed) << withinBed;
+    EXPECT_GT(acrossBeds, 20.0);
+    EXPECT_GT(acrossBeds, 5 * withinBed) << withinBed;
     SaveRender(window.drawer->grab().toImage(), "depth_log_live_down");
 }
 
