@@ -353,3 +353,19 @@ TEST_F(DepthPanelTest, TheMagnifiersPlaceReachesTheWindowStateFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DepthPanelTest, TheDepthReferenceTogglesLiveButNotDuringAReplay)
+{
+    theApp.depthReferenceRaw = true;
+    panel->OnDoubleClick(DepthPanelId::DepthReference);
+    EXPECT_FALSE(theApp.depthReferenceRaw.load());
+    panel->OnDoubleClick(DepthPanelId::DepthReference);
+    EXPECT_TRUE(theApp.depthReferenceRaw.load());
+    g_playerMode = true;
+    panel->OnDoubleClick(DepthPanelId::DepthReference);
+    EXPECT_TRUE(theApp.depthReferenceRaw.load());
+}
+
+} // namespace
