@@ -40,6 +40,7 @@ protected:
     void TearDown() override
     {
         theApp.linkState = 0;
+        theApp.depthReferenceRaw = false;
         g_playerMode = false;
         MainWindowTest::TearDown();
     }
