@@ -166,6 +166,7 @@ bool CZEV_Dlg::CreateDepthPanel()
     depthPanel->setDepthDlg.sendSetDepth = [this] { usb.SendCmd2(); };
     depthPanel->resetDisplays = [this] { ResetDisplays(false, false); };
     depthPanel->saveParameters = [this] { prefs.SaveParameters(); };
+    depthPanel->runRecordingMode = [this] { RunRecordingModeDialog(); };
     if (!depthPanel->Create(Client()))
         return false;
     g_hwndDepthPanel = depthPanel->GetSafeHwnd();

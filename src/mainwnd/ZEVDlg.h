@@ -62,6 +62,7 @@ public:
     void OnExportLas();
     void OnExportSEG2();
     bool SelectNewLogFile();
+    void RunRecordingModeDialog();
     void ResetDisplays(bool restartDepth, bool clearCounters) override;
     // The record just read from a run data file; any thread.
     void DisplayReplaySample(std::span<const std::uint8_t> buffer1) override;

@@ -280,14 +280,18 @@ void CZEV_Dlg::StartNewLog()
     g_newLogSetup = false;
 }
 
+// Also the depth panel's display variant, which sends the mode at once.
+void CZEV_Dlg::RunRecordingModeDialog()
+{
+    CPRecordingMode modeDialog(this);
+    modeDialog.sendCmd8 = [this] { usb.SendCmd8(); };
+    modeDialog.resetDisplays = [this] { ResetDisplays(true, true); };
+    modeDialog.DoModal();
+}
+
 bool CZEV_Dlg::SelectNewLogFile()
 {
-    {
-        CPRecordingMode modeDialog(this);
-        modeDialog.sendCmd8 = [this] { usb.SendCmd8(); };
-        modeDialog.resetDisplays = [this] { ResetDisplays(true, true); };
-        modeDialog.DoModal();
-    }
+    RunRecordingModeDialog();
     prefs.LoadSondes();
     PathSettings& paths = *theApp.pPaths;
     bool folderFound = false;

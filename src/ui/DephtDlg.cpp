@@ -188,8 +188,10 @@ void CDephtDlg::OnDoubleClick(int id)
 
 void CDephtDlg::OnRecordingMode()
 {
+    theApp.recModeDisplayVariant = true;
     if (runRecordingMode)
         runRecordingMode();
+    theApp.recModeDisplayVariant = false;
     std::lock_guard lock(theApp.blocksMutex);
     g_lastLogPointDepth = theApp.pAcqState->liveDepth;
 }

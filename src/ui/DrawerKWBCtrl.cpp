@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/BlockSnapshots.h"
@@ -14,19 +15,22 @@
 #include "platform/MessageBox.h"
 #include "settings/SettingsGlobals.h"
 #include "ui/CountDisplay.h"
+#include "ui/PrinterFont.h"
 
 namespace {
 
 constexpr int kReplayRefreshMs = 100;
 
-// Courier New of 10 points at the screen's vertical resolution.
+// Courier New of 10 points at the screen's vertical resolution, made as the
+// printed pages make theirs.
 QFont LabelFont(const QWidget& window)
 {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    const double dpi = window.screen() ? window.screen()->logicalDotsPerInchY() : 96.0;
-    font.setPixelSize(static_cast<int>(10.0 * dpi / 72.0 + 0.5));
-    return font;
+    PrintDeviceInfo screen;
+    screen.dpiY =
+        static_cast<int>(std::lround(window.screen() ? window.screen()->logicalDotsPerInchY() : 96.0));
+    PrinterFont font;
+    CreatePrinterFont(font, 10, "Courier New", screen);
+    return font.font;
 }
 
 LogRowSettings CurrentRowSettings()

@@ -59,6 +59,7 @@ public:
     void Draw();
 
     const std::string& Text() const { return text_; }
+    COLORREF TextColor() const { return textColor_; }
     int Alignment() const { return alignment_; }
     double WidthFactor() const { return widthFactor_; }
     bool IsBlinking() const { return blinking_; }
