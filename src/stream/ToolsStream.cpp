@@ -253,6 +253,7 @@ bool CToolsStream::TakeStatusFrame(std::span<const std::uint8_t> record, bool& e
     rb.intervalReadback = le::U16(record, 8);
     rb.newDataFrame = 0;
     rb.newFrame = 1;
+    ++rb.statusFrameSeq;
 
     const auto& cmd1 = theApp.pCmd1Buffer;
     echoDiffers = record[1] != cmd1[2] || record[2] != cmd1[3] || record[3] != cmd1[4] ||
