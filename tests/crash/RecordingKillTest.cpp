@@ -111,8 +111,8 @@ ChildRun StartChild(const std::string& path, std::int32_t baseCm)
     return {pid, fds[0]};
 }
 
-// Reads report lines until `wanted` were seen or the child ended; gives the
-// count.
+// Reads report lines until at least `wanted` were seen or the child ended;
+// gives the count (more may have come in the last read).
 std::int64_t ReadReports(int fd, std::int64_t wanted)
 {
     std::int64_t count = 0;
@@ -176,7 +176,7 @@ TEST(RecordingKill, EveryAcceptedRecordSurvivesAKillAndTheNextRunAppends)
         ASSERT_GT(child.pid, 0);
         const std::int64_t wanted = recordsBeforeKill(random);
         std::int64_t accepted = ReadReports(child.reportFd, wanted);
-        ASSERT_EQ(accepted, wanted) << "the child ended early in run " << run;
+        ASSERT_GE(accepted, wanted) << "the child ended early in run " << run;
         // Anywhere in the writing: between records, in the middle of one.
         std::this_thread::sleep_for(std::chrono::microseconds(extraMicroseconds(random)));
         ::kill(child.pid, SIGKILL);
