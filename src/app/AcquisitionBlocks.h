@@ -116,6 +116,7 @@ struct LoggerReadback
     // frame never hides it from another.
     std::uint32_t dataFrameSeq = 0;
     std::uint32_t spectrumFrameSeq = 0;
+    // Status frames decoded so far, counted alike.
     std::uint32_t statusFrameSeq = 0;
 };
 

@@ -72,6 +72,7 @@ public:
     void SetMainStatusText(const std::string& text) override;
     void SendCmd8() override;
     void SendCmd0() override;
+    void AutoPrintScope() override;
     // What the Logger Setup pages ask of this window: commands, saving, resets.
     PageServices SetupPageServices();
 

@@ -1,5 +1,6 @@
 #include "app/ZEV.h"
 #include "mainwnd/ZEVDlg.h"
+#include "ui/PWideDlg.h"
 #include "ui/PowerDlg.h"
 
 void CZEV_Dlg::CreateProbeControlBar()
@@ -39,4 +40,10 @@ void CZEV_Dlg::SendCmd8()
 void CZEV_Dlg::SendCmd0()
 {
     usb.SendCmd0();
+}
+
+void CZEV_Dlg::AutoPrintScope()
+{
+    if (scope)
+        scope->PrintScope(true);
 }

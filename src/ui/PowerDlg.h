@@ -87,6 +87,7 @@ private:
     void OnPowerOnEcho();
     void OnPowerOffStep();
     bool WaitingForFrame();
+    void TakeFramesSeen();
     bool OpenRunDataFile(bool stacking);
     void PatchStartKeys();
     void CloseRunDataFile();
@@ -114,6 +115,8 @@ private:
     bool pauseBlinkActive_ = false;
     int powerRetries_ = 0;
     int powerOffRetries_ = 0;
+    // Frames decoded when the power sequences last looked or sent.
+    std::uint32_t framesSeen_ = 0;
     int recordingMode_ = 0;
     std::unique_ptr<RunFileSyncer> syncer_;
 

@@ -18,12 +18,6 @@ constexpr unsigned kWaitFrameMs = 64;
 constexpr unsigned kPowerOnResendMs = 200;
 constexpr unsigned kPowerOffResendMs = 500;
 
-void ClearNewFrame()
-{
-    std::lock_guard lock(theApp.blocksMutex);
-    theApp.pReadback->newFrame = 0;
-}
-
 } // namespace
 
 void CPowerDlg::OnBnClickedPower()
@@ -53,7 +47,7 @@ void CPowerDlg::PowerOff()
     g_powerChangePending = true;
     KillTimer(kPowerOnTimer);
     if (!IsTimerActive(kPowerOffTimer)) {
-        ClearNewFrame();
+        TakeFramesSeen();
         Arm(kPowerOffTimer, 100);
         powerOffRetries_ = 0;
     }
@@ -87,7 +81,7 @@ void CPowerDlg::PowerOn()
     shownPowered_ = true;
     g_powerChangePending = true;
     if (!IsTimerActive(kPowerOnTimer)) {
-        ClearNewFrame();
+        TakeFramesSeen();
         Arm(kPowerOnTimer, 50);
         powerOffRetries_ = 0;
     }
@@ -96,12 +90,23 @@ void CPowerDlg::PowerOn()
     theApp.sondePowered = shownPowered_;
 }
 
+void CPowerDlg::TakeFramesSeen()
+{
+    framesSeen_ = FramesDecoded(SnapshotReadback());
+}
+
+// A frame decoded while a command is still in flight tells nothing of it.
 bool CPowerDlg::WaitingForFrame()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    const bool waiting = theApp.txLength > 0 || theApp.pReadback->newFrame == 0;
-    if (waiting)
-        theApp.pReadback->newFrame = 0;
+    std::uint32_t decoded = 0;
+    bool inFlight = false;
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        decoded = FramesDecoded(*theApp.pReadback);
+        inFlight = theApp.txLength > 0;
+    }
+    const bool waiting = inFlight || decoded == framesSeen_;
+    framesSeen_ = decoded;
     return waiting;
 }
 
@@ -130,7 +135,7 @@ void CPowerDlg::OnPowerOnModeZero()
     }
     if (!IsTimerActive(kPowerOffTimer))
         Arm(kPowerOnTimer, kPowerOnResendMs);
-    ClearNewFrame();
+    TakeFramesSeen();
     host_.SendCmd8();
     g_validFrameCount = 0;
     theApp.errorFrameCount = 0;
@@ -151,7 +156,7 @@ void CPowerDlg::OnPowerOnEcho()
         return;
     }
     if (powerRetries_ < kPowerOnMaxRetries) {
-        ClearNewFrame();
+        TakeFramesSeen();
         if (!IsTimerActive(kPowerOffTimer))
             Arm(kPowerOnTimer, kPowerOnResendMs);
         host_.SendCmd8();
@@ -180,7 +185,7 @@ void CPowerDlg::OnPowerOffStep()
     }
     if (powerRetries_ < kPowerOffFirstRetries || powerOffRetries_ < kPowerOffMoreRetries) {
         Arm(kPowerOffTimer, kPowerOffResendMs);
-        ClearNewFrame();
+        TakeFramesSeen();
         ++(powerRetries_ < kPowerOffFirstRetries ? powerRetries_ : powerOffRetries_);
     } else {
         powerRetries_ = 0;

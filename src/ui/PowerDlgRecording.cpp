@@ -106,6 +106,7 @@ void CPowerDlg::PatchEndKeys(bool stacking)
     if (!stacking)
         return;
     PatchHeaderStackingCount(headerPath, g_stackCount.load());
+    host_.AutoPrintScope();
     {
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pParams->recordingMode = RecModeTime;

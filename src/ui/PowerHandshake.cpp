@@ -44,3 +44,8 @@ std::string OrderRefusedMessage(const Cmd8& sent, const LoggerReadback& readback
                         readback.intervalReadback);
     return message;
 }
+
+std::uint32_t FramesDecoded(const LoggerReadback& readback)
+{
+    return readback.statusFrameSeq + readback.dataFrameSeq;
+}

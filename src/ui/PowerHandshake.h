@@ -13,6 +13,11 @@ constexpr int kPowerOffMoreRetries = 4;
 // The logger's mode: the low nibble of its status byte (0: not acquiring).
 int LoggerMode(const LoggerReadback& readback);
 
+// Frames of any kind decoded so far: moves on with every status, depth or
+// spectrum frame, so the power sequences tell a frame newer than the one they
+// saw without taking the news of it from any other reader.
+std::uint32_t FramesDecoded(const LoggerReadback& readback);
+
 // True when the logger echoes the voltage, drive, gain and interval of the
 // command 0x08 last sent.
 bool EchoMatchesCmd8(const Cmd8& sent, const LoggerReadback& readback);

@@ -31,4 +31,7 @@ public:
     virtual void DisplayReplaySample(std::span<const std::uint8_t> buffer1) = 0;
     virtual void SendCmd8() = 0;
     virtual void SendCmd0() = 0;
+    // The scope picture printed as at the end of a stacking run: only while
+    // the operator asked for the automatic print.
+    virtual void AutoPrintScope() {}
 };

@@ -1,0 +1,313 @@
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "MainWindowLinkFixture.h"
+#include "app/BlockSnapshots.h"
+#include "app/RunFiles.h"
+#include "platform/PrinterRecorder.h"
+#include "settings/Ini.h"
+#include "settings/SettingsGlobals.h"
+#include "stream/RunFileReader.h"
+#include "stream/ToolsStream.h"
+#include "ui/PWideDlg.h"
+#include "ui/PowerDlg.h"
+
+namespace {
+
+// The sonde power and the recording, driven from the probe-control bar as the
+// operator drives them, against the emulated logger through the real link.
+class PowerRecordLinkTest : public MainWindowWithEmulator
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowWithEmulator::SetUp();
+        setWinchSpeed =
+            reinterpret_cast<decltype(&::EmuSetWinchSpeed)>(dlsym(emu.module, "EmuSetWinchSpeed"));
+        loggerMode = reinterpret_cast<decltype(&::EmuGetLoggerMode)>(dlsym(emu.module, "EmuGetLoggerMode"));
+        ASSERT_NE(setWinchSpeed, nullptr);
+        ASSERT_NE(loggerMode, nullptr);
+    }
+
+    // The window with a sonde chosen, the logger's status frames arriving
+    // four times as fast as in the field, and the command log empty.
+    CPowerDlg& ConnectedBar()
+    {
+        CZEV_Dlg& window = OpenWindow();
+        auto* bar = dynamic_cast<CPowerDlg*>(window.power);
+        EXPECT_NE(bar, nullptr);
+        {
+            std::lock_guard lock(theApp.blocksMutex);
+            theApp.pSondes->currentIndex = 0;
+            theApp.pSondes->records[0].SerialNumber = 1;
+        }
+        emu.SetClockRate(4.0);
+        EXPECT_TRUE(PumpUntil([] { return theApp.linkConnected && theApp.linkState >= 4; }, 30000));
+        emu.ClearCommandLog();
+        return *bar;
+    }
+
+    // Presses the power button once its debounce has run out.
+    static void PressPower(CPowerDlg& bar)
+    {
+        ASSERT_TRUE(PumpUntil([&] { return !bar.IsTimerActive(CPowerDlg::kDebounceTimer); }, 10000));
+        bar.OnBnClickedPower();
+    }
+
+    void PowerOn(CPowerDlg& bar)
+    {
+        PressPower(bar);
+        ASSERT_TRUE(PumpUntil([&] { return !g_powerChangePending && loggerMode() == RecModeTime; }, 30000));
+        ASSERT_TRUE(bar.ShownPowered());
+    }
+
+    // The order of commands of one code the logger received: whether it acted
+    // on each.
+    std::vector<bool> Applied(std::uint8_t code) const
+    {
+        std::vector<bool> applied;
+        for (const EmuCommandRecord& record : emu.Commands())
+            if (record.bytes[0] == code)
+                applied.push_back(record.applied == 1);
+        return applied;
+    }
+
+    std::string Boxes() const
+    {
+        std::string texts;
+        for (const RecordedMessageBox& box : boxes_->Boxes())
+            texts += box.text + "|";
+        return texts;
+    }
+
+    decltype(&::EmuSetWinchSpeed) setWinchSpeed = nullptr;
+    decltype(&::EmuGetLoggerMode) loggerMode = nullptr;
+};
+
+TEST_F(PowerRecordLinkTest, PowerOnSendsTheAcquisitionCommandUntilTheLoggerEchoesIt)
+{
+    CPowerDlg& bar = ConnectedBar();
+    PowerOn(bar);
+    const std::vector<bool> sent = Applied(0x08);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_TRUE(sent.back());
+    // Once the echo matched, no further resend.
+    const std::size_t afterEcho = sent.size();
+    EXPECT_TRUE(PumpUntil([] { return SnapshotReadback().dataFrameSeq >= 8; }, 30000));
+    EXPECT_EQ(Applied(0x08).size(), afterEcho);
+    EXPECT_EQ(bar.PowerRetries(), 0);
+    EXPECT_TRUE(theApp.sondePowered);
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(PowerRecordLinkTest, ALoggerThatIgnoresTheCommandGetsTenResendsThenTheRefusal)
+{
+    CPowerDlg& bar = ConnectedBar();
+    emu.SetIgnoreCommand(0x08, 1);
+    PressPower(bar);
+    ASSERT_TRUE(PumpUntil([&] { return !boxes_->Boxes().empty(); }, 30000));
+    EXPECT_EQ(boxes_->Boxes().front().text, "Order refused !!!");
+    EXPECT_EQ(Applied(0x08), std::vector<bool>(10, false));
+    // The refusal powers off; the logger already reports mode 0, so nothing more goes out.
+    ASSERT_TRUE(PumpUntil([&] { return !g_powerChangePending && !bar.ShownPowered(); }, 30000));
+    EXPECT_FALSE(theApp.sondePowered);
+    EXPECT_EQ(Applied(0x08).size(), 10u);
+    EXPECT_TRUE(Applied(0x00).empty());
+}
+
+TEST_F(PowerRecordLinkTest, AnEchoThatDiffersIsNamedInTheRefusalAndPowerGoesOff)
+{
+    CPowerDlg& bar = ConnectedBar();
+    // The logger's status frames echo the voltage of the last command 0x01
+    // it took: it takes one with another voltage than the sonde's, then no
+    // more, so the voltage that 0x08 asks for is never echoed.
+    int voltage = 0;
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        voltage = theApp.pSondes->voltage;
+        theApp.pSondes->voltage = voltage - 5;
+    }
+    const int echoed = voltage - 5;
+    window_->usb.SendCmd1();
+    ASSERT_TRUE(PumpUntil([&] { return SnapshotReadback().voltageReadback == echoed; }, 30000));
+    emu.SetIgnoreCommand(0x01, 1);
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        theApp.pSondes->voltage = voltage;
+    }
+    PressPower(bar);
+    ASSERT_TRUE(PumpUntil([&] { return !boxes_->Boxes().empty(); }, 30000));
+    EXPECT_EQ(boxes_->Boxes().front().text, "Order refused !!!\nVoltage setting -> send " +
+                                                std::to_string(voltage) + "V ReadBack " +
+                                                std::to_string(echoed) + "V \n");
+    EXPECT_EQ(Applied(0x08).size(), 10u);
+    ASSERT_TRUE(PumpUntil([&] { return !g_powerChangePending && loggerMode() == 0; }, 30000));
+    EXPECT_FALSE(bar.ShownPowered());
+    EXPECT_FALSE(Applied(0x00).empty());
+}
+
+TEST_F(PowerRecordLinkTest, PowerOffResendsTheStopUntilTheLoggerStops)
+{
+    CPowerDlg& bar = ConnectedBar();
+    PowerOn(bar);
+    emu.SetIgnoreCommand(0x00, 1);
+    emu.ClearCommandLog();
+    PressPower(bar);
+    EXPECT_FALSE(bar.ShownPowered());
+    ASSERT_TRUE(PumpUntil([&] { return Applied(0x00).size() >= 3; }, 30000));
+    EXPECT_EQ(loggerMode(), RecModeTime);
+    emu.SetIgnoreCommand(0x00, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !g_powerChangePending && loggerMode() == 0; }, 30000));
+    const std::vector<bool> sent = Applied(0x00);
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_TRUE(sent.back());
+    EXPECT_GE(std::count(sent.begin(), sent.end(), false), 3);
+    EXPECT_TRUE(theApp.powerOffDone);
+    EXPECT_TRUE(Applied(0x08).empty());
+    EXPECT_EQ(Boxes(), "");
+}
+
+struct RecordingCase
+{
+    const char* name;
+    int mode;
+    double winchMetresPerMinute;
+    int loggerMode;
+    int headerMode;
+};
+
+std::ostream& operator<<(std::ostream& out, const RecordingCase& c)
+{
+    return out << c.name;
+}
+
+class RecordingLinkTest : public PowerRecordLinkTest, public testing::WithParamInterface<RecordingCase>
+{
+protected:
+    static int HeaderInt(const std::string& section, const std::string& key)
+    {
+        CIni ini(SnapshotPaths().headerPath, 0);
+        return ini.GetInt(section, key, -999999);
+    }
+
+    // Powers the sonde, sets the recording mode, starts the winch and starts
+    // the recording as the new-log chain does once the header is written.
+    CPowerDlg& StartRecordingRun(const RecordingCase& c)
+    {
+        CPowerDlg& bar = ConnectedBar();
+        PowerOn(bar);
+        {
+            std::lock_guard lock(theApp.blocksMutex);
+            theApp.pPaths->dataPath = Path("run.dat");
+            theApp.pPaths->headerPath = Path("run.hed");
+            AcquisitionParams& params = *theApp.pParams;
+            params.recordingMode = c.mode;
+            params.depthInterval = 10;
+            params.timeInterval = 250;
+            theApp.pWellHeader->LogMode = c.headerMode;
+        }
+        WriteFile(Path("run.hed"), "[WellInfo]\nEndDepth=-1\n");
+        g_maxStackingCount = 4;
+        setWinchSpeed(c.winchMetresPerMinute);
+        window_->usb.SendCmd8();
+        EXPECT_TRUE(PumpUntil([&] { return loggerMode() == c.loggerMode; }, 30000));
+        bar.StartRecording();
+        EXPECT_TRUE(theApp.pStateFlags->recording);
+        EXPECT_EQ(HeaderInt("WellInfo", "StartTime"), 0);
+        EXPECT_EQ(HeaderInt("WellInfo", "step"), c.headerMode == HeaderModeTime ? 250 : 10);
+        return bar;
+    }
+
+    static RunFileWalk Walk()
+    {
+        RunFileReader reader;
+        EXPECT_TRUE(reader.Open(SnapshotPaths().dataPath));
+        return reader.Walk();
+    }
+
+    static std::vector<RunRecord> ReadAll()
+    {
+        RunFileReader reader;
+        EXPECT_TRUE(reader.Open(SnapshotPaths().dataPath));
+        std::vector<RunRecord> records;
+        RunRecord record;
+        RunRead read;
+        while ((read = reader.Next(record)) == RunRead::Record)
+            records.push_back(record);
+        EXPECT_EQ(read, RunRead::End);
+        return records;
+    }
+};
+
+TEST_P(RecordingLinkTest, RecordsAreWrittenAndTheHeaderKeysFollowTheRun)
+{
+    const RecordingCase& c = GetParam();
+    PrinterRecorder printers;
+    printers.SetPrinters({"Office"});
+    printers.SetDefaultPrinter("Office");
+    const std::string pdf = Path("scope.pdf");
+    printers.RouteToPdf(pdf, 100);
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        theApp.printerName = "Office";
+    }
+    g_maxStackingCount = 4;
+    CPowerDlg& bar = StartRecordingRun(c);
+    // The automatic print is on in every mode; only a stacking run's end prints.
+    if (!CPWideDlg::AutoPrintOn())
+        window_->scope->ToggleAutoPrint();
+
+    if (c.mode == RecModeStacking) {
+        ASSERT_TRUE(PumpUntil([&] { return !boxes_->Boxes().empty(); }, 30000));
+        EXPECT_EQ(Boxes(), std::string(g_msgEndOfRecord) + "|");
+        EXPECT_FALSE(theApp.pStateFlags->recording);
+        EXPECT_EQ(HeaderInt("General", "StackingCount"), 4);
+        EXPECT_EQ(Walk().records, 1);
+        EXPECT_TRUE(std::filesystem::exists(pdf));
+        // The logger goes back to the plain time mode.
+        EXPECT_EQ(SnapshotParams().recordingMode, RecModeTime);
+    } else {
+        ASSERT_TRUE(PumpUntil([] { return Walk().records >= 3; }, 30000));
+        // The end depth follows the live depth while recording.
+        const int firstEnd = HeaderInt("WellInfo", "EndDepth");
+        ASSERT_TRUE(PumpUntil([&] { return HeaderInt("WellInfo", "EndDepth") != firstEnd; }, 30000));
+        ASSERT_TRUE(PumpUntil([] { return Walk().records >= 6; }, 30000));
+        bar.OnBnClickedStop();
+        EXPECT_FALSE(theApp.pStateFlags->recording);
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+        EXPECT_EQ(Boxes(), "");
+    }
+    const std::vector<RunRecord> records = ReadAll();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(HeaderInt("WellInfo", "EndDepth"), static_cast<int>(g_lastWrittenDepth * 1000));
+    EXPECT_EQ(HeaderInt("WellInfo", "EndTime"), static_cast<int>(theApp.elapsedMsCopy.load()));
+    EXPECT_EQ(static_cast<std::uint32_t>(HeaderInt("WellInfo", "EndTime")), records.back().head.elapsedMs);
+    EXPECT_NEAR(records.back().head.depthMm, g_lastWrittenDepth * 1000, 1.0);
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const RunRecord& before = records[i - 1];
+        const RunRecord& after = records[i];
+        EXPECT_GE(after.head.elapsedMs, before.head.elapsedMs);
+        if (c.mode == RecModeDown)
+            EXPECT_GT(after.head.depthMm, before.head.depthMm) << i;
+        if (c.mode == RecModeUp)
+            EXPECT_LT(after.head.depthMm, before.head.depthMm) << i;
+    }
+    // Records after the stop are not written.
+    const std::int64_t count = Walk().records;
+    const std::uint32_t framesAtStop = SnapshotReadback().dataFrameSeq;
+    EXPECT_TRUE(PumpUntil([&] { return SnapshotReadback().dataFrameSeq >= framesAtStop + 8; }, 30000));
+    EXPECT_EQ(Walk().records, count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachMode, RecordingLinkTest,
+    testing::Values(RecordingCase{"Up", RecModeUp, -30.0, RecModeUp, HeaderModeUp},
+                    RecordingCase{"Down", RecModeDown, 30.0, RecModeDown, HeaderModeDown},
+                    RecordingCase{"Time", RecModeTime, 10.0, RecModeTime, HeaderModeTime},
+                    RecordingCase{"Stacking", RecModeStacking, 0.0, RecModeTime, HeaderModeStacking}),
+    [](const testing::TestParamInfo<RecordingCase>& info) { return info.param.name; });
+
+} // namespace
