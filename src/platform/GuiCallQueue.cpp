@@ -67,6 +67,12 @@ void GuiCallQueue::Queue(std::function<void()> call)
 
 void GuiCallQueue::customEvent(QEvent*)
 {
+    // A worker may have made the queue. Qt's hand-over of the wake orders
+    // that before this call, but the thread checker cannot see Qt's locks:
+    // taking the lock the queue was made under shows it the order.
+    {
+        std::lock_guard made(g_queueMutex);
+    }
     RunNext();
 }
 
