@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,11 +11,9 @@
 // stay plain ASCII and write other characters as code-page escapes ("\xe9").
 TEST(SourceTexts, EverySourceFileIsPlainAscii)
 {
-    const char* root = std::getenv("ZEV_SOURCE_DIR");
-    ASSERT_NE(root, nullptr) << "ZEV_SOURCE_DIR names the source tree";
+    const std::filesystem::path root = ZEV_SOURCE_DIR;
     std::vector<std::string> offenders;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(std::filesystem::path(root) / "src")) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "src")) {
         const auto extension = entry.path().extension();
         if (extension != ".cpp" && extension != ".h")
             continue;
