@@ -6,18 +6,6 @@
 
 #include "platform/ByteLayout.h"
 
-namespace {
-
-// The frame around the client area: what the window manager adds outside it.
-QMargins FrameMargins(const QWidget& window)
-{
-    const QRect frame = window.frameGeometry();
-    const QRect client = window.geometry();
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                    frame.bottom() - client.bottom());
-}
-
-} // namespace
 
 bool IsPlacementValid(const WindowPlacement& placement)
 {
@@ -61,11 +49,10 @@ WindowPlacement GetWindowPlacement(const QWidget& window)
     }
     p.minX = p.minY = p.maxX = p.maxY = -1;
     const QRect normal = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
-    const QRect frame = normal.marginsAdded(FrameMargins(window));
-    p.left = frame.left();
-    p.top = frame.top();
-    p.right = frame.left() + frame.width();
-    p.bottom = frame.top() + frame.height();
+    p.left = normal.left();
+    p.top = normal.top();
+    p.right = normal.left() + normal.width();
+    p.bottom = normal.top() + normal.height();
     return p;
 }
 
@@ -79,9 +66,7 @@ bool SetWindowPlacement(QWidget& window, const WindowPlacement& p)
         height > std::numeric_limits<int>::max()) {
         return false;
     }
-    const QMargins margins = FrameMargins(window);
-    const QRect frame(p.left, p.top, static_cast<int>(width), static_cast<int>(height));
-    const QRect client = frame.marginsRemoved(margins);
+    const QRect client(p.left, p.top, static_cast<int>(width), static_cast<int>(height));
     switch (p.showCmd) {
     case SW_SHOWMINIMIZED:
         window.setGeometry(client);

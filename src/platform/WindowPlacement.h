@@ -8,7 +8,9 @@ class QWidget;
 
 // One saved window placement: the eleven 32-bit fields of a window-placement
 // record (44 bytes in the window-state file). The rectangle is the window's
-// outer frame in its normal (not minimised, not maximised) state.
+// client area in its normal (not minimised, not maximised) state: the window
+// manager adds its frame only once a window is shown, so a frame restored
+// before that would grow the window by the frame at every start.
 struct WindowPlacement
 {
     std::int32_t length = 0;
@@ -43,7 +45,7 @@ WindowPlacement DecodePlacement(std::span<const std::uint8_t, kPlacementBytes> b
 // maximised positions are -1 (let the system choose) and a hidden window's
 // show state is its normal, minimised or maximised one, never hidden.
 WindowPlacement GetWindowPlacement(const QWidget& window);
-// Moves the window's normal frame to the placement's rectangle and shows the
+// Moves the window's normal client area to the placement's rectangle and shows the
 // window in the placement's show state (normal, minimised or maximised); a
 // hidden state moves the window without changing whether it is shown. False,
 // and nothing changes, for a placement whose rectangle is empty.

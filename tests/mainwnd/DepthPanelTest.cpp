@@ -339,7 +339,7 @@ TEST_F(DepthPanelTest, TheMagnifiersPlaceReachesTheWindowStateFile)
     magnifier.ShowMagnifier();
     ASSERT_TRUE(PumpUntil([&] { return magnifier.isVisible(); }));
     const WindowPlacement centred = GetWindowPlacement(magnifier);
-    magnifier.move(centred.left + 60, centred.top + 25);
+    magnifier.move(magnifier.pos() + QPoint(60, 25));
     ASSERT_TRUE(PumpUntil([&] { return GetWindowPlacement(magnifier).left == centred.left + 60; }));
     magnifier.OnCancel();
     window->prefs.Save();

@@ -4,7 +4,8 @@
 # with a window manager. The test finds the main window by its title, saves a
 # screenshot, closes the window through the window manager, answers the exit
 # question when frames arrive, and checks that the program ended and wrote its
-# window-state file.
+# window-state file. A second start must put the window where the first left
+# it, at the same size.
 set -euo pipefail
 build="$1"
 work=$(mktemp -d /tmp/zev_x11_XXXXXX)
@@ -21,7 +22,7 @@ mkdir -p "$shots"
 cat > "$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
-demo="$1"; shots="$2"
+demo="$1"; shots="$2"; start="$3"
 openbox >/dev/null 2>&1 &
 wm=$!
 for _ in $(seq 1 100); do
@@ -46,7 +47,8 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 sleep 3
-import -window root "$shots/program_under_xvfb.png"
+import -window root "$shots/program_under_xvfb_$start.png"
+wmctrl -lG | awk -v id="$(printf '0x%08x' "$main")" '$1 == id { print $3, $4, $5, $6 }' > "$demo/../geometry.$start"
 wmctrl -i -c "$main"
 # With frames arriving the program asks before it ends; No is the default, so
 # the test answers Yes.
@@ -72,11 +74,16 @@ kill "$wm" 2>/dev/null || true
 SESSION
 chmod +x "$work/session.sh"
 
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" "$work/session.sh" "$demo" "$shots"
+for start in 1 2; do
+  HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
+    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" "$work/session.sh" "$demo" "$shots" "$start"
+done
+first=$(cat "$work/geometry.1"); second=$(cat "$work/geometry.2")
+[ -n "$first" ] || { echo "the main window's geometry was not found" >&2; exit 1; }
+[ "$first" = "$second" ] || { echo "the main window moved or grew between two starts: $first, then $second" >&2; exit 1; }
 
 state="$demo/OvZEV.dat"
 [ -f "$state" ] || { echo "no window-state file after the exit" >&2; exit 1; }
 size=$(stat -c %s "$state")
 [ "$size" = 193 ] || { echo "window-state file of $size bytes" >&2; exit 1; }
-echo "program ran, showed its window and ended with its window-state file written"
+echo "program ran twice, showed its window where it left it and ended with its window-state file written"

@@ -201,12 +201,14 @@ TEST_F(ScopeWindowTest, ManualHighVoltageSendsTheCommandAtTheEnd)
 TEST_F(ScopeWindowTest, PlacementIsStoredAndRestored)
 {
     window_->move(123, 234);
+    const QRect placed = window_->geometry();
     window_->OnClose();
     EXPECT_TRUE(window_->isVisible());
     const WindowPlacement stored = theApp.pWindowStates->scopeWindow;
+    EXPECT_EQ(QRect(QPoint(stored.left, stored.top), QPoint(stored.right - 1, stored.bottom - 1)), placed);
     window_->move(10, 10);
     window_->RestorePlacement();
-    EXPECT_EQ(window_->pos(), QPoint(stored.left, stored.top));
+    EXPECT_EQ(window_->geometry(), placed);
 }
 
 TEST(ScopePageTest, PictureSitsWhereThePageSays)
