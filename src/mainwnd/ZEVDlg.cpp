@@ -271,12 +271,15 @@ void CZEV_Dlg::moveEvent(QMoveEvent* event)
 {
     CDialogExt::moveEvent(event);
     StoreWindowRect();
+    PlaceScopeBelowFramedWindow();
 }
 
+// The outer frame, as the windows placed beside it are moved by theirs.
 void CZEV_Dlg::StoreWindowRect()
 {
-    const WindowPlacement placement = GetWindowPlacement(*this);
-    theApp.mainWindowRect = WindowRect{placement.left, placement.top, placement.right, placement.bottom};
+    const QRect frame = frameGeometry();
+    theApp.mainWindowRect =
+        WindowRect{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
 }
 
 void CZEV_Dlg::ApplyStoredPlacement()

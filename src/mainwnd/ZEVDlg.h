@@ -21,8 +21,8 @@
 #include "stream/ToolsStream.h"
 #include "ui/AlertDlg.h"
 #include "ui/DialogExt.h"
-#include "ui/Picture.h"
 #include "ui/PWideDlg.h"
+#include "ui/Picture.h"
 #include "ui/PrinterSelection.h"
 #include "ui/ProbeControlBar.h"
 
@@ -169,6 +169,7 @@ private:
     void SelectPrinterAtStartup();
     void ApplyPrinterMenu(const struct PrinterMenuState& state);
     void ReapplyPrinterMenu();
+    void PlaceScopeBelowFramedWindow();
     void OnSetPrinter();
     void OnStackingAutoPrint();
 
@@ -187,6 +188,7 @@ private:
     ShownSamples shown_;
     ReplayBacklog replayBacklog_;
     bool startUpStopped_ = false;
+    bool scopeAwaitsMainFrame_ = false; // placed by default before the main window had its frame
     int serviceShortcuts_ = 0;
     PrinterMenuState printerMenu_; // what the printer items of the menu show
 };

@@ -30,9 +30,24 @@ void CZEV_Dlg::CreateScopeWindow()
 void CZEV_Dlg::ShowScopeWindow()
 {
     scope->RestorePlacement();
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        scopeAwaitsMainFrame_ = !IsPlacementValid(theApp.pWindowStates->scopeWindow);
+    }
     scope->show();
     scope->ClearScope();
     scope->scope->InvalidateScope();
+}
+
+// A first start places the scope below the main window before the window
+// manager has framed and placed the main window, which then covers the
+// scope's top; once the frame is there, the scope goes below it again.
+void CZEV_Dlg::PlaceScopeBelowFramedWindow()
+{
+    if (!scopeAwaitsMainFrame_ || !scope || frameGeometry() == geometry())
+        return;
+    scopeAwaitsMainFrame_ = false;
+    scope->RestorePlacement();
 }
 
 void CZEV_Dlg::ToggleScopeWindow()

@@ -4,8 +4,9 @@
 # with a window manager. The test finds the main window by its title, saves a
 # screenshot, closes the window through the window manager, answers the exit
 # question when frames arrive, and checks that the program ended and wrote its
-# window-state file. A second start must put the window where the first left
-# it, at the same size.
+# window-state file. The first start shows the scope window below the main
+# window; a second start must put the main window where the first left it, at
+# the same size.
 set -euo pipefail
 build="$1"
 work=$(mktemp -d /tmp/zev_x11_XXXXXX)
@@ -49,6 +50,8 @@ done
 sleep 3
 import -window root "$shots/program_under_xvfb_$start.png"
 wmctrl -lG | awk -v id="$(printf '0x%08x' "$main")" '$1 == id { print $3, $4, $5, $6 }' > "$demo/../geometry.$start"
+scope=$(find_window '^Channel$' 10) || { echo "the scope window never appeared" >&2; exit 1; }
+wmctrl -lG | awk -v id="$(printf '0x%08x' "$scope")" '$1 == id { print $3, $4, $5, $6 }' > "$demo/../scope.$start"
 wmctrl -i -c "$main"
 # With frames arriving the program asks before it ends; No is the default, so
 # the test answers Yes.
@@ -81,6 +84,11 @@ done
 first=$(cat "$work/geometry.1"); second=$(cat "$work/geometry.2")
 [ -n "$first" ] || { echo "the main window's geometry was not found" >&2; exit 1; }
 [ "$first" = "$second" ] || { echo "the main window moved or grew between two starts: $first, then $second" >&2; exit 1; }
+# At the first start the scope window sits below the main window, not under it.
+read -r _ main_y _ main_height < "$work/geometry.1"
+read -r _ scope_y _ _ < "$work/scope.1"
+[ "$scope_y" -ge $(( main_y + main_height )) ] ||
+  { echo "the scope window starts under the main window: its top at $scope_y, the main window's bottom at $(( main_y + main_height ))" >&2; exit 1; }
 
 state="$demo/OvZEV.dat"
 [ -f "$state" ] || { echo "no window-state file after the exit" >&2; exit 1; }
