@@ -263,6 +263,11 @@ int CDialog::DoModal()
     if (template_.style & DS_CENTER) {
         CenterWindow();
     }
+    // Modal to the window it is opened over, as a modal dialog disables only
+    // its owner: a window of its own (the depth magnifier, owned by no window)
+    // stays usable and is not kept behind the dialog.
+    if (windowModality() == Qt::NonModal)
+        setWindowModality(Qt::WindowModal);
     running_modal_ = true;
     const int result = exec();
     running_modal_ = false;

@@ -6,6 +6,16 @@
 
 #include "platform/ByteLayout.h"
 
+namespace {
+
+// A placement that shows a window brings it to the front, so that a window
+// shown from a click in another one is not left behind that one.
+void BringToFront(QWidget& window)
+{
+    window.raise();
+}
+
+} // namespace
 
 bool IsPlacementValid(const WindowPlacement& placement)
 {
@@ -75,6 +85,7 @@ bool SetWindowPlacement(QWidget& window, const WindowPlacement& p)
     case SW_SHOWMAXIMIZED:
         window.setGeometry(client);
         window.showMaximized();
+        BringToFront(window);
         break;
     case SW_HIDE:
         // Left as it is: only a first-start placement carries it, for a window
@@ -90,6 +101,7 @@ bool SetWindowPlacement(QWidget& window, const WindowPlacement& p)
         }
         window.setGeometry(client);
         window.showNormal();
+        BringToFront(window);
         break;
     }
     return true;

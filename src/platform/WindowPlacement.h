@@ -46,7 +46,8 @@ WindowPlacement DecodePlacement(std::span<const std::uint8_t, kPlacementBytes> b
 // show state is its normal, minimised or maximised one, never hidden.
 WindowPlacement GetWindowPlacement(const QWidget& window);
 // Moves the window's normal client area to the placement's rectangle and shows the
-// window in the placement's show state (normal, minimised or maximised); a
+// window in the placement's show state (normal, minimised or maximised; a
+// normal or maximised window is brought to the front); a
 // hidden state moves the window without changing whether it is shown. False,
 // and nothing changes, for a placement whose rectangle is empty.
 bool SetWindowPlacement(QWidget& window, const WindowPlacement& placement);
