@@ -39,6 +39,9 @@ bool CPaletteDlg::OnInitDialog()
     if (!beyondBuiltIn) {
         SetDlgItemText(PaletteId::Note, "No palette.ini file");
         ShowDlgItem(PaletteId::Note, true);
+        // On the dialog's own colour, as the preview behind it would swallow
+        // the text.
+        GetDlgItem(PaletteId::Note)->setAutoFillBackground(true);
         ShowDlgItem(PaletteId::List, false);
     }
     return true;

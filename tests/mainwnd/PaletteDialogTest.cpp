@@ -91,6 +91,13 @@ TEST_F(PaletteDialogTest, WithoutMoreMapsTheNoteReplacesTheList)
     ASSERT_TRUE(dialog.Create(nullptr));
     EXPECT_FALSE(dialog.IsDlgItemVisible(PaletteId::List));
     EXPECT_EQ(dialog.GetDlgItemText(PaletteId::Note), "No palette.ini file");
+    // The note keeps the dialog's own colour under its text, or the preview
+    // behind it would swallow the dark letters.
+    dialog.show();
+    const QImage picture = dialog.grab().toImage();
+    SaveRender(picture, "palette_dialog_no_file");
+    const QPoint noteCorner = dialog.GetDlgItem(PaletteId::Note)->mapTo(&dialog, QPoint(1, 1));
+    EXPECT_EQ(picture.pixelColor(noteCorner), dialog.palette().color(QPalette::Window));
     dialog.OnOK();
     EXPECT_EQ(g_paletteInUse.load(), 1);
 }
