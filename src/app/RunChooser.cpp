@@ -1,6 +1,5 @@
 #include "app/RunChooser.h"
 
-#include <QApplication>
 #include <filesystem>
 #include <system_error>
 
@@ -8,6 +7,7 @@
 #include "app/ZEV.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 
 namespace fs = std::filesystem;
 
@@ -22,12 +22,15 @@ std::optional<std::string> ChooseRunToRead(const std::string& filter, QWidget* o
         if (current.size() < 4)
             folder = theApp.pPaths->programFolder + "Demo/";
     }
-    std::error_code error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    fs::create_directories(folder, error);
-    const bool folderFound = !folder.empty() && fs::is_directory(folder, error);
-    const bool proposeCurrent = folderFound && FileExists(current);
-    QApplication::restoreOverrideCursor();
+    bool folderFound = false;
+    bool proposeCurrent = false;
+    {
+        WaitCursor wait;
+        std::error_code error;
+        fs::create_directories(folder, error);
+        folderFound = !folder.empty() && fs::is_directory(folder, error);
+        proposeCurrent = folderFound && FileExists(current);
+    }
 
     CFileDialog chooser(true, ".qvd", proposeCurrent ? current : "*.qvd",
                         OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter, owner);

@@ -1,6 +1,5 @@
 #include "export/LasExportDlg.h"
 
-#include <QApplication>
 #include <QProgressBar>
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "platform/ArrowScrollBar.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
 #include "resources/LasExportIds.h"
@@ -33,16 +33,6 @@ std::string ProgramFolder()
     std::lock_guard lock(theApp.blocksMutex);
     return theApp.pPaths->programFolder;
 }
-
-// A wait cursor for the life of the object.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 

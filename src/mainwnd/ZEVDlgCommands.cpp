@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <filesystem>
 #include <system_error>
 
@@ -12,15 +11,16 @@
 #include "platform/FileChooser.h"
 #include "platform/GuiWait.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 #include "platform/WindowPlacement.h"
 #include "platform/WorkerThread.h"
 #include "resources/Menus.h"
 #include "settings/Ini.h"
+#include "setup/PropertyLoggerDlg.h"
 #include "ui/DephtDlg.h"
 #include "ui/DrawerKWBCtrl.h"
 #include "ui/HeaderDlg.h"
 #include "ui/RecordingModeDlg.h"
-#include "setup/PropertyLoggerDlg.h"
 
 namespace fs = std::filesystem;
 
@@ -39,16 +39,6 @@ bool FolderExists(const std::string& folder)
     std::error_code error;
     return !folder.empty() && fs::is_directory(folder, error);
 }
-
-// A wait cursor for the life of the object.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
