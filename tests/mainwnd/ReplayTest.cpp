@@ -119,11 +119,13 @@ TEST_F(ReplayPlayTest, StopClearsTheReplay)
     bar.OnBnClickedPlay();
     ASSERT_TRUE(WaitShown(1));
     bar.OnBnClickedStop();
-    ASSERT_TRUE(WaitPlayerEnded());
+    // Looked at before any event runs: the bar's tick greys Record again
+    // within 100 ms, as no logger box is linked here.
     for (const int id : {Play, Pause, Stop, ResetPlayer})
         EXPECT_FALSE(bar.IsDlgItemEnabled(id)) << id;
     EXPECT_FALSE(bar.IsDlgItemVisible(PlayerSpeed));
     EXPECT_TRUE(bar.IsDlgItemEnabled(Record));
+    ASSERT_TRUE(WaitPlayerEnded());
     EXPECT_EQ(window.statusBar.GetText(0), "Mode acquisition.");
     EXPECT_FALSE(theApp.pStateFlags->replayMode);
     EXPECT_FALSE(g_playerMode);
