@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "header/HeaderFileText.h"
 #include "app/WellHeaderBlock.h"
+#include "header/HeaderFileText.h"
 #include "settings/Ini.h"
 
 namespace {

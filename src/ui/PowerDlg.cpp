@@ -27,7 +27,6 @@ constexpr int kVoltageAlarmV = 106;
 constexpr int kCurrentAlarmMa = 251;
 constexpr int kBlinkHalfSecond = 2;
 constexpr int kSliderMin = 1;
-constexpr int kSliderMax = 50;
 constexpr int kSliderStart = 25;
 constexpr int kMenuNewLog = 101;
 constexpr int kMenuOpen = 100;

@@ -70,6 +70,9 @@ protected:
     void OnHScroll(int code, int pos, int id) override;
 
 private:
+    // The replay speed slider's top: the pace is computed against it.
+    static constexpr int kSliderMax = 50;
+
     void CreateCounters();
     void SetButtonIcon(int id, int iconId);
     void Arm(unsigned id, unsigned ms);

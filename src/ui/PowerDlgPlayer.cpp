@@ -14,7 +14,6 @@ using namespace ProbeControlId;
 
 namespace {
 
-constexpr int kSliderMax = 50;
 constexpr std::chrono::seconds kOldPlayerWait{10};
 
 // Clears `playerRunning` when the player ends, whichever way it ends.
@@ -69,7 +68,7 @@ void CPowerDlg::OnBnClickedPlay()
         EnableDlgItem(id, true);
     paused_ = false;
     StartPlayer();
-    host_.SetMainStatusText("Fichier de donn\xe9" "e : " + SnapshotPaths().dataFileName);
+    host_.SetMainStatusText("Fichier de donn\351e : " + SnapshotPaths().dataFileName);
 }
 
 void CPowerDlg::OnBnClickedPause()

@@ -10,8 +10,8 @@
 #include <sys/resource.h>
 
 #include "app/AcquisitionBlocks.h"
-#include "header/HeaderFileText.h"
 #include "app/WellHeaderBlock.h"
+#include "header/HeaderFileText.h"
 
 namespace header_test {
 

@@ -32,7 +32,7 @@ TEST_F(ReplayPlayTest, PlaysEveryRecordInOrderAndStopsAtTheEnd)
     CZEV_Dlg& window = OpenFastRun();
     CPowerDlg& bar = Bar();
     bar.OnBnClickedPlay();
-    EXPECT_EQ(window.statusBar.GetText(0), "Fichier de donn\xe9" "e : well.qvd");
+    EXPECT_EQ(window.statusBar.GetText(0), "Fichier de donn\351e : well.qvd");
     for (const int id : {ResetPlayer, Pause, Stop})
         EXPECT_TRUE(bar.IsDlgItemEnabled(id)) << id;
     EXPECT_FALSE(bar.IsDlgItemEnabled(Record));

@@ -290,10 +290,12 @@ TEST_P(RecordingLinkTest, RecordsAreWrittenAndTheHeaderKeysFollowTheRun)
         const RunRecord& before = records[i - 1];
         const RunRecord& after = records[i];
         EXPECT_GE(after.head.elapsedMs, before.head.elapsedMs);
-        if (c.mode == RecModeDown)
+        if (c.mode == RecModeDown) {
             EXPECT_GT(after.head.depthMm, before.head.depthMm) << i;
-        if (c.mode == RecModeUp)
+        }
+        if (c.mode == RecModeUp) {
             EXPECT_LT(after.head.depthMm, before.head.depthMm) << i;
+        }
     }
     // Records after the stop are not written.
     const std::int64_t count = Walk().records;

@@ -1,11 +1,7 @@
 #include <dlfcn.h>
-#include <unistd.h>
 
+#include "MainWindowLinkFixture.h"
 #include "emulator/EmulatorControl.h"
-#include "link/LinkGlobals.h"
-#include "link_e2e/LinkFixture.h"
-#include "mainwnd/MainWindowFixture.h"
-#include "platform/WorkerThread.h"
 #include "stream/EnergyScale.h"
 #include "ui/RenderCheck.h"
 
@@ -13,25 +9,9 @@ namespace {
 
 // Spectra from the emulated logger through the real link and decoders into
 // the scope of the main window.
-class ScopeSpectrumTest : public MainWindowTest
+class ScopeSpectrumTest : public MainWindowWithEmulator
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        ResetLinkGlobals();
-        const std::string driver = Path("libftd2xx.so");
-        ASSERT_EQ(::symlink(ZEV_EMULATOR_LIBRARY, driver.c_str()), 0);
-        ASSERT_TRUE(emu.Open(driver));
-        emu.Reset();
-    }
-    void TearDown() override
-    {
-        theApp.exitRequested = true;
-        EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30)));
-        MainWindowTest::TearDown();
-    }
-
     // The channel of the highest average within a few channels of `mev`.
     static int PeakNear(const CWaveCtrl& scope, double mev, int channels)
     {
@@ -43,8 +23,6 @@ protected:
                 best = i;
         return best;
     }
-
-    EmulatorSteering emu;
 };
 
 TEST_F(ScopeSpectrumTest, ThePeaksStandAtTheirEnergies)
