@@ -6,6 +6,7 @@
 #include "app/RunFiles.h"
 #include "app/ZEV.h"
 #include "header/HeaderFileReader.h"
+#include "header/RunHeaderCheck.h"
 #include "mainwnd/ZEVDlg.h"
 #include "platform/EventFilters.h"
 #include "platform/FileChooser.h"
@@ -168,6 +169,12 @@ void CZEV_Dlg::OpenReplayFile()
             AfxMessageBox("I not find header file : " + names.runName + ".hed !!!");
         else
             AfxMessageBox("Data file not present.");
+        DisablePlayerButtons();
+        return;
+    }
+    const std::string refusal = RunHeaderRefusal(*headerPath);
+    if (!refusal.empty()) {
+        AfxMessageBox(refusal);
         DisablePlayerButtons();
         return;
     }

@@ -9,6 +9,7 @@
 #include "export/Seg2Messages.h"
 #include "export/Seg2RecordSource.h"
 #include "export/SetDepthPlayerDlg.h"
+#include "header/RunHeaderCheck.h"
 #include "mainwnd/ZEVDlg.h"
 #include "platform/MessageBox.h"
 
@@ -98,6 +99,12 @@ void CZEV_Dlg::OnExportSEG2()
     const Seg2InputCheck check = CheckSeg2Input(files);
     if (check != Seg2InputCheck::Ok) {
         AfxMessageBox(Seg2InputMessage(check, files));
+        return;
+    }
+    const std::string refusal = RunHeaderRefusal(files.headerPath);
+    if (!refusal.empty()) {
+        AfxMessageBox(refusal);
+        statusBar.SetText(0, g_seg2StatusFailed);
         return;
     }
     statusBar.SetText(0, g_seg2StatusChecking);

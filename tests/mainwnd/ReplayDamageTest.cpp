@@ -100,7 +100,8 @@ TEST_F(ReplayDamageTest, ARunWithABadHeaderIsRefusedBeforePlaying)
          "Invalid Header File !!!\nnegative.hed: step and scale must be above 0."},
         {"text", ReplayHeaderText("deep"),
          "Invalid Header File !!!\ntext.hed: step and scale must be above 0."},
-        {"nosections", "step=10\r\n", "Invalid Header File !!!\nnosections.hed"},
+        {"nosections", "step=10\r\n",
+         "Invalid Header File !!!\nnosections.hed: no value for \"RecMode\" in [General]."},
         {"huge", ReplayHeaderText("2000000000"),
          "Invalid Header File !!!\nThe run's step 2000000000 cannot be replayed."},
     };
