@@ -187,6 +187,14 @@ void CZEV_Dlg::OpenReplayFile()
         DisablePlayerButtons();
         return;
     }
+    // Loaded, it would light the transport buttons and then play nothing
+    // without a word.
+    std::error_code sizeError;
+    if (std::filesystem::file_size(path, sizeError) == 0 && !sizeError) {
+        AfxMessageBox("The run data file holds no record: nothing to replay.", MB_ICONEXCLAMATION);
+        DisablePlayerButtons();
+        return;
+    }
     PathSettings& paths = *theApp.pPaths;
     {
         WaitCursor wait;

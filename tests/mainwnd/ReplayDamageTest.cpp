@@ -83,6 +83,18 @@ TEST_F(ReplayDamageTest, AWholeRunEndsSilently)
     EXPECT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
 }
 
+// A run data file of no byte is refused at its opening, with what it holds.
+TEST_F(ReplayDamageTest, AnEmptyRunIsRefusedAsHoldingNoRecord)
+{
+    OpenRun(WriteRun("empty", "", ReplayHeaderText("10")));
+    ASSERT_EQ(boxes_->Count(), 1u);
+    EXPECT_EQ(boxes_->Last().text, "The run data file holds no record: nothing to replay.");
+    EXPECT_EQ(boxes_->Last().flags & MB_ICONEXCLAMATION, static_cast<unsigned>(MB_ICONEXCLAMATION));
+    EXPECT_FALSE(theApp.pStateFlags->replayMode);
+    EXPECT_FALSE(g_playerMode);
+    EXPECT_FALSE(Bar().IsDlgItemEnabled(ProbeControlId::Play));
+}
+
 struct BadHeader
 {
     const char* name;
