@@ -73,7 +73,7 @@ void ExportSeg2Run(CZEV_Dlg& window, Seg2FileRecordSource& source, const Seg2Run
         window.statusBar.SetText(0, g_seg2StatusFailed);
         return;
     }
-    window.statusBar.SetText(0, g_seg2StatusExported);
+    window.statusBar.SetText(0, Seg2ExportedStatus(files.outputPath));
     if (scan.Damaged())
         AfxMessageBox(Seg2DamageWarning(scan), MB_ICONEXCLAMATION);
 }
