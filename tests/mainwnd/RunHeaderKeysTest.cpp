@@ -1,5 +1,6 @@
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 
 #include "ExportFlowSupport.h"
 #include "MainWindowFixture.h"
@@ -71,13 +72,23 @@ protected:
         answerRange_.start();
     }
 
-    std::string WriteRun(const HeaderCase& c)
+    // Chooses each case's run and opens it with `open`: one box with the
+    // case's message, then what `leftAsRefused` checks.
+    void ExpectEveryCaseRefused(const std::function<void()>& open,
+                                const std::function<void(const HeaderCase&)>& leftAsRefused)
     {
-        const std::string run = Path(std::string("Runs/") + c.run + ".qvd");
-        WriteFile(run, EvenRun(100000, 100, 5));
-        WriteFile(Path(std::string("Runs/") + c.run + ".hed"), c.header);
-        choosers_.Choose(run);
-        return run;
+        for (const HeaderCase& c : Cases()) {
+            SCOPED_TRACE(c.run);
+            const std::string run = Path(std::string("Runs/") + c.run + ".qvd");
+            WriteFile(run, EvenRun(100000, 100, 5));
+            WriteFile(Path(std::string("Runs/") + c.run + ".hed"), c.header);
+            choosers_.Choose(run);
+            const std::size_t before = boxes_->Count();
+            open();
+            ASSERT_EQ(boxes_->Count(), before + 1);
+            EXPECT_EQ(boxes_->Last().text, c.message);
+            leftAsRefused(c);
+        }
     }
 
     QTimer answerRange_;
@@ -89,46 +100,32 @@ TEST_F(RunHeaderKeysTest, TheLasExportRefusesTheRun)
     CZEV_Dlg& window = OpenWindow();
     CLasExport dialog(LasExportHost{window.prefs, window.header, &window, nullptr});
     ASSERT_TRUE(dialog.Create());
-    for (const HeaderCase& c : Cases()) {
-        SCOPED_TRACE(c.run);
-        WriteRun(c);
-        const std::size_t before = boxes_->Count();
-        dialog.OnCommand(LasExportId::SelectInput, 0);
-        ASSERT_EQ(boxes_->Count(), before + 1);
-        EXPECT_EQ(boxes_->Last().text, c.message);
-        EXPECT_EQ(window.statusBar.GetText(0), "export file failled...");
-        EXPECT_FALSE(dialog.IsDlgItemEnabled(LasExportId::Start));
-    }
+    ExpectEveryCaseRefused([&] { dialog.OnCommand(LasExportId::SelectInput, 0); },
+                           [&](const HeaderCase&) {
+                               EXPECT_EQ(window.statusBar.GetText(0), "export file failled...");
+                               EXPECT_FALSE(dialog.IsDlgItemEnabled(LasExportId::Start));
+                           });
 }
 
 TEST_F(RunHeaderKeysTest, TheSeg2ExportRefusesTheRunAndWritesNothing)
 {
     CZEV_Dlg& window = OpenWindow();
-    for (const HeaderCase& c : Cases()) {
-        SCOPED_TRACE(c.run);
-        WriteRun(c);
-        const std::size_t before = boxes_->Count();
-        window.OnCommand(MenuId::ExportSeg2, 0);
-        ASSERT_EQ(boxes_->Count(), before + 1);
-        EXPECT_EQ(boxes_->Last().text, c.message);
-        EXPECT_EQ(window.statusBar.GetText(0), "export file failled...");
-        EXPECT_FALSE(std::filesystem::exists(Path(std::string("Runs/SEG2/") + c.run + ".sg2")));
-    }
+    ExpectEveryCaseRefused([&] { window.OnCommand(MenuId::ExportSeg2, 0); },
+                           [&](const HeaderCase& c) {
+                               EXPECT_EQ(window.statusBar.GetText(0), "export file failled...");
+                               EXPECT_FALSE(
+                                   std::filesystem::exists(Path(std::string("Runs/SEG2/") + c.run + ".sg2")));
+                           });
 }
 
 TEST_F(RunHeaderKeysTest, TheReplayRefusesTheRun)
 {
     CZEV_Dlg& window = OpenWindow();
-    for (const HeaderCase& c : Cases()) {
-        SCOPED_TRACE(c.run);
-        WriteRun(c);
-        const std::size_t before = boxes_->Count();
-        window.OnCommand(MenuId::Open, 0);
-        ASSERT_EQ(boxes_->Count(), before + 1);
-        EXPECT_EQ(boxes_->Last().text, c.message);
-        EXPECT_FALSE(theApp.pStateFlags->replayMode);
-        EXPECT_FALSE(g_playerMode);
-    }
+    ExpectEveryCaseRefused([&] { window.OnCommand(MenuId::Open, 0); },
+                           [](const HeaderCase&) {
+                               EXPECT_FALSE(theApp.pStateFlags->replayMode);
+                               EXPECT_FALSE(g_playerMode);
+                           });
 }
 
 } // namespace
