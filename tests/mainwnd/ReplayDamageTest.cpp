@@ -83,7 +83,7 @@ TEST_F(ReplayDamageTest, AWholeRunEndsSilently)
     EXPECT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
 }
 
-// A run data file of no byte is refused at its opening, with what it holds.
+// A run data file of 0 bytes is refused when it is opened, saying why.
 TEST_F(ReplayDamageTest, AnEmptyRunIsRefusedAsHoldingNoRecord)
 {
     OpenRun(WriteRun("empty", "", ReplayHeaderText("10")));
