@@ -12,6 +12,7 @@
 #include "app/ZEV.h"
 #include "export/LasTexts.h"
 #include "header/Header.h"
+#include "header/RunHeaderCheck.h"
 #include "link/LinkStatusBar.h"
 #include "platform/ArrowScrollBar.h"
 #include "platform/FileChooser.h"
@@ -155,6 +156,11 @@ bool CLasExport::AcceptRun(const std::string& path, std::string& headerPath)
 
 bool CLasExport::ReadRunHeader(const std::string& headerPath, WellHeaderBlock& header)
 {
+    const std::string refusal = RunHeaderRefusal(headerPath);
+    if (!refusal.empty()) {
+        ExportFailedOnLoad(refusal, MB_ICONEXCLAMATION);
+        return false;
+    }
     if (host_.header.ReadHeaderFile(headerPath)) {
         ExportFailedOnLoad("Invalid Header File !!!\nExport file failled...", MB_ICONEXCLAMATION);
         return false;

@@ -71,14 +71,15 @@ LasHeaderDepths HeaderDepths(const LasLines& lines, const LasRunInfo& info, cons
     return depths;
 }
 
-bool WriteLines(WholeFileWriter& writer, const LasLines& lines, const LasExportOptions& options,
-                const LasExportCallbacks& callbacks)
+bool WriteLines(WholeFileWriter& writer, const LasLines& lines, const LasRunInfo& info,
+                const LasExportOptions& options, const LasExportCallbacks& callbacks)
 {
+    const int depthDecimals = LasDepthDecimals(info);
     std::string chunk;
     chunk.reserve(kWriteChunkBytes + 256);
     const auto total = static_cast<std::int64_t>(lines.rows.size());
     for (std::int64_t i = 0; i < total; ++i) {
-        AppendLasDataLine(chunk, lines.rows[static_cast<std::size_t>(i)], options);
+        AppendLasDataLine(chunk, lines.rows[static_cast<std::size_t>(i)], options, depthDecimals);
         if (chunk.size() >= kWriteChunkBytes) {
             if (!writer.Write(chunk))
                 return false;
@@ -97,7 +98,7 @@ LasExportResult WriteLasFile(const LasLines& lines, const LasRunInfo& info, cons
     if (!writer.Open(options.outputPath))
         return Failure(kLasCannotCreateText + options.outputPath);
     const bool written = writer.Write(LasHeaderText(info, options, HeaderDepths(lines, info, options))) &&
-                         WriteLines(writer, lines, options, callbacks);
+                         WriteLines(writer, lines, info, options, callbacks);
     const WholeFileWriter::Result result = writer.Commit();
     if (!written || result != WholeFileWriter::Result::Written)
         return Failure(kLasWriteFailedText);

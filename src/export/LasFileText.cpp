@@ -1,5 +1,6 @@
 #include "export/LasFileText.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "app/AcquisitionBlocks.h"
@@ -105,9 +106,10 @@ void AppendVersionAndWell(std::string& out, const LasRunInfo& info, const LasHea
            "~WELL INFORMATION\r\n"
            "#MNEM.UNIT         DATA                                DESCRIPTION \r\n";
     out += kRule;
-    AppendDepthLine(out, " STRT.M        ", depths.start, 2, "START DEPTH");
-    AppendDepthLine(out, " STOP.M        ", depths.stop, 2, "STOP DEPTH");
-    AppendDepthLine(out, " STEP.M        ", depths.step, info.exportMode == RecModeTime ? 3 : 2,
+    const int decimals = LasDepthDecimals(info);
+    AppendDepthLine(out, " STRT.M        ", depths.start, decimals, "START DEPTH");
+    AppendDepthLine(out, " STOP.M        ", depths.stop, decimals, "STOP DEPTH");
+    AppendDepthLine(out, " STEP.M        ", depths.step, info.exportMode == RecModeTime ? 3 : decimals,
                     "STEP VALUE");
     out += " NULL.         -999.250                            :   NULL VALUE\r\n";
     const WellHeaderBlock& h = info.header;
@@ -150,6 +152,17 @@ void AppendOtherAndCurves(std::string& out, const LasRunInfo& info, const LasExp
 
 } // namespace
 
+// The lines of an up or down run stand half a step before their grid depths,
+// which are whole centimetres: half of an odd number of centimetres ends in 5
+// mm, which two decimals would round up or down by the binary value at hand,
+// spacing the lines unevenly.
+int LasDepthDecimals(const LasRunInfo& info)
+{
+    const bool halfStepShift = info.exportMode == RecModeUp || info.exportMode == RecModeDown;
+    const bool oddCentimetres = std::llround(info.gridStepAbs * 100) % 2 != 0;
+    return halfStepShift && oddCentimetres ? 3 : 2;
+}
+
 std::string PadField(const std::string& value)
 {
     std::string field = Trimmed(value);
@@ -169,10 +182,11 @@ std::string LasHeaderText(const LasRunInfo& info, const LasExportOptions& option
     return out;
 }
 
-void AppendLasDataLine(std::string& out, const LasRow& row, const LasExportOptions& options)
+void AppendLasDataLine(std::string& out, const LasRow& row, const LasExportOptions& options,
+                       int depthDecimals)
 {
     out += "\r\n";
-    AppendFixed(out, row.depth, 9, 2);
+    AppendFixed(out, row.depth, 9, depthDecimals);
     if (options.useSpeed) {
         out += "   ";
         AppendFixed(out, row.speed, 7, 2);

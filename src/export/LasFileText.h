@@ -22,6 +22,10 @@ struct LasHeaderDepths
     double step = 0.0;
 };
 
+// The decimals of the depth column and of STRT and STOP: two, or three where
+// the lines' depths fall between hundredths.
+int LasDepthDecimals(const LasRunInfo& info);
+
 // A well value: trimmed, "N/A" when empty, blank-padded to 40 characters.
 std::string PadField(const std::string& value);
 
@@ -30,5 +34,7 @@ std::string PadField(const std::string& value);
 std::string LasHeaderText(const LasRunInfo& info, const LasExportOptions& options,
                           const LasHeaderDepths& depths);
 
-// Appends one data line: a line break, the depth and each ticked curve.
-void AppendLasDataLine(std::string& out, const LasRow& row, const LasExportOptions& options);
+// Appends one data line: a line break, the depth with `depthDecimals` and each
+// ticked curve.
+void AppendLasDataLine(std::string& out, const LasRow& row, const LasExportOptions& options,
+                       int depthDecimals);

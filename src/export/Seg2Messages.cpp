@@ -1,8 +1,17 @@
 #include "export/Seg2Messages.h"
 
+#include <filesystem>
+
 const char* const g_seg2StatusChecking = "Check file - wait...";
 const char* const g_seg2StatusExported = "File exported in SEG-2 format...";
 const char* const g_seg2StatusFailed = "export file failled...";
+
+std::string Seg2ExportedStatus(const std::string& outputPath)
+{
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(outputPath, error);
+    return std::string(g_seg2StatusExported) + " " + (error ? outputPath : full.string());
+}
 
 std::string Seg2InputMessage(Seg2InputCheck check, const Seg2RunFiles& files)
 {

@@ -6,6 +6,7 @@
 #include "app/RunFiles.h"
 #include "app/ZEV.h"
 #include "header/HeaderFileReader.h"
+#include "header/RunHeaderCheck.h"
 #include "mainwnd/ZEVDlg.h"
 #include "platform/EventFilters.h"
 #include "platform/FileChooser.h"
@@ -171,12 +172,26 @@ void CZEV_Dlg::OpenReplayFile()
         DisablePlayerButtons();
         return;
     }
+    const std::string refusal = RunHeaderRefusal(*headerPath);
+    if (!refusal.empty()) {
+        AfxMessageBox(refusal);
+        DisablePlayerButtons();
+        return;
+    }
     CIni headerFile(*headerPath, "General", 1);
     const HeaderFileState headerState = InspectHeaderFile(headerFile);
     if (headerState != HeaderFileState::Complete) {
         // A file refused for its size has been reported by the reader already.
         if (headerState != HeaderFileState::TooLarge)
             AfxMessageBox("Invalid Header File !!!\n" + names.runName + ".hed");
+        DisablePlayerButtons();
+        return;
+    }
+    // Loaded, it would light the transport buttons and then play nothing
+    // without a word.
+    std::error_code sizeError;
+    if (std::filesystem::file_size(path, sizeError) == 0 && !sizeError) {
+        AfxMessageBox("The run data file holds no record: nothing to replay.", MB_ICONEXCLAMATION);
         DisablePlayerButtons();
         return;
     }

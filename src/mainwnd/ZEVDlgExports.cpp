@@ -9,6 +9,7 @@
 #include "export/Seg2Messages.h"
 #include "export/Seg2RecordSource.h"
 #include "export/SetDepthPlayerDlg.h"
+#include "header/RunHeaderCheck.h"
 #include "mainwnd/ZEVDlg.h"
 #include "platform/MessageBox.h"
 
@@ -72,7 +73,7 @@ void ExportSeg2Run(CZEV_Dlg& window, Seg2FileRecordSource& source, const Seg2Run
         window.statusBar.SetText(0, g_seg2StatusFailed);
         return;
     }
-    window.statusBar.SetText(0, g_seg2StatusExported);
+    window.statusBar.SetText(0, Seg2ExportedStatus(files.outputPath));
     if (scan.Damaged())
         AfxMessageBox(Seg2DamageWarning(scan), MB_ICONEXCLAMATION);
 }
@@ -98,6 +99,12 @@ void CZEV_Dlg::OnExportSEG2()
     const Seg2InputCheck check = CheckSeg2Input(files);
     if (check != Seg2InputCheck::Ok) {
         AfxMessageBox(Seg2InputMessage(check, files));
+        return;
+    }
+    const std::string refusal = RunHeaderRefusal(files.headerPath);
+    if (!refusal.empty()) {
+        AfxMessageBox(refusal);
+        statusBar.SetText(0, g_seg2StatusFailed);
         return;
     }
     statusBar.SetText(0, g_seg2StatusChecking);

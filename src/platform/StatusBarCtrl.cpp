@@ -138,6 +138,11 @@ QRect CStatusBarCtrl::RectOf(int part) const
     return QRect(left, 0, right - left, height());
 }
 
+QRect CStatusBarCtrl::TextRectOf(int part) const
+{
+    return RectOf(part).adjusted(4, 3, -4, -2);
+}
+
 void CStatusBarCtrl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -150,14 +155,16 @@ void CStatusBarCtrl::paintEvent(QPaintEvent*)
         }
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawRect(box.adjusted(0, 0, -1, -1));
-        const QRect inner = box.adjusted(3, 1, -3, -1);
+        const QRect inner = TextRectOf(i);
         if (!parts_[i].icon.isNull()) {
             const int side = std::min(16, inner.height());
             parts_[i].icon.paint(&painter,
                                  QRect(inner.left(), inner.top() + (inner.height() - side) / 2, side, side));
         } else {
             painter.setPen(palette().color(QPalette::WindowText));
-            painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, parts_[i].text);
+            // A path keeps its file name, which its end holds.
+            painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft,
+                             fontMetrics().elidedText(parts_[i].text, Qt::ElideMiddle, inner.width()));
         }
     }
 }
@@ -180,6 +187,9 @@ bool CStatusBarCtrl::event(QEvent* event)
             for (int i = 0; i < static_cast<int>(parts_.size()) && tip.isEmpty(); ++i) {
                 if (RectOf(i).contains(help->pos())) {
                     tip = parts_[i].tip;
+                    if (tip.isEmpty() &&
+                        fontMetrics().horizontalAdvance(parts_[i].text) > TextRectOf(i).width())
+                        tip = parts_[i].text;
                 }
             }
         }

@@ -47,7 +47,8 @@ private:
 
     void Dock();
     void Repaint();
-    QRect RectOf(int part) const; // callers hold mutex_
+    QRect RectOf(int part) const;     // callers hold mutex_
+    QRect TextRectOf(int part) const; // inside its frame; callers hold mutex_
 
     HWND handle_ = 0; // a worker's change is repainted through it
     mutable std::mutex mutex_;

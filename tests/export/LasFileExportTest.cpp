@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "LasFixture.h"
@@ -155,6 +156,68 @@ TEST_F(LasExport, TimeRunStatesTheSpacingOfItsLinesAndItsLastLine)
               (std::vector<std::string>{"    10.02", "    10.04", "    10.06", "    10.08", "    10.10"}));
     EXPECT_EQ(Value("STEP"), "   0.020");
     EXPECT_EQ(Value("STOP"), "   10.10");
+}
+
+// A depth in thousandths of a metre, and the number of decimals it was printed with.
+struct PrintedDepth
+{
+    std::int64_t thousandths;
+    std::size_t decimals;
+};
+
+PrintedDepth ParsePrinted(const std::string& field)
+{
+    const std::string text = field.substr(field.find_first_not_of(' '));
+    const std::size_t point = text.find('.');
+    return {std::llround(std::stod(text) * 1000), point == std::string::npos ? 0 : text.size() - point - 1};
+}
+
+// Half a step of an odd number of centimetres falls between two hundredths: the
+// lines and the header then carry a third decimal, so that every line lies on
+// the grid and STEP tells their spacing; other steps keep two decimals.
+TEST_F(LasExport, EveryLineLiesOnTheGridThatStepStates)
+{
+    struct Case
+    {
+        int stepCm;
+        int recMode;
+        bool reversed;
+        std::size_t decimals;
+    };
+    const Case cases[] = {
+        {1, HeaderModeDown, false, 3}, {5, HeaderModeDown, false, 3},  {5, HeaderModeUp, false, 3},
+        {5, HeaderModeDown, true, 3},  {15, HeaderModeUp, false, 3},   {10, HeaderModeDown, false, 2},
+        {20, HeaderModeUp, false, 2},  {50, HeaderModeDown, false, 2}, {100, HeaderModeDown, true, 2},
+        {100, HeaderModeUp, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("step " + std::to_string(c.stepCm) + " cm, mode " + std::to_string(c.recMode) +
+                     (c.reversed ? ", reversed" : ""));
+        const std::int32_t stepMm = (c.recMode == HeaderModeUp ? -10 : 10) * c.stepCm;
+        const std::int32_t firstMm = 10000;
+        Export(EvenRun(firstMm, stepMm, 12), FixtureHeader(c.recMode, c.stepCm),
+               [&](LasExportOptions& o) { o.reverseDepth = c.reversed; });
+        const auto depths = DataDepths();
+        ASSERT_EQ(depths.size(), 12u);
+        const PrintedDepth step = ParsePrinted(Value("STEP"));
+        EXPECT_EQ(step.decimals, c.decimals);
+        EXPECT_EQ(std::abs(step.thousandths), 10 * c.stepCm);
+        std::vector<std::int64_t> lines;
+        for (const std::string& depth : depths) {
+            const PrintedDepth printed = ParsePrinted(depth);
+            EXPECT_EQ(printed.decimals, c.decimals) << depth;
+            lines.push_back(printed.thousandths);
+        }
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i] - lines[i - 1], step.thousandths) << "line " << i << ": " << depths[i];
+        // The record at the run's first depth stands half a step before it.
+        const std::int64_t firstLine = firstMm - 5 * c.stepCm;
+        EXPECT_EQ(c.reversed ? lines.back() : lines.front(), firstLine);
+        EXPECT_EQ(ParsePrinted(Value("STRT")).thousandths, lines.front());
+        EXPECT_EQ(ParsePrinted(Value("STOP")).thousandths, lines.back());
+        EXPECT_EQ(ParsePrinted(Value("STRT")).decimals, c.decimals);
+        EXPECT_EQ(ParsePrinted(Value("STOP")).decimals, c.decimals);
+    }
 }
 
 TEST_F(LasExport, RecordAfterADamagedOneEndsTheExportWithAWarning)

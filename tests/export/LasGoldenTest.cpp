@@ -73,6 +73,8 @@ std::vector<GoldenCase> Cases()
              o.useWindCps[0] = false;
              o.reverseDepth = true;
          }},
+        {"down_five_centimetre_step", EvenRun(10000, 50, 5), FixtureHeader(HeaderModeDown, 5),
+         SpeedGammaWin1},
         {"time_fractional_step", EvenRun(10000, 15, 5), FixtureHeader(HeaderModeTime, 500), SpeedGammaWin1},
         {"stacking", EvenRun(25000, 0, 1), FixtureHeader(HeaderModeStacking, 1000),
          [](LasExportOptions& o) {

@@ -1,8 +1,9 @@
 // Reads every golden LAS file with las-js, an independent LAS 2.0 reader,
 // and checks what it makes of each one against expected.json: the version,
 // the well section's depths and null value, every curve's mnemonic and unit,
-// and every value of every data line. Any warning the reader prints, any
-// error it throws, or any difference fails the check.
+// every value of every data line, and that the depths advance by STEP. Any
+// warning the reader prints, any error it throws, or any difference fails the
+// check.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -46,7 +47,19 @@ async function checkFile(file, want) {
   // unit, degree sign first, as none.
   check(file, 'units', Object.values(curves).map(c => c.unit),
         want.curves.map(c => (c[1] === '\u00b0C' ? 'none' : c[1])));
-  check(file, 'data', await las.data(), want.data);
+  const data = await las.data();
+  check(file, 'data', data, want.data);
+  // A strict reader holds the depth column to STEP: every increment must
+  // equal it, within the rounding of the printed decimals (a STEP of 0 says
+  // the spacing varies).
+  const step = +well.STEP.value;
+  if (step !== 0) {
+    data.slice(1).forEach((row, i) => {
+      const increment = row[0] - data[i][0];
+      if (Math.abs(increment - step) > 1e-6)
+        check(file, `increment before line ${i + 2}`, +increment.toFixed(6), step);
+    });
+  }
   check(file, 'line count', await las.rowCount(), want.data.length);
 }
 

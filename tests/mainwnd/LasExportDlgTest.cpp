@@ -228,7 +228,8 @@ TEST_F(LasExportDlgTest, RunsWithoutTheirHeaderOrMissingAreRefused)
     WriteFile(Path("Runs/nohead.hed"), "no sections here\r\n");
     choosers_.Choose(Path("Runs/nohead.qvd"));
     dialog.OnCommand(SelectInput, 0);
-    EXPECT_EQ(boxes_->Last().text, "Invalid Header File !!!\nExport file failled...");
+    EXPECT_EQ(boxes_->Last().text,
+              "Invalid Header File !!!\nnohead.hed: no value for \"RecMode\" in [General].");
     EXPECT_EQ(window_->statusBar.GetText(0), "export file failled...");
     EXPECT_FALSE(dialog.IsDlgItemEnabled(Start));
 }

@@ -83,6 +83,18 @@ TEST_F(ReplayDamageTest, AWholeRunEndsSilently)
     EXPECT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
 }
 
+// A run data file of 0 bytes is refused when it is opened, saying why.
+TEST_F(ReplayDamageTest, AnEmptyRunIsRefusedAsHoldingNoRecord)
+{
+    OpenRun(WriteRun("empty", "", ReplayHeaderText("10")));
+    ASSERT_EQ(boxes_->Count(), 1u);
+    EXPECT_EQ(boxes_->Last().text, "The run data file holds no record: nothing to replay.");
+    EXPECT_EQ(boxes_->Last().flags & MB_ICONEXCLAMATION, static_cast<unsigned>(MB_ICONEXCLAMATION));
+    EXPECT_FALSE(theApp.pStateFlags->replayMode);
+    EXPECT_FALSE(g_playerMode);
+    EXPECT_FALSE(Bar().IsDlgItemEnabled(ProbeControlId::Play));
+}
+
 struct BadHeader
 {
     const char* name;
@@ -100,7 +112,8 @@ TEST_F(ReplayDamageTest, ARunWithABadHeaderIsRefusedBeforePlaying)
          "Invalid Header File !!!\nnegative.hed: step and scale must be above 0."},
         {"text", ReplayHeaderText("deep"),
          "Invalid Header File !!!\ntext.hed: step and scale must be above 0."},
-        {"nosections", "step=10\r\n", "Invalid Header File !!!\nnosections.hed"},
+        {"nosections", "step=10\r\n",
+         "Invalid Header File !!!\nnosections.hed: no value for \"RecMode\" in [General]."},
         {"huge", ReplayHeaderText("2000000000"),
          "Invalid Header File !!!\nThe run's step 2000000000 cannot be replayed."},
     };

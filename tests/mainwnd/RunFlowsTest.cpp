@@ -92,7 +92,7 @@ TEST_F(RunFlowsTest, RunsThatCannotPlayAreRefusedWithTheirMessage)
         {"other.las", "other.hed", HeaderText(10, 100), true, "I not find header file : other.hed !!!"},
         {"gone.qvd", "", "", false, "Data file not present."},
         {"broken.qvd", "broken.hed", "[WellInfo]\r\nstep=10\r\n", true,
-         "Invalid Header File !!!\nbroken.hed"},
+         "Invalid Header File !!!\nbroken.hed: no value for \"RecMode\" in [General]."},
         {"nostep.qvd", "nostep.hed", HeaderText(0, 100), true,
          "Invalid Header File !!!\nnostep.hed: step and scale must be above 0."},
         {"noscale.qvd", "noscale.hed", HeaderText(10, -5), true,

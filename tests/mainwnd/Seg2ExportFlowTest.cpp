@@ -63,7 +63,9 @@ TEST_F(Seg2ExportFlowTest, SetExportsTheChosenRangeWithProgressAndTheFinalStatus
     const std::string seg2 = ReadFile(Output());
     ASSERT_GE(seg2.size(), 240u);
     EXPECT_EQ(TraceCountOf(seg2), 10);
-    EXPECT_EQ(window.statusBar.GetText(0), "File exported in SEG-2 format...");
+    // The operator learns where the file went.
+    EXPECT_EQ(window.statusBar.GetText(0), "File exported in SEG-2 format... " + Output());
+    SaveRender(window.grab().toImage(), "seg2_exported_status");
     EXPECT_TRUE(progressShown);
     EXPECT_FALSE(window.progress->isVisible());
     EXPECT_TRUE(window.statusBar.isVisible());
@@ -141,7 +143,7 @@ TEST_F(Seg2ExportFlowTest, ADamagedRecordEndsTheExportWithAWarning)
     window.OnCommand(MenuId::ExportSeg2, 0);
     EXPECT_EQ(TraceCountOf(ReadFile(Output())), 3);
     EXPECT_EQ(boxes_->Last().text, "Record 4 of the run has a wrong checksum: the export ends before it.");
-    EXPECT_EQ(window.statusBar.GetText(0), "File exported in SEG-2 format...");
+    EXPECT_EQ(window.statusBar.GetText(0), "File exported in SEG-2 format... " + Output());
 }
 
 } // namespace

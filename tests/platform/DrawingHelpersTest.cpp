@@ -1,5 +1,8 @@
+#include <QApplication>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -127,6 +130,48 @@ TEST(StatusBar, PartsSpanFromThePreviousRightEdgeAndHoldTextOrIcon)
     parent.resize(800, 300);
     EXPECT_EQ(bar.width(), 800) << "the bar follows its parent";
     EXPECT_EQ(bar.geometry().bottom(), 299);
+}
+
+// A path too long for its part is drawn with its start and its file name,
+// and hovering the part shows it whole.
+TEST(StatusBar, ATextTooLongForItsPartKeepsBothEndsAndShowsWholeAsItsTip)
+{
+    EnsureTestApplication();
+    QWidget parent;
+    parent.resize(400, 100);
+    parent.show();
+    CStatusBarCtrl bar;
+    ASSERT_TRUE(bar.Create(&parent, 1036));
+    ASSERT_TRUE(bar.SetParts({200, -1}));
+    const std::string path = "Exported... /home/operator/Logs/North field/Well 7/SEG2/run_0412.sg2";
+    ASSERT_TRUE(bar.SetText(0, path));
+    ASSERT_TRUE(bar.SetText(1, "Short"));
+    const QString shown = bar.fontMetrics().elidedText(QString::fromStdString(path), Qt::ElideMiddle,
+                                                       bar.GetRect(0).width() - 8);
+    ASSERT_TRUE(shown.startsWith("Exported") && shown.endsWith("run_0412.sg2")) << shown.toStdString();
+    QImage drawn = bar.grab().toImage();
+    const QRect box = bar.GetRect(0);
+    QImage expected(drawn.size(), drawn.format());
+    {
+        QPainter painter(&expected);
+        painter.drawImage(0, 0, drawn);
+        painter.fillRect(box.adjusted(4, 3, -4, -2), bar.palette().window());
+        painter.setFont(bar.font());
+        painter.setPen(bar.palette().color(QPalette::WindowText));
+        painter.drawText(box.adjusted(4, 3, -4, -2), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    }
+    EXPECT_EQ(drawn, expected) << "the part shows its text's start and end";
+
+    // A tip hides only after a delay: the part without one is hovered first.
+    const auto tipAt = [&](int part) {
+        QHelpEvent help(QEvent::ToolTip, bar.GetRect(part).center(),
+                        bar.mapToGlobal(bar.GetRect(part).center()));
+        QApplication::sendEvent(&bar, &help);
+        return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+    };
+    EXPECT_EQ(tipAt(1), "") << "a text that fits needs no tip";
+    EXPECT_EQ(tipAt(0), path);
+    QToolTip::hideText();
 }
 
 TEST(StatusBar, WorkersWriteTheirPartsWhileTheGuiThreadPaints)
