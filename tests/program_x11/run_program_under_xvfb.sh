@@ -62,9 +62,9 @@ for _ in $(seq 1 100); do
 done
 sleep 3
 import -window root "$shots/program_under_xvfb_$start.png"
-wmctrl -lG | awk -v id="$(printf '0x%08x' "$main")" '$1 == id { print $3, $4, $5, $6 }' > "$demo/../geometry.$start"
+geometry_of "$main" > "$demo/../geometry.$start"
 scope=$(find_window '^Channel$' 10) || { echo "the scope window never appeared" >&2; exit 1; }
-wmctrl -lG | awk -v id="$(printf '0x%08x' "$scope")" '$1 == id { print $3, $4, $5, $6 }' > "$demo/../scope.$start"
+geometry_of "$scope" > "$demo/../scope.$start"
 if [ "$start" = 1 ]; then
   xdotool windowactivate --sync "$main" key --clearmodifiers alt+a
   about=$(find_window '^About ZEV Acquisition Software$' 10) ||
