@@ -41,10 +41,11 @@ void CZEV_Dlg::ShowScopeWindow()
 
 // A first start places the scope below the main window before the window
 // manager has framed and placed the main window, which then covers the
-// scope's top; once the frame is there, the scope goes below it again.
+// scope's top; once the frame is there, the scope goes below it again. A
+// scope the operator hid meanwhile stays hidden.
 void CZEV_Dlg::PlaceScopeBelowFramedWindow()
 {
-    if (!scopeAwaitsMainFrame_ || !scope || frameGeometry() == geometry())
+    if (!scopeAwaitsMainFrame_ || !scope || !scope->isVisible() || frameGeometry() == geometry())
         return;
     scopeAwaitsMainFrame_ = false;
     scope->RestorePlacement();

@@ -1,6 +1,7 @@
 #include "platform/Dialog.h"
 
 #include <QAbstractSlider>
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -22,9 +23,11 @@
 #include "platform/ArrowScrollBar.h"
 #include "platform/Controls.h"
 #include "platform/DrawnControl.h"
+#include "platform/EventFilters.h"
 #include "platform/GuiThreadCheck.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
+#include "platform/SystemMenuOwner.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -72,6 +75,7 @@ CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent), template_(dialogTemplate)
 {
     AssertGuiThread();
+    KeepAltKeysFromButtons();
     client_ = new QWidget(this);
     timers_ = new WindowTimers(this, [this](unsigned id) { OnTimer(id); });
     if (IsChild()) {
@@ -490,6 +494,7 @@ void CDialog::SetMenu(CMenu* menu)
         menu->SetCommandSink([this](int id) { OnCommand(id, 0); });
         menuBar_ = menu->TakeMenuBar();
         menuBar_->setParent(this);
+        AddSystemMenuToBar();
         menuBar_->show();
     }
     const int barHeight = menuBar_ != nullptr ? menuBar_->sizeHint().height() : 0;
@@ -508,6 +513,20 @@ void CDialog::SetMenu(CMenu* menu)
         resize(clientSize.width(), clientSize.height() + barHeight);
     }
     PlaceBars();
+}
+
+// Where the window manager keeps the system menu for itself, the items the
+// window added to its own would have no door: they follow the bar's items.
+void CDialog::AddSystemMenuToBar()
+{
+    if (systemMenu_ == nullptr || systemMenu_->Popup() == nullptr || !WindowManagerOwnsSystemMenu()) {
+        return;
+    }
+    for (QAction* action : systemMenu_->Popup()->actions()) {
+        if (!action->isSeparator()) {
+            menuBar_->addAction(action);
+        }
+    }
 }
 
 CMenu* CDialog::GetSystemMenu()

@@ -83,10 +83,13 @@ public:
     bool IsTimerActive(unsigned id) const;
 
     // Shows the bar of a loaded menu above the client area; choices reach
-    // OnCommand. Null removes the bar. The client area keeps its size.
+    // OnCommand. Null removes the bar. The client area keeps its size. Where
+    // the window manager owns the system menu, the bar also shows the items
+    // added to the window's system menu so far.
     void SetMenu(CMenu* menu);
     CMenu* GetMenu() const { return menu_; }
-    // The window's own small menu (Alt+Space); its items reach OnSysCommand.
+    // The window's own small menu (Alt+Space where no window manager takes
+    // that key); its items reach OnSysCommand.
     CMenu* GetSystemMenu();
 
     // Anchors move and stretch a control when the client area grows; the
@@ -141,6 +144,7 @@ private:
     void HandleEnter();
     void SendEndScroll(QAbstractSlider* slider, int id);
     void PlaceBars();
+    void AddSystemMenuToBar();
     void ApplyAnchors();
     bool IsChild() const { return (template_.style & DS_CHILD) != 0; }
 

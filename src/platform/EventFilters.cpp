@@ -1,8 +1,50 @@
 #include "platform/EventFilters.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
+
+namespace {
+
+bool IsButtonKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Select || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+class AltKeysPassButtons : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) ||
+            qobject_cast<QAbstractButton*>(watched) == nullptr) {
+            return false;
+        }
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::AltModifier) || !IsButtonKey(key->key()))
+            return false;
+        // Taken here but left ignored: the application hands it to the parents.
+        key->ignore();
+        return true;
+    }
+};
+
+} // namespace
+
+void KeepAltKeysFromButtons()
+{
+    static QPointer<AltKeysPassButtons> filter;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || filter != nullptr)
+        return;
+    filter = new AltKeysPassButtons(app);
+    app->installEventFilter(filter);
+}
 
 bool ServiceShortcutDetector::OnKeyEvent(int qtKey, bool shortcutModifiersHeld)
 {

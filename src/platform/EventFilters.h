@@ -62,3 +62,10 @@ public:
 private:
     QPointer<QWidget> mainWindow_;
 };
+
+// Space and Select press a focused button, Return and Enter click a focused
+// push button, whatever modifier is held. Held with Alt they are the window's
+// (Alt+Space opens the system menu) and must never press a button, which may
+// be the sonde's power switch: from the first call on, such keys pass by
+// every button of the application to its parents, as if it ignored them.
+void KeepAltKeysFromButtons();

@@ -1,6 +1,7 @@
 #include "setup/PropertyLoggerDlg.h"
 
 #include "app/ZEV.h"
+#include "platform/KeepOnScreen.h"
 #include "resources/DialogTemplates.h"
 #include "resources/LoggerSetupIds.h"
 #include "resources/ProbePageIds.h"
@@ -212,10 +213,12 @@ void CPropertyLoggerDlg::RestorePlacement()
         placement.right = placement.left + windowWidth_;
         placement.bottom = placement.top + windowHeight_;
         SetWindowPlacement(*this, placement);
+        KeepOnScreen(*this, ScreenRule::AnyScreen);
         return;
     }
     if (moveMainToTop)
         moveMainToTop();
     const WindowRect& main = theApp.mainWindowRect;
     move(main.right - windowWidth_ - 20, main.bottom - windowHeight_ - 30);
+    KeepOnScreen(*this, ScreenRule::OwnersScreen);
 }

@@ -9,6 +9,7 @@
 #include "platform/ArrowScrollBar.h"
 #include "platform/DrawingHelpers.h"
 #include "platform/DrawnControl.h"
+#include "platform/KeepOnScreen.h"
 #include "platform/WindowPlacement.h"
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
@@ -150,12 +151,15 @@ void CPWideDlg::RestorePlacement()
     }
     if (IsPlacementValid(saved)) {
         SetWindowPlacement(*this, saved);
+        KeepOnScreen(*this, ScreenRule::AnyScreen);
         return;
     }
     if (moveOwnerToTop)
         moveOwnerToTop();
     main = theApp.mainWindowRect;
     move(main.left + (main.right - windowWidth_ - main.left) / 2, main.bottom + kBelowMainWindow);
+    // Below a maximised or tall main window there is no room left.
+    KeepOnScreen(*this, ScreenRule::OwnersScreen);
 }
 
 void CPWideDlg::OnClose()
@@ -163,6 +167,13 @@ void CPWideDlg::OnClose()
     const WindowPlacement placement = GetWindowPlacement(*this);
     std::lock_guard lock(theApp.blocksMutex);
     theApp.pWindowStates->scopeWindow = placement;
+}
+
+// Escape hides the window as the menu does, and it comes back where it was.
+void CPWideDlg::OnCancel()
+{
+    OnClose();
+    CDialogExt::OnCancel();
 }
 
 void CPWideDlg::ClearScope()

@@ -31,6 +31,7 @@ public:
     void RestorePlacement();
     // Stores the placement; the window stays as it is.
     void OnClose() override;
+    void OnCancel() override;
     void OnCommand(int id, std::intptr_t value) override;
     void ClearScope();
     // A displayed sample's spectrum block, on the GUI thread.

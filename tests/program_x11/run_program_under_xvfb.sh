@@ -6,7 +6,10 @@
 # question when frames arrive, and checks that the program ended and wrote its
 # window-state file. The first start shows the scope window below the main
 # window; a second start must put the main window where the first left it, at
-# the same size.
+# the same size. The first start also opens the About box from the menu bar
+# (the window manager keeps Alt+Space for its own menu), and hides the scope
+# with Escape, maximises the main window and shows the scope again from the
+# menu: it must come back where it was.
 set -euo pipefail
 build="$1"
 work=$(mktemp -d /tmp/zev_x11_XXXXXX)
@@ -39,6 +42,16 @@ find_window() {
   done
   return 1
 }
+# Waits up to $1 seconds for the shell condition $2.
+until_true() {
+  for _ in $(seq 1 $(( $1 * 10 ))); do
+    eval "$2" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+geometry_of() { wmctrl -lG | awk -v id="$(printf '0x%08x' "$1")" '$1 == id { print $3, $4, $5, $6 }'; }
 (cd "$demo" && exec ./ZEV) &
 program=$!
 main=$(find_window '^ZEV Acquisition software version' 60) || { echo "main window never appeared" >&2; exit 1; }
@@ -49,9 +62,38 @@ for _ in $(seq 1 100); do
 done
 sleep 3
 import -window root "$shots/program_under_xvfb_$start.png"
-wmctrl -lG | awk -v id="$(printf '0x%08x' "$main")" '$1 == id { print $3, $4, $5, $6 }' > "$demo/../geometry.$start"
+geometry_of "$main" > "$demo/../geometry.$start"
 scope=$(find_window '^Channel$' 10) || { echo "the scope window never appeared" >&2; exit 1; }
-wmctrl -lG | awk -v id="$(printf '0x%08x' "$scope")" '$1 == id { print $3, $4, $5, $6 }' > "$demo/../scope.$start"
+geometry_of "$scope" > "$demo/../scope.$start"
+if [ "$start" = 1 ]; then
+  xdotool windowactivate --sync "$main" key --clearmodifiers alt+a
+  about=$(find_window '^About ZEV Acquisition Software$' 10) ||
+    { echo "Alt+A did not open the About box from the menu bar" >&2; exit 1; }
+  import -window root "$shots/program_under_xvfb_about.png"
+  xdotool windowactivate --sync "$about" key Return
+  until_true 10 '! xdotool search --onlyvisible --name "^About ZEV Acquisition Software$" >/dev/null 2>&1' ||
+    { echo "the About box did not close on Enter" >&2; exit 1; }
+
+  before=$(geometry_of "$scope")
+  xdotool windowactivate --sync "$scope" key Escape
+  until_true 10 '! viewable "$scope"' || { echo "Escape did not hide the scope window" >&2; exit 1; }
+  wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz
+  until_true 10 'xprop -id "$main" _NET_WM_STATE | grep -q MAXIMIZED_HORZ' ||
+    { echo "the main window was not maximised" >&2; exit 1; }
+  # Tools, then its second item, "Extended Scope Tool".
+  shown=$(xdotool search --onlyvisible --pid "$program" 2>/dev/null | wc -l)
+  xdotool windowactivate --sync "$main" key --clearmodifiers alt+t
+  until_true 10 '[ "$(xdotool search --onlyvisible --pid "$program" 2>/dev/null | wc -l)" -gt "$shown" ]' ||
+    { echo "Alt+T did not open the Tools menu" >&2; exit 1; }
+  xdotool key Down Return
+  until_true 10 'viewable "$scope"' || { echo "the menu did not show the scope window again" >&2; exit 1; }
+  until_true 5 '[ "$(geometry_of "$scope")" = "$before" ]' ||
+    { echo "the scope window came back elsewhere: at $before before Escape, at $(geometry_of "$scope") after" >&2; exit 1; }
+  import -window root "$shots/program_under_xvfb_scope_again.png"
+  wmctrl -i -r "$main" -b remove,maximized_vert,maximized_horz
+  until_true 10 '! xprop -id "$main" _NET_WM_STATE | grep -q MAXIMIZED_HORZ' ||
+    { echo "the main window stayed maximised" >&2; exit 1; }
+fi
 wmctrl -i -c "$main"
 # With frames arriving the program asks before it ends; No is the default, so
 # the test answers Yes.
