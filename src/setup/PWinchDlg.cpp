@@ -131,56 +131,63 @@ void CPWinchDlg::OnSelchangeCableType()
 
 void CPWinchDlg::OnSet()
 {
+    bool changed = false;
     {
         std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->pulleyDir = IsDlgButtonChecked(Direction) == BST_CHECKED ? 1 : 0;
-        if (cableType_.GetCurSel() >= 0)
-            theApp.pParams->cableType = cableType_.GetCurSel();
+        AcquisitionParams& params = *theApp.pParams;
+        const int direction = IsDlgButtonChecked(Direction) == BST_CHECKED ? 1 : 0;
+        changed = params.pulleyDir != direction;
+        params.pulleyDir = static_cast<std::uint8_t>(direction);
+        if (cableType_.GetCurSel() >= 0) {
+            changed = changed || params.cableType != cableType_.GetCurSel();
+            params.cableType = cableType_.GetCurSel();
+        }
     }
-    GotoDlgCtrl(Resolution);
-    OnOK();
-    GotoDlgCtrl(Circumference);
-    OnOK();
+    // One check of the pair as typed: entering the fields one after the other
+    // would send a wheel made of one typed and one stored value. A click on
+    // the button has already entered the field it took the focus from; when
+    // that entry was refused, the page shows the stored wheel again, which is
+    // not sent for it.
+    EnterWheel(changed);
 }
 
 void CPWinchDlg::OnKillfocusResolution()
 {
-    if (loading_)
-        return;
-    int pulses = 0;
-    if (!GetDlgItemNumber(Resolution, &pulses)) {
-        ShowStoredResolution();
-        return;
-    }
-    // The circumference goes in through its own entry, with its own checks.
-    ApplyWheel(pulses, StoredWheel().circumference, Resolution);
+    if (!loading_)
+        EnterWheel(true);
 }
 
 void CPWinchDlg::OnKillfocusCircumference()
 {
-    if (loading_)
-        return;
-    double millimetres = 0.0;
-    if (!GetDlgItemDouble(Circumference, &millimetres)) {
-        ShowStoredCircumference();
-        return;
-    }
-    ApplyWheel(StoredWheel().pulses, CircumferenceTenths(millimetres), Circumference);
+    if (!loading_)
+        EnterWheel(true);
 }
 
-// The one gate of every path to a wheel: nothing is stored, saved or sent
-// unless the wheel passes.
-void CPWinchDlg::ApplyWheel(int pulses, int circumferenceTenths, int editedField)
+// The one gate of every path to a wheel: the pair is taken as the page shows
+// it, both fields as typed, and nothing is stored, saved or sent unless it
+// passes. A refused pair is refused whole: the page shows the stored wheel.
+void CPWinchDlg::EnterWheel(bool sendStoredWheel)
 {
+    int pulses = 0;
+    if (!GetDlgItemNumber(Resolution, &pulses)) {
+        ShowStoredWheel();
+        return;
+    }
+    double millimetres = 0.0;
+    if (!GetDlgItemDouble(Circumference, &millimetres)) {
+        ShowStoredWheel();
+        return;
+    }
+    const int circumferenceTenths = CircumferenceTenths(millimetres);
     const WinchVerdict verdict = CheckWinch(pulses, circumferenceTenths);
     if (verdict != WinchVerdict::Accepted) {
-        if (editedField == Resolution)
-            ShowStoredResolution();
-        else
-            ShowStoredCircumference();
+        ShowStoredWheel();
         AfxMessageBox(WinchVerdictText(verdict));
         return;
     }
+    const Wheel stored = StoredWheel();
+    if (!sendStoredWheel && pulses == stored.pulses && circumferenceTenths == stored.circumference)
+        return;
     {
         std::lock_guard lock(theApp.blocksMutex);
         AcquisitionParams& params = *theApp.pParams;
@@ -189,20 +196,16 @@ void CPWinchDlg::ApplyWheel(int pulses, int circumferenceTenths, int editedField
         params.encoderScale = EncoderScaleFor(pulses, circumferenceTenths);
         params.countsPerCm = CountsPerCmFor(params.encoderScale);
     }
-    if (editedField == Circumference)
-        SetDlgItemDouble(Circumference, circumferenceTenths / 10.0, 1, false);
+    SetDlgItemDouble(Circumference, circumferenceTenths / 10.0, 1, false);
     StartApplyTimer();
     StartSendTimer();
 }
 
-void CPWinchDlg::ShowStoredResolution()
+void CPWinchDlg::ShowStoredWheel()
 {
-    SetDlgItemNumber(Resolution, StoredWheel().pulses, kMinResolution, kMaxResolution);
-}
-
-void CPWinchDlg::ShowStoredCircumference()
-{
-    SetDlgItemDouble(Circumference, StoredWheel().circumference / 10.0, 1, false);
+    const Wheel stored = StoredWheel();
+    SetDlgItemNumber(Resolution, stored.pulses, kMinResolution, kMaxResolution);
+    SetDlgItemDouble(Circumference, stored.circumference / 10.0, 1, false);
 }
 
 void CPWinchDlg::OnVScroll(int code, int pos, int id)

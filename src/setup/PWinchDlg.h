@@ -39,15 +39,14 @@ private:
     void OnSet();
     void OnKillfocusResolution();
     void OnKillfocusCircumference();
-    void ApplyWheel(int pulses, int circumferenceTenths, int editedField);
+    void EnterWheel(bool sendStoredWheel);
+    void ShowStoredWheel();
     void StepResolution(int code);
     void StepCircumference(int code);
     void StartApplyTimer();
     void StartSendTimer();
     void StartVerify();
     void VerifyTick();
-    void ShowStoredResolution();
-    void ShowStoredCircumference();
 
     CPreferences& prefs_;
     CUSB& usb_;

@@ -96,9 +96,11 @@ bool WriteKeys(const std::string& table, int slot, const SondeKeys& keys)
 std::optional<SondeRecord> ReadSondeImport(const std::string& path)
 {
     const auto value = [&](const char* key) { return IniLookup(path, "Sonde", key); };
-    const auto number = [&](const char* key, double fallback) {
+    // Coefficients are single precision, and so are their bounds: 0.01 as a
+    // float lies just below the double 0.01.
+    const auto number = [&](const char* key, float fallback) {
         const auto text = value(key);
-        return text ? static_cast<double>(static_cast<float>(ParseDoublePrefix(*text))) : fallback;
+        return text ? static_cast<float>(ParseDoublePrefix(*text)) : fallback;
     };
     const auto flag = [&](const char* key) {
         const auto text = value(key);
@@ -113,16 +115,13 @@ std::optional<SondeRecord> ReadSondeImport(const std::string& path)
     sonde.SondeLength = length ? ParseIntPrefix(*length) : 193;
     const auto offset = value("GammaOffset");
     sonde.GammaOffset = offset ? ParseIntPrefix(*offset) : 15;
-    sonde.GammaCoef = number("GammaCoef", 1.0);
-    if (sonde.GammaCoef > 10.0)
-        sonde.GammaCoef = 10.0;
-    else if (sonde.GammaCoef < 0.01)
-        sonde.GammaCoef = 0.15;
+    const float gammaCoef = number("GammaCoef", 1.0f);
+    sonde.GammaCoef = gammaCoef > 10.0f ? 10.0 : gammaCoef < 0.01f ? 0.15 : static_cast<double>(gammaCoef);
     sonde.UseRangCoef = flag("UseRangCoef");
-    sonde.RangeCoef0 = sonde.UseRangCoef ? number("RangeCoef0", 0.0) : 0.0;
-    sonde.RangeCoef1 = sonde.UseRangCoef ? number("RangeCoef1", 1.0) : 1.0;
-    sonde.RangeCoef2 = sonde.UseRangCoef ? number("RangeCoef2", 0.0) : 0.0;
-    sonde.RangeCoef3 = sonde.UseRangCoef ? number("RangeCoef3", 0.0) : 0.0;
+    sonde.RangeCoef0 = sonde.UseRangCoef ? number("RangeCoef0", 0.0f) : 0.0;
+    sonde.RangeCoef1 = sonde.UseRangCoef ? number("RangeCoef1", 1.0f) : 1.0;
+    sonde.RangeCoef2 = sonde.UseRangCoef ? number("RangeCoef2", 0.0f) : 0.0;
+    sonde.RangeCoef3 = sonde.UseRangCoef ? number("RangeCoef3", 0.0f) : 0.0;
     sonde.HighTemp = flag("HighTemp");
     return sonde;
 }

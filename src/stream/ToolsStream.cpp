@@ -175,6 +175,7 @@ void CToolsStream::ResetFrameDepths()
 {
     prevFrameDepth_ = 0.0;
     filledSteps_ = 0;
+    stepsMode_ = 0;
 }
 
 bool CToolsStream::RecordingOn() const
@@ -354,9 +355,11 @@ bool CToolsStream::TakeDepthFrame(std::span<const std::uint8_t> record, DataFram
     frame = ReadDataFrame(record, record[13], false);
     AcquisitionState& state = *theApp.pAcqState;
     state.modeByte = frame.status;
-    // The depth record carries no steps: those of the last spectrum frame.
+    // The depth record carries no steps: those of the last spectrum frame,
+    // when it was of this mode. A time frame's step bytes hold its interval,
+    // and a count from before a change of mode is no step of this run.
     frame.stepCm = state.stepCm;
-    frame.stepCount = state.stepCount;
+    frame.stepCount = frame.nibble == stepsMode_ ? state.stepCount : 0;
     state.overrun = IsDepthMode(frame.nibble) && frame.stepCount > 0 ? 1 : 0;
     return true;
 }
@@ -500,6 +503,7 @@ CToolsStream::DataFrame CToolsStream::TakeSpectrumFrame(std::span<const std::uin
     AcquisitionState& state = *theApp.pAcqState;
     state.stepCm = frame.stepCm;
     state.stepCount = frame.stepCount;
+    stepsMode_ = frame.nibble;
     // A damaged sample leaves the overrun as the last good one set it.
     if (GoodFrameStatus(frame.frameStatus))
         state.overrun = IsDepthMode(frame.nibble) && frame.stepCount > 0 ? 1 : 0;

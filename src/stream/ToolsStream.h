@@ -110,6 +110,8 @@ private:
     // so that neither a later depth frame nor the next spectrum frame shows or
     // records them a second time.
     int filledSteps_ = 0;
+    // The mode of the spectrum frame whose step count the depth frames repeat.
+    int stepsMode_ = 0;
     bool stackEndPosted_ = false;
     bool writeFailureReported_ = false;
     std::array<std::uint8_t, kLargeBlockBytes> block_{};

@@ -43,10 +43,12 @@ void CDephtDlg::TickSerialNumber()
 {
     if (g_powerChangePending && theApp.sondePowered)
         serialAlert_ = true;
+    // The alert's last refresh comes after it is cleared, or the label would
+    // go on blinking with nothing left to stop it.
     if (serialAlert_) {
-        UpdateSerialNumber();
         if (++serialAlertTicks_ >= kSerialAlertTicks)
             serialAlert_ = false, serialAlertTicks_ = 0;
+        UpdateSerialNumber();
     }
     if (lastPlayerMode_ != g_playerMode)
         replayRefreshes_ = 2, lastPlayerMode_ = g_playerMode;

@@ -245,6 +245,28 @@ TEST_F(DepthPanelTest, TheSerialLabelBlinksWithoutASerialNumber)
     EXPECT_EQ(panel->serialLabel->GetBkColor(), kPaleCyan);
 }
 
+// A power change makes the label blink for a while; once that alert is over
+// the serial number stands steady again, black on grey.
+TEST_F(DepthPanelTest, TheSerialLabelStopsBlinkingWhenThePowerChangeAlertEnds)
+{
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        theApp.pSondes->serialNumber = 1234;
+    }
+    panel->UpdateSerialNumber();
+    ASSERT_FALSE(panel->serialLabel->IsBlinkTimerRunning());
+    theApp.sondePowered = true;
+    g_powerChangePending = true;
+    ASSERT_TRUE(PumpUntil([&] { return panel->serialLabel->IsBlinkTimerRunning(); }));
+    g_powerChangePending = false;
+    EXPECT_TRUE(PumpUntil([&] { return !panel->serialLabel->IsBlinkTimerRunning(); }, 20000));
+    EXPECT_EQ(panel->GetDlgItemText(DepthPanelId::SerialNumber), "SN: 1234");
+    EXPECT_EQ(panel->serialLabel->CtlColor().background, kLightGrey);
+    EXPECT_EQ(panel->serialLabel->CtlColor().text, RGB(0, 0, 0));
+    SaveRender(Picture(), "depth_panel_serial_after_power_change");
+    theApp.sondePowered = false;
+}
+
 TEST_F(DepthPanelTest, TheMagnifierShowsAReplayOnlyWhileThePlayerRuns)
 {
     CBigDepth& magnifier = panel->bigDepth;

@@ -6,6 +6,7 @@
 #include "mainwnd/MainWindowFixture.h"
 #include "platform/FileChooserRecorder.h"
 #include "platform/MessageBox.h"
+#include "settings/IniStore.h"
 #include "settings/Preferences.h"
 #include "setup/PProbeDlg.h"
 #include "setup/PropertyLoggerDlg.h"
@@ -82,6 +83,36 @@ TEST_F(SondeImportPageTest, AnImportFillsTheFirstFreeSlotInTheThreeFilesAndMakes
     EXPECT_EQ(sondes.sondeLength, 210);
     EXPECT_EQ(SnapshotEhtOffsets()[256], 40);
     EXPECT_EQ(page.usedSondes, 2);
+}
+
+// A coefficient is stored as the file gives it; only a gain outside 0.01..10
+// is brought back to the sonde's usable values. The range coefficients have
+// no bounds: they follow the file whatever it holds.
+TEST_F(SondeImportPageTest, EveryCoefficientReachesTheSondeTableAsWritten)
+{
+    const struct
+    {
+        const char* inFile;
+        const char* gammaCoef;
+    } rows[] = {
+        {"0.01", "0.01"},   {"0.1", "0.1"},    {"0.15", "0.15"}, {"1", "1"},
+        {"2.5", "2.5"},     {"10", "10"},      {"9.99", "9.99"}, {"0.011", "0.011"},
+        {"0.0099", "0.15"}, {"0.005", "0.15"}, {"10.01", "10"},  {"25", "10"},
+    };
+    CPProbeDlg& page = Page();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.inFile);
+        // The same serial number each time: the import overwrites slot 1 (Yes
+        // is the question's default answer).
+        Import(page, "s345.qvk",
+               std::string("[Sonde]\nSerialNumber=345\nUseRangCoef=yes\nGammaCoef=") + row.inFile +
+                   "\nRangeCoef0=" + row.inFile + "\nRangeCoef3=" + row.inFile + "\n" + OffsetBlock(256));
+        const std::string table = Path(kSondeTableFileName);
+        EXPECT_EQ(IniLookup(table, "Sonde1", "GammaCoef").value_or("none"), row.gammaCoef);
+        EXPECT_EQ(IniLookup(table, "Sonde1", "RangeCoef0").value_or("none"), row.inFile);
+        EXPECT_EQ(IniLookup(table, "Sonde1", "RangeCoef3").value_or("none"), row.inFile);
+        EXPECT_EQ(SnapshotSondes().currentIndex, 1);
+    }
 }
 
 TEST_F(SondeImportPageTest, EachFailureLeavesTheThreeFilesAndTheTableUnchanged)

@@ -149,6 +149,41 @@ TEST_F(PowerRecordLinkTest, AnEchoThatDiffersIsNamedInTheRefusalAndPowerGoesOff)
     EXPECT_FALSE(Applied(0x00).empty());
 }
 
+// The sonde comes on in the time mode; the operator then chooses Down and
+// records with the winch at rest: no depth step is crossed, none skipped.
+TEST_F(PowerRecordLinkTest, ADownRunWithTheWinchAtRestShowsNoOverrun)
+{
+    CPowerDlg& bar = ConnectedBar();
+    setWinchSpeed(0.0);
+    PowerOn(bar);
+    const std::uint32_t spectra = SnapshotReadback().spectrumFrameSeq;
+    ASSERT_TRUE(PumpUntil([&] { return SnapshotReadback().spectrumFrameSeq >= spectra + 2; }, 30000));
+    {
+        std::lock_guard lock(theApp.blocksMutex);
+        theApp.pPaths->dataPath = Path("run.dat");
+        theApp.pPaths->headerPath = Path("run.hed");
+        theApp.pParams->recordingMode = RecModeDown;
+        theApp.pParams->depthInterval = 10;
+        theApp.pWellHeader->LogMode = HeaderModeDown;
+    }
+    theApp.directionDown = true;
+    WriteFile(Path("run.hed"), "[WellInfo]\nEndDepth=-1\n");
+    window_->usb.SendCmd8();
+    ASSERT_TRUE(PumpUntil([&] { return loggerMode() == RecModeDown; }, 30000));
+    bar.StartRecording();
+    ASSERT_TRUE(theApp.pStateFlags->recording);
+    bool overrun = false;
+    const std::uint32_t frames = SnapshotReadback().dataFrameSeq;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            overrun = overrun || SnapshotAcqState().overrun != 0 || bar.StatusStatic().text() == "OVERRUN";
+            return SnapshotReadback().dataFrameSeq >= frames + 12;
+        },
+        30000));
+    EXPECT_FALSE(overrun);
+    bar.OnBnClickedStop();
+}
+
 TEST_F(PowerRecordLinkTest, PowerOffResendsTheStopUntilTheLoggerStops)
 {
     CPowerDlg& bar = ConnectedBar();

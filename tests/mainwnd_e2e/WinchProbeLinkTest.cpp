@@ -14,7 +14,9 @@ class WinchPage : public CPWinchDlg
 {
 public:
     using CPWinchDlg::CPWinchDlg;
+    using CPWinchDlg::OnCommand;
     using CPWinchDlg::OnControlNotify;
+    using CPWinchDlg::OnVScroll;
 };
 
 class ProbePage : public CPProbeDlg
@@ -31,6 +33,8 @@ class WinchProbeLinkTest : public SetupPagesLinkTest
 protected:
     WinchPage& OpenWinchPage(CZEV_Dlg& window)
     {
+        if (winch_)
+            winch_->setParent(nullptr);
         winch_ = std::make_unique<WinchPage>(window.loggerSetup->Prefs(), window.usb);
         EXPECT_TRUE(winch_->Create(host_.get()));
         winch_->LoadValues();
@@ -51,6 +55,10 @@ protected:
     {
         const std::vector<std::uint8_t> sent = LastCommand(0x01);
         return sent.size() >= 6 ? sent[4] | (sent[5] << 8) : -1;
+    }
+    static std::string Millimetres(int tenths)
+    {
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
     }
     static Cmd1 ExpectedCmd1() { return BuildCmd1(SnapshotParams(), SnapshotSondes(), g_maxCountsPerCm); }
 
@@ -101,6 +109,150 @@ TEST_F(WinchProbeLinkTest, TheWheelAtTheUpperBoundIsSentAndEchoedAndOnePulseMore
     const std::uint32_t seen = SnapshotReadback().statusFrameSeq;
     ASSERT_TRUE(PumpUntil([&] { return SnapshotReadback().statusFrameSeq >= seen + 2; }, 30000));
     EXPECT_EQ(emu.CountCommands(0x01), 0);
+}
+
+// Every path that enters a wheel checks the pair as the page shows it, both
+// fields as typed: a pair the logger can count with goes out and is saved as
+// typed, a refused one sends and saves nothing, whichever field it came by.
+TEST_F(WinchProbeLinkTest, EveryPathSendsAndSavesTheWheelAsTypedOrNothing)
+{
+    using namespace WinchPageId;
+    enum class Way
+    {
+        LeaveResolution,
+        LeaveCircumference,
+        EnterInResolution,
+        EnterInCircumference,
+        Set,
+        SetClickedFromResolution,
+        ResolutionArrow,
+        CircumferenceArrow,
+    };
+    const struct
+    {
+        Way way;
+        const char* name;
+    } ways[] = {
+        {Way::LeaveResolution, "leaving the resolution"},
+        {Way::LeaveCircumference, "leaving the circumference"},
+        {Way::EnterInResolution, "Enter in the resolution"},
+        {Way::EnterInCircumference, "Enter in the circumference"},
+        {Way::Set, "&Set"},
+        // The click takes the focus from the field first.
+        {Way::SetClickedFromResolution, "&Set clicked from the resolution"},
+        {Way::ResolutionArrow, "resolution arrow up"},
+        {Way::CircumferenceArrow, "circumference arrow up"},
+    };
+    const struct
+    {
+        int storedPulses, storedTenths;
+        int pulses, tenths; // typed
+        int scaleSent;      // as the logger gets it; 0: refused
+        const char* message;
+    } pairs[] = {
+        {1200, 5000, 8000, 10000, 40960, nullptr},                      // K 320, half the scale
+        {8000, 10000, 10000, 2500, 0, "Bad wheel/encoder combination"}, // K 1600
+        {8000, 10000, 3213, 2520, 0, "Bad wheel/encoder combination"},  // K 510
+        {8000, 10000, 3212, 2520, 65259, nullptr},                      // K 509.8
+        {8000, 10000, 1000, 2499, 0, "Bad entered value.\nMin 250 - Max 1500"},
+    };
+    CZEV_Dlg& window = Connect();
+    CPreferences& prefs = window.loggerSetup->Prefs();
+    for (const auto& pair : pairs) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + ", " + std::to_string(pair.pulses) + " on " +
+                         std::to_string(pair.tenths));
+            {
+                std::lock_guard lock(theApp.blocksMutex);
+                AcquisitionParams& params = *theApp.pParams;
+                params.pulsResolution = pair.storedPulses;
+                params.pulleysCircumference = pair.storedTenths;
+                params.encoderScale = EncoderScaleFor(pair.storedPulses, pair.storedTenths);
+                params.countsPerCm = CountsPerCmFor(params.encoderScale);
+            }
+            prefs.SaveParameters();
+            const std::string configBefore = ReadFile(Path(kConfigFileName));
+            WinchPage& page = OpenWinchPage(window);
+            const std::size_t boxesBefore = boxes_->Count();
+            emu.ClearCommandLog();
+
+            // An arrow moves its field from one step below onto the typed value.
+            const std::string pulses = std::to_string(pair.pulses);
+            if (way.way == Way::EnterInResolution || way.way == Way::EnterInCircumference)
+                page.GotoDlgCtrl(way.way == Way::EnterInResolution ? Resolution : Circumference);
+            page.SetDlgItemText(Resolution,
+                                way.way == Way::ResolutionArrow ? std::to_string(pair.pulses - 1) : pulses);
+            page.SetDlgItemText(
+                Circumference,
+                Millimetres(way.way == Way::CircumferenceArrow ? pair.tenths - 1 : pair.tenths));
+            switch (way.way) {
+            case Way::LeaveResolution:
+                page.OnControlNotify(Resolution, EN_KILLFOCUS);
+                break;
+            case Way::LeaveCircumference:
+                page.OnControlNotify(Circumference, EN_KILLFOCUS);
+                break;
+            case Way::EnterInResolution:
+            case Way::EnterInCircumference:
+                page.OnOK();
+                break;
+            case Way::Set:
+                page.OnCommand(Set, 0);
+                break;
+            case Way::SetClickedFromResolution:
+                page.OnControlNotify(Resolution, EN_KILLFOCUS);
+                page.OnCommand(Set, 0);
+                break;
+            case Way::ResolutionArrow:
+                page.OnVScroll(SB_LINEUP, ResolutionArrows, ResolutionArrows);
+                page.OnVScroll(SB_ENDSCROLL, ResolutionArrows, ResolutionArrows);
+                break;
+            case Way::CircumferenceArrow:
+                page.OnVScroll(SB_LINEUP, CircumferenceArrows, CircumferenceArrows);
+                page.OnVScroll(SB_ENDSCROLL, CircumferenceArrows, CircumferenceArrows);
+                break;
+            }
+
+            if (pair.scaleSent != 0) {
+                // Sent since the log was cleared: the logger may echo this
+                // wheel already from the way before.
+                const bool sent = PumpUntil([&] { return LastSentScale() == pair.scaleSent; }, 30000);
+                EXPECT_TRUE(sent);
+                if (!sent)
+                    continue;
+                ASSERT_TRUE(
+                    PumpUntil([&] { return SnapshotReadback().echoScaleReadback == pair.scaleSent; }, 30000));
+                EXPECT_EQ(boxes_->Count(), boxesBefore);
+                // No other wheel went out before or after it.
+                for (const EmuCommandRecord& c : emu.Commands())
+                    if (c.length > 0 && c.bytes[0] == 0x01)
+                        EXPECT_EQ(std::vector<std::uint8_t>(c.bytes, c.bytes + c.length),
+                                  Bytes(ExpectedCmd1()));
+                EXPECT_EQ(SnapshotParams().pulsResolution, pair.pulses);
+                EXPECT_EQ(SnapshotParams().pulleysCircumference, pair.tenths);
+                ASSERT_TRUE(PumpUntil(
+                    [&] {
+                        const std::string config = ReadFile(Path(kConfigFileName));
+                        return config.find("PulsResolution=" + pulses + "\r") != std::string::npos &&
+                               config.find("PulleysCircumference=" + std::to_string(pair.tenths) + "\r") !=
+                                   std::string::npos;
+                    },
+                    30000));
+            } else {
+                EXPECT_EQ(boxes_->Count(), boxesBefore + 1);
+                EXPECT_EQ(boxes_->Last().text, pair.message);
+                EXPECT_EQ(page.GetDlgItemText(Resolution), std::to_string(pair.storedPulses));
+                EXPECT_EQ(page.GetDlgItemText(Circumference), Millimetres(pair.storedTenths));
+                // Two status frames later, past the deferred send and save.
+                const std::uint32_t seen = SnapshotReadback().statusFrameSeq;
+                ASSERT_TRUE(PumpUntil([&] { return SnapshotReadback().statusFrameSeq >= seen + 2; }, 30000));
+                EXPECT_EQ(emu.CountCommands(0x01), 0);
+                EXPECT_EQ(ReadFile(Path(kConfigFileName)), configBefore);
+                EXPECT_EQ(SnapshotParams().pulsResolution, pair.storedPulses);
+                EXPECT_EQ(SnapshotParams().pulleysCircumference, pair.storedTenths);
+            }
+        }
+    }
 }
 
 TEST_F(WinchProbeLinkTest, AWheelTheLoggerIgnoresIsResentFiveTimesThenWarnedOnce)

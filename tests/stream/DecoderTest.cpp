@@ -216,6 +216,51 @@ TEST_F(Decoders, UpRunFillsEachCrossedStepAndPutsItsOwnSampleOnTheGrid)
     EXPECT_EQ(sinks.shown[3].buffer1Head[12], 200);
 }
 
+// The depth frames between two spectrum frames repeat the last one's count
+// of crossed steps. A count that another mode left is none: a time frame
+// carries its interval in those bytes (1000 ms reads as 3 steps of 232 cm),
+// and steps a Down run skipped say nothing of an Up run starting at rest.
+TEST_F(Decoders, ACableAtRestShowsAnOverrunOnlyForStepsItsOwnModeSkipped)
+{
+    struct Row
+    {
+        const char* what;
+        std::uint8_t spectrumMode;
+        std::uint8_t byte3, byte4; // step (cm) and steps crossed, or the interval
+        std::uint8_t depthMode;
+        int overrun;
+    };
+    const Row rows[] = {
+        {"time frame of 1000 ms, then Down at rest", 12, 0xE8, 0x03, 11, 0},
+        {"time frame of 500 ms, then Up at rest", 12, 0xF4, 0x01, 10, 0},
+        {"Down frame that skipped 2 steps, then Up at rest", 11, 10, 2, 10, 0},
+        {"Down frame that skipped none, Down at rest", 11, 10, 0, 11, 0},
+        {"Down frame that skipped 2 steps, Down at rest", 11, 10, 2, 11, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CToolsStream decoder(sinks.All());
+        theApp.pParams->recordingMode = row.spectrumMode;
+        SpectrumFrameSpec s;
+        s.status = row.spectrumMode;
+        s.counter = 5000;
+        s.stepCm = row.byte3;
+        s.stepsCrossed = row.byte4;
+        decoder.DecodeSpectrumFrame(SpectrumRecord(s));
+
+        theApp.pParams->recordingMode = row.depthMode;
+        theApp.directionDown = row.depthMode == RecModeDown;
+        StartRecording();
+        for (int frame = 0; frame < 3; ++frame) {
+            decoder.DecodeDepthFrame(DepthRecord(row.depthMode, 5000, 0));
+            EXPECT_EQ(theApp.pAcqState->overrun, row.overrun) << "depth frame " << frame;
+        }
+        EXPECT_TRUE(RecordedDepthsMm().empty());
+        theApp.pDataFile->Close();
+        std::filesystem::remove(dataPath);
+    }
+}
+
 TEST_F(Decoders, AShownSampleKeepsItsSpectrumWhenTheNextFrameArrives)
 {
     stream.DecodeSpectrumFrame(Spectrum(12, 5.0, 0, 0, 100));
