@@ -1,6 +1,7 @@
 #include "setup/PWinchDlg.h"
 
 #include <mutex>
+#include <utility>
 
 #include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
@@ -147,8 +148,9 @@ void CPWinchDlg::OnSet()
     // would send a wheel made of one typed and one stored value. A click on
     // the button has already entered the field it took the focus from; when
     // that entry was refused, the page shows the stored wheel again, which is
-    // not sent for it.
-    EnterWheel(changed);
+    // not sent for it. Otherwise "&Set" sends the wheel even when unchanged.
+    const bool afterRefusal = std::exchange(wheelRefused_, false);
+    EnterWheel(changed || !afterRefusal);
 }
 
 void CPWinchDlg::OnKillfocusResolution()
@@ -171,20 +173,24 @@ void CPWinchDlg::EnterWheel(bool sendStoredWheel)
     int pulses = 0;
     if (!GetDlgItemNumber(Resolution, &pulses)) {
         ShowStoredWheel();
+        wheelRefused_ = true;
         return;
     }
     double millimetres = 0.0;
     if (!GetDlgItemDouble(Circumference, &millimetres)) {
         ShowStoredWheel();
+        wheelRefused_ = true;
         return;
     }
     const int circumferenceTenths = CircumferenceTenths(millimetres);
     const WinchVerdict verdict = CheckWinch(pulses, circumferenceTenths);
     if (verdict != WinchVerdict::Accepted) {
         ShowStoredWheel();
+        wheelRefused_ = true;
         AfxMessageBox(WinchVerdictText(verdict));
         return;
     }
+    wheelRefused_ = false;
     const Wheel stored = StoredWheel();
     if (!sendStoredWheel && pulses == stored.pulses && circumferenceTenths == stored.circumference)
         return;

@@ -52,6 +52,9 @@ private:
     CUSB& usb_;
     CComboBox cableType_;
     bool loading_ = true;
+    // A refusal shown since the last accepted wheel: a "&Set" clicked with it
+    // must not send the stored wheel as if the operator had chosen it.
+    bool wheelRefused_ = false;
     unsigned verifyRetries_ = 0;
     // Any decoded frame ends the wait for an echo. The page keeps its own
     // place in the counts, so that another reader never hides a frame from it.

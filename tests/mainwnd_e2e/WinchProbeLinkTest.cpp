@@ -255,6 +255,19 @@ TEST_F(WinchProbeLinkTest, EveryPathSendsAndSavesTheWheelAsTypedOrNothing)
     }
 }
 
+// "&Set" with nothing changed sends the stored wheel again, as an operator
+// does after the logger box was switched off and on.
+TEST_F(WinchProbeLinkTest, SetWithTheWheelUnchangedSendsItAgain)
+{
+    CZEV_Dlg& window = Connect();
+    WinchPage& page = OpenWinchPage(window);
+    emu.ClearCommandLog();
+    page.OnCommand(WinchPageId::Set, 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CountCommands(0x01) >= 1; }, 30000));
+    EXPECT_EQ(LastCommand(0x01), Bytes(ExpectedCmd1()));
+    EXPECT_EQ(boxes_->Count(), 0u);
+}
+
 TEST_F(WinchProbeLinkTest, AWheelTheLoggerIgnoresIsResentFiveTimesThenWarnedOnce)
 {
     CZEV_Dlg& window = Connect();
