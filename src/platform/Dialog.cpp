@@ -26,6 +26,7 @@
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
+#include "platform/WaitCursor.h"
 
 namespace {
 
@@ -269,6 +270,7 @@ int CDialog::DoModal()
     if (windowModality() == Qt::NonModal)
         setWindowModality(Qt::WindowModal);
     running_modal_ = true;
+    AnswerCursor cursor;
     const int result = exec();
     running_modal_ = false;
     return result;
