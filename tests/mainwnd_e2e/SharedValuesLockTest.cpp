@@ -11,10 +11,10 @@
 #include "MainWindowLinkFixture.h"
 #include "app/BlockSnapshots.h"
 #include "mainwnd/AboutDlg.h"
+#include "mainwnd/ReplayFixture.h"
 #include "platform/FileChooserRecorder.h"
 #include "resources/AboutBoxIds.h"
 #include "resources/Menus.h"
-#include "stream/DataRecord.h"
 #include "ui/RecordingModeDlg.h"
 
 namespace {
@@ -89,17 +89,6 @@ private:
     QTimer timer_;
 };
 
-std::string OneRecord()
-{
-    DataRecord record;
-    record.depthMm = 12500;
-    record.spectrumCode = 1;
-    std::vector<std::uint8_t> block(512, 0);
-    std::vector<std::uint8_t> out(2048);
-    const std::size_t length = EncodeDataRecord(record, block, {}, out);
-    return std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(length));
-}
-
 // With the logger connected, as the flows run in the field.
 using RunPathsLockTest = MainWindowWithEmulator;
 
@@ -107,10 +96,8 @@ TEST_F(RunPathsLockTest, TheOpenAndNewLogFlowsSetTheRunPathsWhileAWorkerReadsThe
 {
     CZEV_Dlg& window = OpenWindow();
     const std::string replayRun = Path("Runs/played.qvd");
-    WriteFile(replayRun, OneRecord());
-    WriteFile(Path("Runs/played.hed"), "[General]\r\nRecMode=11\r\nScale=100\r\nSondeLength=204\r\n"
-                                       "OffsetGamma=180\r\n[WellInfo]\r\nLogMode=11\r\nstep=10\r\n"
-                                       "Startdepth=12500\r\nWellname=Lock well\r\n");
+    WriteFile(replayRun, ReplayRecords(1));
+    WriteFile(Path("Runs/played.hed"), ReplayHeaderText("10"));
     const std::string newRun = Path("Runs/next.qvd");
     FileChooserRecorder choosers;
     RecordingModeAccepter modes;
