@@ -13,11 +13,15 @@ constexpr std::chrono::milliseconds kStopWait{10000};
 RunFileSyncer::RunFileSyncer(SyncAction sync) : sync_(std::move(sync))
 {
     worker_ = WorkerThread::Start("run file sync", [this] { Run(); });
+    // A recording still on when the program ends: the shut-down's wait then
+    // gets the last records on the disk and the worker out of its loop.
+    worker_->SetUnblockAction([this] { RequestStop(); });
 }
 
 RunFileSyncer::~RunFileSyncer()
 {
     Stop();
+    worker_->SetUnblockAction({});
 }
 
 void RunFileSyncer::RecordAccepted()
@@ -28,13 +32,17 @@ void RunFileSyncer::RecordAccepted()
 
 void RunFileSyncer::Stop()
 {
+    RequestStop();
+    worker_->Wait(kStopWait);
+}
+
+void RunFileSyncer::RequestStop()
+{
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_one();
-    if (worker_)
-        worker_->Wait(kStopWait);
 }
 
 void RunFileSyncer::Run()

@@ -35,6 +35,7 @@ public:
 
 private:
     void Run();
+    void RequestStop();
 
     SyncAction sync_;
     std::mutex mutex_;

@@ -31,9 +31,16 @@ bool CAboutDlg::event(QEvent* event)
 void CAboutDlg::FillTexts()
 {
     SetDlgItemText(AboutBoxId::OperatingSystem, "OS: " + theApp.GetOSName());
-    SetDlgItemText(AboutBoxId::LoggerSerial, theApp.deviceDescription.empty()
-                                                 ? std::string("No device in USB")
-                                                 : "Logger S/N : " + theApp.deviceSerial);
+    std::string description;
+    std::string serial;
+    {
+        // The receive thread writes them when it finds a logger.
+        std::lock_guard lock(theApp.blocksMutex);
+        description = theApp.deviceDescription;
+        serial = theApp.deviceSerial;
+    }
+    SetDlgItemText(AboutBoxId::LoggerSerial,
+                   description.empty() ? std::string("No device in USB") : "Logger S/N : " + serial);
     SetDlgItemText(AboutBoxId::Version, std::string("ZEV version\xA0") + g_versionText);
     SetDlgItemText(AboutBoxId::FixedLine, g_aboutLine);
 }

@@ -4,12 +4,14 @@
 #include <QMoveEvent>
 #include <QProgressBar>
 #include <QScreen>
+#include <optional>
 
 #include "app/FreeHelpers.h"
 #include "app/ZEV.h"
 #include "mainwnd/AboutDlg.h"
 #include "platform/EventFilters.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 #include "platform/WindowPlacement.h"
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
@@ -53,7 +55,8 @@ CZEV_Dlg::~CZEV_Dlg()
 
 bool CZEV_Dlg::OnInitDialog()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Until the windows are built; also gone on every early way out.
+    std::optional<WaitCursor> busy(std::in_place);
     CDialogExt::OnInitDialog();
     setWindowTitle(QString::fromLatin1(g_appTitle));
 
@@ -85,7 +88,6 @@ bool CZEV_Dlg::OnInitDialog()
     setWindowIcon(appIcon_);
 
     if (!CreateStatusBar()) {
-        QApplication::restoreOverrideCursor();
         StopStartUp("the status bar could not be created.");
         return false;
     }
@@ -142,7 +144,7 @@ bool CZEV_Dlg::OnInitDialog()
     setMinimumSize(size());
     ApplyStoredPlacement();
     ShowScopeWindow();
-    QApplication::restoreOverrideCursor();
+    busy.reset();
 
     shortcutFilter_ = std::make_unique<ServiceShortcutFilter>(GetSafeHwnd());
     wheelFilter_ = std::make_unique<MouseWheelFilter>(this);

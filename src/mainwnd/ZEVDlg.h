@@ -130,9 +130,11 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    // A step of the initialisation that can fail; virtual so that tests can
-    // make it fail.
+    // Steps of the initialisation that can fail; virtual so that tests can
+    // make them fail.
     virtual bool CreateStatusBar();
+    virtual bool CreateDepthPanel();
+    virtual bool CreateLogImage();
     void OnClose() override;
     void OnTimer(unsigned id) override;
     void OnSysCommand(int id) override;
@@ -141,8 +143,6 @@ protected:
 
 private:
     void StopStartUp(const std::string& what);
-    bool CreateLogImage();
-    bool CreateDepthPanel();
     void CreateLoggerSetup();
     void ShowLoggerSetup();
     void SetStatusParts();

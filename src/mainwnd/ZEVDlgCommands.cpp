@@ -41,6 +41,19 @@ bool FolderExists(const std::string& folder)
     return !folder.empty() && fs::is_directory(folder, error);
 }
 
+// The record writer and the player read the run's paths meanwhile: they are
+// set together, under the blocks' lock.
+void SetRunPaths(const RunFileNames& names, const std::string& dataPath, const std::string& headerPath)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    PathSettings& paths = *theApp.pPaths;
+    paths.dataFolder = names.folder;
+    paths.dataFileName = names.runName + ".qvd";
+    paths.headerPath = headerPath;
+    paths.dataPath = dataPath;
+    paths.tempDir = kRunTempDir;
+}
+
 } // namespace
 
 void CZEV_Dlg::OnCommand(int id, std::intptr_t value)
@@ -195,14 +208,9 @@ void CZEV_Dlg::OpenReplayFile()
         DisablePlayerButtons();
         return;
     }
-    PathSettings& paths = *theApp.pPaths;
     {
         WaitCursor wait;
-        paths.dataPath = path;
-        paths.headerPath = *headerPath;
-        paths.dataFileName = names.runName + ".qvd";
-        paths.dataFolder = names.folder;
-        paths.tempDir = kRunTempDir;
+        SetRunPaths(names, path, *headerPath);
         prefs.Save();
     }
     if (header.ReadHeaderFile(*headerPath)) {
@@ -308,6 +316,7 @@ bool CZEV_Dlg::SelectNewLogFile()
         const std::string folder = paths.programFolder + "Data/";
         std::error_code error;
         fs::create_directories(folder, error);
+        std::lock_guard lock(theApp.blocksMutex);
         paths.dataFolder = folder;
     }
     const bool proposeRun = folderFound && FileExists(paths.dataPath);
@@ -343,11 +352,7 @@ bool CZEV_Dlg::SelectNewLogFile()
     }
     // Every path of the new run is set before the settings are saved, so the
     // configuration never names the old run's data beside the new header.
-    paths.dataFolder = names.folder;
-    paths.dataFileName = names.runName + ".qvd";
-    paths.headerPath = headerPath;
-    paths.dataPath = runPath;
-    paths.tempDir = kRunTempDir;
+    SetRunPaths(names, runPath, headerPath);
     prefs.Save();
     return true;
 }

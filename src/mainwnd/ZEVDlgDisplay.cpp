@@ -166,10 +166,15 @@ void CZEV_Dlg::RecordingFailed(const std::string& message)
 void CZEV_Dlg::ShowRecordingFailure(const std::string& message)
 {
     // Nothing more may be written into a file that refused a record; what it
-    // holds stays readable.
-    theApp.pStateFlags->recording = false;
+    // holds stays readable. The bar ends the recording it started, with the
+    // worker that syncs its file.
     std::string closeError;
-    if (!theApp.pDataFile->Close())
-        closeError = "\n" + theApp.pDataFile->LastError();
-    AfxMessageBox(message + closeError, MB_ICONSTOP);
+    if (power) {
+        closeError = power->EndFailedRecording();
+    } else {
+        theApp.pStateFlags->recording = false;
+        if (!theApp.pDataFile->Close())
+            closeError = theApp.pDataFile->LastError();
+    }
+    AfxMessageBox(closeError.empty() ? message : message + "\n" + closeError, MB_ICONSTOP);
 }

@@ -29,6 +29,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SystemMenuOwner.h"
 #include "platform/TextCodec.h"
+#include "platform/WaitCursor.h"
 
 namespace {
 
@@ -273,6 +274,7 @@ int CDialog::DoModal()
     if (windowModality() == Qt::NonModal)
         setWindowModality(Qt::WindowModal);
     running_modal_ = true;
+    AnswerCursor cursor;
     const int result = exec();
     running_modal_ = false;
     return result;

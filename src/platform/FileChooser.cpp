@@ -5,6 +5,7 @@
 #include "platform/GuiWait.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
+#include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -212,6 +213,7 @@ int CFileDialog::DoModal()
     std::string path;
     if (!FileChooserRecorder::Capture(request_, onGuiThread, ok, path)) {
         if (onGuiThread && HaveGui()) {
+            AnswerCursor cursor;
             ok = ShowModal(request_, path);
         } else {
             OutputDebugString("File chooser \"" + request_.filter +

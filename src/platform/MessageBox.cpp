@@ -6,6 +6,7 @@
 #include "platform/MessageBoxRecorder.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextCodec.h"
+#include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QSpacerItem>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -131,6 +133,9 @@ bool HaveGui()
 int ShowHere(const std::string& text, unsigned flags, const std::string& caption)
 {
     const bool onGuiThread = IsGuiThread();
+    std::optional<AnswerCursor> cursor;
+    if (onGuiThread && HaveGui())
+        cursor.emplace();
     int answer = 0;
     if (MessageBoxRecorder::Capture(text, caption, flags, onGuiThread, answer))
         return answer;

@@ -1,6 +1,7 @@
 #include "platform/MessageBoxRecorder.h"
 
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 
 namespace {
 // Guards which recorder is active; each recorder guards its own records.
@@ -61,6 +62,7 @@ bool MessageBoxRecorder::Capture(const std::string& text, const std::string& cap
         answer = recorder->script_.front();
         recorder->script_.pop_front();
     }
-    recorder->boxes_.push_back(RecordedMessageBox{text, caption, flags, answer, onGuiThread});
+    recorder->boxes_.push_back(
+        RecordedMessageBox{text, caption, flags, answer, onGuiThread, onGuiThread && WaitCursorShown()});
     return true;
 }

@@ -12,7 +12,8 @@ struct RecordedMessageBox
     std::string caption; // as shown: an empty caption is already the program's title
     unsigned flags = 0;
     int answer = 0;
-    bool onGuiThread = false; // whether it ran on the GUI thread
+    bool onGuiThread = false;     // whether it ran on the GUI thread
+    bool underWaitCursor = false; // whether the wait cursor showed over it
 };
 
 // While one exists, every message box is captured instead of shown and is

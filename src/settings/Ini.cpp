@@ -1,12 +1,14 @@
 #include "settings/Ini.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -160,7 +162,13 @@ void CIni::Write(const std::string& key, const std::string& value, const char* s
     if (sectionName)
         section = sectionName;
     snapshot.reset();
-    IniWriteString(fileName, section, key, value);
+    if (!IniWriteString(fileName, section, key, value) && writeError == 0)
+        writeError = errno != 0 ? errno : EIO;
+}
+
+int CIni::TakeWriteError()
+{
+    return std::exchange(writeError, 0);
 }
 
 std::string CIni::GetString(const std::string& key, const char* defaultValue, const char* sectionName)

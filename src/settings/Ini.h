@@ -77,6 +77,10 @@ public:
     // The file as the next getters read it.
     std::shared_ptr<const IniSnapshot> ReadSnapshot();
 
+    // The system's reason why the first write since the last call did not
+    // reach the file (an errno value); 0 when every write did.
+    int TakeWriteError();
+
 protected:
     // Sets the section when one is given, reads the value (the default when
     // missing) into valueBuffer and returns it.
@@ -87,6 +91,7 @@ private:
     std::string ReadValue(const std::string& key, const std::string& defaultValue);
 
     std::shared_ptr<const IniSnapshot> snapshot;
+    int writeError = 0;
 };
 
 // The comma-or-point rule: "1,5" and "1.5" both read as 1.5.

@@ -1,7 +1,9 @@
 #include "settings/Preferences.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -56,9 +58,27 @@ const char* const kSwitchNames[5] = {"CalibrationOn", "DebugingTools", "Debuging
 std::atomic<bool>* const kSwitches[5] = {&g_calibrationOn, &g_simulator, &g_debugFile, &g_debugTrace,
                                          &g_errorTracing};
 
+// Settings are saved many times in a run: a folder that cannot be written is
+// told once, at the first save that fails, and the program goes on with the
+// settings it holds.
+void ReportNotSaved(const std::string& path, int error)
+{
+    if (g_settingsNotSavedShown.exchange(true))
+        return;
+    AfxMessageBox("The settings cannot be saved: " + path + " cannot be written (" + std::strerror(error) +
+                      ").\nThe program goes on, but changed settings and window positions will not be kept.",
+                  MB_ICONEXCLAMATION);
+}
+
 } // namespace
 
 CPreferences::CPreferences() : CIni(1) {}
+
+void CPreferences::ReportIfNotSaved(CIni& file)
+{
+    if (const int error = file.TakeWriteError(); error != 0)
+        ReportNotSaved(file.GetFileName(), error);
+}
 
 CPreferences::~CPreferences()
 {
@@ -180,6 +200,7 @@ void CPreferences::Load()
     LoadConfiguration(config);
     LoadPalettes();
     LoadSpectrograph(config);
+    ReportIfNotSaved(config);
     LoadSondes();
 }
 
@@ -313,12 +334,15 @@ void CPreferences::Save()
     config.WriteString("DataFile", paths.dataPath);
     config.WriteString("FilePath", paths.dataFolder);
     config.WriteString("PrinterUsed", theApp.printerName);
+    ReportIfNotSaved(config);
 
     WindowStates& states = States();
     states.writtenByProgram = 1;
     const auto bytes = EncodeWindowStates(states);
-    WriteFileAtomically(Folder() + kWindowStateFileName,
-                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const std::string statePath = Folder() + kWindowStateFileName;
+    if (!WriteFileAtomically(statePath,
+                             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+        ReportNotSaved(statePath, errno != 0 ? errno : EIO);
 }
 
 void CPreferences::SaveParameters()
@@ -347,6 +371,7 @@ void CPreferences::SaveParameters()
     config.WriteInt("ManualEHTVoltageComp", g_manualEhtComp);
     config.WriteInt("MaxStackingCount", g_maxStackingCount);
     config.WriteBool("AutoTempOn", g_autoTempOn);
+    ReportIfNotSaved(config);
     SaveSondeComm();
 }
 
@@ -362,6 +387,7 @@ void CPreferences::SaveLasExportOptions()
     config.WriteBool("UseSpeed", g_useSpeed);
     config.WriteBool("UseNaturalGamma", g_useNaturalGamma);
     config.WriteBool("UseTemp", g_useTemp);
+    ReportIfNotSaved(config);
 }
 
 void CPreferences::ResetDefaults()

@@ -81,6 +81,8 @@ private:
     WindowStates& States();
     void LoadConfiguration(CIni& config);
     void LoadSpectrograph(CIni& config);
+    // Tells the operator when a write of `file` did not reach it (once a run).
+    static void ReportIfNotSaved(CIni& file);
 };
 
 // Appends a stamped, printf-formatted text to the debug log while its switch

@@ -27,6 +27,8 @@ std::atomic<bool> g_debugFile{false};
 std::atomic<bool> g_debugTrace{false};
 std::atomic<bool> g_errorTracing{false};
 
+std::atomic<bool> g_settingsNotSavedShown{false};
+
 void ResetSettingsGlobals()
 {
     g_refreshTime = 25;
@@ -48,4 +50,5 @@ void ResetSettingsGlobals()
     g_bkgZ3Min = 2.41;
     g_bkgZ3Max = 2.81;
     g_calibrationOn = g_simulator = g_debugFile = g_debugTrace = g_errorTracing = false;
+    g_settingsNotSavedShown = false;
 }

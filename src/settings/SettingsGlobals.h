@@ -40,5 +40,8 @@ extern std::atomic<bool> g_debugFile;    // "DebugingFile"
 extern std::atomic<bool> g_debugTrace;   // "DebugingTrace"
 extern std::atomic<bool> g_errorTracing; // "ErrorTracing"
 
+// A save that could not reach its file was reported in this run.
+extern std::atomic<bool> g_settingsNotSavedShown;
+
 // Puts every setting above back to its value before the first load.
 void ResetSettingsGlobals();

@@ -111,6 +111,7 @@ void CPreferences::SaveSondeComm()
     WriteInt("UpholePulseWidth", uphole);
     WriteInt("DownholeComDataDrv", downhole);
     WriteInt("Voltage", voltage);
+    ReportIfNotSaved(*this);
     fileName = previousFile;
     section = previousSection;
 }

@@ -38,6 +38,7 @@ public:
 
     void StartRecording() override;
     void StopRecording();
+    std::string EndFailedRecording() override;
     void EnablePlayerButtons() override;
     void DisablePlayerButtons() override;
     void UpdateDisplays();
@@ -93,7 +94,7 @@ private:
     void TakeFramesSeen();
     bool OpenRunDataFile(bool stacking);
     void PatchStartKeys();
-    void CloseRunDataFile();
+    std::string CloseRunDataFile();
     void PatchEndKeys(bool stacking);
     void StartPlayer();
     void StopPlayerThread();

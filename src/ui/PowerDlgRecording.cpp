@@ -78,12 +78,20 @@ void CPowerDlg::StopRecording()
 {
     if (!theApp.pStateFlags->recording)
         return;
-    CloseRunDataFile();
+    if (const std::string error = CloseRunDataFile(); !error.empty())
+        AfxMessageBox("Trouble closing file.\n" + SnapshotPaths().dataPath + "\n" + error +
+                          "\nThe end of the run may be missing.",
+                      MB_ICONSTOP);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     PatchEndKeys(recordingMode_ == RecModeStacking);
 }
 
-void CPowerDlg::CloseRunDataFile()
+std::string CPowerDlg::EndFailedRecording()
+{
+    return CloseRunDataFile();
+}
+
+std::string CPowerDlg::CloseRunDataFile()
 {
     theApp.pStateFlags->recording = false;
     RunDataFile& file = *theApp.pDataFile;
@@ -92,10 +100,7 @@ void CPowerDlg::CloseRunDataFile()
         syncer_->Stop();
         syncer_.reset();
     }
-    if (!file.Close())
-        AfxMessageBox("Trouble closing file.\n" + SnapshotPaths().dataPath + "\n" + file.LastError() +
-                          "\nThe end of the run may be missing.",
-                      MB_ICONSTOP);
+    return file.Close() ? std::string() : file.LastError();
 }
 
 void CPowerDlg::PatchEndKeys(bool stacking)

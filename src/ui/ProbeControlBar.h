@@ -13,6 +13,10 @@ public:
     // Opens the run data file and starts the recording under the bar's own
     // conditions (the sonde shown as powered).
     virtual void StartRecording() = 0;
+    // Ends a recording whose file refused a record, without its end keys: the
+    // file is closed and its sync worker has ended when this returns. Gives
+    // what the close reported, empty when the file closed cleanly.
+    virtual std::string EndFailedRecording() = 0;
     virtual void EnablePlayerButtons() = 0;
     virtual void DisablePlayerButtons() = 0;
 };

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "app/RunFileSyncer.h"
+#include "platform/WorkerThread.h"
 
 namespace {
 
@@ -59,6 +61,27 @@ TEST(RunFileSyncer, FailedSyncIsReportedAndStopEnds)
     EXPECT_TRUE(syncer.SyncFailed());
     syncer.Stop();
     EXPECT_EQ(syncer.Synced(), 0u);
+}
+
+// A recording still on when the program ends: the shut-down's last wait
+// unblocks every worker, and the syncer then puts what is pending on the disk
+// and ends instead of outliving the wait.
+TEST(RunFileSyncer, TheShutDownsUnblockEndsItAfterALastSync)
+{
+    std::atomic<int> syncs{0};
+    RunFileSyncer syncer([&] {
+        ++syncs;
+        return true;
+    });
+    syncer.RecordAccepted();
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (syncer.Synced() != 1 && Clock::now() < deadline)
+        std::this_thread::yield();
+    syncer.RecordAccepted();
+    EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(std::chrono::seconds(10)));
+    EXPECT_EQ(syncer.Synced(), 2u);
+    syncer.Stop();
+    EXPECT_EQ(syncs.load(), 2);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "platform/WindowPlacement.h"
 #include "resources/MainWindowIds.h"
 #include "resources/Menus.h"
+#include "settings/Registry.h"
+#include "settings/SettingsGlobals.h"
 #include "setup/TechnicalToolsDlg.h"
 #include "ui/RenderCheck.h"
 
@@ -131,25 +133,86 @@ TEST_F(MainWindowTest, AStoredPlacementIsAppliedOnlyWithASaneLength)
 
 namespace {
 
-class WindowWithoutStatusBar : public CZEV_Dlg
+// A main window whose start-up fails at one of the steps that can fail.
+enum class StartUpStep
 {
-protected:
-    bool CreateStatusBar() override { return false; }
+    StatusBar,
+    DepthPanel,
+    LogImage
 };
 
-TEST_F(MainWindowTest, AFailedInitialisationStepStopsTheStartUpWithAMessage)
+class WindowFailingAt : public CZEV_Dlg
 {
-    WindowWithoutStatusBar window;
-    window.Create();
-    window.show();
-    EXPECT_TRUE(window.StartUpStopped());
-    ASSERT_GE(boxes_->Count(), 1u);
-    EXPECT_EQ(boxes_->Last().text, "The program cannot start: the status bar could not be created.");
-    EXPECT_EQ(boxes_->Last().flags & 0xF0u, static_cast<unsigned>(MB_ICONSTOP));
-    // Nothing after the failed step ran: no link, no status timer.
-    EXPECT_FALSE(theApp.monitorRunning);
-    EXPECT_FALSE(window.IsTimerActive(CZEV_Dlg::kStatusTimer));
-    EXPECT_TRUE(PumpUntil([&] { return !window.isVisible(); }));
+public:
+    explicit WindowFailingAt(StartUpStep step) : step_(step) {}
+
+protected:
+    bool CreateStatusBar() override { return step_ != StartUpStep::StatusBar && CZEV_Dlg::CreateStatusBar(); }
+    bool CreateDepthPanel() override
+    {
+        return step_ != StartUpStep::DepthPanel && CZEV_Dlg::CreateDepthPanel();
+    }
+    bool CreateLogImage() override { return step_ != StartUpStep::LogImage && CZEV_Dlg::CreateLogImage(); }
+
+private:
+    StartUpStep step_;
+};
+
+TEST_F(MainWindowTest, AFailedInitialisationStepStopsTheStartUpWithAMessageAndNoWaitCursorLeft)
+{
+    const struct
+    {
+        StartUpStep step;
+        const char* message;
+    } cases[] = {
+        {StartUpStep::StatusBar, "The program cannot start: the status bar could not be created."},
+        {StartUpStep::DepthPanel, "The program cannot start: the depth panel could not be created."},
+        {StartUpStep::LogImage, "The program cannot start: the depth-log image could not be created."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        MessageBoxRecorder caseBoxes;
+        {
+            WindowFailingAt window(c.step);
+            window.Create();
+            window.show();
+            EXPECT_TRUE(window.StartUpStopped());
+            ASSERT_GE(caseBoxes.Count(), 1u);
+            EXPECT_EQ(caseBoxes.Last().text, c.message);
+            EXPECT_EQ(caseBoxes.Last().flags & 0xF0u, static_cast<unsigned>(MB_ICONSTOP));
+            EXPECT_FALSE(caseBoxes.Last().underWaitCursor);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            // Nothing after the failed step ran: no status timer.
+            EXPECT_FALSE(window.IsTimerActive(CZEV_Dlg::kStatusTimer));
+            if (c.step != StartUpStep::LogImage)
+                EXPECT_FALSE(theApp.monitorRunning);
+            EXPECT_TRUE(PumpUntil([&] { return !window.isVisible(); }));
+        }
+        // The next case starts from a program without a cursor of its own.
+        while (QApplication::overrideCursor() != nullptr)
+            QApplication::restoreOverrideCursor();
+    }
+}
+
+TEST_F(MainWindowTest, TheStartUpsBoxesShowTheOrdinaryCursorAndNoWaitCursorOutlivesIt)
+{
+    {
+        CRegistry switches;
+        ASSERT_TRUE(switches.Create(HKEY_CURRENT_USER, g_technicalToolsKey));
+        switches.WriteString("true", "DebugingTools");
+    }
+    OpenWindow();
+    std::string texts;
+    for (const RecordedMessageBox& box : startupBoxes_) {
+        texts += box.text + "|";
+        EXPECT_FALSE(box.underWaitCursor) << box.text;
+    }
+    // The switch's warning and the missing driver's message, at least.
+    EXPECT_NE(texts.find("Debugging mode!"), std::string::npos) << texts;
+    EXPECT_GE(startupBoxes_.size(), 2u) << texts;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    while (QApplication::overrideCursor() != nullptr)
+        QApplication::restoreOverrideCursor();
 }
 
 } // namespace

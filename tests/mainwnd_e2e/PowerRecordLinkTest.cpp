@@ -1,11 +1,18 @@
 #include <dlfcn.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "MainWindowLinkFixture.h"
 #include "app/BlockSnapshots.h"
+#include "app/RunFileSyncer.h"
 #include "app/RunFiles.h"
 #include "platform/PrinterRecorder.h"
 #include "settings/Ini.h"
@@ -230,13 +237,13 @@ protected:
 
     // Powers the sonde, sets the recording mode, starts the winch and starts
     // the recording as the new-log chain does once the header is written.
-    CPowerDlg& StartRecordingRun(const RecordingCase& c)
+    CPowerDlg& StartRecordingRun(const RecordingCase& c, const std::string& dataPath = {})
     {
         CPowerDlg& bar = ConnectedBar();
         PowerOn(bar);
         {
             std::lock_guard lock(theApp.blocksMutex);
-            theApp.pPaths->dataPath = Path("run.dat");
+            theApp.pPaths->dataPath = dataPath.empty() ? Path("run.dat") : dataPath;
             theApp.pPaths->headerPath = Path("run.hed");
             AcquisitionParams& params = *theApp.pParams;
             params.recordingMode = c.mode;
@@ -346,5 +353,105 @@ INSTANTIATE_TEST_SUITE_P(
                     RecordingCase{"Time", RecModeTime, 10.0, RecModeTime, HeaderModeTime},
                     RecordingCase{"Stacking", RecModeStacking, 0.0, RecModeTime, HeaderModeStacking}),
     [](const testing::TestParamInfo<RecordingCase>& info) { return info.param.name; });
+
+// A disk that fills up after a few kilobytes: a file system of that size
+// mounted over the folder where root may mount one, otherwise a limit on the
+// size of every file the process writes, which fails a write the same way.
+class SmallDisk
+{
+public:
+    SmallDisk(const std::string& folder, std::size_t bytes) : folder_(folder)
+    {
+        std::filesystem::create_directories(folder);
+        const std::string size = "size=" + std::to_string(bytes);
+        if (::geteuid() == 0 &&
+            ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) == 0) {
+            mounted_ = true;
+            return;
+        }
+        ::getrlimit(RLIMIT_FSIZE, &previousLimit_);
+        rlimit limit = previousLimit_;
+        limit.rlim_cur = bytes;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            why_ = std::strerror(errno);
+            return;
+        }
+        limited_ = true;
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(folder_.c_str(), MNT_DETACH);
+        if (limited_) {
+            ::setrlimit(RLIMIT_FSIZE, &previousLimit_);
+            std::signal(SIGXFSZ, previousHandler_);
+        }
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool Ready() const { return mounted_ || limited_; }
+    const std::string& Why() const { return why_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+    bool limited_ = false;
+    rlimit previousLimit_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+    std::string why_;
+};
+
+// The main window the test has driven, handed to the shut-down as the
+// program hands its window over once the operator has left.
+class WindowAlreadyLeft : public MainWindowHost
+{
+public:
+    int DoModal() override { return 0; }
+};
+
+std::size_t RunningWorkersNamed(const std::string& name)
+{
+    const auto running = WorkerThread::Running();
+    return static_cast<std::size_t>(std::count_if(
+        running.begin(), running.end(), [&](const auto& worker) { return worker->Name() == name; }));
+}
+
+using FullDiskRecordingTest = RecordingLinkTest;
+
+TEST_F(FullDiskRecordingTest, AFullDiskEndsTheRecordingWithItsSyncWorkerAndTheShutDownStaysClean)
+{
+    SmallDisk disk(Path("disk"), 16 * 1024);
+    if (!disk.Ready())
+        GTEST_SKIP() << "no way to fill a disk here: " << disk.Why();
+    CPowerDlg& bar = StartRecordingRun(RecordingCase{"Time", RecModeTime, 10.0, RecModeTime, HeaderModeTime},
+                                       Path("disk/run.dat"));
+    ASSERT_NE(bar.Syncer(), nullptr);
+    ASSERT_EQ(RunningWorkersNamed("run file sync"), 1u);
+
+    ASSERT_TRUE(PumpUntil([&] { return !boxes_->Boxes().empty(); }, 60000)) << Walk().records << " records";
+    EXPECT_NE(boxes_->Last().text.find("Trouble writing file."), std::string::npos) << Boxes();
+    EXPECT_NE(boxes_->Last().text.find("Recording stopped."), std::string::npos) << Boxes();
+    EXPECT_FALSE(theApp.pStateFlags->recording);
+    EXPECT_FALSE(theApp.pDataFile->IsOpen());
+    // The failure has ended the worker by the time the operator reads of it.
+    EXPECT_EQ(bar.Syncer(), nullptr);
+    EXPECT_EQ(RunningWorkersNamed("run file sync"), 0u);
+    EXPECT_GT(Walk().records, 0);
+
+    // The operator presses Stop, then leaves; the sonde is still powered.
+    bar.OnBnClickedStop();
+    EXPECT_EQ(boxes_->Count(), 1u) << Boxes();
+    theApp.instanceChecker.SetApplicationName("zev-test-" + std::to_string(::getpid()) + "-full-disk");
+    theApp.shutdownTimings.pause = std::chrono::milliseconds(0);
+    theApp.SetMainWindowFactory([] { return std::make_unique<WindowAlreadyLeft>(); });
+    EXPECT_FALSE(theApp.InitInstance());
+    theApp.SetMainWindowFactory({});
+    theApp.shutdownTimings = {};
+    theApp.endProcessDlg.DestroyWindow();
+    EXPECT_FALSE(theApp.workersLeftRunning) << "the shut-down ended the process through its last resort";
+    EXPECT_TRUE(WorkerThread::Running().empty());
+}
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "CrossThreadTestApp.h"
 #include "platform/GuiWait.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitCursor.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -26,6 +27,7 @@ struct ShownBox
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     int width = 0;
     int titleWidth = 0;
+    bool underWaitCursor = false;
 };
 
 // Shows a real box (no recorder installed), looks at it once it is up, and
@@ -42,6 +44,8 @@ int ShowAndPress(const std::string& text, unsigned flags, const std::string& cap
             return;
         poll->stop();
         shown.found = true;
+        const QCursor* cursor = QApplication::overrideCursor();
+        shown.underWaitCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
         shown.title = box->windowTitle();
         shown.text = box->text();
         shown.icon = box->icon();
@@ -74,6 +78,21 @@ TEST(MessageBoxWidgetTest, AStopBoxWithNoAsDefaultShowsThatAndAnswersThePressedB
 
 // A short text alone makes a narrow box, whose caption the window manager
 // would cut ("ZEV Ac...ftware").
+TEST(MessageBoxWidgetTest, ABoxRaisedDuringAWaitShowsTheOrdinaryCursorAndTheWaitGoesOnAfterIt)
+{
+    EnsureTestApplication();
+    {
+        WaitCursor wait;
+        ShownBox shown;
+        EXPECT_EQ(ShowAndPress("Replace it?", MB_YESNO, "", QMessageBox::No, shown), IDNO);
+        ASSERT_TRUE(shown.found);
+        EXPECT_FALSE(shown.underWaitCursor);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST(MessageBoxWidgetTest, AShortTextKeepsTheBoxAsWideAsItsCaption)
 {
     ShownBox shown;
