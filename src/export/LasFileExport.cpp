@@ -1,7 +1,6 @@
 #include "export/LasFileExport.h"
 
 #include <cstdio>
-#include <vector>
 
 #include "app/AcquisitionBlocks.h"
 #include "export/LasFileText.h"
@@ -24,85 +23,127 @@ LasExportResult Failure(std::string message, unsigned icon = MB_ICONSTOP)
     return {LasExportStatus::Failed, std::move(message), icon, 0};
 }
 
-// The data lines with their whole-centimetre grid depths, which tell the
-// spacing without the rounding of printed depths.
-struct LasLines
+// The data lines, read from "las.tmp" as they are written: two readers of
+// the file, one at a line's own row and one at its gamma row, walk it in the
+// order of the lines, so that nothing grows with the run.
+class LasLines
 {
-    std::vector<LasRow> rows;
-    std::vector<std::int64_t> depthCm;
+public:
+    LasLines(const LasRunInfo& info, const LasExportOptions& options)
+        : info(info), options(options), direction(options.reverseDepth ? -1 : 1),
+          // Each line sits half a step before its grid depth in the up and down modes.
+          halfStep(info.exportMode == RecModeUp || info.exportMode == RecModeDown ? info.gridStepAbs / 2
+                                                                                  : 0.0)
+    {
+    }
+
+    bool Open(const std::string& tmpPath)
+    {
+        if (!rows.Open(tmpPath) || !gammaRows.Open(tmpPath))
+            return false;
+        range = ExportRowRange(info, options, rows.Rows());
+        return true;
+    }
+    bool ReadFailed() const { return rows.ReadFailed() || gammaRows.ReadFailed(); }
+
+    // Calls `line` with each line in file order and its whole-centimetre grid
+    // depth, which tells the spacing without the rounding of printed depths.
+    template <typename Line> bool ForEach(bool withValues, Line&& line)
+    {
+        for (std::int64_t i = range.start;; i += direction) {
+            if (const LasTmpRecord* own = rows.Row(i)) {
+                const std::int32_t depthCm = own->depthCm;
+                LasRow row = withValues ? ReadTmpRow(rows, gammaRows, i, info.offsetRows, info.exportMode)
+                                        : LasRow{depthCm / 100.0};
+                row.depth -= halfStep;
+                if (!line(row, depthCm))
+                    return false;
+            }
+            if (direction * (i - range.end) >= 0)
+                return true;
+        }
+    }
+
+private:
+    const LasRunInfo& info;
+    const LasExportOptions& options;
+    const std::int64_t direction;
+    const double halfStep;
+    LasTmpFileReader rows;
+    LasTmpFileReader gammaRows;
+    LasRowRange range;
 };
 
-LasLines CollectLines(const std::vector<LasTmpRecord>& tmpRows, const LasRunInfo& info,
-                      const LasExportOptions& options)
-{
-    const LasRowRange range = ExportRowRange(info, options, static_cast<std::int64_t>(tmpRows.size()));
-    const bool depthMode = info.exportMode == RecModeUp || info.exportMode == RecModeDown;
-    // Each line sits half a step before its grid depth in the up and down modes.
-    const double halfStep = depthMode ? info.gridStepAbs / 2 : 0.0;
-    const std::int64_t direction = options.reverseDepth ? -1 : 1;
-    LasLines lines;
-    for (std::int64_t i = range.start;; i += direction) {
-        LasRow row = ReadTmpRow(tmpRows, i, info.offsetRows, info.exportMode);
-        if (row.depth != kLasNull) {
-            lines.depthCm.push_back(tmpRows[static_cast<std::size_t>(i)].depthCm);
-            row.depth -= halfStep;
-            lines.rows.push_back(row);
-        }
-        if (direction * (i - range.end) >= 0)
-            break;
-    }
-    return lines;
-}
-
 // STRT and STOP are the first and last lines, STEP their spacing; a spacing
-// that changes along the file gives 0, as the format asks.
-LasHeaderDepths HeaderDepths(const LasLines& lines, const LasRunInfo& info, const LasExportOptions& options)
+// that changes along the file gives 0, as the format asks. Found by a walk
+// over the depths before the header is written.
+struct LasLineSpan
 {
-    LasHeaderDepths depths{lines.rows.front().depth, lines.rows.back().depth,
-                           options.reverseDepth ? -info.gridStep : info.gridStep};
-    if (lines.depthCm.size() < 2)
-        return depths;
-    const std::int64_t spacing = lines.depthCm[1] - lines.depthCm[0];
-    depths.step = spacing / 100.0;
-    for (std::size_t i = 2; i < lines.depthCm.size(); ++i) {
-        if (lines.depthCm[i] - lines.depthCm[i - 1] != spacing)
-            depths.step = 0.0;
-    }
-    return depths;
+    LasHeaderDepths depths;
+    std::int64_t lines = 0;
+};
+
+LasLineSpan SpanOfLines(LasLines& lines, const LasRunInfo& info, const LasExportOptions& options)
+{
+    LasLineSpan span;
+    span.depths.step = options.reverseDepth ? -info.gridStep : info.gridStep;
+    std::int32_t previousCm = 0;
+    std::int64_t spacing = 0;
+    bool evenlySpaced = true;
+    lines.ForEach(false, [&](const LasRow& row, std::int32_t depthCm) {
+        if (span.lines == 0) {
+            span.depths.start = row.depth;
+        } else {
+            const std::int64_t gap = static_cast<std::int64_t>(depthCm) - previousCm;
+            if (span.lines == 1)
+                spacing = gap;
+            evenlySpaced = evenlySpaced && gap == spacing;
+            span.depths.step = evenlySpaced ? spacing / 100.0 : 0.0;
+        }
+        span.depths.stop = row.depth;
+        previousCm = depthCm;
+        ++span.lines;
+        return true;
+    });
+    return span;
 }
 
-bool WriteLines(WholeFileWriter& writer, const LasLines& lines, const LasExportOptions& options,
+bool WriteLines(WholeFileWriter& writer, LasLines& lines, std::int64_t total, const LasExportOptions& options,
                 const LasExportCallbacks& callbacks)
 {
     std::string chunk;
     chunk.reserve(kWriteChunkBytes + 256);
-    const auto total = static_cast<std::int64_t>(lines.rows.size());
-    for (std::int64_t i = 0; i < total; ++i) {
-        AppendLasDataLine(chunk, lines.rows[static_cast<std::size_t>(i)], options);
+    std::int64_t written = 0;
+    const bool walked = lines.ForEach(true, [&](const LasRow& row, std::int32_t) {
+        AppendLasDataLine(chunk, row, options);
         if (chunk.size() >= kWriteChunkBytes) {
             if (!writer.Write(chunk))
                 return false;
             chunk.clear();
         }
-        if (callbacks.progress && (i + 1) % kProgressEvery == 0)
-            callbacks.progress(LasExportStage::Writing, i + 1, total);
-    }
-    return writer.Write(chunk);
+        ++written;
+        if (callbacks.progress && written % kProgressEvery == 0)
+            callbacks.progress(LasExportStage::Writing, written, total);
+        return true;
+    });
+    return walked && writer.Write(chunk);
 }
 
-LasExportResult WriteLasFile(const LasLines& lines, const LasRunInfo& info, const LasExportOptions& options,
-                             const LasExportCallbacks& callbacks)
+LasExportResult WriteLasFile(LasLines& lines, const LasLineSpan& span, const LasRunInfo& info,
+                             const LasExportOptions& options, const LasExportCallbacks& callbacks)
 {
     WholeFileWriter writer;
     if (!writer.Open(options.outputPath))
         return Failure(kLasCannotCreateText + options.outputPath);
-    const bool written = writer.Write(LasHeaderText(info, options, HeaderDepths(lines, info, options))) &&
-                         WriteLines(writer, lines, options, callbacks);
+    const bool written = writer.Write(LasHeaderText(info, options, span.depths)) &&
+                         WriteLines(writer, lines, span.lines, options, callbacks);
+    if (lines.ReadFailed())
+        return Failure(kLasTroubleOpeningText);
     const WholeFileWriter::Result result = writer.Commit();
     if (!written || result != WholeFileWriter::Result::Written)
         return Failure(kLasWriteFailedText);
     return {LasExportStatus::Completed, kLasCompletedText + options.outputPath, MB_ICONINFORMATION,
-            static_cast<std::int64_t>(lines.rows.size())};
+            span.lines};
 }
 
 LasExportResult TmpFailure(LasTmpStatus status)
@@ -140,13 +181,15 @@ LasExportResult ExportLasFile(RunRecordSource& source, const LasRunInfo& info,
     const LasTmpStatus status = BuildLasTmpFile(source, info, options, callbacks, summary);
     if (status != LasTmpStatus::Built)
         return TmpFailure(status);
-    std::vector<LasTmpRecord> tmpRows;
-    if (!ReadTmpFile(options.tmpPath, tmpRows))
+    LasLines lines(info, options);
+    if (!lines.Open(options.tmpPath))
         return Failure(kLasTroubleOpeningText);
-    const LasLines lines = CollectLines(tmpRows, info, options);
-    if (lines.rows.empty())
+    const LasLineSpan span = SpanOfLines(lines, info, options);
+    if (lines.ReadFailed())
+        return Failure(kLasTroubleOpeningText);
+    if (span.lines == 0)
         return Failure(kLasNoRowsText, MB_ICONEXCLAMATION);
-    LasExportResult result = WriteLasFile(lines, info, options, callbacks);
+    LasExportResult result = WriteLasFile(lines, span, info, options, callbacks);
     if (result.status == LasExportStatus::Completed && EndedByDamage(summary)) {
         result.status = LasExportStatus::StoppedAtDamage;
         result.message = DamageMessage(summary, options.outputPath);
