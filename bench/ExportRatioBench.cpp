@@ -138,10 +138,12 @@ double Median(std::vector<double> values)
 }
 
 // Runs read, write and export side by side in every iteration and reports
-// the medians.
-void MeasureBesideReference(benchmark::State& state, const std::string& run, const std::string& output,
-                            const std::function<void()>& exportRun)
+// the medians. `prepare` runs untimed before each export.
+void MeasureBesideReference(
+    benchmark::State& state, const std::string& run, const std::string& output,
+    const std::function<void()>& exportRun, const std::function<void()>& prepare = [] {})
 {
+    prepare();
     exportRun(); // warms the page cache and gives the output's size
     const std::size_t outputBytes = std::filesystem::file_size(output);
     const std::string plain = (Folder() / "plain.out").string();
@@ -150,6 +152,7 @@ void MeasureBesideReference(benchmark::State& state, const std::string& run, con
     for (auto _ : state) {
         reads.push_back(Seconds([&] { ReadWhole(run); }));
         writes.push_back(Seconds([&] { WriteSynced(plain, outputBytes); }));
+        prepare();
         double seconds = 0;
         peakKb = std::max(peakKb, PeakRiseKb([&] { seconds = Seconds(exportRun); }));
         exports.push_back(seconds);
@@ -179,15 +182,29 @@ void BM_LasExportBesideReadAndWrite(benchmark::State& state)
     options.useWindCps.fill(true);
     options.windStartCps = {0.06, 0.3, 1.35, 1.66, 2.5, 0.06};
     options.windEndCps = {3.0, 0.6, 1.55, 1.86, 2.8, 1.0};
-    MeasureBesideReference(state, run, options.outputPath, [&] {
-        LasRunInfo info;
-        if (LoadLasRunFile(run, header, info) != LasLoadStatus::Loaded)
-            state.SkipWithError("the run does not load");
+    LasRunInfo info;
+    std::vector<double> loads;
+    // Loading the run, when the operator chooses it, comes before the
+    // export and is reported apart: "load_ms" and "ratio_with_load".
+    const auto load = [&] {
+        loads.push_back(Seconds([&] {
+            if (LoadLasRunFile(run, header, info) != LasLoadStatus::Loaded)
+                state.SkipWithError("the run does not load");
+        }));
         options.fromDepth = info.fileFirstDepth;
         options.toDepth = info.fileLastDepth;
-        if (ExportLasRunFile(info, options, {}).status != LasExportStatus::Completed)
-            state.SkipWithError("the export failed");
-    });
+    };
+    MeasureBesideReference(
+        state, run, options.outputPath,
+        [&] {
+            if (ExportLasRunFile(info, options, {}).status != LasExportStatus::Completed)
+                state.SkipWithError("the export failed");
+        },
+        load);
+    const double loadMs = Median(loads) * 1000;
+    state.counters["load_ms"] = loadMs;
+    state.counters["ratio_with_load"] =
+        (state.counters["export_ms"] + loadMs) / (state.counters["read_ms"] + state.counters["write_ms"]);
 }
 BENCHMARK(BM_LasExportBesideReadAndWrite)
     ->Arg(100000)

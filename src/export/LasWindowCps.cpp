@@ -13,11 +13,18 @@ constexpr int kLargeChannels = 500;
 
 std::uint32_t ChannelSum(std::span<const std::uint8_t> block, ChannelRange channels)
 {
-    const std::size_t offset = ChannelOffsetFor(block.size());
-    std::uint32_t sum = 0;
-    for (int ch = channels.first; ch < channels.first + channels.count; ++ch)
-        sum += le::U16(block, offset + 2 * static_cast<std::size_t>(ch));
-    return sum;
+    const std::span<const std::uint8_t> counts =
+        block.subspan(ChannelOffsetFor(block.size()) + 2 * static_cast<std::size_t>(channels.first),
+                      2 * static_cast<std::size_t>(channels.count));
+    // Low and high bytes summed apart: a loop the compiler runs many
+    // channels at a time.
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    for (std::size_t i = 0; i < counts.size(); i += 2) {
+        low += counts[i];
+        high += counts[i + 1];
+    }
+    return low + (high << 8);
 }
 
 void TraceTotalCounts(std::uint32_t totalCounts, std::uint32_t windowSum)

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 int ParseLeadingInt(std::string_view text)
 {
@@ -76,8 +77,9 @@ bool AppendScaledFixed(std::string& out, double value, int decimals)
         return false;
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
-    // The product lies within half a unit in the last place of the exact one.
-    const double ulp = std::nextafter(scaled, HUGE_VAL) - scaled;
+    // The product lies within half a unit in the last place of the exact
+    // one; a unit is at most 2^-52 of it.
+    const double ulp = scaled * 0x1p-52 + std::numeric_limits<double>::denorm_min();
     if (std::fabs(fraction - 0.5) <= ulp)
         return false;
     const auto digits = static_cast<std::uint64_t>(fraction > 0.5 ? whole + 1 : whole);
@@ -100,30 +102,25 @@ bool AppendScaledFixed(std::string& out, double value, int decimals)
 
 } // namespace
 
+void AppendFixedText(std::string& out, double value, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 40);
+    if (!AppendScaledFixed(out, value, decimals)) {
+        char buffer[400];
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
+        if (result.ec != std::errc())
+            return;
+        out.append(buffer, result.ptr);
+    }
+    if (decimals == 0 && std::isfinite(value))
+        out.push_back('.');
+}
+
 std::string FormatFixed(double value, int decimals)
 {
-    if (decimals < 0) {
-        decimals = 0;
-    }
-    if (decimals > 40) {
-        decimals = 40;
-    }
-    std::string scaled;
-    if (AppendScaledFixed(scaled, value, decimals)) {
-        if (decimals == 0)
-            scaled.push_back('.');
-        return scaled;
-    }
-    char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
-    if (result.ec != std::errc()) {
-        return {};
-    }
-    std::string text(buffer, result.ptr);
-    if (decimals == 0 && std::isfinite(value)) {
-        text.push_back('.');
-    }
+    std::string text;
+    AppendFixedText(text, value, decimals);
     return text;
 }
 
