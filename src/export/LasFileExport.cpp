@@ -1,6 +1,11 @@
 #include "export/LasFileExport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <future>
+#include <optional>
+#include <thread>
 
 #include "app/AcquisitionBlocks.h"
 #include "export/LasFileText.h"
@@ -15,7 +20,9 @@
 
 namespace {
 
-constexpr std::size_t kWriteChunkBytes = 1 << 18;
+// Lines formatted and written as one piece: some 800 kB.
+constexpr std::int64_t kBlockLines = 8192;
+constexpr std::size_t kMaxWorkers = 4;
 constexpr std::int64_t kProgressEvery = 1024;
 
 LasExportResult Failure(std::string message, unsigned icon = MB_ICONSTOP)
@@ -23,127 +30,149 @@ LasExportResult Failure(std::string message, unsigned icon = MB_ICONSTOP)
     return {LasExportStatus::Failed, std::move(message), icon, 0};
 }
 
-// The data lines, read from "las.tmp" as they are written: two readers of
-// the file, one at a line's own row and one at its gamma row, walk it in the
-// order of the lines, so that nothing grows with the run.
-class LasLines
+// Where the lines lie in "las.tmp": row `first` gives the first line, and
+// each further line the next row in the direction of the file.
+struct LasLineRows
 {
-public:
-    LasLines(const LasRunInfo& info, const LasExportOptions& options)
-        : info(info), options(options), direction(options.reverseDepth ? -1 : 1),
-          // Each line sits half a step before its grid depth in the up and down modes.
-          halfStep(info.exportMode == RecModeUp || info.exportMode == RecModeDown ? info.gridStepAbs / 2
-                                                                                  : 0.0)
-    {
-    }
-
-    bool Open(const std::string& tmpPath)
-    {
-        if (!rows.Open(tmpPath) || !gammaRows.Open(tmpPath))
-            return false;
-        range = ExportRowRange(info, options, rows.Rows());
-        return true;
-    }
-    bool ReadFailed() const { return rows.ReadFailed() || gammaRows.ReadFailed(); }
-
-    // Calls `line` with each line in file order and its whole-centimetre grid
-    // depth, which tells the spacing without the rounding of printed depths.
-    template <typename Line> bool ForEach(bool withValues, Line&& line)
-    {
-        for (std::int64_t i = range.start;; i += direction) {
-            if (const LasTmpRecord* own = rows.Row(i)) {
-                const std::int32_t depthCm = own->depthCm;
-                LasRow row = withValues ? ReadTmpRow(rows, gammaRows, i, info.offsetRows, info.exportMode)
-                                        : LasRow{depthCm / 100.0};
-                row.depth -= halfStep;
-                if (!line(row, depthCm))
-                    return false;
-            }
-            if (direction * (i - range.end) >= 0)
-                return true;
-        }
-    }
-
-private:
-    const LasRunInfo& info;
-    const LasExportOptions& options;
-    const std::int64_t direction;
-    const double halfStep;
-    LasTmpFileReader rows;
-    LasTmpFileReader gammaRows;
-    LasRowRange range;
+    std::int64_t first = 0;
+    std::int64_t count = 0;
+    std::int64_t direction = 1;
 };
+
+// Each line sits half a step before its grid depth in the up and down modes.
+double HalfStep(const LasRunInfo& info)
+{
+    return info.exportMode == RecModeUp || info.exportMode == RecModeDown ? info.gridStepAbs / 2 : 0.0;
+}
 
 // STRT and STOP are the first and last lines, STEP their spacing; a spacing
 // that changes along the file gives 0, as the format asks. Found by a walk
-// over the depths before the header is written.
+// over the whole-centimetre grid depths, which tell the spacing without the
+// rounding of printed depths, before the header is written.
 struct LasLineSpan
 {
     LasHeaderDepths depths;
-    std::int64_t lines = 0;
+    LasLineRows rows;
 };
 
-LasLineSpan SpanOfLines(LasLines& lines, const LasRunInfo& info, const LasExportOptions& options)
+std::optional<LasLineSpan> SpanOfLines(const std::string& tmpPath, const LasRunInfo& info,
+                                       const LasExportOptions& options)
 {
+    LasTmpFileReader tmp;
+    if (!tmp.Open(tmpPath))
+        return std::nullopt;
+    const LasRowRange range = ExportRowRange(info, options, tmp.Rows());
     LasLineSpan span;
+    span.rows.direction = options.reverseDepth ? -1 : 1;
     span.depths.step = options.reverseDepth ? -info.gridStep : info.gridStep;
     std::int32_t previousCm = 0;
     std::int64_t spacing = 0;
     bool evenlySpaced = true;
-    lines.ForEach(false, [&](const LasRow& row, std::int32_t depthCm) {
-        if (span.lines == 0) {
-            span.depths.start = row.depth;
-        } else {
-            const std::int64_t gap = static_cast<std::int64_t>(depthCm) - previousCm;
-            if (span.lines == 1)
-                spacing = gap;
-            evenlySpaced = evenlySpaced && gap == spacing;
-            span.depths.step = evenlySpaced ? spacing / 100.0 : 0.0;
+    for (std::int64_t i = range.start;; i += span.rows.direction) {
+        if (const LasTmpRecord* row = tmp.Row(i)) {
+            const double depth = row->depthCm / 100.0 - HalfStep(info);
+            if (span.rows.count == 0) {
+                span.rows.first = i;
+                span.depths.start = depth;
+            } else {
+                const std::int64_t gap = static_cast<std::int64_t>(row->depthCm) - previousCm;
+                if (span.rows.count == 1)
+                    spacing = gap;
+                evenlySpaced = evenlySpaced && gap == spacing;
+                span.depths.step = evenlySpaced ? spacing / 100.0 : 0.0;
+            }
+            span.depths.stop = depth;
+            previousCm = row->depthCm;
+            ++span.rows.count;
         }
-        span.depths.stop = row.depth;
-        previousCm = depthCm;
-        ++span.lines;
-        return true;
-    });
+        if (span.rows.direction * (i - range.end) >= 0)
+            break;
+    }
+    if (tmp.ReadFailed())
+        return std::nullopt;
     return span;
 }
 
-bool WriteLines(WholeFileWriter& writer, LasLines& lines, std::int64_t total, const LasExportOptions& options,
-                const LasExportCallbacks& callbacks)
+struct LinesText
 {
-    std::string chunk;
-    chunk.reserve(kWriteChunkBytes + 256);
-    std::int64_t written = 0;
-    const bool walked = lines.ForEach(true, [&](const LasRow& row, std::int32_t) {
-        AppendLasDataLine(chunk, row, options);
-        if (chunk.size() >= kWriteChunkBytes) {
-            if (!writer.Write(chunk))
-                return false;
-            chunk.clear();
-        }
-        ++written;
-        if (callbacks.progress && written % kProgressEvery == 0)
-            callbacks.progress(LasExportStage::Writing, written, total);
-        return true;
-    });
-    return walked && writer.Write(chunk);
+    std::string text;
+    bool readFailed = false;
+};
+
+// The data lines of `rows`, each with its own row's depth and speed and the
+// gamma row's values, through two readers of "las.tmp" of their own: one at
+// the line's row, one at its gamma row, each walking the file in order.
+LinesText FormatLines(const std::string& tmpPath, const LasRunInfo& info, const LasExportOptions& options,
+                      LasLineRows rows)
+{
+    LinesText lines;
+    LasTmpFileReader own, gamma;
+    if (!own.Open(tmpPath) || !gamma.Open(tmpPath)) {
+        lines.readFailed = true;
+        return lines;
+    }
+    for (std::int64_t k = 0; k < rows.count; ++k) {
+        LasRow row =
+            ReadTmpRow(own, gamma, rows.first + k * rows.direction, info.offsetRows, info.exportMode);
+        row.depth -= HalfStep(info);
+        AppendLasDataLine(lines.text, row, options);
+    }
+    lines.readFailed = own.ReadFailed() || gamma.ReadFailed();
+    return lines;
 }
 
-LasExportResult WriteLasFile(LasLines& lines, const LasLineSpan& span, const LasRunInfo& info,
-                             const LasExportOptions& options, const LasExportCallbacks& callbacks)
+// Formatting the lines takes several times as long as writing them, so
+// blocks of lines are formatted on worker threads and written in order; a
+// few blocks in hand at a time keep the memory small.
+bool WriteLines(WholeFileWriter& writer, const LasLineSpan& span, const LasRunInfo& info,
+                const LasExportOptions& options, const LasExportCallbacks& callbacks, bool& readFailed)
+{
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers);
+    std::deque<std::future<LinesText>> blocks;
+    std::int64_t queued = 0;
+    std::int64_t written = 0;
+    const auto queueBlock = [&] {
+        LasLineRows block = span.rows;
+        block.first += queued * block.direction;
+        block.count = std::min(kBlockLines, span.rows.count - queued);
+        queued += block.count;
+        blocks.push_back(std::async(std::launch::async, FormatLines, std::cref(options.tmpPath),
+                                    std::cref(info), std::cref(options), block));
+    };
+    // Blocks still queued after a failure are waited for as the queue goes.
+    bool ok = true;
+    while (ok && written < span.rows.count) {
+        while (queued < span.rows.count && blocks.size() < workers)
+            queueBlock();
+        LinesText lines = blocks.front().get();
+        blocks.pop_front();
+        readFailed = readFailed || lines.readFailed;
+        ok = ok && !readFailed && writer.Write(lines.text);
+        const std::int64_t before = written;
+        written += std::min(kBlockLines, span.rows.count - written);
+        for (std::int64_t done = (before / kProgressEvery + 1) * kProgressEvery;
+             done <= written && callbacks.progress; done += kProgressEvery)
+            callbacks.progress(LasExportStage::Writing, done, span.rows.count);
+    }
+    return ok;
+}
+
+LasExportResult WriteLasFile(const LasLineSpan& span, const LasRunInfo& info, const LasExportOptions& options,
+                             const LasExportCallbacks& callbacks)
 {
     WholeFileWriter writer;
     if (!writer.Open(options.outputPath))
         return Failure(kLasCannotCreateText + options.outputPath);
+    bool readFailed = false;
     const bool written = writer.Write(LasHeaderText(info, options, span.depths)) &&
-                         WriteLines(writer, lines, span.lines, options, callbacks);
-    if (lines.ReadFailed())
+                         WriteLines(writer, span, info, options, callbacks, readFailed);
+    if (readFailed)
         return Failure(kLasTroubleOpeningText);
     const WholeFileWriter::Result result = writer.Commit();
     if (!written || result != WholeFileWriter::Result::Written)
         return Failure(kLasWriteFailedText);
     return {LasExportStatus::Completed, kLasCompletedText + options.outputPath, MB_ICONINFORMATION,
-            span.lines};
+            span.rows.count};
 }
 
 LasExportResult TmpFailure(LasTmpStatus status)
@@ -181,15 +210,12 @@ LasExportResult ExportLasFile(RunRecordSource& source, const LasRunInfo& info,
     const LasTmpStatus status = BuildLasTmpFile(source, info, options, callbacks, summary);
     if (status != LasTmpStatus::Built)
         return TmpFailure(status);
-    LasLines lines(info, options);
-    if (!lines.Open(options.tmpPath))
+    const std::optional<LasLineSpan> span = SpanOfLines(options.tmpPath, info, options);
+    if (!span)
         return Failure(kLasTroubleOpeningText);
-    const LasLineSpan span = SpanOfLines(lines, info, options);
-    if (lines.ReadFailed())
-        return Failure(kLasTroubleOpeningText);
-    if (span.lines == 0)
+    if (span->rows.count == 0)
         return Failure(kLasNoRowsText, MB_ICONEXCLAMATION);
-    LasExportResult result = WriteLasFile(lines, span, info, options, callbacks);
+    LasExportResult result = WriteLasFile(*span, info, options, callbacks);
     if (result.status == LasExportStatus::Completed && EndedByDamage(summary)) {
         result.status = LasExportStatus::StoppedAtDamage;
         result.message = DamageMessage(summary, options.outputPath);
