@@ -30,3 +30,10 @@ RunRead Seg2FileRecordSource::Next(DataRecord& record, std::span<std::uint8_t> b
     std::copy(second.begin(), second.end(), block2.begin());
     return result;
 }
+
+RunRead Seg2FileRecordSource::Skip(DataRecord& record)
+{
+    const RunRead result = reader.Skip(read);
+    record = read.head;
+    return result;
+}

@@ -104,7 +104,7 @@ std::optional<std::span<const std::uint8_t>> RunFileReader::BytesAt(std::int64_t
     return std::span<const std::uint8_t>(buffer_).subspan(from, bufferBytes_ - from);
 }
 
-RunRead RunFileReader::ReadRecordAt(std::int64_t at, RunRecord& record)
+RunRead RunFileReader::ReadRecordAt(std::int64_t at, RunRecord& record, bool decodeBlocks)
 {
     if (fd_ < 0) {
         lastError_ = std::strerror(EBADF);
@@ -125,9 +125,14 @@ RunRead RunFileReader::ReadRecordAt(std::int64_t at, RunRecord& record)
         return RunRead::Failed;
     if (bytes->size() < length)
         return RunRead::Cut;
-    std::size_t decodedLength = 0;
-    const RecordStatus status = DecodeDataRecord(bytes->first(length), record.head, record.blocks[0],
-                                                 record.blocks[1], decodedLength);
+    RecordStatus status = RecordStatus::Ok;
+    if (decodeBlocks) {
+        std::size_t decodedLength = 0;
+        status = DecodeDataRecord(bytes->first(length), record.head, record.blocks[0], record.blocks[1],
+                                  decodedLength);
+    } else {
+        record.head = DecodeRecordHead(bytes->first<kRecordHeadBytes>());
+    }
     record.start = at;
     record.length = length;
     record.blockBytes = RecordBlockBytes(record.head.spectrumCode);
@@ -139,6 +144,14 @@ RunRead RunFileReader::Next(RunRecord& record)
 {
     const RunRead result = ReadRecordAt(position_, record);
     if (result == RunRead::Record || result == RunRead::BadChecksum)
+        position_ += static_cast<std::int64_t>(record.length);
+    return result;
+}
+
+RunRead RunFileReader::Skip(RunRecord& record)
+{
+    const RunRead result = ReadRecordAt(position_, record, false);
+    if (result == RunRead::Record)
         position_ += static_cast<std::int64_t>(record.length);
     return result;
 }

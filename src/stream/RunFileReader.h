@@ -73,6 +73,11 @@ public:
     // record (also one with a bad checksum) and stays on a cut one, so that
     // it always sits on a record start.
     RunRead Next(RunRecord& record);
+    // Steps over the record at the position as Next does, but reads no more
+    // than its head: its blocks are neither summed nor copied, so a whole
+    // record gives Record whatever its checksum. For walks that only need to
+    // know where records are and what their heads say.
+    RunRead Skip(RunRecord& record);
 
     std::int64_t Position() const { return position_; }
     // False, leaving the position, for a place outside the file.
@@ -98,7 +103,7 @@ private:
     std::optional<std::span<const std::uint8_t>> BytesAt(std::int64_t at, std::size_t count);
     // Forgets what the buffer holds, so that the next read asks the file again.
     void DropBuffer() { bufferBytes_ = 0; }
-    RunRead ReadRecordAt(std::int64_t at, RunRecord& record);
+    RunRead ReadRecordAt(std::int64_t at, RunRecord& record, bool decodeBlocks = true);
 
     int fd_ = -1;
     std::int64_t position_ = 0;

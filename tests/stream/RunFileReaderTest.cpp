@@ -211,6 +211,37 @@ TEST_F(RunFileReading, AReaderOnARunBeingRecordedReadsEveryRecordAsItArrives)
     }
 }
 
+TEST_F(RunFileReading, SkipStepsOverRecordsLikeNextWithoutCheckingThem)
+{
+    const Bytes small = RunRecordBytes(1000, 1);
+    struct Row
+    {
+        const char* what;
+        std::vector<Bytes> pieces;
+        const char* seen;
+    } rows[] = {
+        {"all four sizes, one with a bad checksum",
+         {small, RunRecordBytes(2000, 0), BadSum(RunRecordBytes(3000, 10)), RunRecordBytes(4000, 2)},
+         "1000 2000 3000 4000 end"},
+        {"cut in the block", {small, Cut(RunRecordBytes(2000, 2), 700)}, "1000 cut"},
+        {"cut in the head", {small, Cut(RunRecordBytes(2000, 1), 12)}, "1000 cut"},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(WriteRunFile(row.pieces));
+        RunFileReader reader(kMaxRecordBytes);
+        ASSERT_TRUE(reader.Open(dataPath));
+        std::vector<std::string> seen;
+        RunRecord record;
+        RunRead result;
+        while ((result = reader.Skip(record)) == RunRead::Record) {
+            seen.push_back(std::to_string(record.head.depthMm));
+            ASSERT_EQ(reader.Position(), record.start + static_cast<std::int64_t>(record.length));
+        }
+        seen.push_back(result == RunRead::End ? "end" : result == RunRead::Cut ? "cut" : "other");
+        EXPECT_EQ(Join(seen), row.seen) << row.what;
+    }
+}
+
 TEST_F(RunFileReading, RecordCarriesItsBlocksInBuffersOfItsOwn)
 {
     ASSERT_TRUE(WriteRunFile({RunRecordBytes(4000, 10, 1000, 42), RunRecordBytes(5000, 0)}));
