@@ -104,7 +104,7 @@ std::optional<std::span<const std::uint8_t>> RunFileReader::BytesAt(std::int64_t
     return std::span<const std::uint8_t>(buffer_).subspan(from, bufferBytes_ - from);
 }
 
-RunRead RunFileReader::ReadRecordAt(std::int64_t at, RunRecord& record, bool decodeBlocks)
+RunRead RunFileReader::RecordBytesAt(std::int64_t at, std::span<const std::uint8_t>& record)
 {
     if (fd_ < 0) {
         lastError_ = std::strerror(EBADF);
@@ -125,19 +125,29 @@ RunRead RunFileReader::ReadRecordAt(std::int64_t at, RunRecord& record, bool dec
         return RunRead::Failed;
     if (bytes->size() < length)
         return RunRead::Cut;
-    RecordStatus status = RecordStatus::Ok;
-    if (decodeBlocks) {
-        std::size_t decodedLength = 0;
-        status = DecodeDataRecord(bytes->first(length), record.head, record.blocks[0], record.blocks[1],
-                                  decodedLength);
-    } else {
-        record.head = DecodeRecordHead(bytes->first<kRecordHeadBytes>());
-    }
+    record = bytes->first(length);
+    return RunRead::Record;
+}
+
+RunRead RunFileReader::ReadRecordAt(std::int64_t at, RunRecord& record)
+{
+    std::span<const std::uint8_t> bytes;
+    const RunRead found = RecordBytesAt(at, bytes);
+    if (found != RunRead::Record)
+        return found;
+    std::size_t length = 0;
+    const RecordStatus status =
+        DecodeDataRecord(bytes, record.head, record.blocks[0], record.blocks[1], length);
+    SetPlace(record, at, bytes.size());
+    return status == RecordStatus::Ok ? RunRead::Record : RunRead::BadChecksum;
+}
+
+void RunFileReader::SetPlace(RunRecord& record, std::int64_t at, std::size_t length)
+{
     record.start = at;
     record.length = length;
     record.blockBytes = RecordBlockBytes(record.head.spectrumCode);
     record.blockCount = RecordBlockCount(record.head.spectrumCode);
-    return status == RecordStatus::Ok ? RunRead::Record : RunRead::BadChecksum;
 }
 
 RunRead RunFileReader::Next(RunRecord& record)
@@ -148,12 +158,32 @@ RunRead RunFileReader::Next(RunRecord& record)
     return result;
 }
 
+RunRead RunFileReader::Next(DataRecord& head, std::span<std::uint8_t> block1, std::span<std::uint8_t> block2)
+{
+    std::span<const std::uint8_t> bytes;
+    const RunRead found = RecordBytesAt(position_, bytes);
+    if (found != RunRead::Record)
+        return found;
+    std::size_t length = 0;
+    const RecordStatus status = DecodeDataRecord(bytes, head, block1, block2, length);
+    if (status == RecordStatus::NoRoom) {
+        lastError_ = std::strerror(ENOBUFS);
+        return RunRead::Failed;
+    }
+    position_ += static_cast<std::int64_t>(bytes.size());
+    return status == RecordStatus::Ok ? RunRead::Record : RunRead::BadChecksum;
+}
+
 RunRead RunFileReader::Skip(RunRecord& record)
 {
-    const RunRead result = ReadRecordAt(position_, record, false);
-    if (result == RunRead::Record)
-        position_ += static_cast<std::int64_t>(record.length);
-    return result;
+    std::span<const std::uint8_t> bytes;
+    const RunRead found = RecordBytesAt(position_, bytes);
+    if (found != RunRead::Record)
+        return found;
+    record.head = DecodeRecordHead(bytes.first<kRecordHeadBytes>());
+    SetPlace(record, position_, bytes.size());
+    position_ += static_cast<std::int64_t>(bytes.size());
+    return RunRead::Record;
 }
 
 bool RunFileReader::Seek(std::int64_t position)

@@ -73,6 +73,9 @@ public:
     // record (also one with a bad checksum) and stays on a cut one, so that
     // it always sits on a record start.
     RunRead Next(RunRecord& record);
+    // The same into the caller's buffers, each of at least kLargeBlockBytes,
+    // for a reader that keeps no record.
+    RunRead Next(DataRecord& head, std::span<std::uint8_t> block1, std::span<std::uint8_t> block2);
     // Steps over the record at the position as Next does, but reads no more
     // than its head: its blocks are neither summed nor copied, so a whole
     // record gives Record whatever its checksum. For walks that only need to
@@ -103,7 +106,10 @@ private:
     std::optional<std::span<const std::uint8_t>> BytesAt(std::int64_t at, std::size_t count);
     // Forgets what the buffer holds, so that the next read asks the file again.
     void DropBuffer() { bufferBytes_ = 0; }
-    RunRead ReadRecordAt(std::int64_t at, RunRecord& record, bool decodeBlocks = true);
+    // The whole record at `at` in the buffer, or how the file ends there.
+    RunRead RecordBytesAt(std::int64_t at, std::span<const std::uint8_t>& record);
+    RunRead ReadRecordAt(std::int64_t at, RunRecord& record);
+    static void SetPlace(RunRecord& record, std::int64_t at, std::size_t length);
 
     int fd_ = -1;
     std::int64_t position_ = 0;

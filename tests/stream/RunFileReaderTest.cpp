@@ -242,6 +242,33 @@ TEST_F(RunFileReading, SkipStepsOverRecordsLikeNextWithoutCheckingThem)
     }
 }
 
+TEST_F(RunFileReading, TheCallersBuffersGetWhatARecordOfItsOwnGets)
+{
+    ASSERT_TRUE(WriteRunFile({RunRecordBytes(1000, 10, 1000, 42), RunRecordBytes(2000, 0),
+                              BadSum(RunRecordBytes(3000, 2)), RunRecordBytes(4000, 1),
+                              Cut(RunRecordBytes(5000, 1), 100)}));
+    RunFileReader own(kMaxRecordBytes), callers(kMaxRecordBytes);
+    ASSERT_TRUE(own.Open(dataPath));
+    ASSERT_TRUE(callers.Open(dataPath));
+    RunRecord record;
+    DataRecord head;
+    Bytes block1(kLargeBlockBytes), block2(kLargeBlockBytes);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const RunRead expected = own.Next(record);
+        ASSERT_EQ(callers.Next(head, block1, block2), expected);
+        ASSERT_EQ(callers.Position(), own.Position());
+        if (expected != RunRead::Record)
+            continue;
+        EXPECT_EQ(head.depthMm, record.head.depthMm);
+        EXPECT_EQ(Bytes(block1.begin(), block1.begin() + static_cast<std::ptrdiff_t>(record.Block(0).size())),
+                  Bytes(record.Block(0).begin(), record.Block(0).end()));
+        EXPECT_EQ(Bytes(block2.begin(), block2.begin() + static_cast<std::ptrdiff_t>(record.Block(1).size())),
+                  Bytes(record.Block(1).begin(), record.Block(1).end()));
+    }
+    EXPECT_EQ(callers.Next(head, block1, block2), RunRead::Cut);
+}
+
 TEST_F(RunFileReading, RecordCarriesItsBlocksInBuffersOfItsOwn)
 {
     ASSERT_TRUE(WriteRunFile({RunRecordBytes(4000, 10, 1000, 42), RunRecordBytes(5000, 0)}));
