@@ -20,11 +20,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "DownRunFile.h"
 #include "export/LasFileExport.h"
 #include "export/Seg2Export.h"
 #include "export/Seg2RunFiles.h"
 #include "header/WholeFileWriter.h"
-#include "platform/ByteLayout.h"
 
 namespace {
 
@@ -52,31 +52,14 @@ std::filesystem::path Folder()
     return folder.path;
 }
 
-// A down run every centimetre with a 250-channel spectrum in each record,
-// and its header file; made once per length.
+// A down run of `records` records and its header file; made once per length.
 std::string RunPath(std::int64_t records)
 {
     static std::map<std::int64_t, std::string> made;
     if (auto it = made.find(records); it != made.end())
         return it->second;
     const std::string path = (Folder() / ("run" + std::to_string(records) + ".qvd")).string();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::vector<std::uint8_t> block(kSmallBlockBytes, 0);
-    le::PutU16(block, 0, 1000);
-    block[6] = 80;
-    std::vector<std::uint8_t> record(kMaxRecordBytes);
-    for (std::int64_t i = 0; i < records; ++i) {
-        for (std::size_t ch = 0; ch < 250; ++ch)
-            le::PutU16(block, 12 + 2 * ch, static_cast<std::uint16_t>((i + ch * 7) % 200));
-        DataRecord r;
-        r.depthMm = static_cast<std::int32_t>(100000 + 10 * i);
-        r.speed100 = static_cast<std::int16_t>(600 + i % 50);
-        r.nGamma = static_cast<std::uint16_t>(i % 1000);
-        r.spectrumCode = 1;
-        const std::size_t bytes = EncodeDataRecord(r, block, block, record);
-        std::fwrite(record.data(), 1, bytes, file);
-    }
-    std::fclose(file);
+    WriteDownRunFile(path, records);
     std::ofstream(Seg2FilesFor(path).headerPath) << "[General]\r\nRecMode=12\r\nOffsetGamma=30\r\n\r\n"
                                                     "[WellInfo]\r\nLogMode=12\r\nstep=1\r\n";
     return made[records] = path;

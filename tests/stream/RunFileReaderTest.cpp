@@ -138,6 +138,14 @@ TEST_F(RunFileReading, EveryCutOfARunGivesTheRecordsWhollyInsideIt)
     }
 }
 
+// A run as written and what a reader meets in it, one word per read.
+struct RunCase
+{
+    const char* what;
+    std::vector<Bytes> pieces;
+    const char* seen;
+};
+
 Bytes Joined(const std::vector<Bytes>& records)
 {
     Bytes whole;
@@ -152,12 +160,7 @@ Bytes Joined(const std::vector<Bytes>& records)
 TEST_F(RunFileReading, EveryReadSizeGivesTheSameRecordsAndTheSameDamage)
 {
     const Bytes small = RunRecordBytes(1000, 1);
-    struct Row
-    {
-        const char* what;
-        std::vector<Bytes> pieces;
-        const char* seen;
-    } rows[] = {
+    const RunCase rows[] = {
         {"whole run, all four sizes",
          {small, RunRecordBytes(2000, 0), RunRecordBytes(3000, 2), RunRecordBytes(4000, 10),
           RunRecordBytes(5000, 1), RunRecordBytes(6000, 0)},
@@ -214,12 +217,7 @@ TEST_F(RunFileReading, AReaderOnARunBeingRecordedReadsEveryRecordAsItArrives)
 TEST_F(RunFileReading, SkipStepsOverRecordsLikeNextWithoutCheckingThem)
 {
     const Bytes small = RunRecordBytes(1000, 1);
-    struct Row
-    {
-        const char* what;
-        std::vector<Bytes> pieces;
-        const char* seen;
-    } rows[] = {
+    const RunCase rows[] = {
         {"all four sizes, one with a bad checksum",
          {small, RunRecordBytes(2000, 0), BadSum(RunRecordBytes(3000, 10)), RunRecordBytes(4000, 2)},
          "1000 2000 3000 4000 end"},
