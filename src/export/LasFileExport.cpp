@@ -9,6 +9,7 @@
 
 #include "app/AcquisitionBlocks.h"
 #include "export/LasFileText.h"
+#include "export/LasReadAheadSource.h"
 #include "export/LasResampler.h"
 #include "export/LasRowReader.h"
 #include "export/LasRunFileSource.h"
@@ -207,7 +208,11 @@ LasExportResult ExportLasFile(RunRecordSource& source, const LasRunInfo& info,
                               const LasExportOptions& options, const LasExportCallbacks& callbacks)
 {
     LasTmpSummary summary;
-    const LasTmpStatus status = BuildLasTmpFile(source, info, options, callbacks, summary);
+    LasTmpStatus status = LasTmpStatus::Built;
+    {
+        LasReadAheadSource ahead(source);
+        status = BuildLasTmpFile(ahead, info, options, callbacks, summary);
+    }
     if (status != LasTmpStatus::Built)
         return TmpFailure(status);
     const std::optional<LasLineSpan> span = SpanOfLines(options.tmpPath, info, options);
