@@ -1,6 +1,8 @@
 #include "export/LasWindowCps.h"
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/ByteLayout.h"
 #include "settings/Preferences.h"
@@ -11,12 +13,17 @@ namespace {
 constexpr int kSmallChannels = 250;
 constexpr int kLargeChannels = 500;
 
-// Eight bytes as one word, the first in the lowest place.
+// Eight bytes as one word, the first in the lowest place: one load where
+// the machine is little-endian.
 std::uint64_t Word(const std::uint8_t* bytes)
 {
     std::uint64_t word = 0;
-    for (int i = 7; i >= 0; --i)
-        word = (word << 8) | bytes[i];
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, bytes, sizeof word);
+    } else {
+        for (int i = 7; i >= 0; --i)
+            word = (word << 8) | bytes[i];
+    }
     return word;
 }
 
