@@ -150,10 +150,6 @@ Seg2Outcome TracePass::Finish()
     }
 }
 
-} // namespace
-
-namespace {
-
 void NoteTrace(Seg2RunScan& scan, std::int32_t depthMm)
 {
     if (scan.traceCount == 0)
