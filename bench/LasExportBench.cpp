@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "DownRunFile.h"
 #include "export/LasFileExport.h"
 #include "header/WholeFileWriter.h"
-#include "platform/ByteLayout.h"
 
 namespace {
 
@@ -33,26 +33,9 @@ std::string RunPath()
     return (Folder() / "run.qvd").string();
 }
 
-// A down run every centimetre with a 250-channel spectrum in each record.
 void WriteRun()
 {
-    std::FILE* file = std::fopen(RunPath().c_str(), "wb");
-    std::vector<std::uint8_t> block(kSmallBlockBytes, 0);
-    le::PutU16(block, 0, 1000);
-    block[6] = 80;
-    std::vector<std::uint8_t> record(kMaxRecordBytes);
-    for (int i = 0; i < kRecords; ++i) {
-        for (std::size_t ch = 0; ch < 250; ++ch)
-            le::PutU16(block, 12 + 2 * ch, static_cast<std::uint16_t>((i + ch * 7) % 200));
-        DataRecord r;
-        r.depthMm = 100000 + 10 * i;
-        r.speed100 = static_cast<std::int16_t>(600 + i % 50);
-        r.nGamma = static_cast<std::uint16_t>(i % 1000);
-        r.spectrumCode = 1;
-        const std::size_t bytes = EncodeDataRecord(r, block, block, record);
-        std::fwrite(record.data(), 1, bytes, file);
-    }
-    std::fclose(file);
+    WriteDownRunFile(RunPath(), kRecords);
 }
 
 LasExportOptions Options(const LasRunInfo& info)

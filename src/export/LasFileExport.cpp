@@ -1,10 +1,15 @@
 #include "export/LasFileExport.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <deque>
+#include <future>
+#include <optional>
+#include <thread>
 
 #include "app/AcquisitionBlocks.h"
 #include "export/LasFileText.h"
+#include "export/LasReadAheadSource.h"
 #include "export/LasResampler.h"
 #include "export/LasRowReader.h"
 #include "export/LasRunFileSource.h"
@@ -16,7 +21,9 @@
 
 namespace {
 
-constexpr std::size_t kWriteChunkBytes = 1 << 18;
+// Lines formatted and written as one piece: some 800 kB.
+constexpr std::int64_t kBlockLines = 8192;
+constexpr std::size_t kMaxWorkers = 4;
 constexpr std::int64_t kProgressEvery = 1024;
 
 LasExportResult Failure(std::string message, unsigned icon = MB_ICONSTOP)
@@ -24,86 +31,150 @@ LasExportResult Failure(std::string message, unsigned icon = MB_ICONSTOP)
     return {LasExportStatus::Failed, std::move(message), icon, 0};
 }
 
-// The data lines with their whole-centimetre grid depths, which tell the
-// spacing without the rounding of printed depths.
-struct LasLines
+// Where the lines lie in "las.tmp": row `first` gives the first line, and
+// each further line the next row in the direction of the file.
+struct LasLineRows
 {
-    std::vector<LasRow> rows;
-    std::vector<std::int64_t> depthCm;
+    std::int64_t first = 0;
+    std::int64_t count = 0;
+    std::int64_t direction = 1;
 };
 
-LasLines CollectLines(const std::vector<LasTmpRecord>& tmpRows, const LasRunInfo& info,
-                      const LasExportOptions& options)
+// Each line sits half a step before its grid depth in the up and down modes.
+double HalfStep(const LasRunInfo& info)
 {
-    const LasRowRange range = ExportRowRange(info, options, static_cast<std::int64_t>(tmpRows.size()));
-    const bool depthMode = info.exportMode == RecModeUp || info.exportMode == RecModeDown;
-    // Each line sits half a step before its grid depth in the up and down modes.
-    const double halfStep = depthMode ? info.gridStepAbs / 2 : 0.0;
-    const std::int64_t direction = options.reverseDepth ? -1 : 1;
-    LasLines lines;
-    for (std::int64_t i = range.start;; i += direction) {
-        LasRow row = ReadTmpRow(tmpRows, i, info.offsetRows, info.exportMode);
-        if (row.depth != kLasNull) {
-            lines.depthCm.push_back(tmpRows[static_cast<std::size_t>(i)].depthCm);
-            row.depth -= halfStep;
-            lines.rows.push_back(row);
-        }
-        if (direction * (i - range.end) >= 0)
-            break;
-    }
-    return lines;
+    return info.exportMode == RecModeUp || info.exportMode == RecModeDown ? info.gridStepAbs / 2 : 0.0;
 }
 
 // STRT and STOP are the first and last lines, STEP their spacing; a spacing
-// that changes along the file gives 0, as the format asks.
-LasHeaderDepths HeaderDepths(const LasLines& lines, const LasRunInfo& info, const LasExportOptions& options)
+// that changes along the file gives 0, as the format asks. Found by a walk
+// over the whole-centimetre grid depths, which tell the spacing without the
+// rounding of printed depths, before the header is written.
+struct LasLineSpan
 {
-    LasHeaderDepths depths{lines.rows.front().depth, lines.rows.back().depth,
-                           options.reverseDepth ? -info.gridStep : info.gridStep};
-    if (lines.depthCm.size() < 2)
-        return depths;
-    const std::int64_t spacing = lines.depthCm[1] - lines.depthCm[0];
-    depths.step = spacing / 100.0;
-    for (std::size_t i = 2; i < lines.depthCm.size(); ++i) {
-        if (lines.depthCm[i] - lines.depthCm[i - 1] != spacing)
-            depths.step = 0.0;
-    }
-    return depths;
-}
+    LasHeaderDepths depths;
+    LasLineRows rows;
+};
 
-bool WriteLines(WholeFileWriter& writer, const LasLines& lines, const LasRunInfo& info,
-                const LasExportOptions& options, const LasExportCallbacks& callbacks)
+std::optional<LasLineSpan> SpanOfLines(const std::string& tmpPath, const LasRunInfo& info,
+                                       const LasExportOptions& options)
 {
-    const int depthDecimals = LasDepthDecimals(info);
-    std::string chunk;
-    chunk.reserve(kWriteChunkBytes + 256);
-    const auto total = static_cast<std::int64_t>(lines.rows.size());
-    for (std::int64_t i = 0; i < total; ++i) {
-        AppendLasDataLine(chunk, lines.rows[static_cast<std::size_t>(i)], options, depthDecimals);
-        if (chunk.size() >= kWriteChunkBytes) {
-            if (!writer.Write(chunk))
-                return false;
-            chunk.clear();
+    LasTmpFileReader tmp;
+    if (!tmp.Open(tmpPath))
+        return std::nullopt;
+    const LasRowRange range = ExportRowRange(info, options, tmp.Rows());
+    LasLineSpan span;
+    span.rows.direction = options.reverseDepth ? -1 : 1;
+    span.depths.step = options.reverseDepth ? -info.gridStep : info.gridStep;
+    std::int32_t previousCm = 0;
+    std::int64_t spacing = 0;
+    bool evenlySpaced = true;
+    for (std::int64_t i = range.start;; i += span.rows.direction) {
+        if (const LasTmpRecord* row = tmp.Row(i)) {
+            const double depth = row->depthCm / 100.0 - HalfStep(info);
+            if (span.rows.count == 0) {
+                span.rows.first = i;
+                span.depths.start = depth;
+            } else {
+                const std::int64_t gap = static_cast<std::int64_t>(row->depthCm) - previousCm;
+                if (span.rows.count == 1)
+                    spacing = gap;
+                evenlySpaced = evenlySpaced && gap == spacing;
+                span.depths.step = evenlySpaced ? spacing / 100.0 : 0.0;
+            }
+            span.depths.stop = depth;
+            previousCm = row->depthCm;
+            ++span.rows.count;
         }
-        if (callbacks.progress && (i + 1) % kProgressEvery == 0)
-            callbacks.progress(LasExportStage::Writing, i + 1, total);
+        if (span.rows.direction * (i - range.end) >= 0)
+            break;
     }
-    return writer.Write(chunk);
+    if (tmp.ReadFailed())
+        return std::nullopt;
+    return span;
 }
 
-LasExportResult WriteLasFile(const LasLines& lines, const LasRunInfo& info, const LasExportOptions& options,
+struct LinesText
+{
+    std::string text;
+    bool readFailed = false;
+};
+
+// The data lines of `rows`, each with its own row's depth and speed and the
+// gamma row's values, through two readers of "las.tmp" of their own: one at
+// the line's row, one at its gamma row, each walking the file in order.
+LinesText FormatLines(const std::string& tmpPath, const LasRunInfo& info, const LasExportOptions& options,
+                      LasLineRows rows)
+{
+    LinesText lines;
+    LasTmpFileReader own, gamma;
+    if (!own.Open(tmpPath) || !gamma.Open(tmpPath)) {
+        lines.readFailed = true;
+        return lines;
+    }
+    const int depthDecimals = LasDepthDecimals(info);
+    for (std::int64_t k = 0; k < rows.count; ++k) {
+        LasRow row =
+            ReadTmpRow(own, gamma, rows.first + k * rows.direction, info.offsetRows, info.exportMode);
+        row.depth -= HalfStep(info);
+        AppendLasDataLine(lines.text, row, options, depthDecimals);
+    }
+    lines.readFailed = own.ReadFailed() || gamma.ReadFailed();
+    return lines;
+}
+
+// Formatting the lines takes several times as long as writing them, so
+// blocks of lines are formatted on worker threads and written in order; a
+// few blocks in hand at a time keep the memory small.
+bool WriteLines(WholeFileWriter& writer, const LasLineSpan& span, const LasRunInfo& info,
+                const LasExportOptions& options, const LasExportCallbacks& callbacks, bool& readFailed)
+{
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers);
+    std::deque<std::future<LinesText>> blocks;
+    std::int64_t queued = 0;
+    std::int64_t written = 0;
+    const auto queueBlock = [&] {
+        LasLineRows block = span.rows;
+        block.first += queued * block.direction;
+        block.count = std::min(kBlockLines, span.rows.count - queued);
+        queued += block.count;
+        blocks.push_back(std::async(std::launch::async, FormatLines, std::cref(options.tmpPath),
+                                    std::cref(info), std::cref(options), block));
+    };
+    // Blocks still queued after a failure are waited for as the queue goes.
+    bool ok = true;
+    while (ok && written < span.rows.count) {
+        while (queued < span.rows.count && blocks.size() < workers)
+            queueBlock();
+        LinesText lines = blocks.front().get();
+        blocks.pop_front();
+        readFailed = readFailed || lines.readFailed;
+        ok = ok && !readFailed && writer.Write(lines.text);
+        const std::int64_t before = written;
+        written += std::min(kBlockLines, span.rows.count - written);
+        for (std::int64_t done = (before / kProgressEvery + 1) * kProgressEvery;
+             done <= written && callbacks.progress; done += kProgressEvery)
+            callbacks.progress(LasExportStage::Writing, done, span.rows.count);
+    }
+    return ok;
+}
+
+LasExportResult WriteLasFile(const LasLineSpan& span, const LasRunInfo& info, const LasExportOptions& options,
                              const LasExportCallbacks& callbacks)
 {
     WholeFileWriter writer;
     if (!writer.Open(options.outputPath))
         return Failure(kLasCannotCreateText + options.outputPath);
-    const bool written = writer.Write(LasHeaderText(info, options, HeaderDepths(lines, info, options))) &&
-                         WriteLines(writer, lines, info, options, callbacks);
+    bool readFailed = false;
+    const bool written = writer.Write(LasHeaderText(info, options, span.depths)) &&
+                         WriteLines(writer, span, info, options, callbacks, readFailed);
+    if (readFailed)
+        return Failure(kLasTroubleOpeningText);
     const WholeFileWriter::Result result = writer.Commit();
     if (!written || result != WholeFileWriter::Result::Written)
         return Failure(kLasWriteFailedText);
     return {LasExportStatus::Completed, kLasCompletedText + options.outputPath, MB_ICONINFORMATION,
-            static_cast<std::int64_t>(lines.rows.size())};
+            span.rows.count};
 }
 
 LasExportResult TmpFailure(LasTmpStatus status)
@@ -138,16 +209,19 @@ LasExportResult ExportLasFile(RunRecordSource& source, const LasRunInfo& info,
                               const LasExportOptions& options, const LasExportCallbacks& callbacks)
 {
     LasTmpSummary summary;
-    const LasTmpStatus status = BuildLasTmpFile(source, info, options, callbacks, summary);
+    LasTmpStatus status = LasTmpStatus::Built;
+    {
+        LasReadAheadSource ahead(source);
+        status = BuildLasTmpFile(ahead, info, options, callbacks, summary);
+    }
     if (status != LasTmpStatus::Built)
         return TmpFailure(status);
-    std::vector<LasTmpRecord> tmpRows;
-    if (!ReadTmpFile(options.tmpPath, tmpRows))
+    const std::optional<LasLineSpan> span = SpanOfLines(options.tmpPath, info, options);
+    if (!span)
         return Failure(kLasTroubleOpeningText);
-    const LasLines lines = CollectLines(tmpRows, info, options);
-    if (lines.rows.empty())
+    if (span->rows.count == 0)
         return Failure(kLasNoRowsText, MB_ICONEXCLAMATION);
-    LasExportResult result = WriteLasFile(lines, info, options, callbacks);
+    LasExportResult result = WriteLasFile(*span, info, options, callbacks);
     if (result.status == LasExportStatus::Completed && EndedByDamage(summary)) {
         result.status = LasExportStatus::StoppedAtDamage;
         result.message = DamageMessage(summary, options.outputPath);

@@ -16,10 +16,11 @@ constexpr std::size_t kWellValueWidth = 40;
 
 void AppendFixed(std::string& out, double value, std::size_t width, int decimals)
 {
-    const std::string text = FormatFixed(value, decimals);
-    if (text.size() < width)
-        out.append(width - text.size(), ' ');
-    out += text;
+    const std::size_t start = out.size();
+    AppendFixedText(out, value, decimals);
+    const std::size_t length = out.size() - start;
+    if (length < width)
+        out.insert(start, width - length, ' ');
 }
 
 std::string Trimmed(const std::string& value)

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr std::int32_t kProgressEvery = 1024;
+constexpr std::size_t kTmpWriteBytes = std::size_t{1} << 20;
 // A jump of more rows than this is a gap the operator is asked about.
 constexpr std::int64_t kMaxRowsWithoutQuestion = 4;
 
@@ -214,6 +215,8 @@ LasTmpStatus BuildLasTmpFile(RunRecordSource& source, const LasRunInfo& info, co
     std::FILE* tmp = std::fopen(options.tmpPath.c_str(), "wb");
     if (!tmp)
         return LasTmpStatus::CannotOpen;
+    // Rows of 64 bytes go to the file in large writes rather than page by page.
+    std::setvbuf(tmp, nullptr, _IOFBF, kTmpWriteBytes);
     LasTmpStatus status = LasResampler(info, options, callbacks, tmp).Run(source, summary);
     if (std::fclose(tmp) != 0 && status == LasTmpStatus::Built)
         status = LasTmpStatus::WriteFailed;

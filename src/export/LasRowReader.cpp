@@ -14,11 +14,6 @@ std::int64_t RowAtDistance(double distance, double stepAbs)
     return static_cast<std::int64_t>(std::trunc(std::fabs(distance) / stepAbs + 1e-6));
 }
 
-bool HasRow(const std::vector<LasTmpRecord>& rows, std::int64_t i)
-{
-    return i >= 0 && i < static_cast<std::int64_t>(rows.size());
-}
-
 } // namespace
 
 LasRowRange ExportRowRange(const LasRunInfo& info, const LasExportOptions& options, std::int64_t rowsWritten)
@@ -36,23 +31,23 @@ LasRowRange ExportRowRange(const LasRunInfo& info, const LasExportOptions& optio
     return range;
 }
 
-LasRow ReadTmpRow(const std::vector<LasTmpRecord>& rows, std::int64_t i, std::int32_t offsetRows,
-                  int exportMode)
+LasRow ReadTmpRow(LasTmpFileReader& rows, LasTmpFileReader& gammaRows, std::int64_t i,
+                  std::int32_t offsetRows, int exportMode)
 {
     LasRow row;
-    if (!HasRow(rows, i))
+    const LasTmpRecord* own = rows.Row(i);
+    if (!own)
         return row;
-    const LasTmpRecord& own = rows[static_cast<std::size_t>(i)];
-    row.depth = own.depthCm / 100.0;
-    if (own.speedWord != kLasNoSpeedWord)
-        row.speed = own.speedWord / 100.0;
+    row.depth = own->depthCm / 100.0;
+    if (own->speedWord != kLasNoSpeedWord)
+        row.speed = own->speedWord / 100.0;
     const std::int64_t j = exportMode == RecModeUp ? i - offsetRows : i + offsetRows;
-    if (!HasRow(rows, j))
+    const LasTmpRecord* source = gammaRows.Row(j);
+    if (!source)
         return row;
-    const LasTmpRecord& source = rows[static_cast<std::size_t>(j)];
-    if (source.nGamma != kLasNoGamma)
-        row.gamma = source.nGamma;
-    row.temperature = source.temperature;
-    std::copy(source.windows.begin(), source.windows.end(), row.windows.begin());
+    if (source->nGamma != kLasNoGamma)
+        row.gamma = source->nGamma;
+    row.temperature = source->temperature;
+    std::copy(source->windows.begin(), source->windows.end(), row.windows.begin());
     return row;
 }

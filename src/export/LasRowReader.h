@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "export/LasExportOptions.h"
 #include "export/LasFileText.h"
@@ -19,8 +18,10 @@ struct LasRowRange
 LasRowRange ExportRowRange(const LasRunInfo& info, const LasExportOptions& options, std::int64_t rowsWritten);
 
 // Row i as the line writer takes it, at its grid depth: its own depth and
-// speed, and gamma, temperature and windows from the row that lies the gamma
-// offset away (earlier in an up run, later otherwise). Values that are not
-// there come back as kLasNull; a depth of kLasNull means no row.
-LasRow ReadTmpRow(const std::vector<LasTmpRecord>& rows, std::int64_t i, std::int32_t offsetRows,
-                  int exportMode);
+// speed from `rows`, and gamma, temperature and windows from the row that
+// lies the gamma offset away (earlier in an up run, later otherwise), read
+// from `offsetRows`: two readers of the same file, so that each walks it in
+// order. Values that are not there come back as kLasNull; a depth of
+// kLasNull means no row.
+LasRow ReadTmpRow(LasTmpFileReader& rows, LasTmpFileReader& gammaRows, std::int64_t i,
+                  std::int32_t offsetRows, int exportMode);

@@ -1,13 +1,10 @@
 #include "export/LasRunFileSource.h"
 
-#include <algorithm>
-
 #include "stream/RunFileReader.h"
 
 struct LasRunFileSource::Reader
 {
     RunFileReader file;
-    RunRecord read;
 };
 
 namespace {
@@ -43,13 +40,5 @@ bool LasRunFileSource::Open(const std::string& path)
 RecordReadResult LasRunFileSource::Next(DataRecord& record, std::span<std::uint8_t> block1,
                                         std::span<std::uint8_t> block2)
 {
-    const RunRead result = reader->file.Next(reader->read);
-    if (result != RunRead::Record)
-        return AsRecordReadResult(result);
-    record = reader->read.head;
-    const std::span<const std::uint8_t> first = reader->read.Block(0);
-    const std::span<const std::uint8_t> second = reader->read.Block(1);
-    std::copy(first.begin(), first.end(), block1.begin());
-    std::copy(second.begin(), second.end(), block2.begin());
-    return RecordReadResult::Record;
+    return AsRecordReadResult(reader->file.Next(record, block1, block2));
 }

@@ -1,10 +1,13 @@
 #include "export/LasTmpFile.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "platform/ByteLayout.h"
 
 namespace {
+
+constexpr std::int64_t kBufferRows = 4096;
 
 void PutDouble(std::span<std::uint8_t> out, std::size_t at, double value)
 {
@@ -62,4 +65,51 @@ bool ReadTmpFile(const std::string& path, std::vector<LasTmpRecord>& rows)
     const bool ok = !std::ferror(file);
     std::fclose(file);
     return ok;
+}
+
+LasTmpFileReader::~LasTmpFileReader()
+{
+    if (file)
+        std::fclose(file);
+}
+
+bool LasTmpFileReader::Open(const std::string& path)
+{
+    file = std::fopen(path.c_str(), "rb");
+    if (!file || std::fseek(file, 0, SEEK_END) != 0)
+        return false;
+    rows = std::max<std::int64_t>(0, std::ftell(file) / static_cast<std::int64_t>(kLasTmpRecordBytes));
+    return true;
+}
+
+// Rows are read from `first` on; a walk backwards asks for the rows that end
+// at the one it needs.
+bool LasTmpFileReader::Fill(std::int64_t first)
+{
+    const std::int64_t count = std::min(kBufferRows, rows - first);
+    buffer.clear();
+    bytes.resize(static_cast<std::size_t>(count) * kLasTmpRecordBytes);
+    if (std::fseek(file, static_cast<long>(first * static_cast<std::int64_t>(kLasTmpRecordBytes)),
+                   SEEK_SET) != 0 ||
+        std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        failed = true;
+        return false;
+    }
+    for (std::size_t at = 0; at < bytes.size(); at += kLasTmpRecordBytes)
+        buffer.push_back(DecodeLasTmpRecord(std::span(bytes).subspan(at).first<kLasTmpRecordBytes>()));
+    bufferFirst = first;
+    return true;
+}
+
+const LasTmpRecord* LasTmpFileReader::Row(std::int64_t i)
+{
+    if (!file || i < 0 || i >= rows)
+        return nullptr;
+    const auto held = static_cast<std::int64_t>(buffer.size());
+    if (i < bufferFirst || i >= bufferFirst + held) {
+        const std::int64_t first = i < bufferFirst ? std::max<std::int64_t>(0, i - kBufferRows + 1) : i;
+        if (!Fill(first))
+            return nullptr;
+    }
+    return &buffer[static_cast<std::size_t>(i - bufferFirst)];
 }

@@ -32,3 +32,33 @@ bool WriteTmpRecord(std::FILE* file, const LasTmpRecord& row);
 // Every whole row of the file, in order; false when it does not open or a
 // read fails.
 bool ReadTmpFile(const std::string& path, std::vector<LasTmpRecord>& rows);
+
+// The rows of "las.tmp" by index, read through a buffer of a few thousand
+// rows, so that walking the file either way costs a read per buffer and the
+// memory stays the same whatever the run's length.
+class LasTmpFileReader
+{
+public:
+    LasTmpFileReader() = default;
+    ~LasTmpFileReader();
+    LasTmpFileReader(const LasTmpFileReader&) = delete;
+    LasTmpFileReader& operator=(const LasTmpFileReader&) = delete;
+
+    // False when the file does not open; its whole rows are the rows.
+    bool Open(const std::string& path);
+    std::int64_t Rows() const { return rows; }
+    // Row i; nullptr when there is no such row or its read fails.
+    const LasTmpRecord* Row(std::int64_t i);
+    // Whether a read of the file failed: rows it should have given are missing.
+    bool ReadFailed() const { return failed; }
+
+private:
+    bool Fill(std::int64_t first);
+
+    std::FILE* file = nullptr;
+    std::int64_t rows = 0;
+    std::int64_t bufferFirst = 0;
+    std::vector<LasTmpRecord> buffer;
+    std::vector<std::uint8_t> bytes;
+    bool failed = false;
+};

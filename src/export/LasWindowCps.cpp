@@ -1,6 +1,8 @@
 #include "export/LasWindowCps.h"
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/ByteLayout.h"
 #include "settings/Preferences.h"
@@ -11,13 +13,51 @@ namespace {
 constexpr int kSmallChannels = 250;
 constexpr int kLargeChannels = 500;
 
+// Eight bytes as one word, the first in the lowest place: one load where
+// the machine is little-endian.
+std::uint64_t Word(const std::uint8_t* bytes)
+{
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&word, bytes, sizeof word);
+    } else {
+        for (int i = 7; i >= 0; --i)
+            word = (word << 8) | bytes[i];
+    }
+    return word;
+}
+
 std::uint32_t ChannelSum(std::span<const std::uint8_t> block, ChannelRange channels)
 {
-    const std::size_t offset = ChannelOffsetFor(block.size());
-    std::uint32_t sum = 0;
-    for (int ch = channels.first; ch < channels.first + channels.count; ++ch)
-        sum += le::U16(block, offset + 2 * static_cast<std::size_t>(ch));
-    return sum;
+    const std::span<const std::uint8_t> counts =
+        block.subspan(ChannelOffsetFor(block.size()) + 2 * static_cast<std::size_t>(channels.first),
+                      2 * static_cast<std::size_t>(channels.count));
+    // Four channels a word: their low and their high bytes summed apart in
+    // four 16-bit lanes each, which take 257 words before one could pass
+    // 65535. A window sums a few hundred channels for every record.
+    constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+    constexpr std::size_t kWordsPerFold = 256;
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    std::size_t at = 0;
+    while (counts.size() - at >= 8) {
+        std::uint64_t lowLanes = 0;
+        std::uint64_t highLanes = 0;
+        for (std::size_t words = 0; words < kWordsPerFold && counts.size() - at >= 8; ++words, at += 8) {
+            const std::uint64_t word = Word(counts.data() + at);
+            lowLanes += word & kLowBytes;
+            highLanes += (word >> 8) & kLowBytes;
+        }
+        for (int lane = 0; lane < 4; ++lane) {
+            low += static_cast<std::uint32_t>((lowLanes >> (16 * lane)) & 0xFFFF);
+            high += static_cast<std::uint32_t>((highLanes >> (16 * lane)) & 0xFFFF);
+        }
+    }
+    for (; at < counts.size(); at += 2) {
+        low += counts[at];
+        high += counts[at + 1];
+    }
+    return low + (high << 8);
 }
 
 void TraceTotalCounts(std::uint32_t totalCounts, std::uint32_t windowSum)
@@ -52,7 +92,9 @@ double ComputeWindowCps(std::span<const std::uint8_t> block, const LasWindowChan
     if (channels.count == 0)
         return kLasNull;
     const int factor = scaleWord > 3 ? 1 : ScaleFactorForCode(static_cast<std::uint8_t>(scaleWord));
-    return sum * 1000.0 / countTimeMs / factor;
+    const double cps = sum * 1000.0 / countTimeMs;
+    // A division by 1 changes nothing, and divisions are much of the cost.
+    return factor == 1 ? cps : cps / factor;
 }
 
 double BlockTemperature(std::span<const std::uint8_t> block, bool highTemp)

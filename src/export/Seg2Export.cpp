@@ -41,19 +41,34 @@ private:
     int last = -1;
 };
 
+// The trace of the run's index `trace`, which the scan holds.
+const Seg2TraceEntry& HeldTrace(const Seg2RunScan& scan, std::size_t trace)
+{
+    return scan.traces[trace - scan.firstTrace];
+}
+
+// The selection cut to the traces the scan holds.
+Seg2Selection HeldSelection(const Seg2RunScan& scan, Seg2Selection selection)
+{
+    const std::size_t heldEnd = scan.firstTrace + scan.traces.size();
+    selection.start = std::clamp(selection.start, scan.firstTrace, heldEnd);
+    selection.count = std::min(selection.count, heldEnd - selection.start);
+    return selection;
+}
+
 std::vector<std::uint32_t> TraceSizes(const Seg2RunScan& scan, Seg2Selection selection)
 {
     std::vector<std::uint32_t> sizes;
     for (std::size_t i = selection.start; i < selection.start + selection.count; ++i)
         sizes.push_back(
-            static_cast<std::uint32_t>(Seg2TraceBytes(Seg2SampleCount(scan.traces[i].blockBytes))));
+            static_cast<std::uint32_t>(Seg2TraceBytes(Seg2SampleCount(HeldTrace(scan, i).blockBytes))));
     return sizes;
 }
 
 std::size_t SamplesPerScan(const Seg2RunScan& scan, Seg2Selection selection)
 {
-    const std::size_t first = selection.count > 0 ? selection.start : 0;
-    return Seg2SampleCount(scan.traces[first].blockBytes);
+    const std::size_t first = selection.count > 0 ? selection.start : scan.firstTrace;
+    return Seg2SampleCount(HeldTrace(scan, first).blockBytes);
 }
 
 // The second walk over the run, writing as it goes.
@@ -92,11 +107,13 @@ Seg2Outcome TracePass::WriteTraces(Seg2Selection selection, const Seg2Progress& 
     steps.Done(0);
     const std::size_t end = selection.start + selection.count;
     for (std::size_t trace = 0; trace < end;) {
-        if (buffers.Next(source) != RunRead::Record)
+        // The scan checked the records in front of the selection.
+        const RunRead read = trace < selection.start ? source.Skip(buffers.record) : buffers.Next(source);
+        if (read != RunRead::Record)
             return Seg2Outcome::RunChanged;
         if (buffers.BlockBytes() == 0)
             continue;
-        if (buffers.BlockBytes() != scan.traces[trace].blockBytes)
+        if (trace >= scan.firstTrace && buffers.BlockBytes() != HeldTrace(scan, trace).blockBytes)
             return Seg2Outcome::RunChanged;
         if (trace++ < selection.start)
             continue;
@@ -133,20 +150,45 @@ Seg2Outcome TracePass::Finish()
     }
 }
 
+void NoteTrace(Seg2RunScan& scan, std::int32_t depthMm)
+{
+    if (scan.traceCount == 0)
+        scan.firstDepthMm = depthMm;
+    scan.lastDepthMm = depthMm;
+    ++scan.traceCount;
+}
+
 } // namespace
 
 Seg2RunScan ScanSeg2Run(Seg2RecordSource& source)
 {
+    return ScanSeg2Run(source, Seg2Selection{0, kSeg2MaxTraces});
+}
+
+Seg2RunScan ScanSeg2Run(Seg2RecordSource& source, Seg2Selection kept)
+{
     Seg2RunScan scan;
+    scan.firstTrace = kept.start;
     if (!source.Rewind()) {
         scan.stop = RunRead::Failed;
         return scan;
     }
     RecordBuffers buffers;
-    while ((scan.stop = buffers.Next(source)) == RunRead::Record) {
+    const std::size_t checkedEnd = kept.start + kept.count;
+    while (scan.traceCount < checkedEnd) {
+        if ((scan.stop = buffers.Next(source)) != RunRead::Record)
+            return scan;
+        ++scan.records;
+        if (buffers.BlockBytes() == 0)
+            continue;
+        if (scan.traceCount >= kept.start)
+            scan.traces.push_back({buffers.record.depthMm, static_cast<std::uint16_t>(buffers.BlockBytes())});
+        NoteTrace(scan, buffers.record.depthMm);
+    }
+    while ((scan.stop = source.Skip(buffers.record)) == RunRead::Record) {
         ++scan.records;
         if (buffers.BlockBytes() > 0)
-            scan.traces.push_back({buffers.record.depthMm, static_cast<std::uint16_t>(buffers.BlockBytes())});
+            NoteTrace(scan, buffers.record.depthMm);
     }
     return scan;
 }
@@ -154,11 +196,11 @@ Seg2RunScan ScanSeg2Run(Seg2RecordSource& source)
 Seg2DepthSpan Seg2DepthSpanOf(const Seg2RunScan& scan)
 {
     Seg2DepthSpan span;
-    if (scan.traces.empty())
+    if (scan.traceCount == 0)
         return span;
-    span.first = scan.traces.front().depthMm / 1000.0;
-    span.last = scan.traces.back().depthMm / 1000.0;
-    span.step = (span.last - span.first) / static_cast<double>(scan.traces.size());
+    span.first = scan.firstDepthMm / 1000.0;
+    span.last = scan.lastDepthMm / 1000.0;
+    span.step = (span.last - span.first) / static_cast<double>(scan.traceCount);
     return span;
 }
 
@@ -170,13 +212,20 @@ Seg2Selection Seg2TraceRange(std::optional<Seg2Selection> chosen, std::size_t tr
     return range;
 }
 
+Seg2RunScan Seg2ScanHolding(Seg2RecordSource& source, Seg2RunScan scan, Seg2Selection selection)
+{
+    const bool held = selection.start >= scan.firstTrace &&
+                      selection.start + selection.count <= scan.firstTrace + scan.traces.size();
+    return held ? scan : ScanSeg2Run(source, selection);
+}
+
 Seg2Outcome WriteSeg2File(Seg2RecordSource& source, const Seg2RunScan& scan, Seg2Selection selection,
                           const Seg2HeaderKeys& keys, std::string_view runTitle,
                           const std::string& outputPath, const Seg2Progress& progress)
 {
     if (scan.traces.empty())
         return scan.records == 0 ? Seg2Outcome::NoRecord : Seg2Outcome::NoSpectrum;
-    selection = Seg2TraceRange(selection, scan.traces.size());
+    selection = HeldSelection(scan, Seg2TraceRange(selection, scan.traceCount));
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(outputPath).parent_path(), error);
     TracePass pass(source, scan, keys);

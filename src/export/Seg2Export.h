@@ -15,6 +15,13 @@
 // to write it. Records without a block give no trace; the first damaged
 // record ends what the run holds.
 
+// A run of consecutive traces by index.
+struct Seg2Selection
+{
+    std::size_t start = 0;
+    std::size_t count = 0;
+};
+
 struct Seg2TraceEntry
 {
     std::int32_t depthMm = 0;
@@ -23,14 +30,26 @@ struct Seg2TraceEntry
 
 struct Seg2RunScan
 {
-    std::vector<Seg2TraceEntry> traces; // in run order, up to the end or the damage
+    std::size_t firstTrace = 0;         // the run's index of traces[0]
+    std::vector<Seg2TraceEntry> traces; // the checked traces kept, from firstTrace on
+    std::size_t traceCount = 0;         // the run's traces up to the end or the damage
+    std::int32_t firstDepthMm = 0;      // of the run's first trace
+    std::int32_t lastDepthMm = 0;       // of the run's last trace
     std::size_t records = 0;            // readable records before the end or the damage
     RunRead stop = RunRead::End;        // why the walk ended
 
     bool Damaged() const { return stop != RunRead::End; }
 };
 
+// Walks the run from its first record. Every record is checked up to the
+// last of the traces `kept` (a file's worth from the first trace unless told
+// otherwise), and those traces are kept; past them the walk only steps from
+// head to head, counting the traces and noting the last depth for the
+// depth-range dialog, so that a run far longer than a file costs little more
+// than reading it. A damaged record ends the run; past the checked traces
+// only a cut one is seen.
 Seg2RunScan ScanSeg2Run(Seg2RecordSource& source);
+Seg2RunScan ScanSeg2Run(Seg2RecordSource& source, Seg2Selection kept);
 
 // What the depth-range dialog starts from: the first and last trace's depth
 // in metres, and the run's depth per trace.
@@ -42,12 +61,6 @@ struct Seg2DepthSpan
 };
 Seg2DepthSpan Seg2DepthSpanOf(const Seg2RunScan& scan);
 
-// A run of consecutive traces by index.
-struct Seg2Selection
-{
-    std::size_t start = 0;
-    std::size_t count = 0;
-};
 // The traces to write: the chosen ones, or the whole run when nothing was
 // chosen; never past the run's end nor more than a SEG-2 file holds.
 Seg2Selection Seg2TraceRange(std::optional<Seg2Selection> chosen, std::size_t traceCount);
@@ -62,11 +75,16 @@ enum class Seg2Outcome
     RunChanged, // the second walk did not find what the first found
 };
 
+// The scan that holds the traces of `selection`: `scan` itself when it
+// does, else a new walk that checks the run up to them. A damaged record
+// met on the way ends the run there, so that the selection may shrink.
+Seg2RunScan Seg2ScanHolding(Seg2RecordSource& source, Seg2RunScan scan, Seg2Selection selection);
+
 // Percent done, 0 to 100, each value once.
 using Seg2Progress = std::function<void(int percent)>;
 
-// Writes the selected traces to `outputPath` through a temporary file that
-// replaces it only once whole; on any failure an earlier export stays as it
+// Writes the selected traces, as far as `scan` holds them, to `outputPath`
+// through a temporary file that replaces it only once whole; on any failure an earlier export stays as it
 // was. Creates the output's folder when missing.
 Seg2Outcome WriteSeg2File(Seg2RecordSource& source, const Seg2RunScan& scan, Seg2Selection selection,
                           const Seg2HeaderKeys& keys, std::string_view runTitle,

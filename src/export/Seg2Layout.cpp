@@ -98,6 +98,12 @@ void AppendSeg2Trace(std::string& out, std::string_view strings, std::span<const
     PadTo(out, start, kSeg2FixedHeadBytes);
     out.append(strings);
     PadTo(out, start, kSeg2TraceDescriptorBytes);
-    for (float sample : samples)
-        PutU32(out, std::bit_cast<std::uint32_t>(sample));
+    // The samples in one piece rather than byte by byte: most of a trace.
+    const std::size_t first = out.size();
+    out.resize(first + 4 * samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto bits = std::bit_cast<std::uint32_t>(samples[i]);
+        for (std::size_t b = 0; b < 4; ++b)
+            out[first + 4 * i + b] = static_cast<char>((bits >> (8 * b)) & 0xFF);
+    }
 }

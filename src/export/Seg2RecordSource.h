@@ -18,6 +18,9 @@ public:
     // Each block buffer takes kLargeBlockBytes.
     virtual RunRead Next(DataRecord& record, std::span<std::uint8_t> block1,
                          std::span<std::uint8_t> block2) = 0;
+    // Steps over the next record, giving its head only: a whole record is
+    // Record whatever its checksum.
+    virtual RunRead Skip(DataRecord& record) = 0;
 };
 
 // A run data file read straight through by the program's one run file
@@ -33,6 +36,7 @@ public:
     bool Open(const std::string& path);
     bool Rewind() override;
     RunRead Next(DataRecord& record, std::span<std::uint8_t> block1, std::span<std::uint8_t> block2) override;
+    RunRead Skip(DataRecord& record) override;
 
 private:
     RunFileReader reader;

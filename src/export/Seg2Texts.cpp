@@ -127,10 +127,13 @@ void Seg2Samples(std::span<const std::uint8_t> block, std::vector<float>& sample
     const SpectrumBlockHeader head = ReadSpectrumBlockHeader(block);
     const double countTime = head.countTimeMs == 0 ? 1.0 : head.countTimeMs;
     const double divisor = ScaleFactorForCode(head.scaleCode);
-    samples.assign(count - channels, 0.0f);
+    samples.assign(count, 0.0f);
+    const std::span<const std::uint8_t> counts =
+        block.subspan(channels > 0 ? ChannelOffsetFor(block.size()) : 0);
+    const std::size_t leading = count - channels;
     for (std::size_t i = 0; i < channels; ++i) {
-        const std::uint16_t channel = le::U16(block, ChannelOffsetFor(block.size()) + 2 * i);
-        samples.push_back(static_cast<float>(channel * 1000.0 / countTime / divisor));
+        const std::uint16_t channel = le::U16(counts, 2 * i);
+        samples[leading + i] = static_cast<float>(channel * 1000.0 / countTime / divisor);
     }
 }
 

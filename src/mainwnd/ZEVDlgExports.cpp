@@ -30,7 +30,7 @@ unsigned OutcomeIcon(Seg2Outcome outcome)
 // The progress bar stands in the status bar's place while the file is written.
 Seg2Outcome WriteSeg2WithProgress(CZEV_Dlg& window, Seg2FileRecordSource& source, const Seg2RunScan& scan,
                                   const Seg2RunFiles& files, const Seg2HeaderKeys& keys,
-                                  std::optional<Seg2Selection> chosen)
+                                  Seg2Selection selection)
 {
     if (window.progress) {
         window.progress->setRange(0, 100);
@@ -39,12 +39,12 @@ Seg2Outcome WriteSeg2WithProgress(CZEV_Dlg& window, Seg2FileRecordSource& source
     }
     window.statusBar.hide();
     PumpWithoutInput();
-    const Seg2Outcome outcome = WriteSeg2File(source, scan, Seg2TraceRange(chosen, scan.traces.size()), keys,
-                                              files.title, files.outputPath, [&window](int percent) {
-                                                  if (window.progress)
-                                                      window.progress->setValue(percent);
-                                                  PumpWithoutInput();
-                                              });
+    const Seg2Outcome outcome =
+        WriteSeg2File(source, scan, selection, keys, files.title, files.outputPath, [&window](int percent) {
+            if (window.progress)
+                window.progress->setValue(percent);
+            PumpWithoutInput();
+        });
     window.statusBar.show();
     if (window.progress)
         window.progress->hide();
@@ -54,7 +54,7 @@ Seg2Outcome WriteSeg2WithProgress(CZEV_Dlg& window, Seg2FileRecordSource& source
 void ExportSeg2Run(CZEV_Dlg& window, Seg2FileRecordSource& source, const Seg2RunFiles& files,
                    const Seg2HeaderKeys& keys)
 {
-    const Seg2RunScan scan = ScanSeg2Run(source);
+    Seg2RunScan scan = ScanSeg2Run(source);
     if (scan.traces.empty()) {
         const Seg2Outcome outcome = scan.records == 0 ? Seg2Outcome::NoRecord : Seg2Outcome::NoSpectrum;
         AfxMessageBox(Seg2OutcomeMessage(outcome), OutcomeIcon(outcome));
@@ -67,7 +67,16 @@ void ExportSeg2Run(CZEV_Dlg& window, Seg2FileRecordSource& source, const Seg2Run
         window.statusBar.SetText(0, "");
         return;
     }
-    const Seg2Outcome outcome = WriteSeg2WithProgress(window, source, scan, files, keys, range.Selection());
+    // A range past the traces the scan checked is checked now; a damaged
+    // record on the way may leave nothing of it.
+    scan = Seg2ScanHolding(source, scan, Seg2TraceRange(range.Selection(), scan.traceCount));
+    const Seg2Selection selection = Seg2TraceRange(range.Selection(), scan.traceCount);
+    if (selection.count == 0) {
+        AfxMessageBox(Seg2DamageWarning(scan), MB_ICONEXCLAMATION);
+        window.statusBar.SetText(0, g_seg2StatusFailed);
+        return;
+    }
+    const Seg2Outcome outcome = WriteSeg2WithProgress(window, source, scan, files, keys, selection);
     if (outcome != Seg2Outcome::Exported) {
         AfxMessageBox(Seg2OutcomeMessage(outcome), OutcomeIcon(outcome));
         window.statusBar.SetText(0, g_seg2StatusFailed);

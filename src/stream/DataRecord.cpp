@@ -1,5 +1,7 @@
 #include "stream/DataRecord.h"
 
+#include <cstring>
+
 #include "platform/ByteLayout.h"
 #include "stream/Checksums.h"
 
@@ -68,14 +70,37 @@ void EncodeHead(const DataRecord& r, std::span<std::uint8_t> out)
     out[23] = r.spectrumCode;
 }
 
+// The sum of the bytes, eight at a time: every reader of a run sums every
+// block byte, so this is much of what reading a run costs. The order of the
+// bytes in a word does not change their sum.
+std::uint32_t ByteSum(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+    // Four 16-bit lanes, each taking two bytes per word: 128 words at most
+    // before a lane could pass 65535.
+    constexpr std::size_t kWordsPerFold = 128;
+    std::uint32_t sum = 0;
+    std::size_t at = 0;
+    while (bytes.size() - at >= 8) {
+        std::uint64_t lanes = 0;
+        for (std::size_t words = 0; words < kWordsPerFold && bytes.size() - at >= 8; ++words, at += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + at, 8);
+            lanes += (word & kEvenBytes) + ((word >> 8) & kEvenBytes);
+        }
+        for (int lane = 0; lane < 4; ++lane)
+            sum += static_cast<std::uint32_t>((lanes >> (16 * lane)) & 0xFFFF);
+    }
+    for (; at < bytes.size(); ++at)
+        sum += bytes[at];
+    return sum;
+}
+
 } // namespace
 
 std::uint32_t RecordChecksum(const DataRecord& record, std::span<const std::uint8_t> blockBytes)
 {
-    std::uint32_t sum = HeadChecksum(record);
-    for (std::uint8_t b : blockBytes)
-        sum += b;
-    return sum;
+    return HeadChecksum(record) + ByteSum(blockBytes);
 }
 
 std::size_t EncodeDataRecord(const DataRecord& record, std::span<const std::uint8_t> block1,

@@ -1,5 +1,6 @@
 #include "stream/RunFileReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +12,18 @@ std::span<const std::uint8_t> RunRecord::Block(int index) const
     if (index < 0 || index >= blockCount)
         return {};
     return std::span<const std::uint8_t>(blocks[static_cast<std::size_t>(index)]).first(blockBytes);
+}
+
+namespace {
+
+// The first read of a reader: a few records.
+constexpr std::size_t kFirstReadBytes = 8192;
+
+} // namespace
+
+RunFileReader::RunFileReader(std::size_t largestRead)
+    : largestRead_(std::max(largestRead, kMaxRecordBytes)), nextRead_(std::min(kFirstReadBytes, largestRead_))
+{
 }
 
 RunFileReader::~RunFileReader()
@@ -36,6 +49,7 @@ void RunFileReader::Close()
         ::close(fd_);
     fd_ = -1;
     position_ = 0;
+    DropBuffer();
 }
 
 std::int64_t RunFileReader::Size()
@@ -67,38 +81,73 @@ std::int64_t RunFileReader::ReadAt(std::int64_t at, std::span<std::uint8_t> out)
     return static_cast<std::int64_t>(done);
 }
 
-RunRead RunFileReader::ReadRecordAt(std::int64_t at, RunRecord& record)
+// Bytes the buffer already holds are taken from it; any others are read
+// from `at` on in one read, so a record never spans two reads. What the
+// buffer holds at the file's end is never taken for the end: a record cut
+// there, or the end itself, is asked of the file again, which may have grown.
+std::optional<std::span<const std::uint8_t>> RunFileReader::BytesAt(std::int64_t at, std::size_t count)
+{
+    const std::int64_t bufferEnd = bufferStart_ + static_cast<std::int64_t>(bufferBytes_);
+    if (at < bufferStart_ || at + static_cast<std::int64_t>(count) > bufferEnd) {
+        const bool inOrder = bufferBytes_ > 0 && at >= bufferStart_ && at <= bufferEnd;
+        if (inOrder)
+            nextRead_ = std::min(nextRead_ * 2, largestRead_);
+        buffer_.resize(std::max({nextRead_, count, buffer_.size()}));
+        DropBuffer();
+        const std::int64_t got = ReadAt(at, std::span(buffer_).first(std::max(nextRead_, count)));
+        if (got < 0)
+            return std::nullopt;
+        bufferStart_ = at;
+        bufferBytes_ = static_cast<std::size_t>(got);
+    }
+    const auto from = static_cast<std::size_t>(at - bufferStart_);
+    return std::span<const std::uint8_t>(buffer_).subspan(from, bufferBytes_ - from);
+}
+
+RunRead RunFileReader::RecordBytesAt(std::int64_t at, std::span<const std::uint8_t>& record)
 {
     if (fd_ < 0) {
         lastError_ = std::strerror(EBADF);
         return RunRead::Failed;
     }
-    const std::span<std::uint8_t> bytes(bytes_);
-    const std::int64_t headRead = ReadAt(at, bytes.first(kRecordHeadBytes));
-    if (headRead < 0)
+    const auto head = BytesAt(at, kRecordHeadBytes);
+    if (!head)
         return RunRead::Failed;
-    if (headRead == 0)
+    if (head->empty())
         return RunRead::End;
-    if (headRead < static_cast<std::int64_t>(kRecordHeadBytes))
+    if (head->size() < kRecordHeadBytes)
         return RunRead::Cut;
     // The spectrum code alone gives the length, and no code gives more than
-    // the buffer holds.
-    const std::size_t length = RecordBytesFor(bytes[23]);
-    const std::size_t rest = length - kRecordHeadBytes;
-    const std::int64_t restRead =
-        ReadAt(at + static_cast<std::int64_t>(kRecordHeadBytes), bytes.subspan(kRecordHeadBytes, rest));
-    if (restRead < 0)
+    // a record's largest size.
+    const std::size_t length = RecordBytesFor((*head)[23]);
+    const auto bytes = BytesAt(at, length);
+    if (!bytes)
         return RunRead::Failed;
-    if (restRead < static_cast<std::int64_t>(rest))
+    if (bytes->size() < length)
         return RunRead::Cut;
-    std::size_t decodedLength = 0;
+    record = bytes->first(length);
+    return RunRead::Record;
+}
+
+RunRead RunFileReader::ReadRecordAt(std::int64_t at, RunRecord& record)
+{
+    std::span<const std::uint8_t> bytes;
+    const RunRead found = RecordBytesAt(at, bytes);
+    if (found != RunRead::Record)
+        return found;
+    std::size_t length = 0;
     const RecordStatus status =
-        DecodeDataRecord(bytes.first(length), record.head, record.blocks[0], record.blocks[1], decodedLength);
+        DecodeDataRecord(bytes, record.head, record.blocks[0], record.blocks[1], length);
+    SetPlace(record, at, bytes.size());
+    return status == RecordStatus::Ok ? RunRead::Record : RunRead::BadChecksum;
+}
+
+void RunFileReader::SetPlace(RunRecord& record, std::int64_t at, std::size_t length)
+{
     record.start = at;
     record.length = length;
     record.blockBytes = RecordBlockBytes(record.head.spectrumCode);
     record.blockCount = RecordBlockCount(record.head.spectrumCode);
-    return status == RecordStatus::Ok ? RunRead::Record : RunRead::BadChecksum;
 }
 
 RunRead RunFileReader::Next(RunRecord& record)
@@ -109,11 +158,40 @@ RunRead RunFileReader::Next(RunRecord& record)
     return result;
 }
 
+RunRead RunFileReader::Next(DataRecord& head, std::span<std::uint8_t> block1, std::span<std::uint8_t> block2)
+{
+    std::span<const std::uint8_t> bytes;
+    const RunRead found = RecordBytesAt(position_, bytes);
+    if (found != RunRead::Record)
+        return found;
+    std::size_t length = 0;
+    const RecordStatus status = DecodeDataRecord(bytes, head, block1, block2, length);
+    if (status == RecordStatus::NoRoom) {
+        lastError_ = std::strerror(ENOBUFS);
+        return RunRead::Failed;
+    }
+    position_ += static_cast<std::int64_t>(bytes.size());
+    return status == RecordStatus::Ok ? RunRead::Record : RunRead::BadChecksum;
+}
+
+RunRead RunFileReader::Skip(RunRecord& record)
+{
+    std::span<const std::uint8_t> bytes;
+    const RunRead found = RecordBytesAt(position_, bytes);
+    if (found != RunRead::Record)
+        return found;
+    record.head = DecodeRecordHead(bytes.first<kRecordHeadBytes>());
+    SetPlace(record, position_, bytes.size());
+    position_ += static_cast<std::int64_t>(bytes.size());
+    return RunRead::Record;
+}
+
 bool RunFileReader::Seek(std::int64_t position)
 {
     if (position < 0 || position > Size())
         return false;
     position_ = position;
+    DropBuffer();
     return true;
 }
 
@@ -121,6 +199,7 @@ bool RunFileReader::SeekToRecord(std::int64_t index)
 {
     if (index < 0)
         return false;
+    DropBuffer();
     std::int64_t at = 0;
     RunRecord record;
     for (std::int64_t i = 0; i < index; ++i) {
@@ -143,6 +222,7 @@ RunFileWalk RunFileReader::Walk()
         walk.end = RunRead::Failed;
         return walk;
     }
+    DropBuffer();
     RunRecord record;
     std::int64_t at = 0;
     while (at < size) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "stream/DataRecord.h"
 
@@ -44,13 +45,20 @@ struct RunFileWalk
     RunRead end = RunRead::End; // End, Cut or Failed
 };
 
-// Reads a run data file record by record through a handle and a position of
-// its own: replay, the open flow and the exports each hold one, so that no
-// reader ever moves another's position.
+// The largest single read of a run file. A reader starts with small reads,
+// so that one that reads a record or two (the open flow) reads little, and
+// doubles them while it goes on reading in order.
+constexpr std::size_t kRunFileLargestRead = std::size_t{1} << 20;
+
+// Reads a run data file record by record through a handle, a position and a
+// buffer of its own: replay, the open flow and the exports each hold one, so
+// that no reader ever moves another's position. Records are decoded from the
+// buffer, which large reads in file order fill.
 class RunFileReader
 {
 public:
-    RunFileReader() = default;
+    // `largestRead` below kMaxRecordBytes counts as kMaxRecordBytes.
+    explicit RunFileReader(std::size_t largestRead = kRunFileLargestRead);
     ~RunFileReader();
     RunFileReader(const RunFileReader&) = delete;
     RunFileReader& operator=(const RunFileReader&) = delete;
@@ -65,11 +73,23 @@ public:
     // record (also one with a bad checksum) and stays on a cut one, so that
     // it always sits on a record start.
     RunRead Next(RunRecord& record);
+    // The same into the caller's buffers, each of at least kLargeBlockBytes,
+    // for a reader that keeps no record.
+    RunRead Next(DataRecord& head, std::span<std::uint8_t> block1, std::span<std::uint8_t> block2);
+    // Steps over the record at the position as Next does, but reads no more
+    // than its head: its blocks are neither summed nor copied, so a whole
+    // record gives Record whatever its checksum. For walks that only need to
+    // know where records are and what their heads say.
+    RunRead Skip(RunRecord& record);
 
     std::int64_t Position() const { return position_; }
     // False, leaving the position, for a place outside the file.
     bool Seek(std::int64_t position);
-    void Rewind() { position_ = 0; }
+    void Rewind()
+    {
+        position_ = 0;
+        DropBuffer();
+    }
     // Moves to the start of record `index` (0 the first) by walking; false,
     // leaving the position, when the file holds fewer whole records.
     bool SeekToRecord(std::int64_t index);
@@ -81,12 +101,24 @@ public:
 private:
     // Bytes read at `at` into `out`; fewer only at the end of the file, -1 on a failed read.
     std::int64_t ReadAt(std::int64_t at, std::span<std::uint8_t> out);
+    // The file's bytes from `at` on, at least `count` of them unless the file
+    // ends first; empty at the end, nullopt on a failed read.
+    std::optional<std::span<const std::uint8_t>> BytesAt(std::int64_t at, std::size_t count);
+    // Forgets what the buffer holds, so that the next read asks the file again.
+    void DropBuffer() { bufferBytes_ = 0; }
+    // The whole record at `at` in the buffer, or how the file ends there.
+    RunRead RecordBytesAt(std::int64_t at, std::span<const std::uint8_t>& record);
     RunRead ReadRecordAt(std::int64_t at, RunRecord& record);
+    static void SetPlace(RunRecord& record, std::int64_t at, std::size_t length);
 
     int fd_ = -1;
     std::int64_t position_ = 0;
     std::string lastError_;
-    std::array<std::uint8_t, kMaxRecordBytes> bytes_{};
+    std::size_t largestRead_;
+    std::size_t nextRead_;
+    std::vector<std::uint8_t> buffer_;
+    std::int64_t bufferStart_ = 0; // file position of buffer_[0]
+    std::size_t bufferBytes_ = 0;  // bytes of buffer_ that hold the file
 };
 
 // End of the last whole record of the file at `path`, for a recording that

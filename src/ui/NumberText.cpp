@@ -1,9 +1,11 @@
 #include "ui/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 int ParseLeadingInt(std::string_view text)
 {
@@ -59,24 +61,66 @@ double ParseLeadingDouble(std::string_view text)
     return result.ec == std::errc() ? value : 0.0;
 }
 
+namespace {
+
+// The text by way of the value scaled to an integer, far quicker than the
+// general conversion. Taken only where it is sure to give the same text:
+// false near a halfway point (the scaled product may sit on the other side
+// of it than the exact value), and for values too large or not finite.
+bool AppendScaledFixed(std::string& out, double value, int decimals)
+{
+    constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    if (decimals >= static_cast<int>(std::size(kPowers)) || !std::isfinite(value))
+        return false;
+    const double scaled = std::fabs(value) * kPowers[decimals];
+    if (!(scaled < 1e15))
+        return false;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    // The product lies within half a unit in the last place of the exact
+    // one; a unit is at most 2^-52 of it.
+    const double ulp = scaled * 0x1p-52 + std::numeric_limits<double>::denorm_min();
+    if (std::fabs(fraction - 0.5) <= ulp)
+        return false;
+    const auto digits = static_cast<std::uint64_t>(fraction > 0.5 ? whole + 1 : whole);
+    // Digits with leading zeros up to one before the point: 5 with two
+    // decimals is "005", read "0.05".
+    char text[40];
+    char* start = text + 8;
+    const char* end = std::to_chars(start, text + sizeof text, digits).ptr;
+    while (end - start <= decimals)
+        *--start = '0';
+    if (std::signbit(value))
+        out.push_back('-');
+    out.append(start, static_cast<std::size_t>(end - start - decimals));
+    if (decimals > 0) {
+        out.push_back('.');
+        out.append(end - decimals, static_cast<std::size_t>(decimals));
+    }
+    return true;
+}
+
+} // namespace
+
+void AppendFixedText(std::string& out, double value, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 40);
+    if (!AppendScaledFixed(out, value, decimals)) {
+        char buffer[400];
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
+        if (result.ec != std::errc())
+            return;
+        out.append(buffer, result.ptr);
+    }
+    if (decimals == 0 && std::isfinite(value))
+        out.push_back('.');
+}
+
 std::string FormatFixed(double value, int decimals)
 {
-    if (decimals < 0) {
-        decimals = 0;
-    }
-    if (decimals > 40) {
-        decimals = 40;
-    }
-    char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
-    if (result.ec != std::errc()) {
-        return {};
-    }
-    std::string text(buffer, result.ptr);
-    if (decimals == 0 && std::isfinite(value)) {
-        text.push_back('.');
-    }
+    std::string text;
+    AppendFixedText(text, value, decimals);
     return text;
 }
 

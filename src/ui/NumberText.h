@@ -16,6 +16,8 @@ double ParseLeadingDouble(std::string_view text);
 // Fixed-point text with `decimals` digits after the point; the point is
 // always written, even with no decimals.
 std::string FormatFixed(double value, int decimals);
+// The same text appended to `out`, for writers of many numbers.
+void AppendFixedText(std::string& out, double value, int decimals);
 // Formats with a printf-style "%[flags][width][.precision]f" format such as
 // "%###.2f"; the point is written when the format has the '#' flag or a
 // precision above zero. A format of any other shape gives six decimals.

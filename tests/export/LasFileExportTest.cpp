@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "LasFixture.h"
@@ -126,6 +128,36 @@ TEST_F(LasExport, ReversedRunsFromToBackToFromWithTheStepNegated)
     EXPECT_EQ(Value("STRT"), "   11.95");
     EXPECT_EQ(Value("STOP"), "    9.95");
     EXPECT_EQ(Value("STEP"), "   -0.10");
+}
+
+TEST_F(LasExport, ALongRunGivesEveryLineItsGammaRowInBothDirections)
+{
+    // More rows than "las.tmp" is read in at once, so that both the line's
+    // row and its gamma row three rows on cross from one read to the next.
+    constexpr int kRecords = 10000;
+    Export(EvenRun(10000, 100, kRecords), FixtureHeader(HeaderModeDown, 10, 30));
+    std::vector<std::string> expected;
+    for (int k = 0; k < kRecords + 3; ++k) {
+        const int gammaRow = k + 3;
+        const double gamma = gammaRow < kRecords       ? 100 + gammaRow
+                             : gammaRow < kRecords + 3 ? 100 + kRecords - 1
+                                                       : kLasNull;
+        char line[64];
+        std::snprintf(line, sizeof line, "%9.2f  %8.2f", (1000 + 10 * k) / 100.0 - 0.05, gamma);
+        expected.push_back(line);
+    }
+    auto dataLines = [this] {
+        const auto lines = Lines();
+        const auto data =
+            std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("~A"); });
+        return std::vector<std::string>(data + 1, lines.end());
+    };
+    ASSERT_EQ(dataLines(), expected);
+
+    Export(EvenRun(10000, 100, kRecords), FixtureHeader(HeaderModeDown, 10, 30),
+           [](LasExportOptions& o) { o.reverseDepth = true; });
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(dataLines(), expected);
 }
 
 TEST_F(LasExport, GapAnsweredNoKeepsEveryRowToTheEndOfTheRange)

@@ -4,6 +4,7 @@
 
 #include "Seg2ReferenceReader.h"
 #include "Seg2TestSupport.h"
+#include "export/Seg2Layout.h"
 #include "export/Seg2Messages.h"
 
 using namespace seg2_test;
@@ -103,6 +104,67 @@ TEST_F(Seg2RunWalk, ADamagedRecordEndsTheRunWithAWarningAndTheTracesBeforeItAreE
         ASSERT_EQ(file.error, "");
         EXPECT_EQ(FirstChannels(file).size(), d.records);
         EXPECT_EQ(FirstChannels(file).back(), static_cast<float>(d.records - 1));
+    }
+}
+
+// 16393 records, each with a trace, record 16390 (past a file's worth of
+// traces) with a wrong checksum.
+Bytes LongRunDamagedPastAFile()
+{
+    Bytes bytes = EvenRun(kSeg2MaxTraces + 10);
+    bytes[(kSeg2MaxTraces + 7) * kRecordBytes + 24 + 40] ^= 0x01;
+    return bytes;
+}
+
+TEST_F(Seg2RunWalk, TheScanChecksTheRecordsOfOneFileAndOnlyStepsOverTheRest)
+{
+    run.WriteRun(LongRunDamagedPastAFile());
+    const Seg2RunScan scan = Scan();
+    EXPECT_EQ(scan.traces.size(), kSeg2MaxTraces);
+    EXPECT_FALSE(scan.Damaged()) << "the damaged record lies past the file and goes unchecked";
+    EXPECT_EQ(scan.records, kSeg2MaxTraces + 10);
+    const Seg2DepthSpan span = Seg2DepthSpanOf(scan);
+    EXPECT_DOUBLE_EQ(span.first, 100.0);
+    EXPECT_DOUBLE_EQ(span.last, (100000 + 100 * (kSeg2MaxTraces + 9)) / 1000.0);
+
+    ASSERT_EQ(ExportRun(run.dataPath), Seg2Outcome::Exported);
+    const seg2_reference::File file = Output();
+    ASSERT_EQ(file.error, "");
+    ASSERT_EQ(file.traces.size(), kSeg2MaxTraces);
+    EXPECT_EQ(FirstChannels(file).back(), static_cast<float>(kSeg2MaxTraces - 1));
+}
+
+TEST_F(Seg2RunWalk, ARangePastTheCheckedTracesIsCheckedBeforeItIsWritten)
+{
+    struct Case
+    {
+        const char* what;
+        Seg2Selection chosen;
+        std::vector<float> written; // channel 0 holds the record's index
+        const char* warning;
+    };
+    const std::size_t past = kSeg2MaxTraces + 2;
+    const Case cases[] = {
+        {"before the damaged record", {past, 3}, {past, past + 1, past + 2}, ""},
+        {"over the damaged record",
+         {past, 8},
+         {past, past + 1, past + 2, past + 3, past + 4},
+         "Record 16391 of the run has a wrong checksum: the export ends before it."},
+    };
+    run.WriteRun(LongRunDamagedPastAFile());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seg2FileRecordSource source;
+        ASSERT_TRUE(source.Open(run.dataPath));
+        const Seg2RunScan first = ScanSeg2Run(source);
+        const Seg2RunScan scan = Seg2ScanHolding(source, first, Seg2TraceRange(c.chosen, first.traceCount));
+        EXPECT_EQ(Seg2DamageWarning(scan), c.warning);
+        ASSERT_EQ(WriteSeg2File(source, scan, Seg2TraceRange(c.chosen, scan.traceCount), Seg2HeaderKeys{},
+                                "run", run.OutputPath()),
+                  Seg2Outcome::Exported);
+        const seg2_reference::File file = Output();
+        ASSERT_EQ(file.error, "");
+        EXPECT_EQ(FirstChannels(file), c.written);
     }
 }
 

@@ -125,6 +125,24 @@ INSTANTIATE_TEST_SUITE_P(ThreeSizes, RecordLayout,
                                            LayoutCase{1, 512, 540, {0x2F, 0x01, 0x01, 0x00}},
                                            LayoutCase{2, 1024, 1052, {0x30, 0x00, 0x02, 0x00}}));
 
+TEST(RecordChecksum, SumsEveryBlockByteWhateverTheBlocksLengthAndBytes)
+{
+    const DataRecord head = SampleRecord(2);
+    const std::uint32_t headSum = RecordChecksum(head, {});
+    for (const std::uint8_t fill : {0x00, 0x01, 0x7F, 0xFF}) {
+        for (std::size_t length = 0; length <= 2 * kLargeBlockBytes; ++length) {
+            Bytes block(length, fill);
+            for (std::size_t i = 0; i < length; i += 7) // some bytes that differ from the fill
+                block[i] = static_cast<std::uint8_t>(i * 13);
+            std::uint32_t expected = headSum;
+            for (const std::uint8_t b : block)
+                expected += b;
+            ASSERT_EQ(RecordChecksum(head, block), expected)
+                << "fill " << int{fill} << ", " << length << " bytes";
+        }
+    }
+}
+
 TEST(RecordCodes, SayExactlyWhichBlocksFollow)
 {
     struct Row

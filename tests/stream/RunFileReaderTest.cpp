@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,135 @@ TEST_F(RunFileReading, EveryCutOfARunGivesTheRecordsWhollyInsideIt)
     }
 }
 
+// A run as written and what a reader meets in it, one word per read.
+struct RunCase
+{
+    const char* what;
+    std::vector<Bytes> pieces;
+    const char* seen;
+};
+
+Bytes Joined(const std::vector<Bytes>& records)
+{
+    Bytes whole;
+    for (const auto& r : records)
+        whole.insert(whole.end(), r.begin(), r.end());
+    return whole;
+}
+
+// The reader refills its buffer from the start of the record that does not
+// fit, so reads from the smallest allowed size up to the whole run's length
+// put the buffer's end at every byte of every record.
+TEST_F(RunFileReading, EveryReadSizeGivesTheSameRecordsAndTheSameDamage)
+{
+    const Bytes small = RunRecordBytes(1000, 1);
+    const RunCase rows[] = {
+        {"whole run, all four sizes",
+         {small, RunRecordBytes(2000, 0), RunRecordBytes(3000, 2), RunRecordBytes(4000, 10),
+          RunRecordBytes(5000, 1), RunRecordBytes(6000, 0)},
+         "1000 2000 3000 4000 5000 6000 end"},
+        {"bad checksums mid-file and last",
+         {small, BadSum(RunRecordBytes(2000, 10)), RunRecordBytes(3000, 0), RunRecordBytes(4000, 2),
+          BadSum(RunRecordBytes(5000, 1))},
+         "1000 bad 3000 4000 bad end"},
+        {"cut in the second block",
+         {small, RunRecordBytes(2000, 2), RunRecordBytes(3000, 0), Cut(RunRecordBytes(4000, 10), 1500)},
+         "1000 2000 3000 cut"},
+        {"cut in a head",
+         {small, RunRecordBytes(2000, 10), Cut(RunRecordBytes(3000, 1), 20)},
+         "1000 2000 cut"},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(WriteRunFile(row.pieces));
+        const std::size_t length = Joined(row.pieces).size();
+        for (std::size_t read = kMaxRecordBytes; read <= kMaxRecordBytes + length; ++read) {
+            RunFileReader reader(read);
+            ASSERT_TRUE(reader.Open(dataPath));
+            ASSERT_EQ(Join(Trace(reader)), row.seen) << row.what << ", reads of " << read << " bytes";
+        }
+    }
+}
+
+TEST_F(RunFileReading, AReaderOnARunBeingRecordedReadsEveryRecordAsItArrives)
+{
+    const std::vector<Bytes> records = {RunRecordBytes(1000, 1), RunRecordBytes(2000, 0),
+                                        RunRecordBytes(3000, 10), RunRecordBytes(4000, 2)};
+    const Bytes whole = Joined(records);
+    for (const std::size_t read : {kMaxRecordBytes, kRunFileLargestRead}) {
+        for (std::size_t split = 0; split <= whole.size(); ++split) {
+            ASSERT_TRUE(
+                WriteRunFile({Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(split))}));
+            RunFileReader reader(read);
+            ASSERT_TRUE(reader.Open(dataPath));
+            std::vector<std::string> seen = Trace(reader);
+            const std::string stop = seen.back();
+            seen.pop_back();
+            {
+                std::ofstream out(dataPath, std::ios::binary | std::ios::app);
+                out.write(reinterpret_cast<const char*>(whole.data() + split),
+                          static_cast<std::streamsize>(whole.size() - split));
+            }
+            const std::vector<std::string> rest = Trace(reader);
+            seen.insert(seen.end(), rest.begin(), rest.end());
+            ASSERT_EQ(Join(seen), "1000 2000 3000 4000 end") << "split at " << split << ", reads of " << read;
+            ASSERT_TRUE(stop == "end" || stop == "cut") << stop;
+        }
+    }
+}
+
+TEST_F(RunFileReading, SkipStepsOverRecordsLikeNextWithoutCheckingThem)
+{
+    const Bytes small = RunRecordBytes(1000, 1);
+    const RunCase rows[] = {
+        {"all four sizes, one with a bad checksum",
+         {small, RunRecordBytes(2000, 0), BadSum(RunRecordBytes(3000, 10)), RunRecordBytes(4000, 2)},
+         "1000 2000 3000 4000 end"},
+        {"cut in the block", {small, Cut(RunRecordBytes(2000, 2), 700)}, "1000 cut"},
+        {"cut in the head", {small, Cut(RunRecordBytes(2000, 1), 12)}, "1000 cut"},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(WriteRunFile(row.pieces));
+        RunFileReader reader(kMaxRecordBytes);
+        ASSERT_TRUE(reader.Open(dataPath));
+        std::vector<std::string> seen;
+        RunRecord record;
+        RunRead result;
+        while ((result = reader.Skip(record)) == RunRead::Record) {
+            seen.push_back(std::to_string(record.head.depthMm));
+            ASSERT_EQ(reader.Position(), record.start + static_cast<std::int64_t>(record.length));
+        }
+        seen.push_back(result == RunRead::End ? "end" : result == RunRead::Cut ? "cut" : "other");
+        EXPECT_EQ(Join(seen), row.seen) << row.what;
+    }
+}
+
+TEST_F(RunFileReading, TheCallersBuffersGetWhatARecordOfItsOwnGets)
+{
+    ASSERT_TRUE(WriteRunFile({RunRecordBytes(1000, 10, 1000, 42), RunRecordBytes(2000, 0),
+                              BadSum(RunRecordBytes(3000, 2)), RunRecordBytes(4000, 1),
+                              Cut(RunRecordBytes(5000, 1), 100)}));
+    RunFileReader own(kMaxRecordBytes), callers(kMaxRecordBytes);
+    ASSERT_TRUE(own.Open(dataPath));
+    ASSERT_TRUE(callers.Open(dataPath));
+    RunRecord record;
+    DataRecord head;
+    Bytes block1(kLargeBlockBytes), block2(kLargeBlockBytes);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const RunRead expected = own.Next(record);
+        ASSERT_EQ(callers.Next(head, block1, block2), expected);
+        ASSERT_EQ(callers.Position(), own.Position());
+        if (expected != RunRead::Record)
+            continue;
+        EXPECT_EQ(head.depthMm, record.head.depthMm);
+        EXPECT_EQ(Bytes(block1.begin(), block1.begin() + static_cast<std::ptrdiff_t>(record.Block(0).size())),
+                  Bytes(record.Block(0).begin(), record.Block(0).end()));
+        EXPECT_EQ(Bytes(block2.begin(), block2.begin() + static_cast<std::ptrdiff_t>(record.Block(1).size())),
+                  Bytes(record.Block(1).begin(), record.Block(1).end()));
+    }
+    EXPECT_EQ(callers.Next(head, block1, block2), RunRead::Cut);
+}
+
 TEST_F(RunFileReading, RecordCarriesItsBlocksInBuffersOfItsOwn)
 {
     ASSERT_TRUE(WriteRunFile({RunRecordBytes(4000, 10, 1000, 42), RunRecordBytes(5000, 0)}));
@@ -230,7 +360,12 @@ TEST_F(RunFileReading, TwoReadersKeepTheirOwnPositions)
 
 TEST_F(RunFileReading, FailedReadIsToldApartFromEndAndCut)
 {
-    // A folder opens but refuses every read.
+    // A folder opens but refuses every read, whatever the reader's read size.
+    for (const std::size_t read : {kMaxRecordBytes, kRunFileLargestRead}) {
+        RunFileReader reader(read);
+        ASSERT_TRUE(reader.Open(folder.string()));
+        EXPECT_EQ(Join(Trace(reader)), "failed");
+    }
     RunFileReader reader;
     ASSERT_TRUE(reader.Open(folder.string()));
     RunRecord record;
@@ -239,6 +374,40 @@ TEST_F(RunFileReading, FailedReadIsToldApartFromEndAndCut)
     EXPECT_EQ(reader.Position(), 0);
     EXPECT_EQ(reader.Walk().end, RunRead::Failed);
     EXPECT_FALSE(RunFileWholeRecordsEnd(folder.string()).has_value());
+}
+
+// Read system calls of this process so far, as the kernel counts them.
+std::int64_t SystemReads()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "syscr:")
+            return value;
+    }
+    return -1;
+}
+
+TEST_F(RunFileReading, ALongRunIsReadInFewLargeReads)
+{
+    // 4000 records of every size: about 2.3 MB.
+    std::vector<Bytes> records;
+    const std::uint8_t codes[] = {1, 0, 2, 10};
+    for (int i = 0; i < 4000; ++i)
+        records.push_back(RunRecordBytes(1000 * i, codes[i % 4]));
+    ASSERT_TRUE(WriteRunFile(records));
+    RunFileReader reader;
+    ASSERT_TRUE(reader.Open(dataPath));
+    const std::int64_t before = SystemReads();
+    ASSERT_GE(before, 0) << "the kernel does not count reads here";
+    RunRecord record;
+    int read = 0;
+    while (reader.Next(record) == RunRead::Record)
+        ASSERT_EQ(record.head.depthMm, 1000 * read++);
+    EXPECT_EQ(read, 4000);
+    // One read per record or per field would be thousands.
+    EXPECT_LT(SystemReads() - before, 40);
 }
 
 TEST_F(RunFileReading, MissingFileGivesTheSystemsReason)
