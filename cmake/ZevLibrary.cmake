@@ -3,6 +3,47 @@
 # libraries grows as folders get code. ZEV_LIBRARIES collects them in order.
 set(ZEV_LIBRARIES "" CACHE INTERNAL "")
 
+# A fresh build parses the same standard and Qt headers for every source
+# file; precompiled once, they cut the time of a build from nothing. Off for
+# day-to-day builds, which should see a missing include.
+option(ZEV_PRECOMPILE_HEADERS "Precompile the headers that most sources include" OFF)
+set(ZEV_PRECOMPILED_HEADERS
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <functional> <memory> <mutex>
+    <optional> <span> <string> <string_view> <vector>
+    <QApplication> <QFont> <QImage> <QObject> <QPainter> <QString> <QTimer> <QWidget>)
+# Test programs take GoogleTest's headers too, in a set of their own.
+# The first target of a set compiles its headers; the rest reuse the result,
+# which their flags allow since every project target shares them.
+# Usage: zev_precompile_headers(target [TEST])
+function(zev_precompile_headers target)
+  if(NOT ZEV_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  set(set_name LIBRARY)
+  set(headers ${ZEV_PRECOMPILED_HEADERS})
+  if(ARGV1 STREQUAL "TEST")
+    set(set_name TEST)
+    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  get_property(owner GLOBAL PROPERTY ZEV_PRECOMPILED_HEADERS_${set_name})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  elseif(set_name STREQUAL "TEST")
+    # A build may make only some test programs: the tests' headers belong to
+    # a target of their own that every test program can wait for.
+    set(source ${CMAKE_BINARY_DIR}/zev_test_headers.cpp)
+    file(WRITE ${source} "")
+    add_library(zev_test_headers OBJECT ${source})
+    target_link_libraries(zev_test_headers PRIVATE ${ZEV_LIBRARIES} GTest::gtest GTest::gmock)
+    target_precompile_headers(zev_test_headers PRIVATE ${headers})
+    set_property(GLOBAL PROPERTY ZEV_PRECOMPILED_HEADERS_TEST zev_test_headers)
+    target_precompile_headers(${target} REUSE_FROM zev_test_headers)
+  else()
+    target_precompile_headers(${target} PRIVATE ${headers})
+    set_property(GLOBAL PROPERTY ZEV_PRECOMPILED_HEADERS_${set_name} ${target})
+  endif()
+endfunction()
+
 # OBJECTS: the library's object files go whole into every program that lists
 # it, for files that register themselves at start-up and that no code names
 # (a static archive would drop them).
@@ -31,6 +72,7 @@ function(zev_library name)
     add_library(zev_${name} ${kind} ${sources} ${headers})
     target_include_directories(zev_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(zev_${name} PUBLIC ${deps})
+    zev_precompile_headers(zev_${name})
   endif()
   set(ZEV_LIBRARIES ${ZEV_LIBRARIES} zev_${name} CACHE INTERNAL "")
 endfunction()
@@ -41,6 +83,7 @@ function(zev_test name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE ${ZEV_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  zev_precompile_headers(${name} TEST)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

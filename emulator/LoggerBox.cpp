@@ -85,6 +85,7 @@ void LoggerBox::Apply(double now, const std::uint8_t* c)
         baseBits = c[1] & 0x30u;
         mode = 0;
         StartSchedule(now);
+        FollowPower(now);
         break;
     case 0x01: {
         const bool newScale = U16At(c, 4) != echoScale;
@@ -123,6 +124,7 @@ void LoggerBox::Apply(double now, const std::uint8_t* c)
         traceLength = c[13] & 3u;
         if (known)
             mode = wanted;
+        FollowPower(now);
         if (restart)
             StartSchedule(now);
         else if (newInterval)
@@ -148,6 +150,12 @@ void LoggerBox::StartSchedule(double now)
     nextDepthAt = now + answerDelayMs;
     lastSpectrumAt = now;
     lastStepIndex = StepIndex(now);
+}
+
+void LoggerBox::FollowPower(double now)
+{
+    if (winchSpeedWhilePowered != 0.0)
+        winch.SetSpeed(now, Acquiring() ? winchSpeedWhilePowered : 0.0);
 }
 
 void LoggerBox::FollowEncoderScale(double now)

@@ -52,6 +52,9 @@ public:
     std::uint32_t FramesDelivered(int frameKind, bool damaged) const;
 
     void SetWinchSpeed(double now, double metresPerMinute);
+    // Non-zero: the winch takes this speed whenever the sonde is powered and
+    // stops when the power goes off, as an operator lowering it would.
+    void SetWinchSpeedWhilePowered(double metresPerMinute) { winchSpeedWhilePowered = metresPerMinute; }
     double WinchDepth(double now) const { return winch.DepthMetres(now); }
     void SetEncoderCountsPerCm(double now, double countsPerCm);
     void SetFormation(double potassium, double uranium, double thorium);
@@ -79,6 +82,7 @@ private:
     bool DepthMode() const { return mode == 10 || mode == 11; }
     void Apply(double now, const std::uint8_t* command);
     void StartSchedule(double now);
+    void FollowPower(double now);
     void FollowEncoderScale(double now);
     double SpectrumPeriodMs() const;
     double CountsPerStep() const;
@@ -116,6 +120,7 @@ private:
     bool downholeError = false;
     bool streamPaused = false;
     double encoderOverride = 0.0;
+    double winchSpeedWhilePowered = 0.0;
     bool formationFixed = false;
     Formation fixedFormation;
     std::array<bool, 256> ignored{};

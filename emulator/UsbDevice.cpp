@@ -68,7 +68,7 @@ UsbDevice& UsbDevice::Instance()
     return *device;
 }
 
-UsbDevice::UsbDevice()
+UsbDevice::UsbDevice() : settings(ReadEmulatorSettings(EmulatorSettingsPath()))
 {
     ResetLocked();
 }
@@ -99,6 +99,7 @@ void UsbDevice::ResetLocked()
     setVendorId = 0;
     setProductId = 0;
     calls.fill(0);
+    logger.SetWinchSpeedWhilePowered(settings.winchSpeedWhilePowered);
     // A demo run has nobody to steer the winch: it may start moving.
     if (const char* speed = std::getenv("ZEV_EMULATOR_WINCH_SPEED")) {
         char* end = nullptr;
@@ -468,3 +469,11 @@ void UsbDevice::GetSetVidPid(std::uint32_t* vendor, std::uint32_t* product)
     if (product != nullptr)
         *product = setProductId;
 }
+
+namespace {
+
+// The device comes up when the library loads, so that its settings file is
+// read then, as the file stands when the program starts.
+[[maybe_unused]] const UsbDevice& deviceAtLoad = UsbDevice::Instance();
+
+} // namespace

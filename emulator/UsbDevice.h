@@ -7,6 +7,7 @@
 
 #include "D2xxTypes.h"
 #include "EmulatorClock.h"
+#include "EmulatorSettings.h"
 #include "LoggerBox.h"
 
 // The USB interface chip with the logger box behind it, as the D2XX entry
@@ -101,6 +102,7 @@ private:
     std::mutex mutex;
     std::condition_variable changed;
     EmulatorClock clock;
+    EmulatorSettings settings;
     LoggerBox logger;
 
     bool plugged = true;

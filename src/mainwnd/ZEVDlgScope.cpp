@@ -100,6 +100,12 @@ void CZEV_Dlg::ReapplyPrinterMenu()
 
 void CZEV_Dlg::OnSetPrinter()
 {
+    // An empty print-setup dialog leaves the operator nothing to choose and
+    // no hint why.
+    if (PrinterNames().empty()) {
+        AfxMessageBox("No printer installed !!!", MB_ICONEXCLAMATION);
+        return;
+    }
     std::string chosen;
     if (ShowPrintSetupDialog(this, theApp.printerName, chosen))
         theApp.printerName = chosen;

@@ -19,15 +19,15 @@ template <typename T> void Resolve(void* module, T& pointer, const char* name)
 
 EmulatorLibrary& EmulatorLibrary::Get()
 {
-    static EmulatorLibrary library;
+    static EmulatorLibrary library(ZEV_EMULATOR_LIBRARY);
     return library;
 }
 
-EmulatorLibrary::EmulatorLibrary()
+EmulatorLibrary::EmulatorLibrary(const std::string& path)
 {
-    module = dlopen(ZEV_EMULATOR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-        std::fprintf(stderr, "cannot load %s: %s\n", ZEV_EMULATOR_LIBRARY, dlerror());
+        std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
         std::abort();
     }
     Resolve(module, Open, "FT_Open");

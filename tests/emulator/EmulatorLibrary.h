@@ -10,7 +10,11 @@
 // entry points and steering functions the tests call.
 struct EmulatorLibrary
 {
+    // The library the build made.
     static EmulatorLibrary& Get();
+    // Another copy of it, with a state of its own: a library loaded from
+    // another path is another library.
+    explicit EmulatorLibrary(const std::string& path);
 
     void* module = nullptr;
     decltype(&::FT_Open) Open = nullptr;
@@ -48,9 +52,6 @@ struct EmulatorLibrary
     decltype(&::EmuGetFramesDelivered) GetFramesDelivered = nullptr;
     decltype(&::EmuGetCallCount) GetCallCount = nullptr;
     decltype(&::EmuGetSetVidPid) GetSetVidPid = nullptr;
-
-private:
-    EmulatorLibrary();
 };
 
 // A command with its closing 8-bit sum appended.
