@@ -1,7 +1,9 @@
 #include "settings/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <system_error>
 
 namespace {
@@ -36,9 +38,46 @@ std::string FormatGeneral(double value)
     return FormatDouble(value, std::chars_format::general, 6);
 }
 
-std::string FormatFixed(double value)
+std::string FormatFixed(double value, int decimals)
 {
-    return FormatDouble(value, std::chars_format::fixed, 6);
+    decimals = std::clamp(decimals, 0, 40);
+    std::string text = FormatDouble(value, std::chars_format::fixed, decimals);
+    if (decimals == 0 && std::isfinite(value))
+        text.push_back('.');
+    return text;
+}
+
+std::string FormatWithFixedFormat(double value, std::string_view format)
+{
+    // Expected shape: '%', flags, width, optional '.precision', 'f'.
+    std::size_t i = 0;
+    if (format.empty() || format[i] != '%')
+        return FormatFixed(value);
+    ++i;
+    bool alternate = false;
+    while (i < format.size() && (format[i] == '#' || format[i] == '-' || format[i] == '+' ||
+                                 format[i] == ' ' || format[i] == '0')) {
+        alternate = alternate || format[i] == '#';
+        ++i;
+    }
+    int width = 0;
+    while (i < format.size() && format[i] >= '0' && format[i] <= '9' && width < 100)
+        width = width * 10 + (format[i++] - '0');
+    int precision = 6;
+    if (i < format.size() && format[i] == '.') {
+        ++i;
+        precision = 0;
+        while (i < format.size() && format[i] >= '0' && format[i] <= '9' && precision < 100)
+            precision = precision * 10 + (format[i++] - '0');
+    }
+    if (i + 1 != format.size() || format[i] != 'f')
+        return FormatFixed(value);
+    std::string text = FormatFixed(value, precision);
+    if (precision == 0 && !alternate && !text.empty() && text.back() == '.')
+        text.pop_back();
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
 }
 
 std::string FormatInt(long long value)

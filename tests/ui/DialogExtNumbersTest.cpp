@@ -5,8 +5,8 @@
 #include "UiTestApp.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageBoxRecorder.h"
+#include "settings/NumberText.h"
 #include "ui/DialogExt.h"
-#include "ui/NumberText.h"
 
 namespace {
 
