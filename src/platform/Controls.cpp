@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
+#include <cstddef>
+#include <iterator>
 
 #include "platform/ArrowScrollBar.h"
 #include "platform/DrawingHelpers.h"
@@ -271,6 +273,7 @@ void SetControlId(QWidget* widget, int id)
 QWidget* CreateControl(const ControlTemplate& control, const QRect& pixels, QWidget* parent)
 {
     AssertGuiThread();
+    Q_ASSERT(static_cast<std::size_t>(control.kind) < std::size(kControlKinds));
     const ControlKindRow& row = kControlKinds[static_cast<std::size_t>(control.kind)];
     QWidget* widget = row.build(control, FromCodePage(control.text), parent);
     SetControlId(widget, control.id);
