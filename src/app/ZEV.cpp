@@ -187,7 +187,6 @@ bool CZEV_App::InitInstance()
         return false;
     }
     mainWindow.reset();
-    pMainDlg = nullptr;
     return false;
 }
 

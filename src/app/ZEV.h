@@ -17,7 +17,6 @@
 #include "app/WellHeaderBlock.h"
 
 class WorkerThread;
-class CZEV_Dlg;
 
 // A window rectangle in screen pixels.
 struct WindowRect
@@ -64,7 +63,6 @@ public:
     // nothing it might use may be destroyed, so the process must end at once.
     std::atomic<bool> workersLeftRunning{false};
 
-    CZEV_Dlg* pMainDlg = nullptr; // valid while the main window's modal loop runs
     CInstanceChecker instanceChecker;
     CEndProcessDlg endProcessDlg;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/FreeHelpers.h"
-#include "ui/NumberText.h"
+#include "settings/NumberText.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/AcquisitionBlocks.h"
-#include "ui/NumberText.h"
+#include "settings/NumberText.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "app/FreeHelpers.h"
 #include "export/Seg2Layout.h"
-#include "ui/NumberText.h"
+#include "settings/NumberText.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/WellHeaderBlock.h"
 #include "export/Seg2Layout.h"
 #include "platform/ByteLayout.h"
-#include "ui/NumberText.h"
+#include "settings/NumberText.h"
 
 namespace {
 

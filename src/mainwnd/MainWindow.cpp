@@ -11,7 +11,6 @@ MainWindow::~MainWindow() = default;
 int MainWindow::DoModal()
 {
     SetMessageBoxTitle(g_appTitle);
-    theApp.pMainDlg = dialog_.get();
     const int result = dialog_->DoModal();
     theApp.instanceChecker.Unpublish();
     return result;

@@ -60,6 +60,28 @@ bool CZEV_Dlg::OnInitDialog()
     CDialogExt::OnInitDialog();
     setWindowTitle(QString::fromLatin1(g_appTitle));
 
+    InitProgramState();
+    PrepareFrame();
+    if (!CreatePanels())
+        return false;
+    ConnectLinkAndPrinter();
+    if (!CreateLogImage()) {
+        StopStartUp("the depth-log image could not be created.");
+        return false;
+    }
+    StartStatusDisplay();
+    ShowInStoredPlace();
+    busy.reset();
+
+    shortcutFilter_ = std::make_unique<ServiceShortcutFilter>(GetSafeHwnd());
+    wheelFilter_ = std::make_unique<MouseWheelFilter>(this);
+    setWindowTitle(QString::fromLatin1(g_appTitle) + QString::fromLatin1(" version\xA0") +
+                   QString::fromLatin1(g_versionText));
+    return true;
+}
+
+void CZEV_Dlg::InitProgramState()
+{
     {
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pSample->depth = 0.0;
@@ -74,7 +96,10 @@ bool CZEV_Dlg::OnInitDialog()
     statusTick_ = 5;
     header.InitHeader();
     header.ResetHeader();
+}
 
+void CZEV_Dlg::PrepareFrame()
+{
     progress = qobject_cast<QProgressBar*>(GetDlgItem(MainWindowId::Progress));
     ShowDlgItem(MainWindowId::Progress, false);
 
@@ -86,7 +111,10 @@ bool CZEV_Dlg::OnInitDialog()
         systemMenu->AppendMenu(MF_STRING, MenuId::AboutBox, aboutText);
     }
     setWindowIcon(appIcon_);
+}
 
+bool CZEV_Dlg::CreatePanels()
+{
     if (!CreateStatusBar()) {
         StopStartUp("the status bar could not be created.");
         return false;
@@ -115,7 +143,11 @@ bool CZEV_Dlg::OnInitDialog()
     ReloadMenuAndTexts();
     if (depthPanel)
         depthPanel->show();
+    return true;
+}
 
+void CZEV_Dlg::ConnectLinkAndPrinter()
+{
     usb.decoder = &stream_;
     usb.statusBar = this;
     usb.window = this;
@@ -124,12 +156,10 @@ bool CZEV_Dlg::OnInitDialog()
     };
     theApp.usbAvailable = usb.Init();
     SelectPrinterAtStartup();
+}
 
-    if (!CreateLogImage()) {
-        StopStartUp("the depth-log image could not be created.");
-        return false;
-    }
-
+void CZEV_Dlg::StartStatusDisplay()
+{
     setCursor(Qt::ArrowCursor);
     if (statusTimer_ == 0)
         statusTimer_ = SetTimer(kStatusTimer, kStatusPeriodMs, TimerMode::OneShot);
@@ -137,20 +167,16 @@ bool CZEV_Dlg::OnInitDialog()
     theApp.sondePowered = false;
     theApp.frameReceived = false;
     theApp.commandSent = false;
+}
 
+void CZEV_Dlg::ShowInStoredPlace()
+{
     // The template's size is the smallest the window takes, also when a stored
     // placement (the first start's default among them) is smaller: the panels
     // and the image would be cut off otherwise.
     setMinimumSize(size());
     ApplyStoredPlacement();
     ShowScopeWindow();
-    busy.reset();
-
-    shortcutFilter_ = std::make_unique<ServiceShortcutFilter>(GetSafeHwnd());
-    wheelFilter_ = std::make_unique<MouseWheelFilter>(this);
-    setWindowTitle(QString::fromLatin1(g_appTitle) + QString::fromLatin1(" version\xA0") +
-                   QString::fromLatin1(g_versionText));
-    return true;
 }
 
 void CZEV_Dlg::StopStartUp(const std::string& what)

@@ -142,6 +142,13 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // The start-up's steps, in the order they run.
+    void InitProgramState();
+    void PrepareFrame();
+    bool CreatePanels();
+    void ConnectLinkAndPrinter();
+    void StartStatusDisplay();
+    void ShowInStoredPlace();
     void StopStartUp(const std::string& what);
     void CreateLoggerSetup();
     void ShowLoggerSetup();

@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
+#include <cstddef>
+#include <iterator>
 
 #include "platform/ArrowScrollBar.h"
 #include "platform/DrawingHelpers.h"
@@ -67,10 +69,10 @@ private:
     }
 };
 
-QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent)
+QWidget* BuildEdit(const ControlTemplate& control, const QString& text, QWidget* parent)
 {
     if (control.style & CS_MULTILINE) {
-        auto* edit = new QPlainTextEdit(FromCodePage(control.text), parent);
+        auto* edit = new QPlainTextEdit(text, parent);
         edit->setReadOnly(control.style & CS_READONLY);
         edit->setTabChangesFocus(true);
         if (!(control.style & CS_VSCROLL)) {
@@ -78,7 +80,7 @@ QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent)
         }
         return edit;
     }
-    auto* edit = new QLineEdit(FromCodePage(control.text), parent);
+    auto* edit = new QLineEdit(text, parent);
     edit->setReadOnly(control.style & CS_READONLY);
     edit->setAlignment(TextAlignment(control.style) | Qt::AlignVCenter);
     if (control.style & CS_NUMBER) {
@@ -87,6 +89,163 @@ QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent)
         edit->installEventFilter(new DigitsOnlyTyping(edit));
     }
     return edit;
+}
+
+QWidget* BuildPushButton(const ControlTemplate&, const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    // The dialog decides what Enter does; a focused button must not take it.
+    button->setAutoDefault(false);
+    return button;
+}
+
+QWidget* BuildCheckBox(const ControlTemplate&, const QString& text, QWidget* parent)
+{
+    return new QCheckBox(text, parent);
+}
+
+QWidget* BuildRadioButton(const ControlTemplate&, const QString& text, QWidget* parent)
+{
+    auto* radio = new QRadioButton(text, parent);
+    radio->setAutoExclusive(false);
+    return radio;
+}
+
+QWidget* BuildGroupBox(const ControlTemplate&, const QString& text, QWidget* parent)
+{
+    auto* group = new QGroupBox(text, parent);
+    // A group box only frames its neighbours; clicks go to what it frames.
+    group->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return group;
+}
+
+QWidget* BuildStatic(const ControlTemplate& control, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(TextAlignment(control.style) | Qt::AlignTop);
+    if (control.style & CS_SUNKEN) {
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    }
+    return label;
+}
+
+QWidget* BuildPicture(const ControlTemplate&, const QString&, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setScaledContents(true);
+    return label;
+}
+
+QWidget* BuildFrame(const ControlTemplate&, const QString&, QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    return frame;
+}
+
+QWidget* BuildComboBox(const ControlTemplate& control, const QString&, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(!(control.style & CS_DROPDOWNLIST));
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setProperty(kSortedProperty, (control.style & CS_SORTED) != 0);
+    return combo;
+}
+
+QWidget* BuildListBox(const ControlTemplate& control, const QString&, QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setProperty(kSortedProperty, (control.style & CS_SORTED) != 0);
+    return list;
+}
+
+QWidget* BuildProgress(const ControlTemplate&, const QString&, QWidget* parent)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setTextVisible(false);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    return bar;
+}
+
+QWidget* BuildTrackbar(const ControlTemplate& control, const QString&, QWidget* parent)
+{
+    return new QSlider((control.style & CS_HORIZONTAL) ? Qt::Horizontal : Qt::Vertical, parent);
+}
+
+QWidget* BuildTab(const ControlTemplate&, const QString&, QWidget* parent)
+{
+    auto* tabs = new QTabBar(parent);
+    tabs->setDrawBase(false);
+    tabs->setExpanding(false);
+    return tabs;
+}
+
+QWidget* BuildScrollBar(const ControlTemplate& control, const QString&, QWidget* parent)
+{
+    auto* bar = new ArrowScrollBar(parent);
+    // The arrows' range is their own id, so one handler tells them apart.
+    bar->SetScrollRange(control.id, control.id);
+    return bar;
+}
+
+struct ControlKindRow
+{
+    ControlKind kind;
+    QWidget* (*build)(const ControlTemplate& control, const QString& text, QWidget* parent);
+    // The focus a control of this kind takes without a tab stop; a tab stop
+    // always gives it the strong focus.
+    Qt::FocusPolicy focusWithoutTabStop;
+};
+
+// Scroll bars never take the focus, not even by a click: the arrows beside an
+// edit leave the focus (and the kill-focus commit) with the edit.
+constexpr ControlKindRow kControlKinds[] = {
+    {ControlKind::PushButton, BuildPushButton, Qt::ClickFocus},
+    {ControlKind::CheckBox, BuildCheckBox, Qt::ClickFocus},
+    {ControlKind::RadioButton, BuildRadioButton, Qt::ClickFocus},
+    {ControlKind::GroupBox, BuildGroupBox, Qt::NoFocus},
+    {ControlKind::Edit, BuildEdit, Qt::StrongFocus},
+    {ControlKind::Static, BuildStatic, Qt::NoFocus},
+    {ControlKind::Picture, BuildPicture, Qt::NoFocus},
+    {ControlKind::Frame, BuildFrame, Qt::NoFocus},
+    {ControlKind::ComboBox, BuildComboBox, Qt::StrongFocus},
+    {ControlKind::ListBox, BuildListBox, Qt::StrongFocus},
+    {ControlKind::Progress, BuildProgress, Qt::ClickFocus},
+    {ControlKind::Trackbar, BuildTrackbar, Qt::ClickFocus},
+    {ControlKind::Tab, BuildTab, Qt::ClickFocus},
+    {ControlKind::ScrollBar, BuildScrollBar, Qt::NoFocus},
+};
+
+constexpr bool RowsFollowTheKinds()
+{
+    for (std::size_t i = 0; i < std::size(kControlKinds); ++i) {
+        if (static_cast<std::size_t>(kControlKinds[i].kind) != i) {
+            return false;
+        }
+    }
+    return std::size(kControlKinds) == static_cast<std::size_t>(ControlKind::ScrollBar) + 1;
+}
+static_assert(RowsFollowTheKinds(), "one row per control kind, in the order of ControlKind");
+
+void PlaceControl(QWidget* widget, const ControlTemplate& control, const QRect& pixels)
+{
+    QRect rect = pixels;
+    if (control.kind == ControlKind::ComboBox) {
+        // A combo's template height includes its drop-down list; the closed
+        // box is as tall as its font needs.
+        rect.setHeight(widget->sizeHint().height());
+    }
+    widget->setGeometry(rect);
+}
+
+void ApplyControlStyle(QWidget* widget, const ControlTemplate& control, const ControlKindRow& row)
+{
+    widget->setEnabled(!(control.style & CS_DISABLED));
+    widget->setFocusPolicy((control.style & CS_TABSTOP) ? Qt::StrongFocus : row.focusWithoutTabStop);
+    widget->setVisible(!(control.style & CS_HIDDEN));
 }
 
 // Sorted lists keep case-insensitive order, as the system's list controls do.
@@ -114,119 +273,12 @@ void SetControlId(QWidget* widget, int id)
 QWidget* CreateControl(const ControlTemplate& control, const QRect& pixels, QWidget* parent)
 {
     AssertGuiThread();
-    const QString text = FromCodePage(control.text);
-    QWidget* widget = nullptr;
-    switch (control.kind) {
-    case ControlKind::PushButton: {
-        auto* button = new QPushButton(text, parent);
-        // The dialog decides what Enter does; a focused button must not take it.
-        button->setAutoDefault(false);
-        widget = button;
-        break;
-    }
-    case ControlKind::CheckBox:
-        widget = new QCheckBox(text, parent);
-        break;
-    case ControlKind::RadioButton: {
-        auto* radio = new QRadioButton(text, parent);
-        radio->setAutoExclusive(false);
-        widget = radio;
-        break;
-    }
-    case ControlKind::GroupBox: {
-        auto* group = new QGroupBox(text, parent);
-        // A group box only frames its neighbours; clicks go to what it frames.
-        group->setAttribute(Qt::WA_TransparentForMouseEvents);
-        widget = group;
-        break;
-    }
-    case ControlKind::Edit:
-        widget = CreateEdit(control, parent);
-        break;
-    case ControlKind::Static: {
-        auto* label = new QLabel(text, parent);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setAlignment(TextAlignment(control.style) | Qt::AlignTop);
-        if (control.style & CS_SUNKEN) {
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        }
-        widget = label;
-        break;
-    }
-    case ControlKind::Picture: {
-        auto* label = new QLabel(parent);
-        label->setScaledContents(true);
-        widget = label;
-        break;
-    }
-    case ControlKind::Frame: {
-        auto* frame = new QFrame(parent);
-        frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-        widget = frame;
-        break;
-    }
-    case ControlKind::ComboBox: {
-        auto* combo = new QComboBox(parent);
-        combo->setEditable(!(control.style & CS_DROPDOWNLIST));
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->setProperty(kSortedProperty, (control.style & CS_SORTED) != 0);
-        widget = combo;
-        break;
-    }
-    case ControlKind::ListBox: {
-        auto* list = new QListWidget(parent);
-        list->setProperty(kSortedProperty, (control.style & CS_SORTED) != 0);
-        widget = list;
-        break;
-    }
-    case ControlKind::Progress: {
-        auto* bar = new QProgressBar(parent);
-        bar->setTextVisible(false);
-        bar->setRange(0, 100);
-        bar->setValue(0);
-        widget = bar;
-        break;
-    }
-    case ControlKind::Trackbar:
-        widget = new QSlider((control.style & CS_HORIZONTAL) ? Qt::Horizontal : Qt::Vertical, parent);
-        break;
-    case ControlKind::Tab: {
-        auto* tabs = new QTabBar(parent);
-        tabs->setDrawBase(false);
-        tabs->setExpanding(false);
-        widget = tabs;
-        break;
-    }
-    case ControlKind::ScrollBar: {
-        auto* bar = new ArrowScrollBar(parent);
-        // The arrows' range is their own id, so one handler tells them apart.
-        bar->SetScrollRange(control.id, control.id);
-        widget = bar;
-        break;
-    }
-    }
+    Q_ASSERT(static_cast<std::size_t>(control.kind) < std::size(kControlKinds));
+    const ControlKindRow& row = kControlKinds[static_cast<std::size_t>(control.kind)];
+    QWidget* widget = row.build(control, FromCodePage(control.text), parent);
     SetControlId(widget, control.id);
-    QRect rect = pixels;
-    if (control.kind == ControlKind::ComboBox) {
-        // A combo's template height includes its drop-down list; the closed
-        // box is as tall as its font needs.
-        rect.setHeight(widget->sizeHint().height());
-    }
-    widget->setGeometry(rect);
-    widget->setEnabled(!(control.style & CS_DISABLED));
-    // Scroll bars without a tab stop never take the focus, not even by a
-    // click: the arrows beside an edit leave the focus (and the kill-focus
-    // commit) with the edit.
-    const bool neverFocused = control.kind == ControlKind::Static || control.kind == ControlKind::Picture ||
-                              control.kind == ControlKind::Frame || control.kind == ControlKind::GroupBox ||
-                              control.kind == ControlKind::ScrollBar;
-    widget->setFocusPolicy((control.style & CS_TABSTOP) || control.kind == ControlKind::Edit ||
-                                   control.kind == ControlKind::ComboBox ||
-                                   control.kind == ControlKind::ListBox
-                               ? Qt::StrongFocus
-                               : (neverFocused ? Qt::NoFocus : Qt::ClickFocus));
-    widget->setVisible(!(control.style & CS_HIDDEN));
+    PlaceControl(widget, control, pixels);
+    ApplyControlStyle(widget, control, row);
     return widget;
 }
 

@@ -4,7 +4,7 @@
 
 #include "platform/MessageBox.h"
 #include "resources/DialogTemplates.h"
-#include "ui/NumberText.h"
+#include "settings/NumberText.h"
 
 const char* const g_msgNoValueRead = "No value read";
 const char* const g_msgEnterNumber = "Please enter a number.";
@@ -54,7 +54,7 @@ bool GetDlgItemNumber(CDialog& dialog, int id, int* value)
         AfxMessageBox(g_msgEnterNumber, MB_ICONSTOP);
         return false;
     }
-    *value = ParseLeadingInt(text);
+    *value = ParseIntPrefix(text);
     return true;
 }
 
@@ -95,7 +95,7 @@ bool GetDlgItemDouble(CDialog& dialog, int id, double* value)
         AfxMessageBox(g_msgEnterNumber, MB_ICONSTOP);
         return false;
     }
-    *value = ParseLeadingDouble(text);
+    *value = ParseDoublePrefix(text);
     return true;
 }
 

@@ -9,8 +9,8 @@
 #include "platform/DrawnControl.h"
 #include "platform/TextCodec.h"
 #include "platform/WindowTimers.h"
+#include "settings/NumberText.h"
 #include "ui/BlinkPeriod.h"
-#include "ui/NumberText.h"
 
 namespace {
 

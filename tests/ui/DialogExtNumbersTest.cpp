@@ -5,8 +5,8 @@
 #include "UiTestApp.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageBoxRecorder.h"
+#include "settings/NumberText.h"
 #include "ui/DialogExt.h"
-#include "ui/NumberText.h"
 
 namespace {
 
@@ -62,6 +62,8 @@ TEST(DialogExtNumbers, TheIntegerReaderAcceptsDigitsAndMinusSignsOnly)
         {"2,5", false, kOld},
         {"1.5", false, kOld},
         {"+3", false, kOld},
+        {"-0", true, 0},
+        {"0x10", false, kOld},
     };
     for (const auto& c : cases) {
         MessageBoxRecorder boxes;
@@ -102,6 +104,11 @@ TEST(DialogExtNumbers, TheDecimalReaderAcceptsAPointButNoCommaOrExponent)
         {"1e3", false, kOld},
         {"nan", false, kOld},
         {" 1", false, kOld},
+        // A word for infinity or a number beyond double never reaches the caller.
+        {"inf", false, kOld},
+        {"1e999", false, kOld},
+        {"0x10", false, kOld},
+        {"-0", true, 0.0},
     };
     for (const auto& c : cases) {
         MessageBoxRecorder boxes;

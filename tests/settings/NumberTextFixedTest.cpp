@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "ui/NumberText.h"
+#include "settings/NumberText.h"
 
 namespace {
 
