@@ -10,7 +10,7 @@ struct RunHeaderFixture
     int scale = 100;
     int sondeLength = 204;
     int offsetGamma = 180;
-    std::string highTemp{};
+    std::string highTemp{}; // empty ones stay out of the file
     int logMode = 11;
     std::string step = "10"; // text, so that a test can give a damaged one
     int startDepthMm = 10000;
