@@ -77,11 +77,11 @@ function(zev_library name)
   set(ZEV_LIBRARIES ${ZEV_LIBRARIES} zev_${name} CACHE INTERNAL "")
 endfunction()
 
-# A GoogleTest program linked with every project library. GUI tests run on the
-# offscreen platform, so no test needs a display.
+# A GoogleTest program linked with every project library and the tests' shared
+# support. GUI tests run on the offscreen platform, so no test needs a display.
 function(zev_test name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE ${ZEV_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ZEV_LIBRARIES} zev_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   zev_precompile_headers(${name} TEST)
   gtest_discover_tests(${name}

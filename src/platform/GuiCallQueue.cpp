@@ -65,6 +65,12 @@ void GuiCallQueue::Queue(std::function<void()> call)
     QCoreApplication::postEvent(this, new QEvent(WakeEventType()));
 }
 
+std::size_t GuiCallQueue::Size()
+{
+    std::lock_guard lock(mutex_);
+    return calls_.size();
+}
+
 void GuiCallQueue::customEvent(QEvent*)
 {
     // A worker may have made the queue. Qt's hand-over of the wake orders
@@ -97,6 +103,12 @@ bool PostToGuiThread(std::function<void()> call)
         return false;
     queue->Queue(std::move(call));
     return true;
+}
+
+std::size_t QueuedGuiCalls()
+{
+    std::lock_guard lock(g_queueMutex);
+    return g_queue == nullptr ? 0 : g_queue->Size();
 }
 
 bool RunOnGuiThread(std::function<bool()> call)

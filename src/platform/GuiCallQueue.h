@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -19,6 +20,10 @@ bool PostToGuiThread(std::function<void()> call);
 // away first). A GUI thread that waits for this caller must pump (GuiWait.h).
 bool RunOnGuiThread(std::function<bool()> call);
 
+// How many calls wait for the GUI thread now; 0 without an application. Only
+// a snapshot: another thread may queue or the GUI thread take one meanwhile.
+std::size_t QueuedGuiCalls();
+
 // The queue itself: one object on the GUI thread that takes one call per wake.
 class GuiCallQueue : public QObject
 {
@@ -27,6 +32,7 @@ public:
     ~GuiCallQueue() override; // drops the calls that never ran
 
     void Queue(std::function<void()> call);
+    std::size_t Size();
 
 protected:
     // Every event this object gets is a wake; the event itself is not read, so

@@ -5,6 +5,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/ConditionWait.h"
+
 // One application object for every test of the program that needs one.
 inline QApplication& TestApp()
 {
@@ -18,13 +20,7 @@ inline QApplication& TestApp()
 // Dispatches events until `done` or the time-out; gives `done`.
 inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return WaitFor(done, timeout);
 }
 
 // A guard name no real instance and no other test process uses.

@@ -9,6 +9,7 @@
 
 #include "app/RunFileSyncer.h"
 #include "platform/WorkerThread.h"
+#include "support/ConditionWait.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ TEST(RunFileSyncer, EveryAcceptedRecordSyncedWithinASecond)
         syncer.RecordAccepted();
         std::this_thread::sleep_for(std::chrono::milliseconds(i % 50 == 0 ? 30 : 1));
     }
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (syncer.Synced() != syncer.Accepted() && Clock::now() < deadline)
-        std::this_thread::yield();
+    WaitFor([&] { return syncer.Synced() == syncer.Accepted(); });
     syncer.Stop();
     std::lock_guard lock(mutex);
     for (std::size_t i = 0; i < accepted.size(); ++i) {
@@ -55,9 +54,7 @@ TEST(RunFileSyncer, FailedSyncIsReportedAndStopEnds)
 {
     RunFileSyncer syncer([] { return false; });
     syncer.RecordAccepted();
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (!syncer.SyncFailed() && Clock::now() < deadline)
-        std::this_thread::yield();
+    WaitFor([&] { return syncer.SyncFailed(); });
     EXPECT_TRUE(syncer.SyncFailed());
     syncer.Stop();
     EXPECT_EQ(syncer.Synced(), 0u);
@@ -74,9 +71,7 @@ TEST(RunFileSyncer, TheShutDownsUnblockEndsItAfterALastSync)
         return true;
     });
     syncer.RecordAccepted();
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (syncer.Synced() != 1 && Clock::now() < deadline)
-        std::this_thread::yield();
+    WaitFor([&] { return syncer.Synced() == 1; });
     syncer.RecordAccepted();
     EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(std::chrono::seconds(10)));
     EXPECT_EQ(syncer.Synced(), 2u);

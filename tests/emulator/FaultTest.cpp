@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EmulatorFixture.h"
+#include "support/ByteTable.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(EmulatorTest, ADepthFrameWithoutHeaderIsAShortRecord)
     const ParsedStream stream = Run(600);
     ASSERT_EQ(stream.gaps.size(), 1u);
     const std::vector<std::uint8_t>& shortRecord = stream.gaps.front();
-    ASSERT_EQ(shortRecord.size(), 17u) << HexDump(shortRecord);
+    ASSERT_EQ(shortRecord.size(), 17u) << ByteTable(shortRecord);
     unsigned sum = 0;
     for (int i = 0; i < 14; ++i)
         sum += shortRecord[i];

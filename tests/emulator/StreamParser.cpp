@@ -1,7 +1,5 @@
 #include "StreamParser.h"
 
-#include <cstdio>
-
 namespace {
 
 bool MagicAt(const std::vector<std::uint8_t>& b, std::size_t i)
@@ -86,16 +84,4 @@ std::vector<ParsedFrame> ParsedStream::GoodFramesOfSize(std::size_t recordSize) 
             good.push_back(f);
     }
     return good;
-}
-
-std::string HexDump(const std::vector<std::uint8_t>& bytes)
-{
-    std::string text;
-    char cell[4];
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::snprintf(cell, sizeof cell, "%02X", bytes[i]);
-        text += cell;
-        text += (i % 16 == 15) ? '\n' : ' ';
-    }
-    return text;
 }

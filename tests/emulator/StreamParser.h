@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // A frame as found in the logger's byte stream, checked on its own terms:
@@ -37,5 +36,3 @@ struct ParsedStream
 // A bad frame is reported and the search goes on behind its magic, so that a
 // cut frame does not hide the frame that follows it.
 ParsedStream ParseStream(const std::vector<std::uint8_t>& bytes);
-
-std::string HexDump(const std::vector<std::uint8_t>& bytes);

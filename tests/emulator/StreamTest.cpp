@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "EmulatorFixture.h"
+#include "support/ByteTable.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ TEST_F(EmulatorTest, AnIdleLoggerSendsAStatusFrameEveryQuarterSecond)
         return Drain();
     }();
     const ParsedStream stream = ParseStream(bytes);
-    ASSERT_EQ(stream.frames.size(), 4u) << HexDump(bytes);
+    ASSERT_EQ(stream.frames.size(), 4u) << ByteTable(bytes);
     EXPECT_EQ(stream.bytesOutsideFrames, 0u);
     for (std::size_t i = 0; i < stream.frames.size(); ++i) {
         const ParsedFrame& f = stream.frames[i];

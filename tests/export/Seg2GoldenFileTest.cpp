@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "Seg2TestSupport.h"
-#include "emulator/StreamParser.h"
+#include "support/ByteTable.h"
 
 using namespace seg2_test;
 
@@ -38,24 +38,6 @@ public:
 
     Bytes bytes;
 };
-
-// Where two byte strings part, with the rows of both around it.
-std::string HexDiff(const Bytes& actual, const Bytes& expected)
-{
-    const auto differs = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first;
-    const std::size_t at = static_cast<std::size_t>(differs - actual.begin());
-    const std::size_t from = at / 16 * 16 >= 32 ? at / 16 * 16 - 32 : 0;
-    auto rows = [&](const Bytes& b) {
-        const std::size_t to = std::min(b.size(), from + 80);
-        return from < to ? HexDump(Bytes(b.begin() + from, b.begin() + to)) : std::string("(none)\n");
-    };
-    std::ostringstream out;
-    out << "sizes " << actual.size() << " and " << expected.size() << ", first difference at offset " << at
-        << "\nwritten, from offset " << from << ":\n"
-        << rows(actual) << "expected:\n"
-        << rows(expected);
-    return out.str();
-}
 
 const char* const kGoldenHeader = "[General]\r\n"
                                   "SerialNumber=12\r\n"

@@ -1,22 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <span>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "link/LoggerCommands.h"
+#include "support/ByteTable.h"
 
 namespace {
-
-std::string Hex(std::span<const std::uint8_t> bytes)
-{
-    std::ostringstream out;
-    for (std::uint8_t b : bytes)
-        out << std::hex << std::uppercase << (b < 16 ? "0" : "") << int(b) << ' ';
-    return out.str();
-}
 
 template <std::size_t N> std::vector<std::uint8_t> V(const std::array<std::uint8_t, N>& a)
 {
@@ -106,8 +97,7 @@ class CommandBytes : public testing::TestWithParam<CommandRow>
 TEST_P(CommandBytes, MatchByteForByteWithTheirSum)
 {
     const CommandRow& row = GetParam();
-    EXPECT_EQ(row.built, row.expected)
-        << row.what << "\n built:    " << Hex(row.built) << "\n expected: " << Hex(row.expected);
+    EXPECT_EQ(row.built, row.expected) << row.what << "\n" << HexDiff(row.built, row.expected);
 }
 
 AcquisitionParams WithMode(AcquisitionParams p, int mode)

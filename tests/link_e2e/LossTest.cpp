@@ -7,22 +7,9 @@
 #include "link/LinkGlobals.h"
 #include "platform/MessageBox.h"
 #include "platform/WorkerThread.h"
-
-#include <thread>
+#include "support/ConditionWait.h"
 
 namespace {
-
-// Waits without delivering events to the GUI thread (this one).
-bool WaitWithoutEvents(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 class LossTest : public LinkTest
 {

@@ -7,16 +7,21 @@
 #include <vector>
 
 #include "stream/DataRecord.h"
+#include "support/RunHeaderFixture.h"
 
 namespace export_test {
 
 // A header of a run in the given mode (11 up, 12 down) and step in cm.
 inline std::string HeaderText(int recMode, int step)
 {
-    return "[General]\r\nRecMode=" + std::to_string(recMode) +
-           "\r\nScale=100\r\nSondeLength=204\r\nOffsetGamma=0\r\nHighTemp=no\r\n[WellInfo]\r\nLogMode=" +
-           std::to_string(recMode) + "\r\nstep=" + std::to_string(step) +
-           "\r\nStartdepth=10000\r\nCompany=Test Co\r\nDate=14 December 2026\r\nWellname=Test well\r\n";
+    return RunHeaderFixture{.recMode = recMode,
+                            .offsetGamma = 0,
+                            .highTemp = "no",
+                            .logMode = recMode,
+                            .step = std::to_string(step),
+                            .company = "Test Co",
+                            .date = "14 December 2026"}
+        .Text();
 }
 
 // One record with a 512-byte spectrum block whose channels hold `counts`.

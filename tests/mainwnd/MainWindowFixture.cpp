@@ -1,15 +1,14 @@
 #include "MainWindowFixture.h"
 
-#include <QElapsedTimer>
 #include <fstream>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/ProgramFolder.h"
 #include "settings/Palettes.h"
 #include "settings/Registry.h"
 #include "settings/SettingsGlobals.h"
+#include "support/ConditionWait.h"
 
 void EnsureMainWindowTestApplication()
 {
@@ -23,13 +22,7 @@ void EnsureMainWindowTestApplication()
 
 bool PumpUntil(const std::function<bool()>& done, int limitMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return WaitFor(done, std::chrono::milliseconds(limitMs));
 }
 
 void MainWindowTest::SetUp()

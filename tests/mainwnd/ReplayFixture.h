@@ -10,6 +10,7 @@
 #include "resources/Menus.h"
 #include "resources/ProbeControlIds.h"
 #include "stream/DataRecord.h"
+#include "support/RunHeaderFixture.h"
 #include "ui/PowerDlg.h"
 
 // Depth of record `index` of a written run, in mm: 10 m, then 10 cm apart.
@@ -27,9 +28,7 @@ inline double ShownReplayDepth(int index)
 // A header with what a replay reads: step, log mode, scale and start depth.
 inline std::string ReplayHeaderText(const std::string& step, int logMode = 11)
 {
-    return "[General]\r\nRecMode=11\r\nScale=100\r\nSondeLength=204\r\nOffsetGamma=180\r\n"
-           "[WellInfo]\r\nLogMode=" +
-           std::to_string(logMode) + "\r\nstep=" + step + "\r\nStartdepth=10000\r\nWellname=Replay well\r\n";
+    return RunHeaderFixture{.logMode = logMode, .step = step, .wellName = "Replay well"}.Text();
 }
 
 // `count` records as the record writer stores them, each with a 512-byte

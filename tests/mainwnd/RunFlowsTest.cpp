@@ -5,15 +5,14 @@
 #include "platform/MessageBox.h"
 #include "resources/Menus.h"
 #include "stream/DataRecord.h"
+#include "support/RunHeaderFixture.h"
 
 namespace {
 
 // A header with the two sections a run needs; step and scale as given.
 std::string HeaderText(int step, int scale)
 {
-    return "[General]\r\nRecMode=11\r\nScale=" + std::to_string(scale) +
-           "\r\nSondeLength=204\r\nOffsetGamma=180\r\n[WellInfo]\r\nLogMode=11\r\nstep=" +
-           std::to_string(step) + "\r\nStartdepth=12500\r\nWellname=Test well\r\n";
+    return RunHeaderFixture{.scale = scale, .step = std::to_string(step), .startDepthMm = 12500}.Text();
 }
 
 // One record at 12.5 m with a 512-byte spectrum block.

@@ -9,6 +9,8 @@
 #include <memory>
 #include <thread>
 
+#include "support/ConditionWait.h"
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -63,15 +65,12 @@ TEST(GuiCallQueueTest, CallsThatNeverRanGoWithTheApplicationAndReleaseTheirWaite
     std::weak_ptr<QueuesWhenReleased> watch = held;
     held.reset();
 
-    std::atomic<bool> waiting{false};
     std::atomic<int> result{-1};
-    std::thread worker([&] {
-        waiting = true;
-        result = RunOnGuiThread([] { return true; }) ? 1 : 0;
-    });
-    while (!waiting)
-        std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(50ms); // let the worker's call reach the queue
+    std::thread worker([&] { result = RunOnGuiThread([] { return true; }) ? 1 : 0; });
+    // The held call and the worker's: the worker now waits for its call to run.
+    // A worker still on its way would find no application and never wait.
+    EXPECT_TRUE(WaitWithoutEvents([] { return QueuedGuiCalls() == 2; }, 10s))
+        << "the worker's call was not queued";
 
     // Nothing was ever delivered; the application goes with both calls queued.
     delete app;

@@ -1,6 +1,8 @@
 #include "platform/WindowHandles.h"
 #include "CrossThreadTestApp.h"
+#include "platform/GuiCallQueue.h"
 #include "platform/GuiWait.h"
+#include "support/ConditionWait.h"
 
 #include <QObject>
 #include <QThread>
@@ -202,12 +204,15 @@ TEST_F(WindowHandlesTest, SendFromAWorkerGivesFalseInsteadOfHangingWhenTheWindow
     const HWND handle = RegisterWindow(&target, owner.get());
     std::atomic<bool> done{false};
     bool sent = true;
+    const std::size_t queuedBefore = QueuedGuiCalls();
     std::thread worker([&] {
         sent = SendCommand(handle, 1660);
         done = true;
     });
-    // Not pumping: the worker's send stays queued until the window is gone.
-    std::this_thread::sleep_for(100ms);
+    // Not pumping: the worker's send stays queued until the window is gone. A
+    // send that came after the window went would never be queued at all.
+    EXPECT_TRUE(WaitWithoutEvents([&] { return QueuedGuiCalls() > queuedBefore; }, 10s))
+        << "the worker's send was not queued";
     owner.reset();
     ASSERT_TRUE(WaitPumping([&] { return done.load(); }, 10s)) << "worker hangs on a dead window";
     worker.join();

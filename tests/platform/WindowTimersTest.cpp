@@ -1,8 +1,9 @@
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <thread>
 
 #include "RecordingDialog.h"
+#include "platform/GuiWait.h"
+#include "support/ConditionWait.h"
 
 namespace {
 
@@ -14,18 +15,6 @@ DialogTemplate Plain()
     t.cx = 50;
     t.cy = 20;
     return t;
-}
-
-// Runs the event loop until `done` or a generous limit; timers need the loop.
-template <typename Done> bool RunUntil(Done done, int limitMs = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
 }
 
 long Count(const Events& events, const std::string& what)
@@ -40,13 +29,13 @@ TEST(WindowTimers, ARepeatingTimerFiresUntilKilledAndAOneShotOnce)
     dialog.Create();
     EXPECT_EQ(dialog.SetTimer(410, 5), 410u);
     EXPECT_EQ(dialog.SetTimer(413, 5, TimerMode::OneShot), 413u);
-    ASSERT_TRUE(RunUntil([&] { return Count(dialog.events, "timer 410") >= 3; }));
+    ASSERT_TRUE(WaitFor([&] { return Count(dialog.events, "timer 410") >= 3; }));
     EXPECT_EQ(Count(dialog.events, "timer 413"), 1);
     EXPECT_FALSE(dialog.IsTimerActive(413)) << "a one-shot timer is gone before its handler runs";
     EXPECT_TRUE(dialog.KillTimer(410));
     EXPECT_FALSE(dialog.KillTimer(410));
     const auto fired = dialog.events.size();
-    RunUntil([] { return false; }, 40);
+    SleepPumping(std::chrono::milliseconds(40));
     EXPECT_EQ(dialog.events.size(), fired);
 }
 
@@ -73,8 +62,8 @@ TEST(WindowTimers, AOneShotHandlerMayArmItsOwnTimerAgain)
     dialog.Create();
     dialog.rearms = 2;
     dialog.SetTimer(1001, 2, TimerMode::OneShot);
-    ASSERT_TRUE(RunUntil([&] { return Count(dialog.events, "timer 1001") == 3; }));
-    RunUntil([] { return false; }, 30);
+    ASSERT_TRUE(WaitFor([&] { return Count(dialog.events, "timer 1001") == 3; }));
+    SleepPumping(std::chrono::milliseconds(30));
     EXPECT_EQ(Count(dialog.events, "timer 1001"), 3);
 }
 
@@ -85,7 +74,7 @@ TEST(WindowTimers, SettingARunningIdRestartsItInsteadOfAddingASecond)
     dialog.Create();
     dialog.SetTimer(7, 10000);
     dialog.SetTimer(7, 5, TimerMode::OneShot);
-    ASSERT_TRUE(RunUntil([&] { return Count(dialog.events, "timer 7") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return Count(dialog.events, "timer 7") == 1; }));
     EXPECT_FALSE(dialog.IsTimerActive(7));
 }
 
@@ -108,7 +97,7 @@ TEST(WindowTimers, ArmingFromAWorkerRunsTheTimerOnTheGuiThread)
     dialog.Create();
     std::thread worker([&dialog] { dialog.SetTimer(404, 1, TimerMode::OneShot); });
     worker.join();
-    ASSERT_TRUE(RunUntil([&] { return Count(dialog.events, "timer 404") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return Count(dialog.events, "timer 404") == 1; }));
     EXPECT_TRUE(dialog.onGui);
 
     std::thread killer([&dialog] {
@@ -116,7 +105,7 @@ TEST(WindowTimers, ArmingFromAWorkerRunsTheTimerOnTheGuiThread)
         dialog.KillTimer(405);
     });
     killer.join();
-    RunUntil([] { return false; }, 30);
+    SleepPumping(std::chrono::milliseconds(30));
     EXPECT_EQ(Count(dialog.events, "timer 405"), 0) << "a kill from the worker follows its set in order";
 }
 
@@ -131,7 +120,7 @@ TEST(WindowTimers, TheLastSetOrKillWinsWhicheverThreadMadeIt)
     std::thread arming([&dialog] { dialog.SetTimer(406, 1); });
     arming.join();
     EXPECT_TRUE(dialog.KillTimer(406)) << "the worker's timer counts as set";
-    RunUntil([] { return false; }, 40);
+    SleepPumping(std::chrono::milliseconds(40));
     EXPECT_EQ(Count(dialog.events, "timer 406"), 0);
     EXPECT_FALSE(dialog.IsTimerActive(406));
 
@@ -140,7 +129,7 @@ TEST(WindowTimers, TheLastSetOrKillWinsWhicheverThreadMadeIt)
     std::thread killing([&dialog] { dialog.KillTimer(407); });
     killing.join();
     dialog.SetTimer(407, 1, TimerMode::OneShot);
-    EXPECT_TRUE(RunUntil([&] { return Count(dialog.events, "timer 407") == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return Count(dialog.events, "timer 407") == 1; }));
 }
 
 TEST(WindowTimers, AWindowThatGoesWithAWorkersTimerStillOnItsWayIsNotCalled)
@@ -166,7 +155,7 @@ TEST(WindowTimers, AWindowThatGoesWithAWorkersTimerStillOnItsWayIsNotCalled)
     });
     worker.join();
     delete dialog;
-    RunUntil([] { return false; }, 30);
+    SleepPumping(std::chrono::milliseconds(30));
     EXPECT_FALSE(fired);
 }
 

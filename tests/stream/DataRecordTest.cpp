@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "StreamFixture.h"
 #include "stream/DataRecord.h"
+#include "support/ByteTable.h"
 
 namespace {
 
@@ -39,17 +38,6 @@ const Bytes kHead = {
     0x02,                                           // record format
 };
 
-std::string Hex(const Bytes& b)
-{
-    std::string s;
-    char t[4];
-    for (auto v : b) {
-        std::snprintf(t, sizeof t, "%02X ", v);
-        s += t;
-    }
-    return s;
-}
-
 struct LayoutCase
 {
     std::uint8_t code;
@@ -74,7 +62,7 @@ TEST_P(RecordLayout, IsWrittenByteForByte)
     expected.push_back(c.code);
     expected.insert(expected.end(), block.begin(), block.end());
     expected.insert(expected.end(), c.checksum.begin(), c.checksum.end());
-    EXPECT_EQ(out, expected) << Hex(out);
+    EXPECT_EQ(out, expected) << HexDiff(out, expected);
 }
 
 TEST_P(RecordLayout, RoundTrips)

@@ -1,11 +1,11 @@
 #pragma once
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
 #include <QString>
-#include <thread>
+
+#include "support/ConditionWait.h"
 
 // Renders land beside the test program, in the build folder, for a look.
 inline QString SaveRender(const QImage& image, const QString& name)
@@ -33,11 +33,5 @@ template <typename IsInk> QRect InkBox(const QImage& image, IsInk isInk)
 
 template <typename Done> bool RunUntil(Done done, int limitMs = 3000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < limitMs) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
+    return WaitFor(done, std::chrono::milliseconds(limitMs));
 }
