@@ -169,8 +169,8 @@ template <auto Buffer> std::span<std::uint8_t> LastBuilt()
 // The length comes from the builder, and the buffer that keeps the command
 // must have the same: a row that disagrees does not compile.
 template <std::uint8_t Code, auto Builder, auto Buffer>
-LoggerCommand Row(void (*prepare)(AcquisitionParams&) = nullptr,
-                  bool (*echoMatches)(std::span<const std::uint8_t>, const LoggerReadback&) = nullptr)
+constexpr LoggerCommand Row(LoggerCommand::Prepare prepare = nullptr,
+                            LoggerCommand::EchoCheck echoMatches = nullptr)
 {
     using Bytes = std::invoke_result_t<decltype(Builder), const CommandInputs&>;
     using Kept = std::remove_reference_t<decltype(theApp.*Buffer)>;
@@ -178,7 +178,7 @@ LoggerCommand Row(void (*prepare)(AcquisitionParams&) = nullptr,
     return {Code, std::tuple_size_v<Bytes>, prepare, &Fill<Builder>, &LastBuilt<Buffer>, echoMatches};
 }
 
-const std::array kCommands{
+constexpr std::array kCommands{
     Row<0x00, Stop, &CZEV_App::pCmd0Buffer>(),
     Row<0x01, Encoder, &CZEV_App::pCmd1Buffer>(UpdateEncoderScale, EncoderEchoMatches),
     Row<0x02, DepthPreset, &CZEV_App::pCmd2Buffer>(),

@@ -58,18 +58,21 @@ struct CommandInputs
 // One row of the table: everything the program knows of one command.
 struct LoggerCommand
 {
+    using Prepare = void (*)(AcquisitionParams& params);
+    using EchoCheck = bool (*)(std::span<const std::uint8_t> sent, const LoggerReadback& readback);
+
     std::uint8_t code;
     std::size_t length;
     // Works out settings that the command carries before it is built (null:
     // nothing to work out).
-    void (*prepare)(AcquisitionParams& params);
+    Prepare prepare;
     // Writes the whole command, `length` bytes, into `out`.
     void (*build)(const CommandInputs& inputs, std::span<std::uint8_t> out);
     // Where theApp keeps the last command of this kind built.
     std::span<std::uint8_t> (*lastBuilt)();
     // True when the logger's read-back echoes the command as sent (null: the
     // status frames do not echo it).
-    bool (*echoMatches)(std::span<const std::uint8_t> sent, const LoggerReadback& readback);
+    EchoCheck echoMatches;
 };
 
 std::span<const LoggerCommand> LoggerCommandTable();
