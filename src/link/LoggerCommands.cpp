@@ -1,9 +1,16 @@
 #include "link/LoggerCommands.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <span>
+#include <tuple>
+#include <type_traits>
 
+#include "app/ZEV.h"
 #include "platform/ByteLayout.h"
 #include "stream/Checksums.h"
+#include "stream/CommandEchoes.h"
 
 namespace {
 
@@ -113,3 +120,102 @@ Cmd10 BuildCmd10(const AcquisitionParams& params)
 {
     return Closed(Cmd10{0x0A, 0x14, LowByte(params.upholeDrive), LowByte(params.traceLength & 3), 0});
 }
+
+// --- the table ---
+
+namespace {
+
+Cmd0 Stop(const CommandInputs& in)
+{
+    return BuildCmd0(in.params);
+}
+Cmd1 Encoder(const CommandInputs& in)
+{
+    return BuildCmd1(in.params, in.sondes, in.maxCountsPerCm);
+}
+Cmd2 DepthPreset(const CommandInputs& in)
+{
+    return BuildCmd2(in.params);
+}
+Cmd3 GainAndDrive(const CommandInputs& in)
+{
+    return BuildCmd3(in.params);
+}
+Cmd8 Acquisition(const CommandInputs& in)
+{
+    return BuildCmd8(in.params, in.sondes, in.autoTempOn ? in.params.ehtValue : in.manualEht,
+                     in.maxCountsPerCm);
+}
+Cmd9 HighVoltage(const CommandInputs& in)
+{
+    return BuildCmd9(in.params.ehtValue);
+}
+Cmd10 UpholeDrive(const CommandInputs& in)
+{
+    return BuildCmd10(in.params);
+}
+
+template <auto Builder> void Fill(const CommandInputs& inputs, std::span<std::uint8_t> out)
+{
+    const auto bytes = Builder(inputs);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), out.size()), out.begin());
+}
+
+template <auto Buffer> std::span<std::uint8_t> LastBuilt()
+{
+    return theApp.*Buffer;
+}
+
+// The length comes from the builder, and the buffer that keeps the command
+// must have the same: a row that disagrees does not compile.
+template <std::uint8_t Code, auto Builder, auto Buffer>
+constexpr LoggerCommand Row(LoggerCommand::Prepare prepare = nullptr,
+                            LoggerCommand::EchoCheck echoMatches = nullptr)
+{
+    using Bytes = std::invoke_result_t<decltype(Builder), const CommandInputs&>;
+    using Kept = std::remove_reference_t<decltype(theApp.*Buffer)>;
+    static_assert(std::tuple_size_v<Bytes> == std::tuple_size_v<Kept>, "builder and buffer differ in length");
+    return {Code, std::tuple_size_v<Bytes>, prepare, &Fill<Builder>, &LastBuilt<Buffer>, echoMatches};
+}
+
+constexpr std::array kCommands{
+    Row<0x00, Stop, &CZEV_App::pCmd0Buffer>(),
+    Row<0x01, Encoder, &CZEV_App::pCmd1Buffer>(UpdateEncoderScale, EncoderEchoMatches),
+    Row<0x02, DepthPreset, &CZEV_App::pCmd2Buffer>(),
+    Row<0x03, GainAndDrive, &CZEV_App::pCmd3Buffer>(),
+    Row<0x08, Acquisition, &CZEV_App::pCmd8Buffer>(nullptr, AcquisitionEchoMatches),
+    Row<0x09, HighVoltage, &CZEV_App::pCmd9Buffer>(),
+    Row<0x0A, UpholeDrive, &CZEV_App::pCmd10Buffer>(),
+};
+
+} // namespace
+
+std::span<const LoggerCommand> LoggerCommandTable()
+{
+    return kCommands;
+}
+
+const LoggerCommand* FindLoggerCommand(std::uint8_t code)
+{
+    const auto row = std::ranges::find(kCommands, code, &LoggerCommand::code);
+    return row == kCommands.end() ? nullptr : &*row;
+}
+
+bool CommandEchoMatches(std::uint8_t code, std::span<const std::uint8_t> sent, const LoggerReadback& readback)
+{
+    const LoggerCommand* command = FindLoggerCommand(code);
+    if (command == nullptr) {
+        UnknownLoggerCommand(code);
+        return false;
+    }
+    return command->echoMatches == nullptr || command->echoMatches(sent, readback);
+}
+
+#ifndef NDEBUG
+void UnknownLoggerCommand(std::uint8_t code, const char* caller)
+{
+    std::fprintf(stderr, "%s: unknown logger command 0x%02X\n", caller, code);
+    std::fflush(stderr);
+    std::abort();
+}
+#endif

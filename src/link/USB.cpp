@@ -19,55 +19,56 @@ void CUSB::Enqueue(std::span<const std::uint8_t> command)
         StartWriter(WriterPriority::Highest);
 }
 
+void CUSB::Send(std::uint8_t code)
+{
+    const LoggerCommand* command = FindLoggerCommand(code);
+    if (command == nullptr) {
+        UnknownLoggerCommand(code);
+        return;
+    }
+    std::lock_guard lock(theApp.blocksMutex);
+    if (command->prepare != nullptr)
+        command->prepare(*theApp.pParams);
+    const CommandInputs inputs{*theApp.pParams, *theApp.pSondes, g_autoTempOn != 0, g_manualEhtComp.load(),
+                               g_maxCountsPerCm.load()};
+    const std::span<std::uint8_t> kept = command->lastBuilt();
+    command->build(inputs, kept);
+    Enqueue(kept);
+}
+
 void CUSB::SendCmd0()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    theApp.pCmd0Buffer = BuildCmd0(*theApp.pParams);
-    Enqueue(theApp.pCmd0Buffer);
+    Send(0x00);
 }
 
 void CUSB::SendCmd1()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    UpdateEncoderScale(*theApp.pParams);
-    theApp.pCmd1Buffer = BuildCmd1(*theApp.pParams, *theApp.pSondes, g_maxCountsPerCm);
-    Enqueue(theApp.pCmd1Buffer);
+    Send(0x01);
 }
 
 void CUSB::SendCmd2()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    theApp.pCmd2Buffer = BuildCmd2(*theApp.pParams);
-    Enqueue(theApp.pCmd2Buffer);
+    Send(0x02);
 }
 
 void CUSB::SendCmd3()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    theApp.pCmd3Buffer = BuildCmd3(*theApp.pParams);
-    Enqueue(theApp.pCmd3Buffer);
+    Send(0x03);
 }
 
 void CUSB::SendCmd8()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    const std::uint8_t eht = g_autoTempOn ? theApp.pParams->ehtValue : g_manualEhtComp.load();
-    theApp.pCmd8Buffer = BuildCmd8(*theApp.pParams, *theApp.pSondes, eht, g_maxCountsPerCm);
-    Enqueue(theApp.pCmd8Buffer);
+    Send(0x08);
 }
 
 void CUSB::SendCmd9()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    theApp.pCmd9Buffer = BuildCmd9(theApp.pParams->ehtValue);
-    Enqueue(theApp.pCmd9Buffer);
+    Send(0x09);
 }
 
 void CUSB::SendCmd10()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    theApp.pCmd10Buffer = BuildCmd10(*theApp.pParams);
-    Enqueue(theApp.pCmd10Buffer);
+    Send(0x0A);
 }
 
 bool CUSB::CommandPending() const

@@ -104,7 +104,11 @@ public:
     // and a decimal point whatever the process locale, " --- " when unknown.
     static std::string IoErrorText(double depth);
 
-    // Senders of the seven commands.
+    // Builds the command of this code from the shared blocks, keeps it in
+    // theApp and queues it for the writer. A code the logger does not know is
+    // an error (see UnknownLoggerCommand).
+    void Send(std::uint8_t code);
+    // The senders the rest of the program names, one per command.
     void SendCmd0();
     void SendCmd1() override;
     void SendCmd2();

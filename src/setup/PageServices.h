@@ -4,9 +4,9 @@
 #include <string>
 
 // What the setup pages ask of the main window: a logger command sent by its
-// code (0x03, 0x08, 0x0A), the acquisition settings saved, and the displays
-// reset after a sampling change, and the scope window's title after a sonde
-// choice. A missing service is skipped.
+// code, the acquisition settings saved, and the displays reset after a
+// sampling change, and the scope window's title after a sonde choice. A
+// missing service is skipped.
 struct PageServices
 {
     std::function<void(std::uint8_t code)> sendCommand;

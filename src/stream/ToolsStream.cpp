@@ -10,6 +10,7 @@
 #include "settings/SettingsGlobals.h"
 #include "stream/AcquisitionDisplay.h"
 #include "stream/Checksums.h"
+#include "stream/CommandEchoes.h"
 #include "stream/CommandSender.h"
 #include "stream/ElapsedTime.h"
 #include "stream/HeaderPatchSink.h"
@@ -256,9 +257,7 @@ bool CToolsStream::TakeStatusFrame(std::span<const std::uint8_t> record, bool& e
     rb.newFrame = 1;
     ++rb.statusFrameSeq;
 
-    const auto& cmd1 = theApp.pCmd1Buffer;
-    echoDiffers = record[1] != cmd1[2] || record[2] != cmd1[3] || record[3] != cmd1[4] ||
-                  record[4] != cmd1[5] || record[5] != cmd1[6];
+    echoDiffers = !EncoderEchoMatches(theApp.pCmd1Buffer, rb);
 
     const double depth = DepthFromCounter(le::I32(record, 10), theApp.pParams->countsPerCm);
     StoreLiveValues(depth, SpeedFromCount(le::I16(record, 14), *theApp.pParams), record[16], record[17]);

@@ -25,8 +25,7 @@ int LoggerMode(const LoggerReadback& readback)
 
 bool EchoMatchesCmd8(const Cmd8& sent, const LoggerReadback& readback)
 {
-    return readback.voltageReadback == sent[4] && readback.downDriveReadback == sent[6] &&
-           readback.upGainReadback == sent[5] && readback.intervalReadback == SentInterval(sent);
+    return CommandEchoMatches(0x08, sent, readback);
 }
 
 std::string OrderRefusedMessage(const Cmd8& sent, const LoggerReadback& readback)
