@@ -17,6 +17,18 @@ constexpr std::int32_t kProgressEvery = 1024;
 constexpr std::size_t kTmpWriteBytes = std::size_t{1} << 20;
 // A jump of more rows than this is a gap the operator is asked about.
 constexpr std::int64_t kMaxRowsWithoutQuestion = 4;
+// Far below a millimetre, far above the binary rounding that a depth or a
+// long sum of steps gathers.
+constexpr double kGridSlackCm = 1e-4;
+
+// Whole centimetres of a grid depth, cut toward zero. A depth such as 10.05 m
+// is a hair short of its centimetre in binary, as a sum of steps often is: it
+// still counts as that centimetre.
+std::int32_t GridCentimetres(double metres)
+{
+    const double cm = metres * 100;
+    return static_cast<std::int32_t>(std::trunc(cm + std::copysign(kGridSlackCm, cm)));
+}
 
 class LasResampler
 {
@@ -24,7 +36,8 @@ public:
     LasResampler(const LasRunInfo& info, const LasExportOptions& options, const LasExportCallbacks& callbacks,
                  std::FILE* tmp)
         : info(info), options(options), callbacks(callbacks), tmp(tmp), step(info.gridStep),
-          stepAbs(std::fabs(info.gridStep))
+          stepAbs(std::fabs(info.gridStep)),
+          stepMm(static_cast<std::int32_t>(RoundHalfAway(info.gridStep * 1000)))
     {
         gridDepth = info.fileFirstDepth;
         if (info.exportMode == RecModeUp)
@@ -61,6 +74,10 @@ private:
     std::FILE* tmp;
     const double step;
     const double stepAbs;
+    // The step is whole millimetres (a time run's spacing is rounded to them).
+    // Compared in millimetres, 0.07 m × 100, a hair above 7 in binary, moves
+    // no row a centimetre too far.
+    const std::int32_t stepMm;
     double gridDepth = 0.0;
     double lastUsedDepth = 0.0;
     std::array<LasWindowChannels, kLasWindows> windows{};
@@ -131,11 +148,11 @@ LasTmpRecord LasResampler::RowOfRecord(const DataRecord& record, std::span<const
 // rows by whole centimetres.
 std::int32_t LasResampler::NextGridDepthCm()
 {
-    const double old = std::trunc(gridDepth * 100);
+    const std::int32_t old = GridCentimetres(gridDepth);
     gridDepth += step;
-    while (step * 100 > std::trunc(gridDepth * 100) - old)
+    while (stepMm > 10 * (GridCentimetres(gridDepth) - old))
         gridDepth += 0.001;
-    return static_cast<std::int32_t>(std::trunc(gridDepth * 100));
+    return GridCentimetres(gridDepth);
 }
 
 bool LasResampler::WriteRow(LasTmpRecord row)

@@ -108,6 +108,43 @@ INSTANTIATE_TEST_SUITE_P(DownRun, RecordSpacing,
                                            SpacingCase{10400, {1000, 1010, 1020, 1030, 1040}}, // 40 cm: four
                                            SpacingCase{9800, {1000, 1010, 1020}})); // behind: on by 2
 
+struct GridCase
+{
+    int stepCm;
+    int headerMode;
+    std::int32_t firstMm; // a record every step from here, twelve in all
+};
+
+class WholeCentimetreGrid : public LasResampling, public ::testing::WithParamInterface<GridCase>
+{
+};
+
+// Depths such as 10.04 m or 16.08 m are a hair short of their centimetre in
+// binary, and so is a sum of steps now and then, while 0.07 m × 100 is a hair
+// above 7: the rows must still start on the first record's centimetre and
+// move by exactly the step, tail rows too.
+TEST_P(WholeCentimetreGrid, EveryRowMovesByTheStepFromTheFirstRecordsCentimetre)
+{
+    const GridCase c = GetParam();
+    const int sign = c.headerMode == HeaderModeUp ? -1 : 1;
+    const auto rows = Resample(EvenRun(c.firstMm, sign * c.stepCm * 10, 12),
+                               FixtureHeader(c.headerMode, c.stepCm, 3 * c.stepCm));
+    const std::vector<std::int32_t> depths = Depths(rows);
+    ASSERT_EQ(depths.size(), 15u);
+    std::vector<std::int32_t> expected;
+    for (int i = 0; i < 15; ++i)
+        expected.push_back(c.firstMm / 10 + sign * c.stepCm * i);
+    EXPECT_EQ(depths, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartsShortOfTheirCentimetre, WholeCentimetreGrid,
+    ::testing::Values(GridCase{1, HeaderModeDown, 16080}, GridCase{1, HeaderModeUp, 10040},
+                      GridCase{5, HeaderModeDown, 10040}, GridCase{5, HeaderModeUp, 32000},
+                      GridCase{7, HeaderModeDown, 10000}, GridCase{7, HeaderModeUp, 16080},
+                      GridCase{10, HeaderModeDown, 16080}, GridCase{10, HeaderModeUp, 10040},
+                      GridCase{20, HeaderModeDown, 32160}, GridCase{20, HeaderModeUp, 16080}));
+
 TEST_F(LasResampling, GapAnsweredNoIsFilledWithNullRowsUpToTheRecordsOwnRow)
 {
     std::vector<RunRecord> run = EvenRun(10000, 100, 2);
