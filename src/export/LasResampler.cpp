@@ -75,7 +75,7 @@ private:
     const double step;
     const double stepAbs;
     // The step is whole millimetres (a time run's spacing is rounded to them).
-    // Compared in millimetres, 0.07 m × 100, a hair above 7 in binary, moves
+    // Compared in millimetres, 0.07 m x 100, a hair above 7 in binary, moves
     // no row a centimetre too far.
     const std::int32_t stepMm;
     double gridDepth = 0.0;
