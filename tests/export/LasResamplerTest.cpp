@@ -120,7 +120,7 @@ class WholeCentimetreGrid : public LasResampling, public ::testing::WithParamInt
 };
 
 // Depths such as 10.04 m or 16.08 m are a hair short of their centimetre in
-// binary, and so is a sum of steps now and then, while 0.07 m × 100 is a hair
+// binary, and so is a sum of steps now and then, while 0.07 m x 100 is a hair
 // above 7: the rows must still start on the first record's centimetre and
 // move by exactly the step, tail rows too.
 TEST_P(WholeCentimetreGrid, EveryRowMovesByTheStepFromTheFirstRecordsCentimetre)
