@@ -31,7 +31,7 @@ void EncodeLasTmpRecord(const LasTmpRecord& row, std::span<std::uint8_t, kLasTmp
     le::PutU16(out, 6, row.nGamma);
     PutDouble(out, 8, row.temperature);
     for (std::size_t k = 0; k < row.windows.size(); ++k)
-        PutDouble(out, 16 + 8 * k, row.windows[k]);
+        PutDouble(out, kLasTmpWindowsAt + 8 * k, row.windows[k]);
 }
 
 LasTmpRecord DecodeLasTmpRecord(std::span<const std::uint8_t, kLasTmpRecordBytes> in)
@@ -42,7 +42,7 @@ LasTmpRecord DecodeLasTmpRecord(std::span<const std::uint8_t, kLasTmpRecordBytes
     row.nGamma = le::U16(in, 6);
     row.temperature = GetDouble(in, 8);
     for (std::size_t k = 0; k < row.windows.size(); ++k)
-        row.windows[k] = GetDouble(in, 16 + 8 * k);
+        row.windows[k] = GetDouble(in, kLasTmpWindowsAt + 8 * k);
     return row;
 }
 

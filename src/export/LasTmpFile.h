@@ -19,6 +19,10 @@ struct LasTmpRecord
     std::array<double, kLasWindows> windows{};
 };
 constexpr std::size_t kLasTmpRecordBytes = 64;
+// Where the windows start in a row, eight bytes each.
+constexpr std::size_t kLasTmpWindowsAt = 16;
+static_assert(kLasTmpWindowsAt + 8 * kLasWindows == kLasTmpRecordBytes,
+              "the row of \"las.tmp\" holds every energy window: a window more makes the row longer");
 // NGAMMA of a row without a value.
 constexpr std::uint16_t kLasNoGamma = 65535;
 // Speed word of a row that fills a gap: no recorded speed is this slow.
