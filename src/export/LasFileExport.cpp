@@ -11,8 +11,6 @@
 #include "export/LasFileText.h"
 #include "export/LasReadAheadSource.h"
 #include "export/LasResampler.h"
-#include "export/LasRowReader.h"
-#include "export/LasRunFileSource.h"
 #include "export/LasRunLoader.h"
 #include "export/LasTexts.h"
 #include "export/LasTmpFile.h"
