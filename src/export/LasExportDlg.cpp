@@ -10,6 +10,7 @@
 #include "app/RunChooser.h"
 #include "app/RunFiles.h"
 #include "app/ZEV.h"
+#include "export/LasRunLoader.h"
 #include "export/LasTexts.h"
 #include "header/Header.h"
 #include "header/RunHeaderCheck.h"
