@@ -22,6 +22,7 @@
 
 #include "DownRunFile.h"
 #include "export/LasFileExport.h"
+#include "export/LasRunLoader.h"
 #include "export/Seg2Export.h"
 #include "export/Seg2RunFiles.h"
 #include "header/WholeFileWriter.h"

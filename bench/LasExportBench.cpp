@@ -12,6 +12,7 @@
 
 #include "DownRunFile.h"
 #include "export/LasFileExport.h"
+#include "export/LasRunLoader.h"
 #include "header/WholeFileWriter.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "app/RunChooser.h"
 #include "app/RunFiles.h"
 #include "app/ZEV.h"
+#include "export/LasRunLoader.h"
 #include "export/LasTexts.h"
 #include "header/Header.h"
 #include "header/RunHeaderCheck.h"
@@ -47,9 +48,11 @@ bool CLasExport::OnInitDialog()
     CDialogExt::OnInitDialog();
     icon_ = LoadIconResource(IconId::LasExport);
     setWindowIcon(icon_);
-    for (int id = FirstStartSpin; id < FirstStartSpin + 2 * kLasWindows; ++id) {
-        if (auto* spin = qobject_cast<ArrowScrollBar*>(GetDlgItem(id)))
-            spin->SetScrollRange(id, id);
+    for (const WindowControls& window : kWindows) {
+        for (int id : {window.startSpin, window.endSpin}) {
+            if (auto* spin = qobject_cast<ArrowScrollBar*>(GetDlgItem(id)))
+                spin->SetScrollRange(id, id);
+        }
     }
     for (int i = 0; i < kLasWindows; ++i)
         ShowWindowBounds(i);
@@ -78,8 +81,8 @@ void CLasExport::OnCommand(int id, std::intptr_t value)
     default:
         break;
     }
-    if (id >= FirstWindowBox && id < FirstWindowBox + kLasWindows) {
-        OnWindowBox(id - FirstWindowBox);
+    if (const int window = WindowWith(&WindowControls::box, id); window >= 0) {
+        OnWindowBox(window);
         return;
     }
     CDialogExt::OnCommand(id, value);
@@ -194,8 +197,8 @@ void CLasExport::ShowLoadedRun()
         CheckDlgButton(id, use == 1 ? 1 : 0);
     }
     for (int i = 0; i < kLasWindows; ++i) {
-        EnableDlgItem(FirstWindowBox + i, true);
-        CheckDlgButton(FirstWindowBox + i, g_useWindCps[static_cast<std::size_t>(i)] == 1 ? 1 : 0);
+        EnableDlgItem(kWindows[i].box, true);
+        CheckDlgButton(kWindows[i].box, g_useWindCps[static_cast<std::size_t>(i)] == 1 ? 1 : 0);
         OnWindowBox(i);
     }
     for (int id : {ReverseDepth, FromDepth, ToDepth, Start})
@@ -267,7 +270,7 @@ LasExportOptions CLasExport::CollectOptions() const
     options.useNaturalGamma = IsDlgButtonChecked(NaturalGamma) == 1;
     options.useTemp = IsDlgButtonChecked(Temp) == 1;
     for (std::size_t i = 0; i < kLasWindows; ++i) {
-        options.useWindCps[i] = IsDlgButtonChecked(FirstWindowBox + static_cast<int>(i)) == 1;
+        options.useWindCps[i] = IsDlgButtonChecked(kWindows[i].box) == 1;
         options.windStartCps[i] = g_windStartCps[i];
         options.windEndCps[i] = g_windEndCps[i];
     }

@@ -2,7 +2,7 @@
 #include <QIcon>
 #include <string>
 
-#include "export/LasExportFields.h"
+#include "export/LasEntryLimits.h"
 #include "export/LasExportOptions.h"
 #include "export/LasFileExport.h"
 #include "ui/DialogExt.h"

@@ -9,21 +9,9 @@ using namespace LasExportId;
 
 namespace {
 
-constexpr int kSpinCount = 2 * kLasWindows;
-
-bool IsStartEdit(int id)
-{
-    return id >= FirstWindowStart && id < FirstWindowStart + kLasWindows;
-}
-
-bool IsEndEdit(int id)
-{
-    return id >= FirstWindowEnd && id < FirstWindowEnd + kLasWindows;
-}
-
 int BoundEdit(int i, bool isStart)
 {
-    return (isStart ? FirstWindowStart : FirstWindowEnd) + i;
+    return isStart ? kWindows[i].startEdit : kWindows[i].endEdit;
 }
 
 std::size_t At(int i)
@@ -39,10 +27,10 @@ void CLasExport::OnControlNotify(int id, int code)
         return;
     if (id == FromDepth || id == ToDepth)
         OnDepthEdited(id == FromDepth);
-    else if (IsStartEdit(id))
-        OnWindowBoundEdited(id - FirstWindowStart, true);
-    else if (IsEndEdit(id))
-        OnWindowBoundEdited(id - FirstWindowEnd, false);
+    else if (const int start = WindowWith(&WindowControls::startEdit, id); start >= 0)
+        OnWindowBoundEdited(start, true);
+    else if (const int end = WindowWith(&WindowControls::endEdit, id); end >= 0)
+        OnWindowBoundEdited(end, false);
 }
 
 // Enter checks the field it was typed into, as leaving the field would.
@@ -65,7 +53,7 @@ void CLasExport::OnCurveBox(int id)
 
 void CLasExport::OnWindowBox(int i)
 {
-    const std::int32_t ticked = IsDlgButtonChecked(FirstWindowBox + i) == 1 ? 1 : 0;
+    const std::int32_t ticked = IsDlgButtonChecked(kWindows[i].box) == 1 ? 1 : 0;
     EnableWindowFields(i, ticked == 1);
     if (g_useWindCps[At(i)] != ticked) {
         g_useWindCps[At(i)] = ticked;
@@ -75,7 +63,8 @@ void CLasExport::OnWindowBox(int i)
 
 void CLasExport::EnableWindowFields(int i, bool enable)
 {
-    for (int id : {FirstWindowStart + i, FirstStartSpin + i, FirstWindowEnd + i, FirstEndSpin + i})
+    const WindowControls& window = kWindows[i];
+    for (int id : {window.startEdit, window.startSpin, window.endEdit, window.endSpin})
         EnableDlgItem(id, enable);
 }
 
@@ -107,16 +96,16 @@ void CLasExport::StoreWindowBound(int i, bool isStart, double value, bool clamp)
 }
 
 // Each spin's position is its own id (its range is that one position), which
-// tells the twelve apart. The arrows only change the field; the release
+// tells the spins apart. The arrows only change the field; the release
 // stores it.
 void CLasExport::OnVScroll(int code, int pos, int id)
 {
     CDialogExt::OnVScroll(code, pos, id);
-    const int index = pos - FirstStartSpin;
-    if (exporting_ || index < 0 || index >= kSpinCount)
+    const int startWindow = WindowWith(&WindowControls::startSpin, pos);
+    const bool isStart = startWindow >= 0;
+    const int i = isStart ? startWindow : WindowWith(&WindowControls::endSpin, pos);
+    if (exporting_ || i < 0)
         return;
-    const bool isStart = index < kLasWindows;
-    const int i = index % kLasWindows;
     const int edit = BoundEdit(i, isStart);
     if (code != SB_LINEUP && code != SB_LINEDOWN && code != SB_ENDSCROLL)
         return;
@@ -176,8 +165,8 @@ void CLasExport::ResetControls()
 void CLasExport::RefreshWindowControls()
 {
     for (int i = 0; i < kLasWindows; ++i) {
-        CheckDlgButton(FirstWindowBox + i, 0);
-        EnableDlgItem(FirstWindowBox + i, false);
+        CheckDlgButton(kWindows[i].box, 0);
+        EnableDlgItem(kWindows[i].box, false);
         EnableWindowFields(i, false);
     }
 }

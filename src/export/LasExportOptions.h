@@ -9,6 +9,14 @@
 // The value that stands for "no value" in a LAS file and in "las.tmp".
 constexpr double kLasNull = -999.25;
 
+// The same value for every energy window.
+template <typename T> constexpr std::array<T, kLasWindows> ForEveryLasWindow(T value)
+{
+    std::array<T, kLasWindows> values{};
+    values.fill(value);
+    return values;
+}
+
 // What the operator chose in the LAS export dialog.
 struct LasExportOptions
 {
@@ -22,8 +30,8 @@ struct LasExportOptions
     bool useNaturalGamma = false;
     bool useTemp = false;
     std::array<bool, kLasWindows> useWindCps{};
-    std::array<double, kLasWindows> windStartCps{0.06, 0.06, 0.06, 0.06, 0.06, 0.06}; // MeV
-    std::array<double, kLasWindows> windEndCps{3.0, 3.0, 3.0, 3.0, 3.0, 3.0};         // MeV
+    std::array<double, kLasWindows> windStartCps = ForEveryLasWindow(0.06); // MeV
+    std::array<double, kLasWindows> windEndCps = ForEveryLasWindow(3.0);    // MeV
 
     bool AnyCurve() const;
 };

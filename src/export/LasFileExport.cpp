@@ -11,9 +11,6 @@
 #include "export/LasFileText.h"
 #include "export/LasReadAheadSource.h"
 #include "export/LasResampler.h"
-#include "export/LasRowReader.h"
-#include "export/LasRunFileSource.h"
-#include "export/LasRunLoader.h"
 #include "export/LasTexts.h"
 #include "export/LasTmpFile.h"
 #include "header/WholeFileWriter.h"
@@ -196,14 +193,6 @@ std::string DamageMessage(const LasTmpSummary& summary, const std::string& outpu
 }
 
 } // namespace
-
-LasLoadStatus LoadLasRunFile(const std::string& path, const WellHeaderBlock& header, LasRunInfo& info)
-{
-    LasRunFileSource source;
-    if (!source.Open(path))
-        return LasLoadStatus::CannotOpen;
-    return LoadLasRun(source, header, info) ? LasLoadStatus::Loaded : LasLoadStatus::Invalid;
-}
 
 LasExportResult ExportLasFile(RunRecordSource& source, const LasRunInfo& info,
                               const LasExportOptions& options, const LasExportCallbacks& callbacks)

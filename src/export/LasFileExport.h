@@ -22,15 +22,6 @@ struct LasExportResult
     std::int64_t linesWritten = 0;
 };
 
-enum class LasLoadStatus
-{
-    Loaded,
-    CannotOpen, // the run data file does not open for reading
-    Invalid,    // refused by LoadLasRun: kLasInvalidRunText
-};
-// Loads the run data file at `path`: LoadLasRun on its records.
-LasLoadStatus LoadLasRunFile(const std::string& path, const WellHeaderBlock& header, LasRunInfo& info);
-
 // Exports the run: "las.tmp" from the records, then the LAS file from it,
 // written whole to options.outputPath or not at all.
 LasExportResult ExportLasFile(RunRecordSource& source, const LasRunInfo& info,

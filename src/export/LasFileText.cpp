@@ -1,6 +1,8 @@
 #include "export/LasFileText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 #include "app/AcquisitionBlocks.h"
@@ -74,9 +76,10 @@ struct CurveText
     std::string_view title;
 };
 
-// Speed, gamma, temperature, WIN1..WIN6, in the order of the data lines.
-// The temperature unit's degree sign is the single byte 0xB0.
-constexpr std::array<CurveText, 3 + kLasWindows> kCurves{{
+// Speed, gamma, temperature, then one curve for each energy window, in the
+// order of the data lines. The temperature unit's degree sign is the single
+// byte 0xB0.
+constexpr CurveText kCurves[] = {
     {" SPEED     .M/Min                             :  Logging speed\r\n", "     SPEED"},
     {" GAMMA     .CPS                               :  Natural gamma\r\n", "     GAMMA"},
     {" TEMP      .\xB0"
@@ -88,13 +91,15 @@ constexpr std::array<CurveText, 3 + kLasWindows> kCurves{{
     {" WIN4      .CPS                               :  Gamma window 4\r\n", "      WIN4"},
     {" WIN5\t   .CPS                               :  Gamma window 5\r\n", "      WIN5"},
     {" WIN6      .CPS                               :  Gamma window 6\r\n", "      WIN6"},
-}};
+};
+constexpr std::size_t kFixedCurves = 3;
+static_assert(std::size(kCurves) == kFixedCurves + kLasWindows,
+              "every energy window needs its curve line and title");
 
-std::array<bool, 3 + kLasWindows> TickedCurves(const LasExportOptions& options)
+std::array<bool, std::size(kCurves)> TickedCurves(const LasExportOptions& options)
 {
-    std::array<bool, 3 + kLasWindows> ticked{options.useSpeed, options.useNaturalGamma, options.useTemp};
-    for (int k = 0; k < kLasWindows; ++k)
-        ticked[3 + k] = options.useWindCps[k];
+    std::array<bool, std::size(kCurves)> ticked{options.useSpeed, options.useNaturalGamma, options.useTemp};
+    std::copy(options.useWindCps.begin(), options.useWindCps.end(), ticked.begin() + kFixedCurves);
     return ticked;
 }
 
@@ -139,13 +144,13 @@ void AppendOtherAndCurves(std::string& out, const LasRunInfo& info, const LasExp
     out += kRule;
     out += " DEPTH     .M                                 :  Depth        \r\n";
     const auto ticked = TickedCurves(options);
-    for (std::size_t i = 0; i < kCurves.size(); ++i) {
+    for (std::size_t i = 0; i < std::size(kCurves); ++i) {
         if (ticked[i])
             out += kCurves[i].line;
     }
     out += kRule;
     out += "~A  DEPTH";
-    for (std::size_t i = 0; i < kCurves.size(); ++i) {
+    for (std::size_t i = 0; i < std::size(kCurves); ++i) {
         if (ticked[i])
             out += kCurves[i].title;
     }
@@ -192,9 +197,9 @@ void AppendLasDataLine(std::string& out, const LasRow& row, const LasExportOptio
         out += "   ";
         AppendFixed(out, row.speed, 7, 2);
     }
-    const std::array<double, 2 + kLasWindows> values{row.gamma,      row.temperature, row.windows[0],
-                                                     row.windows[1], row.windows[2],  row.windows[3],
-                                                     row.windows[4], row.windows[5]};
+    // The curves after the speed: gamma, temperature and the windows.
+    std::array<double, std::size(kCurves) - 1> values{row.gamma, row.temperature};
+    std::copy(row.windows.begin(), row.windows.end(), values.begin() + 2);
     const auto ticked = TickedCurves(options);
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (ticked[1 + i]) {

@@ -11,7 +11,7 @@ struct LasRow
     double speed = kLasNull; // m/min
     double gamma = kLasNull;
     double temperature = kLasNull; // degC
-    std::array<double, kLasWindows> windows{kLasNull, kLasNull, kLasNull, kLasNull, kLasNull, kLasNull};
+    std::array<double, kLasWindows> windows = ForEveryLasWindow(kLasNull);
 };
 
 // The depth range and step the header states.

@@ -86,3 +86,11 @@ bool LoadLasRun(RunRecordSource& source, const WellHeaderBlock& header, LasRunIn
     info.intervalMm = static_cast<std::int32_t>(RoundHalfAway(info.gridStep * 1000));
     return true;
 }
+
+LasLoadStatus LoadLasRunFile(const std::string& path, const WellHeaderBlock& header, LasRunInfo& info)
+{
+    LasRunFileSource source;
+    if (!source.Open(path))
+        return LasLoadStatus::CannotOpen;
+    return LoadLasRun(source, header, info) ? LasLoadStatus::Loaded : LasLoadStatus::Invalid;
+}

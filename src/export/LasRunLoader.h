@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "export/LasExportOptions.h"
 #include "export/LasRecordSource.h"
 
@@ -10,3 +12,12 @@
 // read at all. A damaged record later in the run ends the walk: the run is
 // what lies before it.
 bool LoadLasRun(RunRecordSource& source, const WellHeaderBlock& header, LasRunInfo& info);
+
+enum class LasLoadStatus
+{
+    Loaded,
+    CannotOpen, // the run data file does not open for reading
+    Invalid,    // refused by LoadLasRun: kLasInvalidRunText
+};
+// Loads the run data file at `path`: LoadLasRun on its records.
+LasLoadStatus LoadLasRunFile(const std::string& path, const WellHeaderBlock& header, LasRunInfo& info);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
+#include "app/AcquisitionBlocks.h"
 #include "platform/ByteLayout.h"
 
 namespace {
@@ -22,6 +24,13 @@ double GetDouble(std::span<const std::uint8_t> in, std::size_t at)
     return std::bit_cast<double>(bits);
 }
 
+// A depth typed with two decimals lies a hair off the row it names once it is
+// divided by the step (0.7 / 0.1 is 6.999...); the margin keeps it on that row.
+std::int64_t RowAtDistance(double distance, double stepAbs)
+{
+    return static_cast<std::int64_t>(std::trunc(std::fabs(distance) / stepAbs + 1e-6));
+}
+
 } // namespace
 
 void EncodeLasTmpRecord(const LasTmpRecord& row, std::span<std::uint8_t, kLasTmpRecordBytes> out)
@@ -31,7 +40,7 @@ void EncodeLasTmpRecord(const LasTmpRecord& row, std::span<std::uint8_t, kLasTmp
     le::PutU16(out, 6, row.nGamma);
     PutDouble(out, 8, row.temperature);
     for (std::size_t k = 0; k < row.windows.size(); ++k)
-        PutDouble(out, 16 + 8 * k, row.windows[k]);
+        PutDouble(out, kLasTmpWindowsAt + 8 * k, row.windows[k]);
 }
 
 LasTmpRecord DecodeLasTmpRecord(std::span<const std::uint8_t, kLasTmpRecordBytes> in)
@@ -42,7 +51,7 @@ LasTmpRecord DecodeLasTmpRecord(std::span<const std::uint8_t, kLasTmpRecordBytes
     row.nGamma = le::U16(in, 6);
     row.temperature = GetDouble(in, 8);
     for (std::size_t k = 0; k < row.windows.size(); ++k)
-        row.windows[k] = GetDouble(in, 16 + 8 * k);
+        row.windows[k] = GetDouble(in, kLasTmpWindowsAt + 8 * k);
     return row;
 }
 
@@ -112,4 +121,40 @@ const LasTmpRecord* LasTmpFileReader::Row(std::int64_t i)
             return nullptr;
     }
     return &buffer[static_cast<std::size_t>(i - bufferFirst)];
+}
+
+LasRowRange ExportRowRange(const LasRunInfo& info, const LasExportOptions& options, std::int64_t rowsWritten)
+{
+    const std::int64_t lastRow = rowsWritten - 1;
+    LasRowRange range{0, lastRow};
+    const bool depthMode = info.exportMode == RecModeUp || info.exportMode == RecModeDown;
+    if (depthMode && info.gridStepAbs > 0) {
+        range.start = RowAtDistance(options.fromDepth - info.fileFirstDepth, info.gridStepAbs);
+        const std::int64_t toRow = RowAtDistance(options.toDepth - info.fileFirstDepth, info.gridStepAbs);
+        range.end = std::min(toRow + std::max(info.offsetRows, 0), lastRow);
+    }
+    if (options.reverseDepth)
+        std::swap(range.start, range.end);
+    return range;
+}
+
+LasRow ReadTmpRow(LasTmpFileReader& rows, LasTmpFileReader& gammaRows, std::int64_t i,
+                  std::int32_t offsetRows, int exportMode)
+{
+    LasRow row;
+    const LasTmpRecord* own = rows.Row(i);
+    if (!own)
+        return row;
+    row.depth = own->depthCm / 100.0;
+    if (own->speedWord != kLasNoSpeedWord)
+        row.speed = own->speedWord / 100.0;
+    const std::int64_t j = exportMode == RecModeUp ? i - offsetRows : i + offsetRows;
+    const LasTmpRecord* source = gammaRows.Row(j);
+    if (!source)
+        return row;
+    if (source->nGamma != kLasNoGamma)
+        row.gamma = source->nGamma;
+    row.temperature = source->temperature;
+    std::copy(source->windows.begin(), source->windows.end(), row.windows.begin());
+    return row;
 }

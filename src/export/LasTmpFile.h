@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "export/LasExportOptions.h"
+#include "export/LasFileText.h"
 #include "settings/SettingsGlobals.h"
 
 // One grid row of "las.tmp": 64 bytes, little-endian, no padding.
@@ -19,6 +21,10 @@ struct LasTmpRecord
     std::array<double, kLasWindows> windows{};
 };
 constexpr std::size_t kLasTmpRecordBytes = 64;
+// Where the windows start in a row, eight bytes each.
+constexpr std::size_t kLasTmpWindowsAt = 16;
+static_assert(kLasTmpWindowsAt + 8 * kLasWindows == kLasTmpRecordBytes,
+              "the row of \"las.tmp\" holds every energy window: a window more makes the row longer");
 // NGAMMA of a row without a value.
 constexpr std::uint16_t kLasNoGamma = 65535;
 // Speed word of a row that fills a gap: no recorded speed is this slow.
@@ -62,3 +68,24 @@ private:
     std::vector<std::uint8_t> bytes;
     bool failed = false;
 };
+
+// The rows of "las.tmp" that the LAS file holds, first to last in the order
+// they are written. A row index past either end stands for no row.
+struct LasRowRange
+{
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+};
+// The From and To rows of the depth range (To followed by the gamma offset's
+// tail rows) in the up and down modes, every row in the time and stacking
+// modes, never past the last row written; reversed when the operator asks.
+LasRowRange ExportRowRange(const LasRunInfo& info, const LasExportOptions& options, std::int64_t rowsWritten);
+
+// Row i as the line writer takes it, at its grid depth: its own depth and
+// speed from `rows`, and gamma, temperature and windows from the row that
+// lies the gamma offset away (earlier in an up run, later otherwise), read
+// from `gammaRows`: two readers of the same file, so that each walks it in
+// order. Values that are not there come back as kLasNull; a depth of
+// kLasNull means no row.
+LasRow ReadTmpRow(LasTmpFileReader& rows, LasTmpFileReader& gammaRows, std::int64_t i,
+                  std::int32_t offsetRows, int exportMode);

@@ -1,9 +1,9 @@
 #include "export/Seg2RunFiles.h"
 
-#include <cctype>
 #include <filesystem>
 
 #include "app/FreeHelpers.h"
+#include "app/RunFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -13,24 +13,16 @@ namespace {
 // takes 540 bytes.
 constexpr std::uintmax_t kMinimalRunBytes = 500;
 
-bool HasRunExtension(const fs::path& path)
-{
-    std::string extension = path.extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".qvd";
-}
-
 } // namespace
 
 Seg2RunFiles Seg2FilesFor(const std::string& dataPath)
 {
-    const fs::path path(dataPath);
+    const RunFileNames names = SplitRunPath(dataPath);
     Seg2RunFiles files;
     files.dataPath = dataPath;
-    files.title = path.stem().string();
-    files.headerPath = fs::path(path).replace_extension("hed").string();
-    files.outputPath = (path.parent_path() / "SEG2" / (files.title + ".sg2")).string();
+    files.title = names.runName;
+    files.headerPath = HeaderPathForRun(dataPath);
+    files.outputPath = names.folder + "SEG2/" + files.title + ".sg2";
     return files;
 }
 

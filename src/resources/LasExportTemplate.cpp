@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include "resources/DialogTemplates.h"
@@ -9,21 +10,25 @@ using namespace LasExportId;
 
 constexpr int kFirstRowY = 184;
 constexpr int kRowPitch = 14;
+// The window rows set the height of their group, and the groups and buttons
+// below them follow.
+constexpr int kWindowsBottom = kFirstRowY + kWindowCount * kRowPitch + 6;
+constexpr int kButtonsY = kWindowsBottom + 10;
 
-// The six window rows: box, lower bound with its spin, upper bound with its spin.
+// One row per window: box, lower bound with its spin, upper bound with its spin.
 void AddWindowRows(std::vector<ControlTemplate>& controls)
 {
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < kWindowCount; ++k) {
+        const WindowControls& ids = kWindows[k];
         const int y = kFirstRowY + k * kRowPitch;
-        const std::string number(1, static_cast<char>('1' + k));
+        controls.push_back({ids.box, ControlKind::CheckBox, std::to_string(k + 1), 24, y + 1, 28, 10,
+                            CS_DISABLED | CS_TABSTOP});
         controls.push_back(
-            {FirstWindowBox + k, ControlKind::CheckBox, number, 24, y + 1, 28, 10, CS_DISABLED | CS_TABSTOP});
-        controls.push_back({FirstWindowStart + k, ControlKind::Edit, "", 62, y, 44, 12,
-                            CS_RIGHT | CS_DISABLED | CS_TABSTOP});
-        controls.push_back({FirstStartSpin + k, ControlKind::ScrollBar, "", 107, y, 9, 12, CS_DISABLED});
+            {ids.startEdit, ControlKind::Edit, "", 62, y, 44, 12, CS_RIGHT | CS_DISABLED | CS_TABSTOP});
+        controls.push_back({ids.startSpin, ControlKind::ScrollBar, "", 107, y, 9, 12, CS_DISABLED});
         controls.push_back(
-            {FirstWindowEnd + k, ControlKind::Edit, "", 134, y, 44, 12, CS_RIGHT | CS_DISABLED | CS_TABSTOP});
-        controls.push_back({FirstEndSpin + k, ControlKind::ScrollBar, "", 179, y, 9, 12, CS_DISABLED});
+            {ids.endEdit, ControlKind::Edit, "", 134, y, 44, 12, CS_RIGHT | CS_DISABLED | CS_TABSTOP});
+        controls.push_back({ids.endSpin, ControlKind::ScrollBar, "", 179, y, 9, 12, CS_DISABLED});
     }
 }
 
@@ -35,7 +40,7 @@ DialogTemplate BuildLasExport()
         0,
         0,
         218,
-        303,
+        kButtonsY + 19,
         DS_CAPTION | DS_SYSMENU | DS_CENTER,
         "DejaVu Sans",
         8,
@@ -47,7 +52,8 @@ DialogTemplate BuildLasExport()
             {OutputLabel, ControlKind::Static, "&Output file :", 12, 33, 46, 9, CS_NONE},
             {OutputName, ControlKind::Static, "*.las", 60, 33, 124, 9, CS_NONE},
             {SelectOutput, ControlKind::PushButton, "...", 188, 31, 18, 12, CS_TABSTOP},
-            {ConfigurationGroup, ControlKind::GroupBox, "Configuration", 6, 54, 206, 226, CS_NONE},
+            {ConfigurationGroup, ControlKind::GroupBox, "Configuration", 6, 54, 206, kWindowsBottom + 6 - 54,
+             CS_NONE},
             {RangeGroup, ControlKind::GroupBox, "Export depth range", 12, 64, 194, 56, CS_NONE},
             {ReverseDepth, ControlKind::CheckBox, "&Reverse depth", 18, 75, 90, 10, CS_DISABLED | CS_TABSTOP},
             {FromLabel, ControlKind::Static, "&From", 18, 90, 22, 9, CS_NONE},
@@ -61,7 +67,8 @@ DialogTemplate BuildLasExport()
             {LogSpeed, ControlKind::CheckBox, "Log Speed", 18, 135, 58, 10, CS_DISABLED | CS_TABSTOP},
             {NaturalGamma, ControlKind::CheckBox, "Natural Gamma", 80, 135, 68, 10, CS_DISABLED | CS_TABSTOP},
             {Temp, ControlKind::CheckBox, "Temp.", 154, 135, 46, 10, CS_DISABLED | CS_TABSTOP},
-            {WindowsGroup, ControlKind::GroupBox, "Displayed CPS window", 12, 154, 194, 120, CS_NONE},
+            {WindowsGroup, ControlKind::GroupBox, "Displayed CPS window", 12, 154, 194, kWindowsBottom - 154,
+             CS_NONE},
             {WindowHead, ControlKind::Static, "Window", 18, 170, 34, 9, CS_NONE},
             {MinHead, ControlKind::Static, ">= \nMin 0.06 MeV", 62, 164, 62, 18, CS_NONE},
             {MaxHead, ControlKind::Static, "<=  \nMax : 3 MeV", 134, 164, 62, 18, CS_NONE},
@@ -69,8 +76,8 @@ DialogTemplate BuildLasExport()
     };
     AddWindowRows(t.controls);
     t.controls.push_back(
-        {Start, ControlKind::PushButton, "&Start", 42, 284, 60, 14, CS_DISABLED | CS_TABSTOP});
-    t.controls.push_back({Close, ControlKind::PushButton, "&Close", 116, 284, 60, 14, CS_TABSTOP});
+        {Start, ControlKind::PushButton, "&Start", 42, kButtonsY, 60, 14, CS_DISABLED | CS_TABSTOP});
+    t.controls.push_back({Close, ControlKind::PushButton, "&Close", 116, kButtonsY, 60, 14, CS_TABSTOP});
     return t;
 }
 

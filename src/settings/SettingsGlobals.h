@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "resources/LasExportIds.h"
+
 // Settings loaded from the configuration file and the technical switches that
 // are not fields of the application's blocks. Scalars that worker threads read
 // while a window may change them are atomics.
@@ -16,8 +18,9 @@ extern std::atomic<std::uint8_t> g_manualEhtComp;      // EHT value while automa
 extern std::atomic<std::uint16_t> g_maxStackingCount;  // spectra summed before a stacking run ends
 extern std::atomic<std::int32_t> g_autoTempOn;         // automatic EHT temperature compensation
 
-// LAS export options: energy windows 1..6 at indexes 0..5, MeV.
-constexpr int kLasWindows = 6;
+// LAS export options: energy windows 1, 2, ... at indexes 0, 1, ..., MeV; as
+// many as the LAS export dialog has rows of window controls.
+constexpr int kLasWindows = LasExportId::kWindowCount;
 extern std::array<double, kLasWindows> g_windStartCps;
 extern std::array<double, kLasWindows> g_windEndCps;
 extern std::array<std::int32_t, kLasWindows> g_useWindCps;

@@ -7,6 +7,7 @@
 
 #include "LasFixture.h"
 #include "export/LasFileExport.h"
+#include "export/LasRunLoader.h"
 #include "export/LasTexts.h"
 #include "platform/MessageBox.h"
 

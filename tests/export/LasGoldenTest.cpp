@@ -5,6 +5,7 @@
 
 #include "LasFixture.h"
 #include "export/LasFileExport.h"
+#include "export/LasRunLoader.h"
 
 // Whole LAS files for small fixture runs, one per mode and per case that
 // changes the text, compared byte for byte with the files in golden/. Setting

@@ -3,7 +3,7 @@
 #include "LasFixture.h"
 #include "app/AcquisitionBlocks.h"
 #include "export/LasFileExport.h"
-#include "export/LasRunFileSource.h"
+#include "export/LasRecordSource.h"
 #include "export/LasRunLoader.h"
 
 // Loading a run: its depths and record count come from walking its records,

@@ -64,11 +64,11 @@ TEST_F(LasExportDlgTest, BeforeARunOnlyTheChoosersAndCloseAreUsable)
     TestLasExport& dialog = OpenDialog();
     for (int id : {SelectInput, SelectOutput, Close})
         EXPECT_TRUE(dialog.IsDlgItemEnabled(id)) << id;
-    for (int id : {ReverseDepth, FromDepth, ToDepth, Start, LogSpeed, NaturalGamma, Temp, FirstWindowBox,
-                   FirstWindowStart, FirstStartSpin})
+    for (int id : {ReverseDepth, FromDepth, ToDepth, Start, LogSpeed, NaturalGamma, Temp, kWindows[0].box,
+                   kWindows[0].startEdit, kWindows[0].startSpin})
         EXPECT_FALSE(dialog.IsDlgItemEnabled(id)) << id;
-    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowStart), "0.06");
-    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowEnd), "3.00");
+    EXPECT_EQ(dialog.GetDlgItemText(kWindows[0].startEdit), "0.06");
+    EXPECT_EQ(dialog.GetDlgItemText(kWindows[0].endEdit), "3.00");
 }
 
 TEST_F(LasExportDlgTest, LoadingARunFillsTheRangeAndTicksTheStoredChoices)
@@ -90,63 +90,63 @@ TEST_F(LasExportDlgTest, LoadingARunFillsTheRangeAndTicksTheStoredChoices)
     EXPECT_EQ(dialog.GetDlgItemText(Interval), "100");
     EXPECT_EQ(dialog.IsDlgButtonChecked(LogSpeed), 1);
     EXPECT_EQ(dialog.IsDlgButtonChecked(NaturalGamma), 0);
-    EXPECT_EQ(dialog.IsDlgButtonChecked(FirstWindowBox + 2), 1);
-    EXPECT_TRUE(dialog.IsDlgItemEnabled(FirstWindowStart + 2));
-    EXPECT_TRUE(dialog.IsDlgItemEnabled(FirstEndSpin + 2));
-    EXPECT_FALSE(dialog.IsDlgItemEnabled(FirstWindowStart));
+    EXPECT_EQ(dialog.IsDlgButtonChecked(kWindows[2].box), 1);
+    EXPECT_TRUE(dialog.IsDlgItemEnabled(kWindows[2].startEdit));
+    EXPECT_TRUE(dialog.IsDlgItemEnabled(kWindows[2].endSpin));
+    EXPECT_FALSE(dialog.IsDlgItemEnabled(kWindows[0].startEdit));
     EXPECT_TRUE(dialog.IsDlgItemEnabled(Start));
 }
 
 TEST_F(LasExportDlgTest, WindowBoundsAreClampedWhenLeftAndSaved)
 {
     TestLasExport& dialog = OpenDialog();
-    dialog.Type(FirstWindowEnd, "1");
-    dialog.Type(FirstWindowStart, "5");
-    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowStart), "2.99");
-    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowEnd), "3.00");
-    dialog.Type(FirstWindowStart + 1, "1");
-    dialog.Type(FirstWindowEnd + 1, "0.01");
-    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowEnd + 1), "0.07");
-    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowStart + 1), "0.06");
+    dialog.Type(kWindows[0].endEdit, "1");
+    dialog.Type(kWindows[0].startEdit, "5");
+    EXPECT_EQ(dialog.GetDlgItemText(kWindows[0].startEdit), "2.99");
+    EXPECT_EQ(dialog.GetDlgItemText(kWindows[0].endEdit), "3.00");
+    dialog.Type(kWindows[1].startEdit, "1");
+    dialog.Type(kWindows[1].endEdit, "0.01");
+    EXPECT_EQ(dialog.GetDlgItemText(kWindows[1].endEdit), "0.07");
+    EXPECT_EQ(dialog.GetDlgItemText(kWindows[1].startEdit), "0.06");
     EXPECT_NE(Config().find("WindStartCPS1=2.99"), std::string::npos) << Config();
     EXPECT_NE(Config().find("WindEndCPS2=0.07"), std::string::npos);
 
-    dialog.Type(FirstWindowStart + 2, "abc");
+    dialog.Type(kWindows[2].startEdit, "abc");
     EXPECT_EQ(boxes_->Last().text, "Please enter a number.");
-    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowStart + 2), "0.06");
+    EXPECT_EQ(dialog.GetDlgItemText(kWindows[2].startEdit), "0.06");
 }
 
 TEST_F(LasExportDlgTest, SpinArrowsStepTheFieldAndTheReleaseStoresIt)
 {
     TestLasExport& dialog = OpenDialog();
-    dialog.Type(FirstWindowStart, "2.99");
-    const int spin = FirstStartSpin;
+    dialog.Type(kWindows[0].startEdit, "2.99");
+    const int spin = kWindows[0].startSpin;
     dialog.OnVScroll(SB_LINEUP, spin, spin);
-    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowStart), "2.99");
+    EXPECT_EQ(dialog.GetDlgItemText(kWindows[0].startEdit), "2.99");
     dialog.OnVScroll(SB_LINEDOWN, spin, spin);
     dialog.OnVScroll(SB_LINEDOWN, spin, spin);
-    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowStart), "2.97");
+    EXPECT_EQ(dialog.GetDlgItemText(kWindows[0].startEdit), "2.97");
     EXPECT_DOUBLE_EQ(g_windStartCps[0], 2.99); // the arrows alone store nothing
     dialog.OnVScroll(SB_ENDSCROLL, spin, spin);
     EXPECT_NEAR(g_windStartCps[0], 2.97, 1e-9);
     EXPECT_NE(Config().find("WindStartCPS1=2.97"), std::string::npos);
 
-    const int upperSpin = FirstEndSpin + 5;
-    dialog.Type(FirstWindowEnd + 5, "0.07");
+    const int upperSpin = kWindows[5].endSpin;
+    dialog.Type(kWindows[5].endEdit, "0.07");
     dialog.OnVScroll(SB_LINEDOWN, upperSpin, upperSpin);
-    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowEnd + 5), "0.07");
+    EXPECT_EQ(dialog.GetDlgItemText(kWindows[5].endEdit), "0.07");
 }
 
 TEST_F(LasExportDlgTest, TheRealSpinArrowsReachTheirField)
 {
     TestLasExport& dialog = OpenDialog();
-    auto* spin = qobject_cast<QAbstractSlider*>(dialog.GetDlgItem(FirstEndSpin + 1));
+    auto* spin = qobject_cast<QAbstractSlider*>(dialog.GetDlgItem(kWindows[1].endSpin));
     ASSERT_NE(spin, nullptr);
     spin->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowEnd + 1), "2.99");
+    EXPECT_EQ(dialog.GetDlgItemText(kWindows[1].endEdit), "2.99");
     spin->triggerAction(QAbstractSlider::SliderSingleStepSub);
     spin->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    EXPECT_EQ(dialog.GetDlgItemText(FirstWindowEnd + 1), "3.00");
+    EXPECT_EQ(dialog.GetDlgItemText(kWindows[1].endEdit), "3.00");
 }
 
 TEST_F(LasExportDlgTest, DepthEntriesOutsideTheRunAreCorrectedWithTheRunsSpan)
@@ -184,14 +184,14 @@ TEST_F(LasExportDlgTest, UntickingAWindowDisablesItsFieldsAndSavesTheChoice)
     TestLasExport& dialog = OpenDialog();
     g_useWindCps.fill(1);
     LoadDownRun();
-    dialog.CheckDlgButton(FirstWindowBox + 2, 0);
-    dialog.OnCommand(FirstWindowBox + 2, 0);
-    for (int id : {FirstWindowStart + 2, FirstStartSpin + 2, FirstWindowEnd + 2, FirstEndSpin + 2})
+    dialog.CheckDlgButton(kWindows[2].box, 0);
+    dialog.OnCommand(kWindows[2].box, 0);
+    for (int id : {kWindows[2].startEdit, kWindows[2].startSpin, kWindows[2].endEdit, kWindows[2].endSpin})
         EXPECT_FALSE(dialog.IsDlgItemEnabled(id)) << id;
     EXPECT_NE(Config().find("UseWindCPS3=no"), std::string::npos) << Config();
-    dialog.CheckDlgButton(FirstWindowBox + 2, 1);
-    dialog.OnCommand(FirstWindowBox + 2, 0);
-    EXPECT_TRUE(dialog.IsDlgItemEnabled(FirstWindowEnd + 2));
+    dialog.CheckDlgButton(kWindows[2].box, 1);
+    dialog.OnCommand(kWindows[2].box, 0);
+    EXPECT_TRUE(dialog.IsDlgItemEnabled(kWindows[2].endEdit));
     EXPECT_NE(Config().find("UseWindCPS3=yes"), std::string::npos);
 }
 
@@ -200,16 +200,16 @@ TEST_F(LasExportDlgTest, AFailedLoadResetsTheControlsButKeepsTheStoredChoices)
     TestLasExport& dialog = OpenDialog();
     g_useWindCps.fill(1);
     LoadDownRun();
-    dialog.OnCommand(FirstWindowBox, 0); // saves the options as they stand
+    dialog.OnCommand(kWindows[0].box, 0); // saves the options as they stand
     const std::string run = Path("Runs/bad.qvd");
     WriteFile(run, EvenRun(10000, 100, 3));
     WriteFile(Path("Runs/bad.hed"), HeaderText(12, 0)); // a step of 0 cannot be exported
     choosers_.Choose(run);
     dialog.OnCommand(SelectInput, 0);
     EXPECT_EQ(boxes_->Last().text, "Invalid file log !!!");
-    for (int id : {Start, FromDepth, LogSpeed, FirstWindowBox, FirstWindowStart})
+    for (int id : {Start, FromDepth, LogSpeed, kWindows[0].box, kWindows[0].startEdit})
         EXPECT_FALSE(dialog.IsDlgItemEnabled(id)) << id;
-    EXPECT_EQ(dialog.IsDlgButtonChecked(FirstWindowBox), 0);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(kWindows[0].box), 0);
     EXPECT_EQ(g_useWindCps[0], 1);
     EXPECT_EQ(Config().find("UseWindCPS1=no"), std::string::npos) << Config();
 }
@@ -312,8 +312,8 @@ TEST_F(LasExportDlgTest, TheDemoRunExportsFromTheMainWindowsCommand)
         dialog.OnCommand(SelectInput, 0);
         dialog.CheckDlgButton(LogSpeed, 1);
         dialog.CheckDlgButton(NaturalGamma, 1);
-        dialog.CheckDlgButton(FirstWindowBox, 1);
-        dialog.OnCommand(FirstWindowBox, 0);
+        dialog.CheckDlgButton(kWindows[0].box, 1);
+        dialog.OnCommand(kWindows[0].box, 0);
         rendered = SaveRender(dialog.grab().toImage(), "las_export_dialog").toStdString();
         QObject::connect(window.progress, &QProgressBar::valueChanged,
                          [&] { progressShown = progressShown || window.progress->isVisible(); });

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "export/LasExportFields.h"
+#include "export/LasEntryLimits.h"
 
 namespace {
 

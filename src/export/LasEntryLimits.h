@@ -1,8 +1,9 @@
 #pragma once
 #include <string>
 
-// The arithmetic of the LAS export dialog's fields: the energy window bounds
-// (MeV) with their clamps and spin steps, and the depth range (m).
+// The limits of what the operator enters in the LAS export dialog, kept apart
+// from the window so that they are tested without one: the energy window
+// bounds (MeV) with their clamps and spin steps, and the depth range (m).
 
 struct LasWindowBounds
 {

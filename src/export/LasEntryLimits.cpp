@@ -1,4 +1,4 @@
-#include "export/LasExportFields.h"
+#include "export/LasEntryLimits.h"
 
 #include <algorithm>
 #include <cmath>

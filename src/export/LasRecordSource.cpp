@@ -1,4 +1,4 @@
-#include "export/LasRunFileSource.h"
+#include "export/LasRecordSource.h"
 
 #include "stream/RunFileReader.h"
 
