@@ -200,6 +200,7 @@ int main(int argc, char** argv)
             std::lock_guard lock(theApp.blocksMutex);
             theApp.pSondes->currentIndex = 0;
             theApp.pSondes->records[0].SerialNumber = 1;
+            theApp.pSondes->serialNumber = 1;
         }
         // Start-up work (first draws, the settings written) is not idle cost.
         RunEventLoop(3000);
