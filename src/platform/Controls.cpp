@@ -654,7 +654,8 @@ int CButton::GetCheck() const
 void CButton::SetIcon(const QIcon& icon)
 {
     AssertGuiThread();
-    if (button_ != nullptr) {
+    // The same icon again would still repaint the button.
+    if (button_ != nullptr && button_->icon().cacheKey() != icon.cacheKey()) {
         button_->setIcon(icon);
     }
 }
@@ -676,7 +677,9 @@ bool CButton::IsWindowEnabled() const
 void SetPicture(QWidget* pictureStatic, const QPixmap& picture)
 {
     AssertGuiThread();
-    if (auto* label = qobject_cast<QLabel*>(pictureStatic)) {
+    auto* label = qobject_cast<QLabel*>(pictureStatic);
+    // The same picture again would still repaint the static.
+    if (label != nullptr && label->pixmap().cacheKey() != picture.cacheKey()) {
         label->setPixmap(picture);
     }
 }

@@ -74,7 +74,12 @@ bool CStatusBarCtrl::SetText(int part, const std::string& text)
         if (part < 0 || part >= static_cast<int>(parts_.size())) {
             return false;
         }
-        parts_[part].text = FromCodePage(text);
+        QString shown = FromCodePage(text);
+        // The link's ticks set the same texts again and again.
+        if (parts_[part].text == shown) {
+            return true;
+        }
+        parts_[part].text = std::move(shown);
     }
     Repaint();
     return true;
@@ -95,6 +100,9 @@ bool CStatusBarCtrl::SetIcon(int part, const QIcon& icon)
         const std::lock_guard lock(mutex_);
         if (part < 0 || part >= static_cast<int>(parts_.size())) {
             return false;
+        }
+        if (parts_[part].icon.cacheKey() == icon.cacheKey()) {
+            return true;
         }
         parts_[part].icon = icon;
     }

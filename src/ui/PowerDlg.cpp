@@ -251,6 +251,7 @@ void CPowerDlg::OnClose()
 
 void CPowerDlg::OnTick()
 {
+    ++ticks_;
     if (theApp.linkState < 16) {
         UpdateStatusLine();
         UpdateDisplays();

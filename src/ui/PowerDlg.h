@@ -50,6 +50,7 @@ public:
     bool ShownPowered() const { return shownPowered_; }
     bool Paused() const { return paused_; }
     int PowerRetries() const { return powerRetries_; }
+    std::uint64_t TickCount() const { return ticks_; }
     const CColorStaticST& StatusStatic() const { return statusLine_; }
     CGraphicCounterCtrl& VoltageCounter() { return voltage_; }
     RunFileSyncer* Syncer() const { return syncer_.get(); }
@@ -115,6 +116,7 @@ private:
     bool replayClockShown_ = false;
     std::uint8_t lastFrameStatus_ = 0;
     int iconTick_ = 0;
+    std::uint64_t ticks_ = 0;
     bool pauseBlinkActive_ = false;
     int powerRetries_ = 0;
     int powerOffRetries_ = 0;

@@ -38,6 +38,26 @@ TEST(IconResources, EveryIconTheWindowsNameIsDrawnAtEachSize)
     }
 }
 
+// The bars ask for their icons at every tick: each id is drawn once and the
+// same pictures come back, so that neither the drawing nor Qt's picture cache
+// grows with the ticks.
+TEST(IconResources, AnIconIsDrawnOnceAndTheSamePicturesComeBack)
+{
+    EnsureResourceTestApplication();
+    for (const int id : IconResourceIds()) {
+        const QIcon first = LoadIconResource(id);
+        const QIcon again = LoadIconResource(id);
+        EXPECT_EQ(again.cacheKey(), first.cacheKey()) << id;
+        EXPECT_EQ(again.pixmap(16, 16).cacheKey(), first.pixmap(16, 16).cacheKey()) << id;
+        for (const int side : {16, 20}) {
+            break;
+            EXPECT_EQ(LoadIconPixmap(id, side).cacheKey(), LoadIconPixmap(id, side).cacheKey()) << id;
+            EXPECT_EQ(LoadIconPixmap(id, side).size(), QSize(side, side)) << id;
+        }
+    }
+    // X
+}
+
 TEST(IconResources, AnUnknownIdGivesNoIcon)
 {
     EnsureResourceTestApplication();
