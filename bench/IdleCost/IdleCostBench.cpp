@@ -202,6 +202,7 @@ int main(int argc, char** argv)
             theApp.pSondes->records[0].SerialNumber = 1;
             theApp.pSondes->serialNumber = 1;
         }
+        window.depthPanel->UpdateSerialNumber();
         // Start-up work (first draws, the settings written) is not idle cost.
         RunEventLoop(3000);
 

@@ -106,9 +106,19 @@ int ControlId(const QWidget* widget)
     return widget == nullptr ? 0 : widget->property(kIdProperty).toInt();
 }
 
+namespace {
+std::uint64_t controlIdChanges = 0;
+} // namespace
+
 void SetControlId(QWidget* widget, int id)
 {
+    ++controlIdChanges;
     widget->setProperty(kIdProperty, id);
+}
+
+std::uint64_t ControlIdChanges()
+{
+    return controlIdChanges;
 }
 
 QWidget* CreateControl(const ControlTemplate& control, const QRect& pixels, QWidget* parent)

@@ -291,8 +291,19 @@ QWidget* CDialog::GetDlgItem(int id) const
     if (id == 0) {
         return nullptr;
     }
+    // Still the right one while no control's id changed (a control replaced
+    // by a drawn one gives its id to it) and it is still a child here.
+    if (foundItemsAt_ != ControlIdChanges()) {
+        foundItems_.clear();
+        foundItemsAt_ = ControlIdChanges();
+    }
+    const auto found = foundItems_.find(id);
+    if (found != foundItems_.end() && found->second && found->second->parentWidget() == client_) {
+        return found->second;
+    }
     for (QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (ControlId(child) == id) {
+            foundItems_[id] = child;
             return child;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOption>
 #include <QThread>
@@ -15,6 +16,8 @@ CStatusBarCtrl::CStatusBarCtrl(QWidget* parent) : QWidget(parent), handle_(Regis
 {
     edges_ = {-1};
     parts_.resize(1);
+    // The paint fills the whole bar: the window under it need not be drawn first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 bool CStatusBarCtrl::Create(QWidget* parent, int id)
@@ -67,6 +70,17 @@ void CStatusBarCtrl::Repaint()
     PostToWindow(handle_, [this] { update(); });
 }
 
+void CStatusBarCtrl::RepaintPart(int part)
+{
+    // The link animates one part several times a second: the others keep
+    // their pixels.
+    if (QThread::currentThread() == thread()) {
+        update(GetRect(part));
+        return;
+    }
+    PostToWindow(handle_, [this, part] { update(GetRect(part)); });
+}
+
 bool CStatusBarCtrl::SetText(int part, const std::string& text)
 {
     {
@@ -81,7 +95,7 @@ bool CStatusBarCtrl::SetText(int part, const std::string& text)
         }
         parts_[part].text = std::move(shown);
     }
-    Repaint();
+    RepaintPart(part);
     return true;
 }
 
@@ -106,7 +120,7 @@ bool CStatusBarCtrl::SetIcon(int part, const QIcon& icon)
         }
         parts_[part].icon = icon;
     }
-    Repaint();
+    RepaintPart(part);
     return true;
 }
 
@@ -146,14 +160,14 @@ QRect CStatusBarCtrl::RectOf(int part) const
     return QRect(left, 0, right - left, height());
 }
 
-void CStatusBarCtrl::paintEvent(QPaintEvent*)
+void CStatusBarCtrl::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
+    painter.fillRect(event->rect(), palette().window());
     const std::lock_guard lock(mutex_);
     for (int i = 0; i < static_cast<int>(parts_.size()); ++i) {
         const QRect box = RectOf(i).adjusted(1, 2, -1, -1);
-        if (box.isEmpty()) {
+        if (box.isEmpty() || !event->rect().intersects(RectOf(i))) {
             continue;
         }
         painter.setPen(palette().color(QPalette::Mid));

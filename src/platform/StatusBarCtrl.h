@@ -47,6 +47,7 @@ private:
 
     void Dock();
     void Repaint();
+    void RepaintPart(int part);
     QRect RectOf(int part) const; // callers hold mutex_
 
     HWND handle_ = 0; // a worker's change is repainted through it

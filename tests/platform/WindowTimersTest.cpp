@@ -1,5 +1,7 @@
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <set>
 #include <thread>
 
 #include "RecordingDialog.h"
@@ -65,6 +67,39 @@ protected:
         }
     }
 };
+
+// A window's tick re-arms itself ten times a second for the program's whole
+// run: each round must reuse the timer it had, not make a new one.
+class TimerObjectsDialog : public RearmingDialog
+{
+public:
+    using RearmingDialog::RearmingDialog;
+    std::set<QTimer*> seen;
+    std::size_t atFirstTick = 0;
+
+protected:
+    void OnTimer(unsigned id) override
+    {
+        for (QTimer* timer : findChildren<QTimer*>())
+            seen.insert(timer);
+        if (atFirstTick == 0)
+            atFirstTick = seen.size();
+        RearmingDialog::OnTimer(id);
+    }
+};
+
+TEST(WindowTimers, AOneShotTimerArmedAgainKeepsItsTimerObject)
+{
+    EnsureTestApplication();
+    TimerObjectsDialog dialog(Plain());
+    dialog.Create();
+    dialog.rearms = 4;
+    dialog.SetTimer(1001, 2, TimerMode::OneShot);
+    ASSERT_TRUE(RunUntil([&] { return Count(dialog.events, "timer 1001") == 5; }));
+    EXPECT_EQ(dialog.seen.size(), dialog.atFirstTick);
+    EXPECT_FALSE(dialog.IsTimerActive(1001));
+    EXPECT_FALSE(dialog.KillTimer(1001)) << "a one-shot timer that fired is no longer running";
+}
 
 TEST(WindowTimers, AOneShotHandlerMayArmItsOwnTimerAgain)
 {
