@@ -160,7 +160,7 @@ void CIni::Write(const std::string& key, const std::string& value, const char* s
     if (sectionName)
         section = sectionName;
     snapshot.reset();
-    IniWriteString(fileName, section, key, value);
+    IniWriteString(fileName, section, key, value, durability);
 }
 
 std::string CIni::GetString(const std::string& key, const char* defaultValue, const char* sectionName)

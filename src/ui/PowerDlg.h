@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "header/EndDepthWriter.h"
 #include "platform/Controls.h"
 #include "ui/ColorStaticST.h"
 #include "ui/DialogExt.h"
@@ -104,6 +105,7 @@ private:
     void OnStackingComplete();
 
     ProbeControlHost& host_;
+    EndDepthWriter endDepth_;
     CGraphicCounterCtrl voltage_, current_, elapsed_, validFrames_, errorFrames_;
     CColorStaticST caption_, statusLine_;
     CSliderCtrl speed_;
