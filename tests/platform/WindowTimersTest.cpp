@@ -52,28 +52,13 @@ TEST(WindowTimers, ARepeatingTimerFiresUntilKilledAndAOneShotOnce)
     EXPECT_EQ(dialog.events.size(), fired);
 }
 
+// Arms its one-shot timer 1001 again from the handler, `rearms` times, and
+// notes every timer object it had while the handler ran.
 class RearmingDialog : public RecordingDialog
 {
 public:
     using RecordingDialog::RecordingDialog;
     int rearms = 0;
-
-protected:
-    void OnTimer(unsigned id) override
-    {
-        RecordingDialog::OnTimer(id);
-        if (id == 1001 && rearms-- > 0) {
-            SetTimer(1001, 2, TimerMode::OneShot);
-        }
-    }
-};
-
-// A window's tick re-arms itself ten times a second for the program's whole
-// run: each round must reuse the timer it had, not make a new one.
-class TimerObjectsDialog : public RearmingDialog
-{
-public:
-    using RearmingDialog::RearmingDialog;
     std::set<QTimer*> seen;
     std::size_t atFirstTick = 0;
 
@@ -84,23 +69,15 @@ protected:
             seen.insert(timer);
         if (atFirstTick == 0)
             atFirstTick = seen.size();
-        RearmingDialog::OnTimer(id);
+        RecordingDialog::OnTimer(id);
+        if (id == 1001 && rearms-- > 0) {
+            SetTimer(1001, 2, TimerMode::OneShot);
+        }
     }
 };
 
-TEST(WindowTimers, AOneShotTimerArmedAgainKeepsItsTimerObject)
-{
-    EnsureTestApplication();
-    TimerObjectsDialog dialog(Plain());
-    dialog.Create();
-    dialog.rearms = 4;
-    dialog.SetTimer(1001, 2, TimerMode::OneShot);
-    ASSERT_TRUE(RunUntil([&] { return Count(dialog.events, "timer 1001") == 5; }));
-    EXPECT_EQ(dialog.seen.size(), dialog.atFirstTick);
-    EXPECT_FALSE(dialog.IsTimerActive(1001));
-    EXPECT_FALSE(dialog.KillTimer(1001)) << "a one-shot timer that fired is no longer running";
-}
-
+// A window's tick arms itself again ten times a second for the program's
+// whole run: each round reuses the timer it had instead of making a new one.
 TEST(WindowTimers, AOneShotHandlerMayArmItsOwnTimerAgain)
 {
     EnsureTestApplication();
@@ -111,6 +88,9 @@ TEST(WindowTimers, AOneShotHandlerMayArmItsOwnTimerAgain)
     ASSERT_TRUE(RunUntil([&] { return Count(dialog.events, "timer 1001") == 3; }));
     RunUntil([] { return false; }, 30);
     EXPECT_EQ(Count(dialog.events, "timer 1001"), 3);
+    EXPECT_EQ(dialog.seen.size(), dialog.atFirstTick) << "a timer object made for each round";
+    EXPECT_FALSE(dialog.IsTimerActive(1001));
+    EXPECT_FALSE(dialog.KillTimer(1001)) << "a one-shot timer that fired is no longer running";
 }
 
 TEST(WindowTimers, SettingARunningIdRestartsItInsteadOfAddingASecond)
