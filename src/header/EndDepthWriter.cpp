@@ -22,5 +22,4 @@ void EndDepthWriter::Offer(const std::string& headerPath, double depthMetres, Cl
     PatchHeaderEndDepth(headerPath_, depthMetres);
     writtenMm_ = millimetres;
     lastWrite_ = now;
-    ++writes_;
 }

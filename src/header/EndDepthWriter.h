@@ -28,12 +28,9 @@ public:
     // afresh with it.
     void Offer(const std::string& headerPath, double depthMetres, Clock::time_point now);
 
-    std::uint64_t Writes() const { return writes_; }
-
 private:
     std::chrono::milliseconds interval_;
     std::string headerPath_;
     std::optional<std::int32_t> writtenMm_;
     Clock::time_point lastWrite_{};
-    std::uint64_t writes_ = 0;
 };
