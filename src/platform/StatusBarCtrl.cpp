@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QStyleOption>
 #include <QThread>
 #include <QToolTip>
@@ -179,9 +180,30 @@ void CStatusBarCtrl::paintEvent(QPaintEvent* event)
                                  QRect(inner.left(), inner.top() + (inner.height() - side) / 2, side, side));
         } else {
             painter.setPen(palette().color(QPalette::WindowText));
-            painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, parts_[i].text);
+            const QStaticText& text = LaidOut(parts_[i].text);
+            painter.save();
+            painter.setClipRect(inner, Qt::IntersectClip);
+            painter.drawStaticText(
+                QPointF(inner.left(), inner.top() + (inner.height() - text.size().height()) / 2.0), text);
+            painter.restore();
         }
     }
+}
+
+const QStaticText& CStatusBarCtrl::LaidOut(const QString& text)
+{
+    // The link cycles a few texts through its parts several times a second:
+    // each is laid out once. A bar that saw many texts starts afresh.
+    constexpr std::size_t kKept = 64;
+    if (laidOut_.size() >= kKept && laidOut_.find(text) == laidOut_.end()) {
+        laidOut_.clear();
+    }
+    auto [it, added] = laidOut_.try_emplace(text, text);
+    if (added) {
+        it->second.setTextFormat(Qt::PlainText);
+        it->second.prepare(QTransform(), font());
+    }
+    return it->second;
 }
 
 bool CStatusBarCtrl::eventFilter(QObject* watched, QEvent* event)
