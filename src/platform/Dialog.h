@@ -160,6 +160,11 @@ private:
     std::vector<Anchor> anchors_;
     // The control last found for each id: the ticks look up the same
     // controls many times a second, and a search asks every child its id.
-    mutable std::map<int, QPointer<QWidget>> foundItems_;
+    struct FoundItem
+    {
+        QPointer<QWidget> control;
+        bool absent = false; // the search found none
+    };
+    mutable std::map<int, FoundItem> foundItems_;
     mutable std::uint64_t foundItemsAt_ = 0; // ControlIdChanges() when they were found
 };
