@@ -50,7 +50,6 @@ struct RestingCase
 {
     const char* name;
     int linkState;
-    std::uint8_t loggerStatus;
 };
 
 std::ostream& operator<<(std::ostream& out, const RestingCase& c)
@@ -114,13 +113,12 @@ TEST_P(RestingTicksTest, ATickThatChangesNothingPaintsNothing)
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pSondes->currentIndex = 0;
         theApp.pSondes->serialNumber = 7;
-        theApp.pReadback->status = c.loggerStatus;
     }
     window.depthPanel->UpdateSerialNumber();
     theApp.linkState = c.linkState;
-    // The first ticks show the state; after them nothing changes.
-    ASSERT_TRUE(RunTicks(5));
-    ASSERT_TRUE(RunTicks(2));
+    // The first ticks show the state, and within two seconds the status bar
+    // has shown its packet-size label; after that nothing changes.
+    ASSERT_TRUE(RunTicks(20));
 
     const int drawsBefore = Draws();
     PaintCounter paints;
@@ -130,8 +128,7 @@ TEST_P(RestingTicksTest, ATickThatChangesNothingPaintsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, RestingTicksTest,
-                         testing::Values(RestingCase{"NoLogger", 0, 0},
-                                         RestingCase{"ConnectedSondeOff", 17, 0}),
+                         testing::Values(RestingCase{"NoLogger", 0}, RestingCase{"ConnectedSondeOff", 17}),
                          [](const testing::TestParamInfo<RestingCase>& info) { return info.param.name; });
 
 } // namespace
