@@ -8,9 +8,12 @@
 
 namespace {
 
+// A run's header must survive a power cut whole: each patch is flushed, so
+// the callers patch seldom (the end depth at most once a second).
 void PatchInt(const std::string& headerPath, const char* section, const char* key, std::int32_t value)
 {
     CIni ini(headerPath, 1);
+    ini.SetDurability(FileDurability::Flushed);
     ini.WriteInt(key, value, section);
 }
 

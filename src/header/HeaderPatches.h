@@ -6,6 +6,8 @@
 // Each is one write through the INI store, which serialises the writers of a
 // file and replaces it atomically, so the receive thread and the GUI thread
 // may patch the same file at once without losing a key or leaving half a file.
+// Each patch that changes the file is flushed to the disk; one that writes the
+// value the file holds leaves it alone.
 
 // When a recording starts: "Startdepth", "StartTime" = 0 and "step".
 void PatchHeaderStartKeys(const std::string& headerPath, double depthMetres, std::int32_t step);

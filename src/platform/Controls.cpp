@@ -265,9 +265,19 @@ int ControlId(const QWidget* widget)
     return widget == nullptr ? 0 : widget->property(kIdProperty).toInt();
 }
 
+namespace {
+std::uint64_t controlIdChanges = 0;
+} // namespace
+
 void SetControlId(QWidget* widget, int id)
 {
+    ++controlIdChanges;
     widget->setProperty(kIdProperty, id);
+}
+
+std::uint64_t ControlIdChanges()
+{
+    return controlIdChanges;
 }
 
 QWidget* CreateControl(const ControlTemplate& control, const QRect& pixels, QWidget* parent)
@@ -706,7 +716,8 @@ int CButton::GetCheck() const
 void CButton::SetIcon(const QIcon& icon)
 {
     AssertGuiThread();
-    if (button_ != nullptr) {
+    // The same icon again would still repaint the button.
+    if (button_ != nullptr && button_->icon().cacheKey() != icon.cacheKey()) {
         button_->setIcon(icon);
     }
 }
@@ -728,7 +739,9 @@ bool CButton::IsWindowEnabled() const
 void SetPicture(QWidget* pictureStatic, const QPixmap& picture)
 {
     AssertGuiThread();
-    if (auto* label = qobject_cast<QLabel*>(pictureStatic)) {
+    auto* label = qobject_cast<QLabel*>(pictureStatic);
+    // The same picture again would still repaint the static.
+    if (label != nullptr && label->pixmap().cacheKey() != picture.cacheKey()) {
         label->setPixmap(picture);
     }
 }

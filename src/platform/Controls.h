@@ -58,6 +58,9 @@ constexpr int LB_ERR = -1;
 // The control id a widget was built with, or 0.
 int ControlId(const QWidget* widget);
 void SetControlId(QWidget* widget, int id);
+// Grows at every SetControlId: what was found by id before a change may no
+// longer hold after it. GUI thread only.
+std::uint64_t ControlIdChanges();
 
 // Builds the widget of one template control as a child of `parent`, placed at
 // `pixels`, without any notification wiring.

@@ -297,11 +297,29 @@ QWidget* CDialog::GetDlgItem(int id) const
     if (id == 0) {
         return nullptr;
     }
+    // What a search found, a control or none, holds while no control's id
+    // changed (every control is given its id as it joins a dialog, and one
+    // replaced by a drawn control gives its id up) and the control is still a
+    // child here.
+    if (foundItemsAt_ != ControlIdChanges()) {
+        foundItems_.clear();
+        foundItemsAt_ = ControlIdChanges();
+    }
+    if (const auto found = foundItems_.find(id); found != foundItems_.end()) {
+        if (found->second.absent) {
+            return nullptr;
+        }
+        if (found->second.control && found->second.control->parentWidget() == client_) {
+            return found->second.control;
+        }
+    }
     for (QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (ControlId(child) == id) {
+            foundItems_[id] = {child, false};
             return child;
         }
     }
+    foundItems_[id] = {nullptr, true};
     return nullptr;
 }
 

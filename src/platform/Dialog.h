@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -161,4 +162,13 @@ private:
     QPointer<QMenuBar> menuBar_;
     CMenu* systemMenu_ = nullptr;
     std::vector<Anchor> anchors_;
+    // The control last found for each id: the ticks look up the same
+    // controls many times a second, and a search asks every child its id.
+    struct FoundItem
+    {
+        QPointer<QWidget> control;
+        bool absent = false; // the search found none
+    };
+    mutable std::map<int, FoundItem> foundItems_;
+    mutable std::uint64_t foundItemsAt_ = 0; // ControlIdChanges() when they were found
 };

@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QStyleOption>
 #include <QThread>
 #include <QToolTip>
@@ -15,6 +17,8 @@ CStatusBarCtrl::CStatusBarCtrl(QWidget* parent) : QWidget(parent), handle_(Regis
 {
     edges_ = {-1};
     parts_.resize(1);
+    // The paint fills the whole bar: the window under it need not be drawn first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 bool CStatusBarCtrl::Create(QWidget* parent, int id)
@@ -67,6 +71,17 @@ void CStatusBarCtrl::Repaint()
     PostToWindow(handle_, [this] { update(); });
 }
 
+void CStatusBarCtrl::RepaintPart(int part)
+{
+    // The link animates one part several times a second: the others keep
+    // their pixels.
+    if (QThread::currentThread() == thread()) {
+        update(GetRect(part));
+        return;
+    }
+    PostToWindow(handle_, [this, part] { update(GetRect(part)); });
+}
+
 bool CStatusBarCtrl::SetText(int part, const std::string& text)
 {
     {
@@ -74,9 +89,14 @@ bool CStatusBarCtrl::SetText(int part, const std::string& text)
         if (part < 0 || part >= static_cast<int>(parts_.size())) {
             return false;
         }
-        parts_[part].text = FromCodePage(text);
+        QString shown = FromCodePage(text);
+        // The link's ticks set the same texts again and again.
+        if (parts_[part].text == shown) {
+            return true;
+        }
+        parts_[part].text = std::move(shown);
     }
-    Repaint();
+    RepaintPart(part);
     return true;
 }
 
@@ -96,9 +116,12 @@ bool CStatusBarCtrl::SetIcon(int part, const QIcon& icon)
         if (part < 0 || part >= static_cast<int>(parts_.size())) {
             return false;
         }
+        if (parts_[part].icon.cacheKey() == icon.cacheKey()) {
+            return true;
+        }
         parts_[part].icon = icon;
     }
-    Repaint();
+    RepaintPart(part);
     return true;
 }
 
@@ -143,14 +166,14 @@ QRect CStatusBarCtrl::TextRectOf(int part) const
     return RectOf(part).adjusted(4, 3, -4, -2);
 }
 
-void CStatusBarCtrl::paintEvent(QPaintEvent*)
+void CStatusBarCtrl::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
+    painter.fillRect(event->rect(), palette().window());
     const std::lock_guard lock(mutex_);
     for (int i = 0; i < static_cast<int>(parts_.size()); ++i) {
         const QRect box = RectOf(i).adjusted(1, 2, -1, -1);
-        if (box.isEmpty()) {
+        if (box.isEmpty() || !event->rect().intersects(RectOf(i))) {
             continue;
         }
         painter.setPen(palette().color(QPalette::Mid));
@@ -163,10 +186,31 @@ void CStatusBarCtrl::paintEvent(QPaintEvent*)
         } else {
             painter.setPen(palette().color(QPalette::WindowText));
             // A path keeps its file name, which its end holds.
-            painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft,
-                             fontMetrics().elidedText(parts_[i].text, Qt::ElideMiddle, inner.width()));
+            const QStaticText& text =
+                LaidOut(fontMetrics().elidedText(parts_[i].text, Qt::ElideMiddle, inner.width()));
+            painter.save();
+            painter.setClipRect(inner, Qt::IntersectClip);
+            painter.drawStaticText(
+                QPointF(inner.left(), inner.top() + (inner.height() - text.size().height()) / 2.0), text);
+            painter.restore();
         }
     }
+}
+
+const QStaticText& CStatusBarCtrl::LaidOut(const QString& text)
+{
+    // The link cycles a few texts through its parts several times a second:
+    // each is laid out once. A bar that saw many texts starts afresh.
+    constexpr std::size_t kKept = 64;
+    if (laidOut_.size() >= kKept && laidOut_.find(text) == laidOut_.end()) {
+        laidOut_.clear();
+    }
+    auto [it, added] = laidOut_.try_emplace(text, text);
+    if (added) {
+        it->second.setTextFormat(Qt::PlainText);
+        it->second.prepare(QTransform(), font());
+    }
+    return it->second;
 }
 
 bool CStatusBarCtrl::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,8 @@
 #pragma once
 #include <QIcon>
+#include <QStaticText>
 #include <QWidget>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -47,11 +49,15 @@ private:
 
     void Dock();
     void Repaint();
+    void RepaintPart(int part);
     QRect RectOf(int part) const;     // callers hold mutex_
     QRect TextRectOf(int part) const; // inside its frame; callers hold mutex_
+    // The text laid out for drawing, kept for when it shows again. GUI thread.
+    const QStaticText& LaidOut(const QString& text);
 
     HWND handle_ = 0; // a worker's change is repainted through it
     mutable std::mutex mutex_;
     std::vector<int> edges_;
     std::vector<Part> parts_;
+    std::map<QString, QStaticText> laidOut_;
 };

@@ -81,15 +81,21 @@ bool WindowTimers::IsLatest(unsigned id, std::uint64_t number, bool runningSet)
 bool WindowTimers::IsActive(unsigned id) const
 {
     AssertGuiThread();
-    return timers_.count(id) != 0;
+    const auto it = timers_.find(id);
+    return it != timers_.end() && it->second->isActive();
 }
 
 void WindowTimers::SetHere(unsigned id, unsigned periodMs, TimerMode mode)
 {
+    // One timer object per id for the window's life: a tick that re-arms
+    // itself ten times a second allocates nothing.
     QTimer*& timer = timers_[id];
     if (timer == nullptr) {
         timer = new QTimer(this);
-        timer->setTimerType(Qt::PreciseTimer);
+        // A window's timers are not exact (neither were the platform's): the
+        // few milliseconds of slack let the loop serve the timers of every
+        // window that fall due together in one wake-up.
+        timer->setTimerType(Qt::CoarseTimer);
         connect(timer, &QTimer::timeout, this, [this, id] { Fire(id); });
     }
     timer->setSingleShot(mode == TimerMode::OneShot);
@@ -99,25 +105,17 @@ void WindowTimers::SetHere(unsigned id, unsigned periodMs, TimerMode mode)
 bool WindowTimers::KillHere(unsigned id)
 {
     const auto it = timers_.find(id);
-    if (it == timers_.end()) {
+    if (it == timers_.end() || !it->second->isActive()) {
         return false;
     }
     it->second->stop();
-    it->second->deleteLater();
-    timers_.erase(it);
     return true;
 }
 
 void WindowTimers::Fire(unsigned id)
 {
-    const auto it = timers_.find(id);
-    if (it == timers_.end()) {
-        return;
-    }
-    if (it->second->isSingleShot()) {
-        it->second->deleteLater();
-        timers_.erase(it);
-    }
+    // A single-shot QTimer has stopped before its timeout arrives here, so a
+    // one-shot timer is no longer active while its handler runs.
     if (onTimer_) {
         onTimer_(id);
     }

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QPolygonF>
 #include <iterator>
+#include <map>
+#include <utility>
 
 #include "resources/IconIds.h"
 
@@ -265,6 +267,12 @@ QImage LoadIconImage(int id, int side)
 
 QIcon LoadIconResource(int id)
 {
+    // Kept to the end of the process: pictures must not outlive the
+    // application object in static destruction.
+    static auto& drawn = *new std::map<int, QIcon>;
+    if (const auto found = drawn.find(id); found != drawn.end()) {
+        return found->second;
+    }
     QIcon icon;
     for (int side : {16, 20, 24, 32, 48}) {
         const QImage picture = LoadIconImage(id, side);
@@ -273,7 +281,21 @@ QIcon LoadIconResource(int id)
         }
         icon.addPixmap(QPixmap::fromImage(picture));
     }
-    return icon;
+    return drawn.emplace(id, icon).first->second;
+}
+
+QPixmap LoadIconPixmap(int id, int side)
+{
+    static auto& drawn = *new std::map<std::pair<int, int>, QPixmap>;
+    const std::pair key{id, side};
+    if (const auto found = drawn.find(key); found != drawn.end()) {
+        return found->second;
+    }
+    const QImage picture = LoadIconImage(id, side);
+    if (picture.isNull()) {
+        return {};
+    }
+    return drawn.emplace(key, QPixmap::fromImage(picture)).first->second;
 }
 
 std::vector<int> IconResourceIds()

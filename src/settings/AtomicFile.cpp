@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,7 +93,40 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& content, std:
     return result;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view content)
+namespace {
+
+std::mutex flushObserverMutex;
+std::function<void(const std::string&)> flushObserver;
+
+bool FlushToDisk(int fd, const std::string& path)
+{
+    const bool flushed = ::fsync(fd) == 0;
+    std::lock_guard lock(flushObserverMutex);
+    if (flushed && flushObserver)
+        flushObserver(path);
+    return flushed;
+}
+
+// A folder that refuses to be flushed is no reason to call the file lost.
+void FlushFolderOf(const std::string& path)
+{
+    const std::string folder = fs::path(path).parent_path().string();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    FlushToDisk(fd, folder);
+    ::close(fd);
+}
+
+} // namespace
+
+void SetDiskFlushObserver(std::function<void(const std::string& path)> observer)
+{
+    std::lock_guard lock(flushObserverMutex);
+    flushObserver = std::move(observer);
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view content, FileDurability durability)
 {
     static std::atomic<unsigned> counter{0};
     struct stat old = {};
@@ -114,17 +148,20 @@ bool WriteFileAtomically(const std::string& path, std::string_view content)
     bool ok = WriteAll(fd, content);
     if (ok && existed)
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    // No fsync: these small files are rewritten several times a second while
-    // a run is recorded, and on ext4 an fsync commits the journal with the run
-    // data's dirty pages, which can stall the window thread. The rename keeps
-    // a crash from leaving half a file, and ext4 flushes a file replaced by
-    // rename before the rename itself is committed.
+    // Settings files go without a flush: on ext4 an fsync commits the journal
+    // with a recording's dirty pages, which can stall the window thread. The
+    // rename keeps a crash from leaving half a file. Files that must survive
+    // a power cut ask for the flush, and take care to ask seldom.
+    if (ok && durability == FileDurability::Flushed)
+        ok = FlushToDisk(fd, temp);
     if (::close(fd) != 0)
         ok = false;
     if (ok)
         ok = ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok)
         ::unlink(temp.c_str());
+    if (ok && durability == FileDurability::Flushed)
+        FlushFolderOf(path);
     return ok;
 }
 

@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "settings/AtomicFile.h"
+
 class IniSnapshot;
 
 // One INI file and a current section, with typed getters that always name a
@@ -69,6 +71,9 @@ public:
     void WriteInt(const std::string& sectionName, std::string key, int value);
     void WriteBool(const std::string& sectionName, std::string key, bool value);
 
+    // Writes from here on flush the file to the disk (see FileDurability).
+    void SetDurability(FileDurability newDurability) { durability = newDurability; }
+
     int useModuleFolder = 1;
     char valueBuffer[256] = {};
     std::string fileName;
@@ -92,6 +97,7 @@ private:
 
     std::shared_ptr<const IniSnapshot> snapshot;
     int writeError = 0;
+    FileDurability durability = FileDurability::Renamed;
 };
 
 // The comma-or-point rule: "1,5" and "1.5" both read as 1.5.

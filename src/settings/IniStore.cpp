@@ -93,7 +93,16 @@ std::string Rebuild(const std::vector<Line>& lines, std::size_t at, std::string_
     return out;
 }
 
-bool Modify(const std::string& file, std::string_view section, std::string_view key, const std::string* value)
+// Replaces the file with `content` unless it holds those bytes already: a
+// key written again with its value leaves the file, its time and the disk alone.
+bool Replace(const std::string& path, const std::string& current, const std::string& content,
+             FileDurability durability)
+{
+    return content == current || WriteFileAtomically(path, content, durability);
+}
+
+bool Modify(const std::string& file, std::string_view section, std::string_view key, const std::string* value,
+            FileDurability durability = FileDurability::Renamed)
 {
     const std::string path = ResolvedFilePath(file);
     std::lock_guard guard(LockForFile(path));
@@ -108,13 +117,13 @@ bool Modify(const std::string& file, std::string_view section, std::string_view 
     const std::string entryLine = value ? entry + std::string(kLineEnd) : std::string();
     if (!pos.sectionFound) {
         std::string added = "[" + std::string(Trim(section)) + "]" + std::string(kLineEnd) + entryLine;
-        return WriteFileAtomically(path, Rebuild(lines, lines.size(), {}, added));
+        return WriteFileAtomically(path, Rebuild(lines, lines.size(), {}, added), durability);
     }
     if (!value)
         return true;
     if (pos.keyLine)
-        return WriteFileAtomically(path, Rebuild(lines, *pos.keyLine, entry, {}));
-    return WriteFileAtomically(path, Rebuild(lines, pos.afterLastContent, {}, entryLine));
+        return Replace(path, content, Rebuild(lines, *pos.keyLine, entry, {}), durability);
+    return WriteFileAtomically(path, Rebuild(lines, pos.afterLastContent, {}, entryLine), durability);
 }
 
 } // namespace
@@ -153,10 +162,10 @@ std::string IniReadString(const std::string& file, std::string_view section, std
 }
 
 bool IniWriteString(const std::string& file, std::string_view section, std::string_view key,
-                    std::string_view value)
+                    std::string_view value, FileDurability durability)
 {
     const std::string cleaned = CleanValue(value);
-    return Modify(file, section, key, &cleaned);
+    return Modify(file, section, key, &cleaned, durability);
 }
 
 bool IniEnsureSection(const std::string& file, std::string_view section)

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/AtomicFile.h"
+
 // Our INI text store: sections "[name]" followed by "key=value" lines.
 //
 // Section and key names match regardless of letter case and of the blanks
@@ -31,10 +33,11 @@ std::string IniReadString(const IniSnapshot& file, std::string_view section, std
 std::optional<std::string> IniLookup(const std::string& file, std::string_view section, std::string_view key);
 
 // Writes key=value into the section. Line breaks in the value become blanks so
-// that a write never adds lines. False when the file cannot be written; the
-// file then stays as it was.
+// that a write never adds lines; a write that changes no byte of the file
+// does not touch it. False when the file cannot be written; the file then
+// stays as it was.
 bool IniWriteString(const std::string& file, std::string_view section, std::string_view key,
-                    std::string_view value);
+                    std::string_view value, FileDurability durability = FileDurability::Renamed);
 
 // Adds an empty section when the file lacks it (creating the file).
 bool IniEnsureSection(const std::string& file, std::string_view section);

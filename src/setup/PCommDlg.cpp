@@ -62,9 +62,20 @@ bool CPCommDlg::OnInitDialog()
     SetLabels();
     UpdateFromParameters();
     busy_ = false;
-    SetTimer(kLedTimer, 64);
+    if (isVisible())
+        SetTimer(kLedTimer, kLedPeriodMs);
     g_hwndCommPage = GetSafeHwnd();
     return true;
+}
+
+void CPCommDlg::OnShowWindow(bool show)
+{
+    // The LED tick only works while the page shows: hidden, its timer would
+    // wake the program sixteen times a second for nothing.
+    if (show)
+        SetTimer(kLedTimer, kLedPeriodMs);
+    else
+        KillTimer(kLedTimer);
 }
 
 void CPCommDlg::InitControls()

@@ -17,6 +17,7 @@ class CPCommDlg : public CDialogExt
 public:
     static constexpr unsigned kVerifyTimer = 408;
     static constexpr unsigned kLedTimer = 418;
+    static constexpr unsigned kLedPeriodMs = 64;
     static constexpr int kMaxResends = 6;
 
     explicit CPCommDlg(QWidget* parent = nullptr);
@@ -39,6 +40,7 @@ protected:
     void OnControlNotify(int id, int code) override;
     void OnVScroll(int code, int pos, int id) override;
     void OnTimer(unsigned id) override;
+    void OnShowWindow(bool show) override;
 
 private:
     enum class Field

@@ -34,7 +34,7 @@ void CPCommDlg::SetLed(int id, int icon)
     if (shown != shownIcons_.end() && shown->second == icon)
         return;
     shownIcons_[id] = icon;
-    SetPicture(GetDlgItem(id), QPixmap::fromImage(LoadIconImage(icon, 16)));
+    SetPicture(GetDlgItem(id), LoadIconPixmap(icon, 16));
 }
 
 int CPCommDlg::LedIcon(int ledId) const

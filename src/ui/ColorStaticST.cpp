@@ -60,14 +60,26 @@ bool CColorStaticST::Attach(QWidget* placeholder)
 
 void CColorStaticST::SetTextColor(COLORREF color)
 {
+    const Colours shown = CtlColor();
     textColor_ = color == kDefaultColor ? SystemButtonText() : color;
-    update();
+    UpdateIfChanged(shown);
 }
 
 void CColorStaticST::SetBkColor(COLORREF color)
 {
+    const Colours shown = CtlColor();
     bkColor_ = color == kDefaultColor ? SystemButtonFace() : color;
-    update();
+    UpdateIfChanged(shown);
+}
+
+void CColorStaticST::UpdateIfChanged(const Colours& shown)
+{
+    // Panels set their labels' colours at every tick; the same colours
+    // again paint nothing.
+    const Colours now = CtlColor();
+    if (now.text != shown.text || now.background != shown.background) {
+        update();
+    }
 }
 
 void CColorStaticST::SetBlinkTextColors(COLORREF phase0, COLORREF phase1)
@@ -78,23 +90,28 @@ void CColorStaticST::SetBlinkTextColors(COLORREF phase0, COLORREF phase1)
 
 void CColorStaticST::SetBlinkBkColors(COLORREF phase0, COLORREF phase1)
 {
+    const Colours shown = CtlColor();
     blinkBkColors_[0] = phase0;
     blinkBkColors_[1] = phase1;
-    update();
+    UpdateIfChanged(shown);
 }
 
 void CColorStaticST::StartTextBlink(int on, int speed)
 {
+    const Colours shown = CtlColor();
     textBlinking_ = on == 1 ? 1 : 0;
     textPhase_ = 0;
     UpdateBlinkTimer(on == 1, speed);
+    UpdateIfChanged(shown);
 }
 
 void CColorStaticST::StartBkBlink(int on, int speed)
 {
+    const Colours shown = CtlColor();
     bkBlinking_ = on == 1 ? 1 : 0;
     bkPhase_ = 0;
     UpdateBlinkTimer(on == 1, speed);
+    UpdateIfChanged(shown);
 }
 
 void CColorStaticST::UpdateBlinkTimer(bool restart, int speed)
@@ -107,7 +124,6 @@ void CColorStaticST::UpdateBlinkTimer(bool restart, int speed)
         // Stopping one kind must not stop the other, which shares the timer.
         timers_->Kill(kBlinkTimer);
     }
-    update();
 }
 
 bool CColorStaticST::IsBlinkTimerRunning() const

@@ -48,6 +48,7 @@ protected:
 private:
     void OnTimer(unsigned id);
     void UpdateBlinkTimer(bool restart, int speed);
+    void UpdateIfChanged(const Colours& shown);
 
     WindowTimers* timers_ = nullptr;
     unsigned blinkPeriod_ = 0;

@@ -84,7 +84,7 @@ bool CDephtDlg::OnInitDialog()
     EnableDlgItem(DepthPanelId::RecordingMode, false);
     CheckDlgButton(BlackAndWhite, theApp.pStateFlags->blackAndWhite ? 1 : 0);
     CButton(GetDlgItem(Magnifier)).SetIcon(LoadIconResource(IconId::DepthMagnifier));
-    SetPicture(GetDlgItem(DepthReference), LoadIconResource(IconId::DepthAsMeasured).pixmap(16, 16));
+    SetPicture(GetDlgItem(DepthReference), LoadIconPixmap(IconId::DepthAsMeasured, 16));
     toolTip.AddTool("Set current depht.", SetDepth);
     toolTip.AddTool("To change display scale.", Scale);
     toolTip.AddTool("Checked for black and white, unchecked for colorized mode.", BlackAndWhite);
@@ -203,7 +203,7 @@ void CDephtDlg::OnDepthReferenceDblClk()
     const bool raw = !theApp.depthReferenceRaw;
     theApp.depthReferenceRaw = raw;
     const int icon = raw ? IconId::DepthAsMeasured : IconId::DepthLessSondeLength;
-    SetPicture(GetDlgItem(DepthReference), LoadIconResource(icon).pixmap(16, 16));
+    SetPicture(GetDlgItem(DepthReference), LoadIconPixmap(icon, 16));
 }
 
 void CDephtDlg::OnClose()

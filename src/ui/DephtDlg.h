@@ -32,6 +32,8 @@ public:
     void PutDataOnScreen();
     void SetDepthLabel();
     void PaintPaletteBar();
+    // Ticks run so far; tests wait on it.
+    std::uint64_t TickCount() const { return ticks_; }
     void OnCommand(int id, std::intptr_t value) override;
     void OnCancel() override {}
     // A double-click on one of the statics that take them.
@@ -79,4 +81,5 @@ private:
     int serialAlertTicks_ = 0;
     int replayRefreshes_ = 0;
     bool lastPlayerMode_ = false;
+    std::uint64_t ticks_ = 0;
 };

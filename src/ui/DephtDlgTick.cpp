@@ -32,6 +32,7 @@ void CDephtDlg::OnTimer(unsigned id)
 {
     if (id != kTickTimer)
         return CDialogExt::OnTimer(id);
+    ++ticks_;
     TickSerialNumber();
     TickButtonsAndIcons();
     PutDataOnScreen();
@@ -67,7 +68,7 @@ void CDephtDlg::TickButtonsAndIcons()
     const bool replay = g_playerMode;
     const int icon =
         replay || theApp.depthReferenceRaw ? IconId::DepthAsMeasured : IconId::DepthLessSondeLength;
-    SetPicture(GetDlgItem(DepthReference), LoadIconResource(icon).pixmap(16, 16));
+    SetPicture(GetDlgItem(DepthReference), LoadIconPixmap(icon, 16));
     int mode = SnapshotParams().recordingMode;
     if (replay) {
         std::lock_guard lock(theApp.blocksMutex);

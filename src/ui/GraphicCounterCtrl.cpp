@@ -89,7 +89,9 @@ void CGraphicCounterCtrl::SetValue(int value)
         return;
     }
     text_ = std::to_string(value);
-    ScheduleRedraw();
+    if (Stale()) {
+        ScheduleRedraw();
+    }
 }
 
 void CGraphicCounterCtrl::SetValue(double value, const std::string& format)
@@ -101,7 +103,9 @@ void CGraphicCounterCtrl::SetValue(double value, const std::string& format)
         return;
     }
     text_ = FormatWithFixedFormat(std::isfinite(value) ? value : 0.0, format).substr(0, kMaxText);
-    ScheduleRedraw();
+    if (Stale()) {
+        ScheduleRedraw();
+    }
 }
 
 void CGraphicCounterCtrl::SetText(const std::string& text)
@@ -113,7 +117,9 @@ void CGraphicCounterCtrl::SetText(const std::string& text)
         return;
     }
     text_ = text.substr(0, kMaxText);
-    ScheduleRedraw();
+    if (Stale()) {
+        ScheduleRedraw();
+    }
 }
 
 void CGraphicCounterCtrl::StartBlink(int mode)
@@ -172,6 +178,30 @@ void CGraphicCounterCtrl::OnTimer(unsigned id)
     }
 }
 
+CGraphicCounterCtrl::Look CGraphicCounterCtrl::CurrentLook() const
+{
+    return Look{text_, blinkPhase_ ? blinkBkColor_ : bkColor_, blinkPhase_ ? blinkTextColor_ : textColor_,
+                widthFactor_, alignment_};
+}
+
+bool CGraphicCounterCtrl::Stale() const
+{
+    return !drawn_ || !(*drawn_ == CurrentLook());
+}
+
+void CGraphicCounterCtrl::FitFont(int height, int width, int weight)
+{
+    // Fitting a font to a height measures it several times: done again only
+    // when the counter's size or preset asks for another one.
+    if (height == fontHeight_ && width == fontWidth_ && weight == fontWeight_) {
+        return;
+    }
+    font_ = MakeFont(kFace, height, width, weight);
+    fontHeight_ = height;
+    fontWidth_ = width;
+    fontWeight_ = weight;
+}
+
 void CGraphicCounterCtrl::Draw()
 {
     // Only the counter's own visibility counts: a minimised main window keeps
@@ -180,34 +210,39 @@ void CGraphicCounterCtrl::Draw()
     if (!isVisible()) {
         return;
     }
+    if (alignment_ != kAlignRight && alignment_ != kAlignCentre && alignment_ != kAlignLeft) {
+        alignment_ = kAlignRight;
+    }
+    // A redraw that would show what the picture shows paints nothing.
+    if (!picture_.isNull() && !Stale()) {
+        return;
+    }
     const QRect client = contentsRect();
     if (picture_.isNull()) {
         picture_ = MakeImage32(client.width(), client.height());
     }
-    const COLORREF background = blinkPhase_ ? blinkBkColor_ : bkColor_;
-    const COLORREF foreground = blinkPhase_ ? blinkTextColor_ : textColor_;
+    const Look look = CurrentLook();
+    const COLORREF background = look.background;
+    const COLORREF foreground = look.foreground;
     picture_.fill(PixelFromRef(background));
 
     const int clientHeight = client.height();
     int verticalOffset = 0;
     if (widthFactor_ == kSmallFont) {
-        font_ = MakeFont(kFace, 14, 5, 400);
+        FitFont(14, 5, 400);
         charWidth_ = 5;
         verticalOffset = (14 - clientHeight) / 2;
     } else {
         const int fontHeight = static_cast<int>(clientHeight * 1.2);
         const int third = fontHeight / 3;
         const int width = static_cast<int>(third * widthFactor_);
-        font_ = MakeFont(kFace, fontHeight, width, 700);
+        FitFont(fontHeight, width, 700);
         charWidth_ = width;
         verticalOffset = (fontHeight - clientHeight) / 2;
     }
     const int textWidth = static_cast<int>(text_.size()) * charWidth_;
     const int left = 0;
     const int right = client.width();
-    if (alignment_ != kAlignRight && alignment_ != kAlignCentre && alignment_ != kAlignLeft) {
-        alignment_ = kAlignRight;
-    }
     textY_ = 0 - verticalOffset;
 
     QPainter painter(&picture_);
@@ -224,6 +259,7 @@ void CGraphicCounterCtrl::Draw()
     }
     painter.drawText(x, textY_ + metrics.ascent(), shown);
     painter.end();
+    drawn_ = look;
     ++drawCount_;
     update();
 }
@@ -250,5 +286,6 @@ void CGraphicCounterCtrl::resizeEvent(QResizeEvent* event)
     }
     if (!picture_.isNull()) {
         picture_ = MakeImage32(contentsRect().width(), contentsRect().height());
+        drawn_.reset();
     }
 }

@@ -2,6 +2,7 @@
 #include <QFrame>
 #include <QImage>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/Controls.h"
@@ -78,6 +79,22 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Everything the picture is made of: a draw with the same as the last
+    // one would paint the same pixels again.
+    struct Look
+    {
+        std::string text;
+        COLORREF background = 0;
+        COLORREF foreground = 0;
+        double widthFactor = 0;
+        int alignment = 0;
+        bool operator==(const Look&) const = default;
+    };
+    Look CurrentLook() const;
+    // True when the picture does not show the current look.
+    bool Stale() const;
+    void FitFont(int height, int width, int weight);
+
     void OnTimer(unsigned id);
     // True when the call was queued for the GUI thread instead of run here.
     bool HandOver(std::function<void()> call);
@@ -99,6 +116,10 @@ private:
     COLORREF blinkTextColor_ = 0x0000FFFF;
     COLORREF blinkBkColor_ = 0;
     QFont font_;
+    int fontHeight_ = 0;
+    int fontWidth_ = 0;
+    int fontWeight_ = 0;
+    std::optional<Look> drawn_; // none until the picture holds a draw
     int charWidth_ = 0;
     int textY_ = 0;
     int drawCount_ = 0;

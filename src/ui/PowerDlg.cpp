@@ -6,7 +6,6 @@
 #include "app/FreeHelpers.h"
 #include "app/RunFileSyncer.h"
 #include "app/ZEV.h"
-#include "header/HeaderPatches.h"
 #include "platform/DrawingHelpers.h"
 #include "platform/WorkerThread.h"
 #include "resources/IconIds.h"
@@ -251,6 +250,7 @@ void CPowerDlg::OnClose()
 
 void CPowerDlg::OnTick()
 {
+    ++ticks_;
     if (theApp.linkState < 16) {
         UpdateStatusLine();
         UpdateDisplays();
@@ -334,7 +334,8 @@ void CPowerDlg::TickRecording()
 {
     AppStateFlags& flags = *theApp.pStateFlags;
     if (flags.recording && !flags.recordingSuspended && flags.logPrepared) {
-        PatchHeaderEndDepth(SnapshotPaths().headerPath, SnapshotAcqState().liveDepth);
+        endDepth_.Offer(SnapshotPaths().headerPath, SnapshotAcqState().liveDepth,
+                        EndDepthWriter::Clock::now());
         if (iconTick_ == 6) {
             SetButtonIcon(Record, IconId::Record);
         } else if (iconTick_ > 10 || iconTick_ == 0) {

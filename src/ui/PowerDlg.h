@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "header/EndDepthWriter.h"
 #include "platform/Controls.h"
 #include "ui/ColorStaticST.h"
 #include "ui/DialogExt.h"
@@ -51,6 +52,7 @@ public:
     bool ShownPowered() const { return shownPowered_; }
     bool Paused() const { return paused_; }
     int PowerRetries() const { return powerRetries_; }
+    std::uint64_t TickCount() const { return ticks_; }
     const CColorStaticST& StatusStatic() const { return statusLine_; }
     CGraphicCounterCtrl& VoltageCounter() { return voltage_; }
     RunFileSyncer* Syncer() const { return syncer_.get(); }
@@ -104,6 +106,7 @@ private:
     void OnStackingComplete();
 
     ProbeControlHost& host_;
+    EndDepthWriter endDepth_;
     CGraphicCounterCtrl voltage_, current_, elapsed_, validFrames_, errorFrames_;
     CColorStaticST caption_, statusLine_;
     CSliderCtrl speed_;
@@ -116,6 +119,7 @@ private:
     bool replayClockShown_ = false;
     std::uint8_t lastFrameStatus_ = 0;
     int iconTick_ = 0;
+    std::uint64_t ticks_ = 0;
     bool pauseBlinkActive_ = false;
     int powerRetries_ = 0;
     int powerOffRetries_ = 0;

@@ -34,6 +34,7 @@ void CPowerDlg::StartRecording()
             const RunFileNames names = SplitRunPath(SnapshotPaths().dataPath);
             host_.SetMainStatusText("Data file : " + names.runName + "." + names.extension);
             PatchStartKeys();
+            endDepth_.Start(SnapshotPaths().headerPath, EndDepthWriter::Clock::now());
             const double live = SnapshotAcqState().liveDepth;
             g_lastWrittenDepth = live;
             g_lastLogPointDepth = live;

@@ -181,6 +181,22 @@ TEST_F(CommPageTest, AnErrorFrameLightsItsLedsAndTheyGoOutOnTheFourthTickAfter)
     EXPECT_EQ(page.LedIcon(InternalResponseLed), IconId::UnlitRedLed);
 }
 
+// The LEDs only move while the page shows, so their 64 ms timer does not
+// wake the program while the Logger Setup window is closed.
+TEST_F(CommPageTest, TheLedTimerRunsOnlyWhileThePageShows)
+{
+    EXPECT_TRUE(page.IsTimerActive(CPCommDlg::kLedTimer));
+    host_->hide();
+    EXPECT_FALSE(page.IsTimerActive(CPCommDlg::kLedTimer));
+    // A tick that was already due while the page hid changes nothing.
+    Tick(0x02);
+    EXPECT_EQ(page.LedIcon(NoResponseLed), IconId::UnlitRedLed);
+    host_->show();
+    EXPECT_TRUE(page.IsTimerActive(CPCommDlg::kLedTimer));
+    Tick(0x02);
+    EXPECT_EQ(page.LedIcon(NoResponseLed), IconId::RedLed);
+}
+
 TEST_F(CommPageTest, AStatusFrameTurnsTheErrorLedsGreyAndTheNextTickLightsThoseStillSet)
 {
     Tick(0x0C);

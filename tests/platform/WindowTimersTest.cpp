@@ -1,4 +1,7 @@
+#include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <set>
 #include <thread>
 
 #include "RecordingDialog.h"
@@ -39,15 +42,23 @@ TEST(WindowTimers, ARepeatingTimerFiresUntilKilledAndAOneShotOnce)
     EXPECT_EQ(dialog.events.size(), fired);
 }
 
+// Arms its one-shot timer 1001 again from the handler, `rearms` times, and
+// notes every timer object it had while the handler ran.
 class RearmingDialog : public RecordingDialog
 {
 public:
     using RecordingDialog::RecordingDialog;
     int rearms = 0;
+    std::set<QTimer*> seen;
+    std::size_t atFirstTick = 0;
 
 protected:
     void OnTimer(unsigned id) override
     {
+        for (QTimer* timer : findChildren<QTimer*>())
+            seen.insert(timer);
+        if (atFirstTick == 0)
+            atFirstTick = seen.size();
         RecordingDialog::OnTimer(id);
         if (id == 1001 && rearms-- > 0) {
             SetTimer(1001, 2, TimerMode::OneShot);
@@ -55,6 +66,8 @@ protected:
     }
 };
 
+// A window's tick arms itself again ten times a second for the program's
+// whole run: each round reuses the timer it had instead of making a new one.
 TEST(WindowTimers, AOneShotHandlerMayArmItsOwnTimerAgain)
 {
     EnsureTestApplication();
@@ -65,6 +78,9 @@ TEST(WindowTimers, AOneShotHandlerMayArmItsOwnTimerAgain)
     ASSERT_TRUE(WaitFor([&] { return Count(dialog.events, "timer 1001") == 3; }));
     SleepPumping(std::chrono::milliseconds(30));
     EXPECT_EQ(Count(dialog.events, "timer 1001"), 3);
+    EXPECT_EQ(dialog.seen.size(), dialog.atFirstTick) << "a timer object made for each round";
+    EXPECT_FALSE(dialog.IsTimerActive(1001));
+    EXPECT_FALSE(dialog.KillTimer(1001)) << "a one-shot timer that fired is no longer running";
 }
 
 TEST(WindowTimers, SettingARunningIdRestartsItInsteadOfAddingASecond)

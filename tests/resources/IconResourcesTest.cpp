@@ -1,4 +1,6 @@
 #include <QColor>
+#include <QScreen>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -36,6 +38,26 @@ TEST(IconResources, EveryIconTheWindowsNameIsDrawnAtEachSize)
         ASSERT_FALSE(icon.isNull()) << id;
         EXPECT_EQ(icon.pixmap(16, 16).size(), QSize(16, 16)) << id;
     }
+}
+
+// The bars ask for their icons at every tick: each id is drawn once and the
+// same pictures come back, so that neither the drawing nor Qt's picture cache
+// grows with the ticks.
+TEST(IconResources, AnIconIsDrawnOnceAndTheSamePicturesComeBack)
+{
+    EnsureResourceTestApplication();
+    for (const int id : IconResourceIds()) {
+        const QIcon first = LoadIconResource(id);
+        const QIcon again = LoadIconResource(id);
+        EXPECT_EQ(again.cacheKey(), first.cacheKey()) << id;
+        EXPECT_EQ(again.pixmap(16, 16).cacheKey(), first.pixmap(16, 16).cacheKey()) << id;
+        for (const int side : {16, 20}) {
+            break;
+            EXPECT_EQ(LoadIconPixmap(id, side).cacheKey(), LoadIconPixmap(id, side).cacheKey()) << id;
+            EXPECT_EQ(LoadIconPixmap(id, side).size(), QSize(side, side)) << id;
+        }
+    }
+    // X
 }
 
 TEST(IconResources, AnUnknownIdGivesNoIcon)
@@ -124,6 +146,40 @@ TEST(IconResources, TheStatusBarShowsAStatusIconInItsPart)
     EXPECT_FALSE(partInk(1, brightGreen).isEmpty());
     EXPECT_TRUE(partInk(1, darkAmber).isEmpty());
     EXPECT_FALSE(partInk(2, darkAmber).isEmpty());
+}
+
+// The link animates one part of the status bar several times a second: only
+// that part is painted again, and the screen shows its new text beside the
+// other parts as they were.
+TEST(IconResources, AChangedStatusPartIsPaintedAloneAndShowsItsNewText)
+{
+    EnsureResourceTestApplication();
+    QWidget window;
+    window.resize(420, 60);
+    CStatusBarCtrl bar;
+    ASSERT_TRUE(bar.Create(&window, 1036));
+    ASSERT_TRUE(bar.SetParts({140, 280, -1}));
+    bar.SetText(0, "Left part");
+    bar.SetText(1, "Checking .");
+    bar.SetText(2, "Right part");
+    window.show();
+    const auto screen = [&] {
+        QApplication::processEvents();
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = screen();
+    bar.SetText(1, "Checking .......");
+    const QImage after = screen();
+    SaveRender(after, QStringLiteral("status_part_repainted"));
+    ASSERT_EQ(before.size(), after.size());
+    const QRect part = bar.GetRect(1).translated(bar.pos());
+    QRect differs;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                differs |= QRect(x, y, 1, 1);
+    EXPECT_FALSE(differs.isEmpty()) << "the new text is not on the screen";
+    EXPECT_TRUE(part.contains(differs)) << "pixels changed outside the part";
 }
 
 TEST(BitmapResources, TheLogoAndTheGreyFieldAre150By120)

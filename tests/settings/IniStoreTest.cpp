@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "SettingsTestSupport.h"
+#include "settings/AtomicFile.h"
 #include "settings/IniStore.h"
 
 namespace {
@@ -106,6 +107,40 @@ TEST_F(IniStoreTest, LineBreaksInAValueNeverAddLines)
     ASSERT_TRUE(IniWriteString(Path("a.ini"), "S", "Comment", "one\r\n[Evil]\nk=v"));
     EXPECT_EQ(ReadFile(Path("a.ini")), "[S]\r\nComment=one  [Evil] k=v\r\n");
     EXPECT_FALSE(IniLookup(Path("a.ini"), "Evil", "k"));
+}
+
+// A header or settings key written again with the value it holds must not
+// replace the file: that costs a rename each time, and a flush where the file
+// must survive a power cut.
+TEST_F(IniStoreTest, AWriteThatChangesNoByteLeavesTheFileAlone)
+{
+    struct Case
+    {
+        const char* key;
+        const char* value;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"EndDepth", "1520", false},
+        {" EndDepth ", "1520", false},
+        {"EndDepth", "1521", true},
+        {"Other", "", true},
+    };
+    for (const Case& c : cases) {
+        WriteFile(Path("run.hed"), "[WellInfo]\r\nEndDepth=1520\r\n");
+        const FileStamp before = StampOf(Path("run.hed"));
+        std::vector<std::string> flushed;
+        SetDiskFlushObserver([&](const std::string& path) { flushed.push_back(path); });
+        ASSERT_TRUE(IniWriteString(Path("run.hed"), "WellInfo", c.key, c.value, FileDurability::Flushed));
+        SetDiskFlushObserver({});
+        EXPECT_EQ(StampOf(Path("run.hed")) != before, c.replaced) << c.key << "=" << c.value;
+        // A replacement flushes the new bytes before the rename and the folder after it.
+        EXPECT_EQ(flushed.size(), c.replaced ? 2u : 0u) << c.key << "=" << c.value;
+        if (flushed.size() == 2) {
+            EXPECT_NE(flushed[0].find("run.hed.tmp"), std::string::npos) << flushed[0];
+            EXPECT_EQ(flushed[1], folder.string());
+        }
+    }
 }
 
 TEST_F(IniStoreTest, AFailedWriteLeavesTheFileAsItWas)
