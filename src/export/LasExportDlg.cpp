@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "app/FreeHelpers.h"
-#include "app/RunChooser.h"
+#include "ui/RunChooser.h"
 #include "app/RunFiles.h"
 #include "app/ZEV.h"
 #include "export/LasTexts.h"

@@ -1,4 +1,4 @@
-#include "app/RunChooser.h"
+#include "ui/RunChooser.h"
 
 #include <filesystem>
 #include <system_error>
