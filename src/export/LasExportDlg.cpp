@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "app/FreeHelpers.h"
-#include "ui/RunChooser.h"
 #include "app/RunFiles.h"
 #include "app/ZEV.h"
 #include "export/LasTexts.h"
@@ -21,6 +20,7 @@
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
 #include "resources/LasExportIds.h"
+#include "ui/RunChooser.h"
 
 using namespace LasExportId;
 
@@ -31,8 +31,7 @@ const char* const kNoOutputText = "*** N/A ***";
 
 std::string ProgramFolder()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    return theApp.pPaths->programFolder;
+    return SnapshotPaths().programFolder;
 }
 
 } // namespace
@@ -208,11 +207,7 @@ void CLasExport::SelectOutputFile()
 {
     const std::string programFolder = ProgramFolder();
     tmpPath_ = programFolder + "las.tmp";
-    std::string folder;
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        folder = theApp.pPaths->dataFolder;
-    }
+    const std::string folder = SnapshotPaths().dataFolder;
     const bool proposeCurrent = !outputPath_.empty() && FileExists(outputPath_);
     CFileDialog chooser(false, ".las", proposeCurrent ? outputPath_ : "*.las", OFN_HIDEREADONLY,
                         "Log ASCII Standard(*.las)|*.las||", this);

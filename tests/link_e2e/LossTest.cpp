@@ -22,7 +22,7 @@ protected:
         ConnectLink();
         ASSERT_TRUE(WaitFor([] {
             std::lock_guard lock(theApp.blocksMutex);
-            return theApp.pReadback->echoWordReadback == 1500;
+            return SnapshotReadback().echoWordReadback == 1500;
         }));
         const int frames = g_frameCount;
         ASSERT_TRUE(WaitFor([&] { return g_frameCount >= frames + 2; }));
