@@ -24,15 +24,13 @@ TEST_F(ReceiveTest, ConnectionSendsTheInitialCommandsAndDecodesFrames)
 
     // Status frames echo command 0x01 once the logger has taken it.
     ASSERT_TRUE(WaitFor([] {
-        std::lock_guard lock(theApp.blocksMutex);
-        return SnapshotReadback().echoWordReadback == 1500 && SnapshotReadback().echoScaleReadback == 0x5000;
+        const LoggerReadback readback = SnapshotReadback();
+        return readback.echoWordReadback == 1500 && readback.echoScaleReadback == 0x5000;
     }));
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        EXPECT_EQ(SnapshotReadback().voltageReadback, 90);
-        EXPECT_EQ(SnapshotDeviceIdentity().deviceSerial, "KQ-00012345");
-        EXPECT_EQ(SnapshotDeviceIdentity().deviceDescription, "MARVOLENTIS Logger");
-    }
+    EXPECT_EQ(SnapshotReadback().voltageReadback, 90);
+    const DeviceIdentity device = SnapshotDeviceIdentity();
+    EXPECT_EQ(device.deviceSerial, "KQ-00012345");
+    EXPECT_EQ(device.deviceDescription, "MARVOLENTIS Logger");
 
     const auto commands = emu.Commands();
     ASSERT_GE(commands.size(), 2u);

@@ -192,10 +192,7 @@ TEST_F(DepthPanelTest, DuringAReplayTheScaleGoesIntoTheRunsHeaderFile)
 {
     const std::string header = Path("run.hed");
     WriteFile(header, "[General]\r\nScale=100\r\n");
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        UpdatePaths([&](PathSettings& paths) { paths.headerPath = header; });
-    }
+    UpdatePaths([&](PathSettings& paths) { paths.headerPath = header; });
     const std::string programFile = ReadFile(Path("OvVr.cfg"));
     g_playerMode = true;
     Choose(DepthPanelId::Scale, "1/500");
