@@ -28,8 +28,10 @@ void WriteRecords(benchmark::State& state, bool withSyncer)
     theApp.ResetToStartValues();
     ResetSettingsGlobals();
     theApp.pParams->recordingMode = RecModeTime;
-    theApp.pReadback->spectrumMode = 1;
-    theApp.pReadback->spectrumBytes = 512;
+    UpdateReadback([](LoggerReadback& rb) {
+        rb.spectrumMode = 1;
+        rb.spectrumBytes = 512;
+    });
     for (std::size_t i = 0; i < 512; ++i)
         theApp.pSpectrumBuf1[i] = static_cast<std::uint8_t>(i * 13);
     theApp.pStateFlags->recording = true;

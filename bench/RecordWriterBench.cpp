@@ -18,8 +18,10 @@ void BM_WriteRecords(benchmark::State& state)
     theApp.ResetToStartValues();
     ResetSettingsGlobals();
     theApp.pParams->recordingMode = RecModeTime;
-    theApp.pReadback->spectrumMode = blockBytes == 1024 ? 2 : 1;
-    theApp.pReadback->spectrumBytes = blockBytes;
+    UpdateReadback([&](LoggerReadback& rb) {
+        rb.spectrumMode = blockBytes == 1024 ? 2 : 1;
+        rb.spectrumBytes = blockBytes;
+    });
     for (std::size_t i = 0; i < blockBytes; ++i)
         theApp.pSpectrumBuf1[i] = static_cast<std::uint8_t>(i * 13);
     theApp.pStateFlags->recording = true;

@@ -111,8 +111,10 @@ bool DemoRecorder::Record(const DemoRunPlan& plan, const std::string& folder)
 
     ResetRunState();
     ApplyDemoSettings(plan);
-    theApp.pPaths->dataPath = dataPath;
-    theApp.pPaths->headerPath = headerPath;
+    UpdatePaths([&](PathSettings& paths) {
+        paths.dataPath = dataPath;
+        paths.headerPath = headerPath;
+    });
     stream_.ResetFrameDepths();
     assembler_.Reset();
     g_emulatorNs = 0;
@@ -195,7 +197,7 @@ bool DemoRecorder::Connect(double presetDepth)
 bool DemoRecorder::ReadbackMatchesCommand8() const
 {
     std::lock_guard lock(theApp.blocksMutex);
-    const LoggerReadback& rb = *theApp.pReadback;
+    const LoggerReadback rb = SnapshotReadback();
     const auto& cmd8 = theApp.pCmd8Buffer;
     const auto interval = static_cast<std::uint16_t>(cmd8[2] | (cmd8[3] << 8));
     return ModeNibble(rb.status) == RecModeDown && rb.upGainReadback == cmd8[5] &&

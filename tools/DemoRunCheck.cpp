@@ -101,10 +101,7 @@ bool CheckRecords(const std::vector<ReadBack>& records, const DemoRunPlan& plan,
 
 bool CheckReplay(const std::string& dataPath, const std::vector<ReadBack>& records, std::string& problem)
 {
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pPaths->dataPath = dataPath;
-    }
+    UpdatePaths([&](PathSettings& paths) { paths.dataPath = dataPath; });
     // No live frames: the replayed sample takes the record's depth.
     theApp.linkState = 0;
     CToolsStream player;

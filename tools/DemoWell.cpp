@@ -42,8 +42,7 @@ void ApplyDemoSettings(const DemoRunPlan& plan)
     slot.UpholePulseWidth = 40;
     SelectSondeSlot(sondes, params, 0);
 
-    PathSettings& paths = *theApp.pPaths;
-    paths.dataFileName = plan.DataFileName();
+    UpdatePaths([&](PathSettings& paths) { paths.dataFileName = plan.DataFileName(); });
 }
 
 void FillDemoWellHeader(const DemoRunPlan& plan)

@@ -19,11 +19,6 @@ AcquisitionState SnapshotAcqState()
     return CopyLocked(*theApp.pAcqState);
 }
 
-LoggerReadback SnapshotReadback()
-{
-    return CopyLocked(*theApp.pReadback);
-}
-
 AcquisitionParams SnapshotParams()
 {
     return CopyLocked(*theApp.pParams);
@@ -37,6 +32,34 @@ SampleBlock SnapshotSample()
 PathSettings SnapshotPaths()
 {
     return CopyLocked(*theApp.pPaths);
+}
+
+void UpdatePaths(const std::function<void(PathSettings&)>& edit)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    edit(*theApp.pPaths);
+}
+
+LoggerReadback SnapshotReadback()
+{
+    return CopyLocked(*theApp.pReadback);
+}
+
+void UpdateReadback(const std::function<void(LoggerReadback&)>& edit)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    edit(*theApp.pReadback);
+}
+
+DeviceIdentity SnapshotDeviceIdentity()
+{
+    return CopyLocked(theApp.deviceIdentity);
+}
+
+void ReplaceDeviceIdentity(const DeviceIdentity& identity)
+{
+    std::lock_guard lock(theApp.blocksMutex);
+    theApp.deviceIdentity = identity;
 }
 
 SondeTable SnapshotSondes()

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "app/AcquisitionBlocks.h"
@@ -10,13 +11,27 @@
 // copy and never holds the lock while it draws, so that neither side waits
 // on the other for longer than a copy.
 AcquisitionState SnapshotAcqState();
-LoggerReadback SnapshotReadback();
 AcquisitionParams SnapshotParams();
 SampleBlock SnapshotSample();
-PathSettings SnapshotPaths();
 SondeTable SnapshotSondes();
 int CurrentSondeIndex();
 std::vector<std::uint8_t> SnapshotEhtOffsets();
+
+// The three blocks below have no other way in. A write is an edit of the
+// whole block under the lock: whoever reads next sees all of its changes or
+// none, and two writers that each change a few fields never lose each
+// other's. The edit must not keep the reference it is given, nor wait on
+// another thread. A caller that already holds blocksMutex (a decoder that
+// also fills the sample and the spectrum buffers from the same frame) may
+// read and edit here too: the lock is recursive, so that the whole frame
+// lands at once.
+PathSettings SnapshotPaths();
+void UpdatePaths(const std::function<void(PathSettings&)>& edit);
+LoggerReadback SnapshotReadback();
+void UpdateReadback(const std::function<void(LoggerReadback&)>& edit);
+// Set whole when the link opens a logger.
+DeviceIdentity SnapshotDeviceIdentity();
+void ReplaceDeviceIdentity(const DeviceIdentity& identity);
 
 // The replayed record's depth, set by the player while the panels read it.
 void SetReplayDepth(double depth);

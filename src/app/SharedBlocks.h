@@ -34,6 +34,13 @@ struct PathSettings
     std::uint16_t langId = 0;
 };
 
+// The logger the link opened, as its EEPROM names it.
+struct DeviceIdentity
+{
+    std::string deviceDescription;
+    std::string deviceSerial;
+};
+
 constexpr std::size_t kWindowStateBytes = 193;
 
 // The window-state file, byte for byte.

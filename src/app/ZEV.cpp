@@ -92,8 +92,7 @@ void CZEV_App::ResetToStartValues()
     printerName.clear();
     mainWindowRect = {};
     maxTrackHeight = 0;
-    deviceDescription.clear();
-    deviceSerial.clear();
+    deviceIdentity = {};
     depthReferenceRaw = false;
     elapsedMsCopy = 0;
     readPos = 0;
@@ -132,9 +131,11 @@ void CZEV_App::SetRunStartValues()
     g_maxCountsPerCm = 250;
     g_downholeDataState = -1;
     pParams->ehtValue = 0;
-    pReadback->newDataFrame = 0;
-    pReadback->newFrame = 0;
-    pReadback->newSpectrumFrame = 0;
+    UpdateReadback([](LoggerReadback& rb) {
+        rb.newDataFrame = 0;
+        rb.newFrame = 0;
+        rb.newSpectrumFrame = 0;
+    });
     pAcqState->frameStatus = 0;
     pAcqState->overrun = 0;
     pStateFlags->replayMode = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AcquisitionBlocks.h"
+#include "app/BlockSnapshots.h"
 #include "app/EndProcessDlg.h"
 #include "app/InstanceChecker.h"
 #include "app/MainWindowHost.h"
@@ -68,11 +69,9 @@ public:
 
     // Shared blocks.
     std::unique_ptr<AppStateFlags> pStateFlags;
-    std::unique_ptr<PathSettings> pPaths;
     std::unique_ptr<WindowStates> pWindowStates;
     std::unique_ptr<WellHeaderBlock> pWellHeader;
     std::unique_ptr<SampleBlock> pSample;
-    std::unique_ptr<LoggerReadback> pReadback;
     std::unique_ptr<AcquisitionState> pAcqState;
     std::unique_ptr<AcquisitionParams> pParams;
     std::unique_ptr<SondeTable> pSondes;
@@ -158,8 +157,6 @@ public:
     std::atomic<bool> exitRequested{false};
     std::atomic<bool> usbAvailable{false};
     bool recModeDisplayVariant = false;
-    std::string deviceDescription;
-    std::string deviceSerial;
 
     // Sets every block, buffer, flag and counter back to the value it has
     // when the application is built.
@@ -169,6 +166,20 @@ public:
 
 private:
     void RunShutdownTail();
+
+    // The run paths, the live readback and the logger's identity move
+    // together and cross threads: they are reached only through the
+    // accessors of BlockSnapshots.h, which take blocksMutex, so that no
+    // caller can read or write one field of them unguarded.
+    friend PathSettings SnapshotPaths();
+    friend void UpdatePaths(const std::function<void(PathSettings&)>& edit);
+    friend LoggerReadback SnapshotReadback();
+    friend void UpdateReadback(const std::function<void(LoggerReadback&)>& edit);
+    friend DeviceIdentity SnapshotDeviceIdentity();
+    friend void ReplaceDeviceIdentity(const DeviceIdentity& identity);
+    std::unique_ptr<PathSettings> pPaths;
+    std::unique_ptr<LoggerReadback> pReadback;
+    DeviceIdentity deviceIdentity;
 
     MainWindowFactory mainWindowFactory_;
 };

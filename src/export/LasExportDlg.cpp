@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "app/FreeHelpers.h"
-#include "app/RunChooser.h"
 #include "app/RunFiles.h"
 #include "app/ZEV.h"
 #include "export/LasRunLoader.h"
@@ -22,6 +21,7 @@
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
 #include "resources/LasExportIds.h"
+#include "ui/RunChooser.h"
 
 using namespace LasExportId;
 
@@ -32,8 +32,7 @@ const char* const kNoOutputText = "*** N/A ***";
 
 std::string ProgramFolder()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    return theApp.pPaths->programFolder;
+    return SnapshotPaths().programFolder;
 }
 
 } // namespace
@@ -211,11 +210,7 @@ void CLasExport::SelectOutputFile()
 {
     const std::string programFolder = ProgramFolder();
     tmpPath_ = programFolder + "las.tmp";
-    std::string folder;
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        folder = theApp.pPaths->dataFolder;
-    }
+    const std::string folder = SnapshotPaths().dataFolder;
     const bool proposeCurrent = !outputPath_.empty() && FileExists(outputPath_);
     CFileDialog chooser(false, ".las", proposeCurrent ? outputPath_ : "*.las", OFN_HIDEREADONLY,
                         "Log ASCII Standard(*.las)|*.las||", this);

@@ -57,7 +57,7 @@ bool CHeader::WriteHeaderFile(std::string headerPath)
     HeaderRunSettings run;
     {
         std::lock_guard lock(theApp.blocksMutex);
-        run = CurrentRunSettings(*theApp.pSondes, *theApp.pParams, *theApp.pPaths);
+        run = CurrentRunSettings(*theApp.pSondes, *theApp.pParams, SnapshotPaths());
     }
 
     WholeFileWriter writer;

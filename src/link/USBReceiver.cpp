@@ -44,11 +44,7 @@ void CUSB::ReceiveThread()
 
     SetTimeouts(1500, 100);
     if (SetLatencyTimer(1) == 0) {
-        const std::string description = GetDescription();
-        const std::string serial = GetSerialNumber();
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.deviceDescription = description;
-        theApp.deviceSerial = serial;
+        ReplaceDeviceIdentity(DeviceIdentity{GetDescription(), GetSerialNumber()});
     }
     if (!g_initialCommandsSent) {
         SendCmd1();

@@ -31,16 +31,11 @@ bool CAboutDlg::event(QEvent* event)
 void CAboutDlg::FillTexts()
 {
     SetDlgItemText(AboutBoxId::OperatingSystem, "OS: " + theApp.GetOSName());
-    std::string description;
-    std::string serial;
-    {
-        // The receive thread writes them when it finds a logger.
-        std::lock_guard lock(theApp.blocksMutex);
-        description = theApp.deviceDescription;
-        serial = theApp.deviceSerial;
-    }
-    SetDlgItemText(AboutBoxId::LoggerSerial,
-                   description.empty() ? std::string("No device in USB") : "Logger S/N : " + serial);
+    // The receive thread sets it when it finds a logger.
+    const DeviceIdentity device = SnapshotDeviceIdentity();
+    SetDlgItemText(AboutBoxId::LoggerSerial, device.deviceDescription.empty()
+                                                 ? std::string("No device in USB")
+                                                 : "Logger S/N : " + device.deviceSerial);
     SetDlgItemText(AboutBoxId::Version, std::string("ZEV version\xA0") + g_versionText);
     SetDlgItemText(AboutBoxId::FixedLine, g_aboutLine);
 }

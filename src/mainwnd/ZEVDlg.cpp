@@ -119,7 +119,7 @@ bool CZEV_Dlg::CreatePanels()
         StopStartUp("the status bar could not be created.");
         return false;
     }
-    const std::string logoPath = theApp.pPaths->programFolder + "logo.jpg";
+    const std::string logoPath = SnapshotPaths().programFolder + "logo.jpg";
     if (FileExists(logoPath))
         logo.LoadFile(logoPath);
     StoreWindowRect();

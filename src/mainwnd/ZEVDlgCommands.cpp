@@ -2,7 +2,6 @@
 #include <system_error>
 
 #include "app/FreeHelpers.h"
-#include "app/RunChooser.h"
 #include "app/RunFiles.h"
 #include "app/ZEV.h"
 #include "header/HeaderFileReader.h"
@@ -22,6 +21,7 @@
 #include "ui/DrawerKWBCtrl.h"
 #include "ui/HeaderDlg.h"
 #include "ui/RecordingModeDlg.h"
+#include "ui/RunChooser.h"
 
 namespace fs = std::filesystem;
 
@@ -45,13 +45,13 @@ bool FolderExists(const std::string& folder)
 // set together, under the blocks' lock.
 void SetRunPaths(const RunFileNames& names, const std::string& dataPath, const std::string& headerPath)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    PathSettings& paths = *theApp.pPaths;
-    paths.dataFolder = names.folder;
-    paths.dataFileName = names.runName + ".qvd";
-    paths.headerPath = headerPath;
-    paths.dataPath = dataPath;
-    paths.tempDir = kRunTempDir;
+    UpdatePaths([&](PathSettings& paths) {
+        paths.dataFolder = names.folder;
+        paths.dataFileName = names.runName + ".qvd";
+        paths.headerPath = headerPath;
+        paths.dataPath = dataPath;
+        paths.tempDir = kRunTempDir;
+    });
 }
 
 } // namespace
@@ -285,7 +285,7 @@ void CZEV_Dlg::StartNewLog()
         headerDialog.DoModal();
         usb.SendCmd8();
         // No recording without its header: the operator has been told why.
-        if (header.WriteHeaderFile(theApp.pPaths->headerPath)) {
+        if (header.WriteHeaderFile(SnapshotPaths().headerPath)) {
             theApp.pStateFlags->logPrepared = true;
             StartRecording();
         }
@@ -306,7 +306,7 @@ bool CZEV_Dlg::SelectNewLogFile()
 {
     RunRecordingModeDialog();
     prefs.LoadSondes();
-    PathSettings& paths = *theApp.pPaths;
+    PathSettings paths = SnapshotPaths();
     bool folderFound = false;
     {
         WaitCursor wait;
@@ -316,8 +316,8 @@ bool CZEV_Dlg::SelectNewLogFile()
         const std::string folder = paths.programFolder + "Data/";
         std::error_code error;
         fs::create_directories(folder, error);
-        std::lock_guard lock(theApp.blocksMutex);
         paths.dataFolder = folder;
+        UpdatePaths([&](PathSettings& shared) { shared.dataFolder = folder; });
     }
     const bool proposeRun = folderFound && FileExists(paths.dataPath);
     CFileDialog chooser(false, ".qvd", proposeRun ? paths.dataPath : "*.qvd", OFN_HIDEREADONLY,

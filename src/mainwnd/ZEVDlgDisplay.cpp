@@ -84,10 +84,12 @@ void CZEV_Dlg::ShowReplaySample(const DisplayedSample& sample)
     {
         std::lock_guard lock(theApp.blocksMutex);
         if (block.size() >= 7) {
-            theApp.pReadback->countTimeMs = block[0] | (block[1] << 8);
-            theApp.pReadback->totalCounts =
-                block[2] | (block[3] << 8) | (block[4] << 16) | (static_cast<std::uint32_t>(block[5]) << 24);
-            theApp.pReadback->temperatureRaw = block[6];
+            UpdateReadback([&](LoggerReadback& rb) {
+                rb.countTimeMs = block[0] | (block[1] << 8);
+                rb.totalCounts = block[2] | (block[3] << 8) | (block[4] << 16) |
+                                 (static_cast<std::uint32_t>(block[5]) << 24);
+                rb.temperatureRaw = block[6];
+            });
         }
         state = *theApp.pAcqState;
     }

@@ -3,7 +3,7 @@
 #include <QProgressBar>
 #include <mutex>
 
-#include "app/RunChooser.h"
+#include "ui/RunChooser.h"
 #include "app/ZEV.h"
 #include "export/LasExportDlg.h"
 #include "export/Seg2Messages.h"

@@ -92,16 +92,12 @@ std::string CPreferences::Folder() const
 
 std::string CPreferences::ConfigPath() const
 {
-    if (pPaths && !pPaths->configPath.empty())
-        return pPaths->configPath;
+    if (usesAppPaths_) {
+        const std::string configPath = SnapshotPaths().configPath;
+        if (!configPath.empty())
+            return configPath;
+    }
     return Folder() + kConfigFileName;
-}
-
-PathSettings& CPreferences::Paths()
-{
-    if (!pPaths)
-        pPaths = theApp.pPaths.get();
-    return *pPaths;
 }
 
 WindowStates& CPreferences::States()
@@ -113,15 +109,16 @@ WindowStates& CPreferences::States()
 
 void CPreferences::Init()
 {
-    pPaths = theApp.pPaths.get();
+    usesAppPaths_ = true;
     pWindowStates = theApp.pWindowStates.get();
-    // Settings loaded before keep their paths: only a first load starts clean.
-    if (!theApp.prefsLoaded)
-        *pPaths = PathSettings{};
-
     programFolder = ProgramFolder();
     g_appDirectory = programFolder;
-    pPaths->programFolder = programFolder;
+    UpdatePaths([this](PathSettings& paths) {
+        // Settings loaded before keep their paths: only a first load starts clean.
+        if (!theApp.prefsLoaded)
+            paths = PathSettings{};
+        paths.programFolder = programFolder;
+    });
 
     std::error_code ec;
     fs::create_directory(programFolder + "Ressources", ec);
@@ -148,12 +145,12 @@ void CPreferences::Init()
 
 void CPreferences::Load()
 {
-    PathSettings& paths = Paths();
+    usesAppPaths_ = true;
     const std::string folder = Folder();
-    paths.configPath = folder + kConfigFileName;
-    CIni config(paths.configPath, kConfigSection, 1);
+    const std::string configPath = folder + kConfigFileName;
+    CIni config(configPath, kConfigSection, 1);
 
-    paths.tempDir = config.GetString("Tempdir", TemporaryFolder().c_str());
+    const std::string tempDir = config.GetString("Tempdir", TemporaryFolder().c_str());
 
     std::string fileName = config.GetString("FileName", "none");
     std::string lastFile = config.GetString("LastFile", "none");
@@ -169,10 +166,14 @@ void CPreferences::Load()
         config.WriteString("DataFile", dataFile);
         config.WriteString("FilePath", filePath);
     }
-    paths.dataFileName = fileName;
-    paths.headerPath = lastFile;
-    paths.dataPath = dataFile;
-    paths.dataFolder = filePath;
+    UpdatePaths([&](PathSettings& paths) {
+        paths.configPath = configPath;
+        paths.tempDir = tempDir;
+        paths.dataFileName = fileName;
+        paths.headerPath = lastFile;
+        paths.dataPath = dataFile;
+        paths.dataFolder = filePath;
+    });
 
     if (registry.Open(HKEY_CURRENT_USER, g_technicalToolsKey)) {
         for (int i = 0; i < 5; ++i) {
@@ -326,7 +327,8 @@ void CPreferences::Save()
         }
     }
 
-    PathSettings& paths = Paths();
+    usesAppPaths_ = true;
+    const PathSettings paths = SnapshotPaths();
     CIni config(ConfigPath(), kConfigSection, 1);
     config.WriteString("Tempdir", paths.tempDir);
     config.WriteString("LastFile", paths.headerPath);
@@ -392,10 +394,13 @@ void CPreferences::SaveLasExportOptions()
 
 void CPreferences::ResetDefaults()
 {
-    PathSettings& paths = Paths();
-    paths.headerPath = HomeFolder();
-    paths.dataFolder = HomeFolder();
-    paths.tempDir = HomeFolder();
+    usesAppPaths_ = true;
+    const std::string home = HomeFolder();
+    UpdatePaths([&](PathSettings& paths) {
+        paths.headerPath = home;
+        paths.dataFolder = home;
+        paths.tempDir = home;
+    });
     SetDefaultLanguage();
     WindowPlacement& main = States().mainWindow;
     main = WindowPlacement{};
@@ -411,6 +416,7 @@ void CPreferences::SetDefaultLanguage()
 {
     // English (United Kingdom). The texts are English whatever the locale, so
     // the thread's locale is not switched.
-    Paths().langId = 0x0809;
+    usesAppPaths_ = true;
+    UpdatePaths([](PathSettings& paths) { paths.langId = 0x0809; });
     Save();
 }

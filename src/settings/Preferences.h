@@ -70,14 +70,15 @@ public:
     static void WriteKey(const std::string& key, YesNoFlag flag, std::ostream& out);
 
     std::string programFolder;
-    PathSettings* pPaths = nullptr;
     WindowStates* pWindowStates = nullptr;
     CRegistry registry;
 
 private:
     std::string Folder() const;
     std::string ConfigPath() const;
-    PathSettings& Paths();
+    // Set once this object has taken the application's run paths as its own;
+    // until then its settings file is the one in its own folder.
+    bool usesAppPaths_ = false;
     WindowStates& States();
     void LoadConfiguration(CIni& config);
     void LoadSpectrograph(CIni& config);

@@ -297,7 +297,7 @@ void CPWinchDlg::VerifyTick()
     bool matches = false;
     {
         std::lock_guard lock(theApp.blocksMutex);
-        const LoggerReadback& readback = *theApp.pReadback;
+        const LoggerReadback readback = SnapshotReadback();
         newFrame = statusFrames_.Fresh(readback.statusFrameSeq) || dataFrames_.Fresh(readback.dataFrameSeq);
         statusFrames_.Take(readback.statusFrameSeq);
         dataFrames_.Take(readback.dataFrameSeq);

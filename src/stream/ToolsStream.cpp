@@ -115,11 +115,12 @@ void TakeBlockHead(std::uint8_t hvRaw)
 {
     std::lock_guard lock(theApp.blocksMutex);
     const SpectrumBlockHeader head = ReadSpectrumBlockHeader(theApp.pSpectrumBuf1);
-    LoggerReadback& rb = *theApp.pReadback;
-    rb.countTimeMs = head.countTimeMs;
-    rb.totalCounts = head.totalCounts;
-    rb.temperatureRaw = head.temperatureRaw;
-    rb.hvRaw = hvRaw;
+    UpdateReadback([&](LoggerReadback& rb) {
+        rb.countTimeMs = head.countTimeMs;
+        rb.totalCounts = head.totalCounts;
+        rb.temperatureRaw = head.temperatureRaw;
+        rb.hvRaw = hvRaw;
+    });
 }
 
 // The high voltage the logger should have at the sonde's temperature goes into
@@ -127,13 +128,14 @@ void TakeBlockHead(std::uint8_t hvRaw)
 std::uint8_t TrackEhtValue(std::uint8_t& hvRaw)
 {
     std::lock_guard lock(theApp.blocksMutex);
+    const LoggerReadback readback = SnapshotReadback();
     std::uint8_t ehtValue = g_manualEhtComp;
     if (g_autoTempOn) {
-        const int index = EhtOffsetIndex(theApp.pSondes->currentIndex, theApp.pReadback->temperatureRaw);
+        const int index = EhtOffsetIndex(theApp.pSondes->currentIndex, readback.temperatureRaw);
         ehtValue = g_ehtOffsets[static_cast<std::size_t>(index)];
     }
     theApp.pParams->ehtValue = ehtValue;
-    hvRaw = theApp.pReadback->hvRaw;
+    hvRaw = readback.hvRaw;
     return ehtValue;
 }
 
@@ -244,20 +246,20 @@ bool CToolsStream::TakeStatusFrame(std::span<const std::uint8_t> record, bool& e
         theApp.pAcqState->frameStatus = FrameStatusBits::ChecksumError;
         return false;
     }
-    LoggerReadback& rb = *theApp.pReadback;
-    rb.verifyStatus = 1;
-    rb.status = record[0];
-    rb.echoWordReadback = le::U16(record, 1);
-    rb.echoScaleReadback = le::U16(record, 3);
-    rb.voltageReadback = record[5];
-    rb.upGainReadback = record[6];
-    rb.downDriveReadback = record[7];
-    rb.intervalReadback = le::U16(record, 8);
-    rb.newDataFrame = 0;
-    rb.newFrame = 1;
-    ++rb.statusFrameSeq;
-
-    echoDiffers = !EncoderEchoMatches(theApp.pCmd1Buffer, rb);
+    UpdateReadback([&](LoggerReadback& rb) {
+        rb.verifyStatus = 1;
+        rb.status = record[0];
+        rb.echoWordReadback = le::U16(record, 1);
+        rb.echoScaleReadback = le::U16(record, 3);
+        rb.voltageReadback = record[5];
+        rb.upGainReadback = record[6];
+        rb.downDriveReadback = record[7];
+        rb.intervalReadback = le::U16(record, 8);
+        rb.newDataFrame = 0;
+        rb.newFrame = 1;
+        ++rb.statusFrameSeq;
+        echoDiffers = !EncoderEchoMatches(theApp.pCmd1Buffer, rb);
+    });
 
     const double depth = DepthFromCounter(le::I32(record, 10), theApp.pParams->countsPerCm);
     StoreLiveValues(depth, SpeedFromCount(le::I16(record, 14), *theApp.pParams), record[16], record[17]);
@@ -294,15 +296,16 @@ CToolsStream::DataFrame CToolsStream::ReadDataFrame(std::span<const std::uint8_t
     frame.status = record[0];
     frame.nibble = ModeNibble(frame.status);
     theApp.pAcqState->frameStatus = frameStatus;
-    LoggerReadback& rb = *theApp.pReadback;
-    rb.verifyStatus = frameStatus;
-    rb.status = frame.status;
-    rb.upGainReadback = record[1];
-    rb.downDriveReadback = record[2];
-    rb.intervalReadback = le::U16(record, 3);
-    rb.newDataFrame = 1;
-    rb.newFrame = 1;
-    ++rb.dataFrameSeq;
+    UpdateReadback([&](LoggerReadback& rb) {
+        rb.verifyStatus = frameStatus;
+        rb.status = frame.status;
+        rb.upGainReadback = record[1];
+        rb.downDriveReadback = record[2];
+        rb.intervalReadback = le::U16(record, 3);
+        rb.newDataFrame = 1;
+        rb.newFrame = 1;
+        ++rb.dataFrameSeq;
+    });
 
     frame.depth = DepthFromCounter(le::I32(record, 5), theApp.pParams->countsPerCm);
     const double speed = SpeedFromCount(le::I16(record, 9), *theApp.pParams);
@@ -479,8 +482,10 @@ bool CToolsStream::TakeSpectrumBlock(std::span<const std::uint8_t> record, Spect
     // The record writer takes the block size from here: a damaged frame
     // must not change what the following filled steps record with the
     // previous spectrum.
-    theApp.pReadback->spectrumMode = block.mode;
-    theApp.pReadback->spectrumBytes = static_cast<std::uint16_t>(block.bytes);
+    UpdateReadback([&](LoggerReadback& rb) {
+        rb.spectrumMode = block.mode;
+        rb.spectrumBytes = static_cast<std::uint16_t>(block.bytes);
+    });
     return true;
 }
 
@@ -488,12 +493,13 @@ CToolsStream::DataFrame CToolsStream::TakeSpectrumFrame(std::span<const std::uin
 {
     std::lock_guard lock(theApp.blocksMutex);
     DataFrame frame = ReadDataFrame(record, record[record.size() - 3], true);
-    LoggerReadback& rb = *theApp.pReadback;
-    rb.baudDivisorReadback = record[19];
-    rb.upDriveReadback = record[20];
-    rb.nGamma = le::U16(record, 13);
-    rb.newSpectrumFrame = 1;
-    ++rb.spectrumFrameSeq;
+    UpdateReadback([&](LoggerReadback& rb) {
+        rb.baudDivisorReadback = record[19];
+        rb.upDriveReadback = record[20];
+        rb.nGamma = le::U16(record, 13);
+        rb.newSpectrumFrame = 1;
+        ++rb.spectrumFrameSeq;
+    });
     g_downholeDataState = (record[19] & 0x80) ? 1 : 0;
     // The logger reports its step in the units it was given: twice the
     // depth interval when it got half the encoder scale.
@@ -525,11 +531,13 @@ void CToolsStream::StoreSpectrum(std::span<const std::uint8_t> block)
         const std::uint32_t rate =
             StackSpectrum(block, buffer1, g_firstRecordPending, StackingSums{g_stackAccumulator, count16});
         g_stackCount = count16;
-        theApp.pReadback->nGamma = static_cast<std::uint16_t>(std::min<std::uint32_t>(rate, 0xFFFF));
+        UpdateReadback([&](LoggerReadback& rb) {
+            rb.nGamma = static_cast<std::uint16_t>(std::min<std::uint32_t>(rate, 0xFFFF));
+        });
     }
     if (g_simulator) {
         WriteTestPattern(buffer1, block.size());
-        theApp.pReadback->nGamma = kTestPatternRate;
+        UpdateReadback([](LoggerReadback& rb) { rb.nGamma = kTestPatternRate; });
     }
 }
 
@@ -671,10 +679,11 @@ bool CToolsStream::WriteDataFile(double depth)
         record.speed100 = static_cast<std::int16_t>(
             static_cast<std::uint16_t>(TruncSaturated(theApp.pSample->speed * 100.0, -1e15, 1e15)));
         record.elapsedMs = total;
-        record.nGamma = theApp.pReadback->nGamma;
+        const LoggerReadback readback = SnapshotReadback();
+        record.nGamma = readback.nGamma;
         record.autoTemp = g_autoTempOn ? 1 : 0;
-        record.hvRaw = theApp.pReadback->hvRaw;
-        const std::size_t blockBytes = theApp.pReadback->spectrumBytes;
+        record.hvRaw = readback.hvRaw;
+        const std::size_t blockBytes = readback.spectrumBytes;
         record.spectrumCode = SpectrumCodeForBlockBytes(blockBytes);
         length = EncodeDataRecord(record, theApp.pSpectrumBuf1, {}, recordBytes_);
     }

@@ -100,11 +100,7 @@ int CToolsStream::ReadRecord(std::FILE* file, DataRecord& record, std::span<std:
 bool CToolsStream::ReadDataLineInFileZEV(std::int64_t position, std::span<std::uint8_t> buffer1,
                                          std::span<std::uint8_t> buffer2, std::span<std::uint8_t>)
 {
-    std::string path;
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        path = theApp.pPaths->dataPath;
-    }
+    const std::string path = SnapshotPaths().dataPath;
     RunFileReader reader;
     if (!reader.Open(path)) {
         AfxMessageBox("Trouble opening file.", MB_OK | MB_ICONSTOP);

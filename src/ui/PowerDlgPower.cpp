@@ -102,7 +102,7 @@ bool CPowerDlg::WaitingForFrame()
     bool inFlight = false;
     {
         std::lock_guard lock(theApp.blocksMutex);
-        decoded = FramesDecoded(*theApp.pReadback);
+        decoded = FramesDecoded(SnapshotReadback());
         inFlight = theApp.txLength > 0;
     }
     const bool waiting = inFlight || decoded == framesSeen_;

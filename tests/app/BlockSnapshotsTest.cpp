@@ -1,11 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
 
 namespace {
+
+// The run paths, the live readback and the logger's identity have no way in
+// but their accessors, so that no caller can reach one field unguarded.
+template <typename App>
+concept ReachesPaths = requires(App& app)
+{
+    app.pPaths;
+};
+template <typename App>
+concept ReachesReadback = requires(App& app)
+{
+    app.pReadback;
+};
+template <typename App>
+concept ReachesDeviceIdentity = requires(App& app)
+{
+    app.deviceIdentity;
+};
+static_assert(!ReachesPaths<CZEV_App> && !ReachesReadback<CZEV_App> && !ReachesDeviceIdentity<CZEV_App>);
 
 class BlockAccess : public ::testing::Test
 {
@@ -32,6 +54,66 @@ TEST_F(BlockAccess, AReplacedSondeTableIsWhatTheSnapshotsGive)
     ReplaceSondeTable(sondes);
     EXPECT_EQ(CurrentSondeIndex(), 4);
     EXPECT_EQ(SnapshotSondes().records[4].SerialNumber, 1234);
+}
+
+// The decoders and a replayed sample edit different fields of the readback at
+// once: neither edit may undo the other's, and a reader sees each edit whole.
+TEST_F(BlockAccess, EditsFromTwoThreadsAllLandAndEachIsSeenWhole)
+{
+    constexpr std::uint32_t kEdits = 100000;
+    std::atomic<bool> go{false};
+    std::thread decoder([&go] {
+        while (!go)
+            std::this_thread::yield();
+        for (std::uint32_t i = 0; i < kEdits; ++i)
+            UpdateReadback([](LoggerReadback& rb) {
+                ++rb.dataFrameSeq;
+                ++rb.spectrumFrameSeq;
+            });
+    });
+    std::uint32_t tornReads = 0;
+    go = true;
+    for (std::uint32_t i = 0; i < kEdits; ++i) {
+        UpdateReadback([](LoggerReadback& rb) { ++rb.statusFrameSeq; });
+        const LoggerReadback seen = SnapshotReadback();
+        tornReads += seen.dataFrameSeq != seen.spectrumFrameSeq ? 1 : 0;
+    }
+    decoder.join();
+    EXPECT_EQ(tornReads, 0u);
+    const LoggerReadback last = SnapshotReadback();
+    EXPECT_EQ(last.dataFrameSeq, kEdits);
+    EXPECT_EQ(last.statusFrameSeq, kEdits);
+}
+
+// A new run's data file and header file are set together while the record
+// writer reads them, and a logger's description with its serial number while
+// the About box reads them: no reader may pair one run or logger with another.
+TEST_F(BlockAccess, ValuesSetTogetherAreNeverSeenApart)
+{
+    constexpr int kRuns = 2000;
+    std::thread writer([] {
+        for (int i = 0; i < kRuns; ++i) {
+            const std::string run = "run" + std::to_string(i);
+            UpdatePaths([&](PathSettings& paths) {
+                paths.dataPath = run + ".qvd";
+                paths.headerPath = run + ".hed";
+            });
+            ReplaceDeviceIdentity(DeviceIdentity{"logger " + run, run});
+        }
+    });
+    int mismatches = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        const PathSettings paths = SnapshotPaths();
+        const std::string dataRun = paths.dataPath.substr(0, paths.dataPath.find('.'));
+        mismatches += paths.headerPath.starts_with(dataRun) ? 0 : 1;
+        const DeviceIdentity device = SnapshotDeviceIdentity();
+        if (!device.deviceSerial.empty())
+            mismatches += device.deviceDescription == "logger " + device.deviceSerial ? 0 : 1;
+    }
+    writer.join();
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(SnapshotPaths().headerPath, "run1999.hed");
+    EXPECT_EQ(SnapshotDeviceIdentity().deviceSerial, "run1999");
 }
 
 TEST_F(BlockAccess, ASecondRunStartsFromNothingTheFirstLeftBehind)

@@ -329,7 +329,7 @@ TEST_F(Shutdown, StartValuesAreSetBeforeTheMainWindowRuns)
     g_downholeDataState = 0;
     g_validFrameCount = 12;
     theApp.pParams->ehtValue = 9;
-    theApp.pReadback->newFrame = 1;
+    UpdateReadback([&](LoggerReadback& rb) { rb.newFrame = 1; });
     theApp.pAcqState->overrun = 1;
     theApp.pStateFlags->recording = true;
     theApp.pStateFlags->replayMode = true;
@@ -344,7 +344,7 @@ TEST_F(Shutdown, StartValuesAreSetBeforeTheMainWindowRuns)
         EXPECT_EQ(g_downholeDataState, -1);
         EXPECT_EQ(g_validFrameCount, 0);
         EXPECT_EQ(theApp.pParams->ehtValue, 0);
-        EXPECT_EQ(theApp.pReadback->newFrame, 0);
+        EXPECT_EQ(SnapshotReadback().newFrame, 0);
         EXPECT_EQ(theApp.pAcqState->overrun, 0);
         EXPECT_FALSE(theApp.pStateFlags->recording);
         EXPECT_FALSE(theApp.pStateFlags->replayMode);

@@ -52,7 +52,7 @@ TEST_F(CrashChild, RecordsUntilKilled)
     const int reportFd = std::atoi(fdText);
     const std::string path = std::getenv(kPathVariable);
     const std::int32_t baseCm = std::atoi(std::getenv(kBaseVariable));
-    theApp.pPaths->dataPath = path;
+    UpdatePaths([&](PathSettings& paths) { paths.dataPath = path; });
     theApp.pParams->recordingMode = RecModeTime;
 
     RunDataFile& file = *theApp.pDataFile;

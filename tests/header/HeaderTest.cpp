@@ -43,7 +43,7 @@ protected:
         params.recordingMode = RecModeDown;
         params.timeInterval = 250;
         params.depthInterval = 5;
-        theApp.pPaths->dataFileName = "run42.qvd";
+        UpdatePaths([&](PathSettings& paths) { paths.dataFileName = "run42.qvd"; });
         header.InitHeader();
     }
     void TearDown() override

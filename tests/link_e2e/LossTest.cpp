@@ -20,10 +20,7 @@ protected:
     {
         InstallEmulator();
         ConnectLink();
-        ASSERT_TRUE(WaitFor([] {
-            std::lock_guard lock(theApp.blocksMutex);
-            return theApp.pReadback->echoWordReadback == 1500;
-        }));
+        ASSERT_TRUE(WaitFor([] { return SnapshotReadback().echoWordReadback == 1500; }));
         const int frames = g_frameCount;
         ASSERT_TRUE(WaitFor([&] { return g_frameCount >= frames + 2; }));
         emu.ClearCommandLog();

@@ -24,15 +24,13 @@ TEST_F(ReceiveTest, ConnectionSendsTheInitialCommandsAndDecodesFrames)
 
     // Status frames echo command 0x01 once the logger has taken it.
     ASSERT_TRUE(WaitFor([] {
-        std::lock_guard lock(theApp.blocksMutex);
-        return theApp.pReadback->echoWordReadback == 1500 && theApp.pReadback->echoScaleReadback == 0x5000;
+        const LoggerReadback readback = SnapshotReadback();
+        return readback.echoWordReadback == 1500 && readback.echoScaleReadback == 0x5000;
     }));
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        EXPECT_EQ(theApp.pReadback->voltageReadback, 90);
-        EXPECT_EQ(theApp.deviceSerial, "KQ-00012345");
-        EXPECT_EQ(theApp.deviceDescription, "MARVOLENTIS Logger");
-    }
+    EXPECT_EQ(SnapshotReadback().voltageReadback, 90);
+    const DeviceIdentity device = SnapshotDeviceIdentity();
+    EXPECT_EQ(device.deviceSerial, "KQ-00012345");
+    EXPECT_EQ(device.deviceDescription, "MARVOLENTIS Logger");
 
     const auto commands = emu.Commands();
     ASSERT_GE(commands.size(), 2u);
@@ -75,8 +73,7 @@ TEST_F(ReceiveTest, TimeModeStreamsDepthAndSpectrumFramesIntoTheReadBack)
     }));
     EXPECT_TRUE(statusBar.Shown(2, "Packet size 16 Bytes"));
     EXPECT_TRUE(statusBar.Shown(2, "Packet size 539 Bytes"));
-    std::lock_guard lock(theApp.blocksMutex);
-    const LoggerReadback& readback = *theApp.pReadback;
+    const LoggerReadback readback = SnapshotReadback();
     EXPECT_EQ(readback.status & 0x0F, RecModeTime);
     EXPECT_EQ(readback.spectrumMode, 1);
     EXPECT_EQ(readback.spectrumBytes, 512);

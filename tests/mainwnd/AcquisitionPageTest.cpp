@@ -183,9 +183,11 @@ TEST_P(AcquisitionReadback, ShowsTheCountTimeAndTheLoggersInterval)
     WithBlocks([&] {
         theApp.pParams->pulsResolution = c.pulses;
         theApp.pParams->pulleysCircumference = c.circumference;
-        theApp.pReadback->status = c.status;
-        theApp.pReadback->intervalReadback = c.interval;
-        theApp.pReadback->countTimeMs = 998;
+        UpdateReadback([&](LoggerReadback& rb) {
+            rb.status = c.status;
+            rb.intervalReadback = c.interval;
+            rb.countTimeMs = 998;
+        });
     });
     Open();
     page.OnCommand(Notify::AcquiredSample, 0);

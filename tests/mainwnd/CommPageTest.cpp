@@ -230,9 +230,11 @@ TEST_F(CommPageTest, TheReadBackShowsTheSpectrumFramesBaudAndDriveWhilePowered)
     Linked(true);
     for (auto [divisor, text] : {std::pair{20, "31250"}, {4, "156250"}, {11, ""}}) {
         WithBlocks([&] {
-            theApp.pReadback->baudDivisorReadback = static_cast<std::uint8_t>(divisor);
-            theApp.pReadback->upDriveReadback = 33;
-            ++theApp.pReadback->spectrumFrameSeq;
+            UpdateReadback([&](LoggerReadback& rb) {
+                rb.baudDivisorReadback = static_cast<std::uint8_t>(divisor);
+                rb.upDriveReadback = 33;
+                ++rb.spectrumFrameSeq;
+            });
         });
         page.ShowReadback();
         EXPECT_EQ(page.GetDlgItemText(BaudReadback), text) << divisor;

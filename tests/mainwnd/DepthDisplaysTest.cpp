@@ -38,8 +38,10 @@ protected:
         theApp.pParams->depthInterval = 10;
         theApp.pParams->recordingMode = RecModeDown;
         theApp.pParams->gammaMax = 500;
-        theApp.pReadback->spectrumMode = 1;
-        theApp.pReadback->countTimeMs = 1000;
+        UpdateReadback([&](LoggerReadback& rb) {
+            rb.spectrumMode = 1;
+            rb.countTimeMs = 1000;
+        });
         return window;
     }
 };
@@ -69,7 +71,7 @@ TEST_F(DepthDisplaysTest, SamplesFeedTheCountRateAndAResetClearsTheImage)
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pParams->gammaIsAverage = 1;
         theApp.pParams->gammaFilter = 3;
-        theApp.pReadback->nGamma = 40;
+        UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = 40; });
     }
     window.DisplayAcquiredSample(Sample(1.0, 10));
     ASSERT_TRUE(PumpUntil([&] { return window.Shown().acquired == 1; }));

@@ -51,7 +51,7 @@ protected:
     {
         theApp.linkState = 17;
         std::lock_guard lock(theApp.blocksMutex);
-        theApp.pReadback->status = static_cast<std::uint8_t>(mode);
+        UpdateReadback([&](LoggerReadback& rb) { rb.status = static_cast<std::uint8_t>(mode); });
         theApp.pSample->depth = depth;
         theApp.pSample->speed = speed;
     }
@@ -192,10 +192,7 @@ TEST_F(DepthPanelTest, DuringAReplayTheScaleGoesIntoTheRunsHeaderFile)
 {
     const std::string header = Path("run.hed");
     WriteFile(header, "[General]\r\nScale=100\r\n");
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pPaths->headerPath = header;
-    }
+    UpdatePaths([&](PathSettings& paths) { paths.headerPath = header; });
     const std::string programFile = ReadFile(Path("OvVr.cfg"));
     g_playerMode = true;
     Choose(DepthPanelId::Scale, "1/500");

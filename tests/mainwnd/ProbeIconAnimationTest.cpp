@@ -54,7 +54,7 @@ TEST_F(ProbeIconAnimationTest, TheRecordButtonBlinksWhileRecording)
 {
     CZEV_Dlg& window = OpenWindow();
     CPowerDlg& bar = Bar(window);
-    theApp.pPaths->headerPath = Path("run.hed");
+    UpdatePaths([&](PathSettings& paths) { paths.headerPath = Path("run.hed"); });
     AppStateFlags& flags = *theApp.pStateFlags;
     flags.recording = true;
     flags.recordingSuspended = false;

@@ -58,7 +58,7 @@ TEST_F(RunFlowsTest, OpeningARunWithItsHeaderLoadsItForReplay)
     EXPECT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
     EXPECT_EQ(window.statusBar.GetText(0), "Data file : well.qvd");
     EXPECT_TRUE(theApp.pStateFlags->replayMode);
-    EXPECT_EQ(theApp.pPaths->headerPath, Path("Runs/well.hed"));
+    EXPECT_EQ(SnapshotPaths().headerPath, Path("Runs/well.hed"));
     EXPECT_NE(ConfigText().find("DataFile=" + run), std::string::npos);
     EXPECT_EQ(theApp.pWellHeader->Startdepth, 12500);
     // The first record is shown, at its depth less the gamma offset.
@@ -73,7 +73,7 @@ TEST_F(RunFlowsTest, ARunNamedInCapitalsFindsItsHeader)
     window.OnCommand(MenuId::Open, 0);
     EXPECT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
     EXPECT_EQ(window.statusBar.GetText(0), "Data file : WELL2.qvd");
-    EXPECT_EQ(theApp.pPaths->headerPath, Path("Runs/WELL2.HED"));
+    EXPECT_EQ(SnapshotPaths().headerPath, Path("Runs/WELL2.HED"));
 }
 
 TEST_F(RunFlowsTest, RunsThatCannotPlayAreRefusedWithTheirMessage)

@@ -60,8 +60,7 @@ protected:
     // The logger answers with a depth or spectrum frame.
     static void FrameArrives(bool spectrum, std::uint8_t gain, std::uint8_t drive, std::uint8_t mode = 1)
     {
-        WithBlocks([&] {
-            LoggerReadback& rb = *theApp.pReadback;
+        UpdateReadback([&](LoggerReadback& rb) {
             rb.verifyStatus = 1;
             rb.upGainReadback = gain;
             rb.downDriveReadback = drive;

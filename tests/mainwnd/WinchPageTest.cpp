@@ -30,9 +30,8 @@ protected:
     // (the power handshake) takes at once.
     static void EchoingStatusFrameTakenByAnotherReader()
     {
-        WithBlocks([] {
-            const AcquisitionParams& params = *theApp.pParams;
-            LoggerReadback& rb = *theApp.pReadback;
+        const AcquisitionParams params = SnapshotParams();
+        UpdateReadback([&](LoggerReadback& rb) {
             rb.status = static_cast<std::uint8_t>(params.cableType * 16 + (params.pulleyDir ? 0x20 : 0));
             rb.echoWordReadback = static_cast<std::uint16_t>(params.echoWord);
             rb.echoScaleReadback = static_cast<std::uint16_t>(params.encoderScale);

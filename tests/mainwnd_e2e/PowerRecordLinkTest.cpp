@@ -167,8 +167,10 @@ TEST_F(PowerRecordLinkTest, ADownRunWithTheWinchAtRestShowsNoOverrun)
     ASSERT_TRUE(PumpUntil([&] { return SnapshotReadback().spectrumFrameSeq >= spectra + 2; }, 30000));
     {
         std::lock_guard lock(theApp.blocksMutex);
-        theApp.pPaths->dataPath = Path("run.dat");
-        theApp.pPaths->headerPath = Path("run.hed");
+        UpdatePaths([&](PathSettings& paths) {
+            paths.dataPath = Path("run.dat");
+            paths.headerPath = Path("run.hed");
+        });
         theApp.pParams->recordingMode = RecModeDown;
         theApp.pParams->depthInterval = 10;
         theApp.pWellHeader->LogMode = HeaderModeDown;
@@ -243,8 +245,10 @@ protected:
         PowerOn(bar);
         {
             std::lock_guard lock(theApp.blocksMutex);
-            theApp.pPaths->dataPath = dataPath.empty() ? Path("run.dat") : dataPath;
-            theApp.pPaths->headerPath = Path("run.hed");
+            UpdatePaths([&](PathSettings& paths) {
+                paths.dataPath = dataPath.empty() ? Path("run.dat") : dataPath;
+                paths.headerPath = Path("run.hed");
+            });
             AcquisitionParams& params = *theApp.pParams;
             params.recordingMode = c.mode;
             params.depthInterval = 10;

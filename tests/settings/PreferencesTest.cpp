@@ -52,10 +52,10 @@ TEST_F(PreferencesTest, FirstStartInAnEmptyFolderWritesTheDefaults)
 
     EXPECT_TRUE(std::filesystem::is_directory(ProgramPath("Ressources")));
     EXPECT_EQ(g_appDirectory, pf);
-    EXPECT_EQ(theApp.pPaths->programFolder, pf);
-    EXPECT_EQ(theApp.pPaths->configPath, pf + "OvZEV.cfg");
-    EXPECT_EQ(theApp.pPaths->dataFileName, "demo_zev.qvd");
-    EXPECT_EQ(theApp.pPaths->langId, 0x0809);
+    EXPECT_EQ(SnapshotPaths().programFolder, pf);
+    EXPECT_EQ(SnapshotPaths().configPath, pf + "OvZEV.cfg");
+    EXPECT_EQ(SnapshotPaths().dataFileName, "demo_zev.qvd");
+    EXPECT_EQ(SnapshotPaths().langId, 0x0809);
     EXPECT_TRUE(theApp.prefsLoaded);
     EXPECT_EQ(boxes->Count(), 0u);
     // A missing sonde table gives a free current slot of defaults.
@@ -78,8 +78,8 @@ TEST_F(PreferencesTest, SecondStartReadsWhatTheFirstWrote)
     CPreferences second;
     second.Init();
     EXPECT_EQ(ReadFile(ProgramPath("OvZEV.cfg")), cfg);
-    EXPECT_EQ(theApp.pPaths->headerPath, homeFolder);
-    EXPECT_EQ(theApp.pPaths->dataPath, ProgramFolder() + "Demo/demo_zev.qvd");
+    EXPECT_EQ(SnapshotPaths().headerPath, homeFolder);
+    EXPECT_EQ(SnapshotPaths().dataPath, ProgramFolder() + "Demo/demo_zev.qvd");
     EXPECT_EQ(theApp.pWindowStates->mainWindow.right, 700);
 }
 
@@ -90,17 +90,17 @@ TEST_F(PreferencesTest, DemoRuleAppliesOnlyToExactlyNone)
                   Cfg(std::string("FileName=") + name + "\r\nLastFile=c:\\data\\x.hed\r\n"));
         CPreferences prefs;
         prefs.Load();
-        EXPECT_EQ(theApp.pPaths->dataFileName, name);
-        EXPECT_EQ(theApp.pPaths->headerPath, "c:\\data\\x.hed");
-        EXPECT_EQ(theApp.pPaths->dataPath, "none");
+        EXPECT_EQ(SnapshotPaths().dataFileName, name);
+        EXPECT_EQ(SnapshotPaths().headerPath, "c:\\data\\x.hed");
+        EXPECT_EQ(SnapshotPaths().dataPath, "none");
     }
     WriteFile(ProgramPath("OvZEV.cfg"), Cfg("FileName=none\r\nTempdir=/var/tmp\r\n"));
     CPreferences prefs;
     prefs.Load();
-    EXPECT_EQ(theApp.pPaths->dataFileName, "demo_zev.qvd");
-    EXPECT_EQ(theApp.pPaths->headerPath, ProgramFolder() + "Demo/demo_zev.hed");
-    EXPECT_EQ(theApp.pPaths->dataFolder, ProgramFolder() + "demo_zev");
-    EXPECT_EQ(theApp.pPaths->tempDir, "/var/tmp");
+    EXPECT_EQ(SnapshotPaths().dataFileName, "demo_zev.qvd");
+    EXPECT_EQ(SnapshotPaths().headerPath, ProgramFolder() + "Demo/demo_zev.hed");
+    EXPECT_EQ(SnapshotPaths().dataFolder, ProgramFolder() + "demo_zev");
+    EXPECT_EQ(SnapshotPaths().tempDir, "/var/tmp");
     EXPECT_EQ(IniReadString(ProgramPath("OvZEV.cfg"), "uDrelLogger", "LastFile", ""),
               ProgramFolder() + "Demo/demo_zev.hed");
 }
@@ -109,7 +109,7 @@ TEST_F(PreferencesTest, MissingTempFolderDefaultsToTheSystemTemporaryFolder)
 {
     CPreferences prefs;
     prefs.Load();
-    EXPECT_EQ(theApp.pPaths->tempDir, std::filesystem::temp_directory_path().string());
+    EXPECT_EQ(SnapshotPaths().tempDir, std::filesystem::temp_directory_path().string());
 }
 
 struct LoadRule

@@ -29,7 +29,7 @@ TEST_F(WindowStateFileTest, AWholeFileRestoresEveryPlacementWithoutAReset)
     EXPECT_EQ(theApp.pWindowStates->mainWindow.right, 820);
     EXPECT_EQ(theApp.pWindowStates->setupWindow.bottom, 210);
     // No reset: the paths are the configuration's, not the home folder.
-    EXPECT_EQ(theApp.pPaths->tempDir, std::filesystem::temp_directory_path().string());
+    EXPECT_EQ(SnapshotPaths().tempDir, std::filesystem::temp_directory_path().string());
     EXPECT_EQ(ReadFile(ProgramPath("OvZEV.dat")), Bytes(SampleStates()));
 }
 
@@ -55,7 +55,7 @@ TEST_F(WindowStateFileTest, AnUnreadableFileGetsTheDefaults)
     CPreferences prefs;
     prefs.Init();
     EXPECT_EQ(theApp.pWindowStates->mainWindow.right, 700);
-    EXPECT_EQ(theApp.pPaths->headerPath, homeFolder);
+    EXPECT_EQ(SnapshotPaths().headerPath, homeFolder);
 }
 
 TEST_F(WindowStateFileTest, SaveReplacesTheFileWholeWithTheSavedByteSet)
@@ -78,13 +78,13 @@ TEST_F(WindowStateFileTest, InitOnceLoadedKeepsThePaths)
 {
     CPreferences prefs;
     prefs.Init();
-    theApp.pPaths->dataPath = "/data/run1.qvd";
+    UpdatePaths([&](PathSettings& paths) { paths.dataPath = "/data/run1.qvd"; });
     theApp.pWindowStates->mainWindow.right = 1234;
     WriteFile(ProgramPath("OvZEV.cfg"), "");
     CPreferences again;
     again.Init();
-    EXPECT_EQ(theApp.pPaths->dataPath, "/data/run1.qvd");
-    EXPECT_EQ(theApp.pPaths->programFolder, ProgramFolder());
+    EXPECT_EQ(SnapshotPaths().dataPath, "/data/run1.qvd");
+    EXPECT_EQ(SnapshotPaths().programFolder, ProgramFolder());
     EXPECT_EQ(theApp.pWindowStates->mainWindow.right, 1234);
     EXPECT_EQ(ReadFile(ProgramPath("OvZEV.cfg")), "");
 }

@@ -68,7 +68,7 @@ TEST_F(Decoders, StatusFrameFillsTheReadbackAndTheSample)
     theApp.pCmd1Buffer = {0x01, 0x20, 0xDC, 0x05, 0x00, 0x50, 90, 0};
     stream.DecodeStatusFrame(r);
 
-    const LoggerReadback& rb = *theApp.pReadback;
+    const LoggerReadback rb = SnapshotReadback();
     EXPECT_EQ(rb.status, 0x5B);
     EXPECT_EQ(rb.echoWordReadback, 1500);
     EXPECT_EQ(rb.echoScaleReadback, 20480);
@@ -532,7 +532,7 @@ TEST_F(Decoders, SpectrumFrameFillsTheReadback)
     r[r.size() - 2] = static_cast<std::uint8_t>(sum);
     r[r.size() - 1] = static_cast<std::uint8_t>(sum >> 8);
     stream.DecodeSpectrumFrame(r);
-    const LoggerReadback& rb = *theApp.pReadback;
+    const LoggerReadback rb = SnapshotReadback();
     EXPECT_EQ(rb.spectrumMode, 1);
     EXPECT_EQ(rb.spectrumBytes, 512);
     EXPECT_EQ(rb.nGamma, 4321);
@@ -597,7 +597,7 @@ TEST_F(Decoders, SimulatorReplacesTheSpectrumEvenWhileStacking)
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
     EXPECT_EQ(le::U32(theApp.pSpectrumBuf1, 2), 15625u);
     EXPECT_EQ(theApp.pSpectrumBuf1[6], 0x41);
-    EXPECT_EQ(theApp.pReadback->nGamma, 5000);
+    EXPECT_EQ(SnapshotReadback().nGamma, 5000);
 }
 
 TEST_F(Decoders, HighVoltageFollowsTheTemperatureWhenNoCommandIsPending)
@@ -711,7 +711,7 @@ namespace {
 // that one taking the news of a frame leaves it for the other.
 TEST_F(Decoders, EveryDataAndSpectrumFrameAdvancesItsOwnCount)
 {
-    const LoggerReadback before = *theApp.pReadback;
+    const LoggerReadback before = SnapshotReadback();
     Bytes status = StatusRecord(0x0C, 0, 0);
     ResumStatus(status);
     stream.DecodeStatusFrame(status);
@@ -719,7 +719,7 @@ TEST_F(Decoders, EveryDataAndSpectrumFrameAdvancesItsOwnCount)
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
 
-    const LoggerReadback& after = *theApp.pReadback;
+    const LoggerReadback after = SnapshotReadback();
     EXPECT_EQ(after.dataFrameSeq - before.dataFrameSeq, 3u)
         << "a status frame brings no echo of a data frame";
     EXPECT_EQ(after.spectrumFrameSeq - before.spectrumFrameSeq, 2u);

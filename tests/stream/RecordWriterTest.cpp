@@ -17,10 +17,12 @@ protected:
     {
         StreamTest::SetUp();
         theApp.pSample->speed = -3.219;
-        theApp.pReadback->nGamma = 321;
-        theApp.pReadback->hvRaw = 120;
-        theApp.pReadback->spectrumMode = 1;
-        theApp.pReadback->spectrumBytes = 512;
+        UpdateReadback([&](LoggerReadback& rb) {
+            rb.nGamma = 321;
+            rb.hvRaw = 120;
+            rb.spectrumMode = 1;
+            rb.spectrumBytes = 512;
+        });
         const Bytes block = SampleBlock512();
         std::copy(block.begin(), block.end(), theApp.pSpectrumBuf1.begin());
     }
@@ -75,7 +77,7 @@ TEST_F(RecordWriter, FirstRecordPatchesTheStartDepthOnce)
     stream.WriteDataFile(12.3456);
     stream.WriteDataFile(12.5);
     ASSERT_EQ(sinks.startDepths.size(), 1u);
-    EXPECT_EQ(sinks.startDepths[0].first, theApp.pPaths->headerPath);
+    EXPECT_EQ(sinks.startDepths[0].first, SnapshotPaths().headerPath);
     EXPECT_EQ(sinks.startDepths[0].second, 12345);
     EXPECT_FALSE(g_firstRecordPending);
     EXPECT_EQ(Records().size(), 2u);
@@ -87,7 +89,7 @@ TEST_F(RecordWriter, StartDepthReachesTheHeaderFile)
     CToolsStream withIni({&sinks, nullptr, nullptr, &patcher});
     StartRecording();
     withIni.WriteDataFile(-1.5);
-    std::ifstream in(theApp.pPaths->headerPath);
+    std::ifstream in(SnapshotPaths().headerPath);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("[WellInfo]"), std::string::npos) << text;
     EXPECT_NE(text.find("Startdepth=-1500"), std::string::npos) << text;
@@ -114,8 +116,10 @@ TEST_F(RecordWriter, SpectrumCodeSaysExactlyWhatFollows)
     } rows[] = {{1, 512, 1}, {2, 1024, 2}, {0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {6, 0, 0}};
     StartRecording();
     for (const auto& r : rows) {
-        theApp.pReadback->spectrumMode = r.mode;
-        theApp.pReadback->spectrumBytes = r.bytes;
+        UpdateReadback([&](LoggerReadback& rb) {
+            rb.spectrumMode = r.mode;
+            rb.spectrumBytes = r.bytes;
+        });
         stream.WriteDataFile(1.0);
     }
     const auto records = Records();
@@ -237,7 +241,7 @@ TEST_F(RecordWriter, StackingRunRewritesItsSingleRecord)
     g_stackCount = 1;
     stream.WriteDataFile(5.0);
     g_stackCount = 2;
-    theApp.pReadback->nGamma = 999;
+    UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = 999; });
     stream.WriteDataFile(5.5);
     const auto records = Records();
     ASSERT_EQ(records.size(), 1u);

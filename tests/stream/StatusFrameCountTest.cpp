@@ -15,7 +15,7 @@ protected:
 // count apart from data frames, and a damaged one brings no news.
 TEST_F(StatusFrameCount, EveryGoodStatusFrameAdvancesItsOwnCount)
 {
-    const LoggerReadback before = *theApp.pReadback;
+    const LoggerReadback before = SnapshotReadback();
     Bytes status = StatusRecord(0x00, 0, 0);
     ResumStatus(status);
     stream.DecodeStatusFrame(status);
@@ -25,7 +25,7 @@ TEST_F(StatusFrameCount, EveryGoodStatusFrameAdvancesItsOwnCount)
     stream.DecodeStatusFrame(damaged);
     stream.DecodeDepthFrame(DepthRecord(12, 100, 0));
 
-    const LoggerReadback& after = *theApp.pReadback;
+    const LoggerReadback after = SnapshotReadback();
     EXPECT_EQ(after.statusFrameSeq - before.statusFrameSeq, 2u);
     EXPECT_EQ(after.dataFrameSeq - before.dataFrameSeq, 1u);
 }

@@ -226,8 +226,10 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         dataPath = (folder / "run.qvd").string();
-        theApp.pPaths->dataPath = dataPath;
-        theApp.pPaths->headerPath = (folder / "run.hed").string();
+        UpdatePaths([&](PathSettings& paths) {
+            paths.dataPath = dataPath;
+            paths.headerPath = (folder / "run.hed").string();
+        });
     }
 
     void TearDown() override

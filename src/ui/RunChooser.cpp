@@ -1,4 +1,4 @@
-#include "app/RunChooser.h"
+#include "ui/RunChooser.h"
 
 #include <filesystem>
 #include <system_error>
@@ -13,15 +13,11 @@ namespace fs = std::filesystem;
 
 std::optional<std::string> ChooseRunToRead(const std::string& filter, QWidget* owner)
 {
-    std::string folder;
-    std::string current;
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        folder = theApp.pPaths->dataFolder;
-        current = theApp.pPaths->dataPath;
-        if (current.size() < 4)
-            folder = theApp.pPaths->programFolder + "Demo/";
-    }
+    const PathSettings paths = SnapshotPaths();
+    std::string folder = paths.dataFolder;
+    const std::string current = paths.dataPath;
+    if (current.size() < 4)
+        folder = paths.programFolder + "Demo/";
     bool folderFound = false;
     bool proposeCurrent = false;
     {
