@@ -225,8 +225,10 @@ int main(int argc, char** argv)
             if (state == "recording" && !theApp.pStateFlags->recording) {
                 {
                     std::lock_guard lock(theApp.blocksMutex);
-                    theApp.pPaths->dataPath = (folder / "run.dat").string();
-                    theApp.pPaths->headerPath = (folder / "run.hed").string();
+                    UpdatePaths([&](PathSettings& paths) {
+                        paths.dataPath = (folder / "run.dat").string();
+                        paths.headerPath = (folder / "run.hed").string();
+                    });
                     theApp.pParams->recordingMode = RecModeTime;
                     theApp.pParams->timeInterval = 250;
                     theApp.pWellHeader->LogMode = HeaderModeTime;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MainWindowFixture.h"
+#include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
 #include "settings/AtomicFile.h"
 #include "settings/Ini.h"
@@ -57,7 +58,7 @@ TEST_F(RecordingHeaderTest, TheEndDepthIsWrittenAtMostOnceASecondAndEachWriteIsF
         durable.push_back({ReadFile(header)});
     });
 
-    theApp.pPaths->headerPath = header;
+    UpdatePaths([&](PathSettings& paths) { paths.headerPath = header; });
     AppStateFlags& flags = *theApp.pStateFlags;
     flags.recording = true;
     flags.recordingSuspended = false;
