@@ -7,7 +7,14 @@
 #include "platform/GuiWait.h"
 
 CoalescedRepaint::CoalescedRepaint(QObject* owner, unsigned periodMs, std::function<void()> redraw)
-    : QObject(owner), periodMs_(periodMs), redraw_(std::move(redraw)), timer_(new QTimer(this)),
+    : CoalescedRepaint(
+          owner, [periodMs] { return periodMs; }, std::move(redraw))
+{
+}
+
+CoalescedRepaint::CoalescedRepaint(QObject* owner, std::function<unsigned()> periodMs,
+                                   std::function<void()> redraw)
+    : QObject(owner), periodMs_(std::move(periodMs)), redraw_(std::move(redraw)), timer_(new QTimer(this)),
       handle_(RegisterHandle(this))
 {
     timer_->setSingleShot(true);
@@ -35,7 +42,7 @@ void CoalescedRepaint::RequestRepaint()
 
 void CoalescedRepaint::Arm()
 {
-    timer_->start(static_cast<int>(std::min<unsigned>(periodMs_, INT_MAX)));
+    timer_->start(static_cast<int>(std::min<unsigned>(periodMs_(), INT_MAX)));
 }
 
 void CoalescedRepaint::Fire()

@@ -19,6 +19,9 @@ public:
     // Lives on the GUI thread with `owner`, whose end ends it; `redraw` runs
     // there, `periodMs` after the first request since the last redraw.
     CoalescedRepaint(QObject* owner, unsigned periodMs, std::function<void()> redraw);
+    // The same with a period that may change: it is asked for whenever the
+    // timer is armed, on the GUI thread.
+    CoalescedRepaint(QObject* owner, std::function<unsigned()> periodMs, std::function<void()> redraw);
     ~CoalescedRepaint() override;
 
     // Any thread. A request made while `redraw` runs arms the timer again, so
@@ -31,7 +34,7 @@ private:
     void Arm();
     void Fire();
 
-    unsigned periodMs_;
+    std::function<unsigned()> periodMs_;
     std::function<void()> redraw_;
     QTimer* timer_ = nullptr;
     HWND handle_ = 0;

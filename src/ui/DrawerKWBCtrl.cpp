@@ -4,12 +4,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 #include <cmath>
 #include <cstdlib>
 
 #include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
+#include "platform/CoalescedRepaint.h"
 #include "platform/DrawnControl.h"
 #include "platform/GuiThreadCheck.h"
 #include "platform/MessageBox.h"
@@ -31,6 +31,13 @@ QFont LabelFont(const QWidget& window)
     PrinterFont font;
     CreatePrinterFont(font, 10, "Courier New", screen);
     return font.font;
+}
+
+// The refresh period: `g_refreshTime` live, a fixed one in replay.
+unsigned RefreshPeriodMs()
+{
+    const bool replay = theApp.pStateFlags && theApp.pStateFlags->replayMode.load();
+    return static_cast<unsigned>(replay ? kReplayRefreshMs : std::max(1, g_refreshTime.load()));
 }
 
 LogRowSettings CurrentRowSettings()
@@ -60,9 +67,7 @@ bool CDrawerKWBCtrl::Create(unsigned style, const QRect& rect, QWidget* parent, 
     BuildLogPalette();
     if (!CreateImage())
         return false;
-    timer_ = new QTimer(this);
-    timer_->setSingleShot(true);
-    connect(timer_, &QTimer::timeout, this, &CDrawerKWBCtrl::OnTimer);
+    repaint_ = new CoalescedRepaint(this, RefreshPeriodMs, [this] { OnTimer(); });
     refreshTimer = 0;
     if (style & WS_VISIBLE)
         show();
@@ -107,11 +112,10 @@ void CDrawerKWBCtrl::AddData(std::span<const std::uint8_t> block, double depth, 
 
 void CDrawerKWBCtrl::StartRefresh()
 {
-    if (refreshTimer != 0 || !timer_)
+    if (refreshTimer != 0 || !repaint_)
         return;
-    const bool replay = theApp.pStateFlags && theApp.pStateFlags->replayMode.load();
     refreshTimer = kRefreshTimer;
-    timer_->start(replay ? kReplayRefreshMs : std::max(1, g_refreshTime.load()));
+    repaint_->RequestRepaint();
 }
 
 void CDrawerKWBCtrl::OnTimer()

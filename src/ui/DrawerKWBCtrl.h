@@ -6,11 +6,11 @@
 #include "platform/Controls.h"
 #include "ui/LogImage.h"
 
-class QTimer;
+class CoalescedRepaint;
 
 // The main window's depth-log image. Samples are drawn into the off-screen
 // ring on the GUI thread; the window copies the newest screenful when its
-// refresh timer fires.
+// refresh timer fires, at most once per refresh period.
 class CDrawerKWBCtrl : public QWidget
 {
     Q_OBJECT
@@ -38,5 +38,5 @@ private:
     void OnTimer();
 
     std::unique_ptr<LogImage> image_;
-    QTimer* timer_ = nullptr;
+    CoalescedRepaint* repaint_ = nullptr;
 };

@@ -45,7 +45,7 @@ CPowerDlg::CPowerDlg(ProbeControlHost& host, QWidget* parent)
 
 CPowerDlg::~CPowerDlg()
 {
-    StopPlayerThread();
+    player_.Stop();
     UnblockAndWait(Player(), std::chrono::seconds(10));
     // The writer must not wake a syncer that is gone.
     theApp.pDataFile->SetWriteObserver({});
@@ -83,7 +83,7 @@ bool CPowerDlg::OnInitDialog()
     speed_.Attach(GetDlgItem(PlayerSpeed));
     speed_.SetRange(kSliderMin, kSliderMax);
     speed_.SetPos(kSliderStart);
-    sliderPos_ = kSliderStart;
+    player_.SetSliderPos(kSliderStart);
     ShowDlgItem(PlayerSpeed, false);
     SetToolTips();
     Arm(kTickTimer, 50);
@@ -212,7 +212,7 @@ void CPowerDlg::OnHScroll(int, int pos, int id)
     // `pos` is where the slider now stands; its value follows only after the
     // notification.
     if (id == PlayerSpeed)
-        sliderPos_ = pos;
+        player_.SetSliderPos(pos);
 }
 
 void CPowerDlg::OnTimer(unsigned id)
@@ -431,10 +431,4 @@ void CPowerDlg::ShowStatus(const ::StatusLine& line)
     statusLine_.SetTextColor(colours.text);
     statusLine_.SetBkColor(colours.background);
     statusLine_.setText(QString::fromLatin1(line.text.c_str()));
-}
-
-std::shared_ptr<WorkerThread> CPowerDlg::Player() const
-{
-    std::lock_guard lock(playerMutex_);
-    return player_;
 }

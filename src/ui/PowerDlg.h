@@ -1,13 +1,12 @@
 #pragma once
-#include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "header/EndDepthWriter.h"
 #include "platform/Controls.h"
+#include "stream/ReplayDisplay.h"
+#include "stream/ReplayPlayer.h"
 #include "ui/ColorStaticST.h"
 #include "ui/DialogExt.h"
 #include "ui/GraphicCounterCtrl.h"
@@ -20,7 +19,7 @@ class RunFileSyncer;
 // The "Probe Control" bar: sonde power, recording, the replay player's
 // transport, the sonde's voltage and current, the frame counters and a
 // one-line link status.
-class CPowerDlg : public CDialogExt, public ProbeControlBar
+class CPowerDlg : public CDialogExt, public ProbeControlBar, private ReplayDisplay
 {
     Q_OBJECT
 public:
@@ -73,8 +72,8 @@ protected:
     void OnHScroll(int code, int pos, int id) override;
 
 private:
-    // The replay speed slider's top: the pace is computed against it.
-    static constexpr int kSliderMax = 50;
+    // The replay speed slider's top: the player computes its pace against it.
+    static constexpr int kSliderMax = ReplayPlayer::kSliderMax;
 
     void CreateCounters();
     void SetButtonIcon(int id, int iconId);
@@ -99,10 +98,10 @@ private:
     std::string CloseRunDataFile();
     void PatchEndKeys(bool stacking);
     void StartPlayer();
-    void StopPlayerThread();
-    void PlayerThreadProc(std::uint64_t token, double stepFactor);
-    bool WaitPlayerPace(std::uint64_t token, double stepFactor);
-    void PlayerReachedEnd(const std::string& reason);
+    // The player's thread: its records go to the main window, and the reason
+    // it ended early to the operator.
+    void DisplayReplaySample(std::span<const std::uint8_t> buffer1) override;
+    void ReplayReachedEnd(const std::string& reason) override;
     void OnStackingComplete();
 
     ProbeControlHost& host_;
@@ -127,11 +126,5 @@ private:
     std::uint32_t framesSeen_ = 0;
     int recordingMode_ = 0;
     std::unique_ptr<RunFileSyncer> syncer_;
-
-    // The player: one token per run; a thread whose token is stale ends.
-    mutable std::mutex playerMutex_;
-    std::condition_variable playerWake_;
-    std::atomic<std::uint64_t> playerToken_{0};
-    std::atomic<int> sliderPos_{25};
-    std::shared_ptr<WorkerThread> player_;
+    ReplayPlayer player_{*this};
 };

@@ -2,41 +2,11 @@
 #include "app/ZEV.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowHandles.h"
-#include "platform/WorkerThread.h"
 #include "resources/IconIds.h"
 #include "resources/ProbeControlIds.h"
-#include "stream/RunFileReader.h"
-#include "stream/ToolsStream.h"
 #include "ui/PowerDlg.h"
-#include "ui/ReplayPace.h"
 
 using namespace ProbeControlId;
-
-namespace {
-
-constexpr std::chrono::seconds kOldPlayerWait{10};
-
-// Clears `playerRunning` when the player ends, whichever way it ends.
-struct PlayerRunningGuard
-{
-    ~PlayerRunningGuard() { theApp.pStateFlags->playerRunning = false; }
-};
-
-std::string DamageText(RunRead result, const std::string& error)
-{
-    switch (result) {
-    case RunRead::BadChecksum:
-        return "The run data file holds a damaged record: replay ended.";
-    case RunRead::Cut:
-        return "The run data file ends with a cut record: replay ended.";
-    case RunRead::Failed:
-        return "The run data file cannot be read: " + error + "\nReplay ended.";
-    default:
-        return {};
-    }
-}
-
-} // namespace
 
 void CPowerDlg::EnablePlayerButtons()
 {
@@ -82,7 +52,7 @@ void CPowerDlg::OnBnClickedPause()
     }
     if (g_playerMode) {
         EnableDlgItem(ResetPlayer, true);
-        StopPlayerThread();
+        player_.Stop();
         SetButtonIcon(Play, IconId::Play);
     }
 }
@@ -92,7 +62,7 @@ void CPowerDlg::OnBnClickedStop()
     paused_ = false;
     if (!theApp.pStateFlags->recording) {
         host_.ResetDisplays(true, true);
-        theApp.readPos = 0;
+        player_.Rewind();
         DisablePlayerButtons();
         host_.SetMainStatusText("Mode acquisition.");
         EnableDlgItem(Record, true);
@@ -101,7 +71,7 @@ void CPowerDlg::OnBnClickedStop()
     AppStateFlags& flags = *theApp.pStateFlags;
     flags.recordingSuspended = false;
     flags.replayMode = false;
-    StopPlayerThread();
+    player_.Stop();
     g_playerMode = false;
     EnableDlgItem(ResetPlayer, false);
     SetButtonIcon(Record, IconId::Record);
@@ -113,7 +83,7 @@ void CPowerDlg::OnBnClickedStop()
 
 void CPowerDlg::OnBnClickedResetPlayer()
 {
-    theApp.readPos = 0;
+    player_.Rewind();
     StartStateTimer();
     host_.ResetDisplays(true, true);
     OnBnClickedPlay();
@@ -124,95 +94,25 @@ void CPowerDlg::OnBnClickedResetPlayer()
         g_playerMode = true;
 }
 
-void CPowerDlg::StopPlayerThread()
-{
-    theApp.pStateFlags->playerRunning = false;
-    {
-        std::lock_guard lock(playerMutex_);
-        ++playerToken_;
-    }
-    playerWake_.notify_all();
-}
-
 void CPowerDlg::StartPlayer()
 {
-    AppStateFlags& flags = *theApp.pStateFlags;
-    if (flags.playerRunning)
-        return;
-    WellHeaderBlock header;
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        header = *theApp.pWellHeader;
-    }
-    const std::optional<double> factor = ReplayStepFactor(header.step, header.LogMode);
-    if (!factor) {
-        AfxMessageBox("Invalid Header File !!!\nThe run's step " + std::to_string(header.step) +
-                          " cannot be replayed.",
-                      MB_ICONSTOP);
-        return;
-    }
-    // Only one thread reads the run: the one a Pause has stopped ends at
-    // once, as its wait is woken, before the next one starts.
-    UnblockAndWait(Player(), kOldPlayerWait);
-    flags.playerRunning = true;
-    std::uint64_t token = 0;
-    {
-        std::lock_guard lock(playerMutex_);
-        token = ++playerToken_;
-    }
-    auto worker = WorkerThread::Start(
-        "replay player", [this, token, f = *factor] { PlayerThreadProc(token, f); },
-        WorkerThread::Priority::Highest);
-    // The shut-down must not wait out a slow pace: it wakes the wait, which
-    // then sees `exitRequested`.
-    worker->SetUnblockAction([this] {
-        std::lock_guard wakeLock(playerMutex_);
-        playerWake_.notify_all();
-    });
-    std::lock_guard lock(playerMutex_);
-    player_ = std::move(worker);
+    const std::string refusal = player_.Start();
+    if (!refusal.empty())
+        AfxMessageBox(refusal, MB_ICONSTOP);
 }
 
-bool CPowerDlg::WaitPlayerPace(std::uint64_t token, double stepFactor)
+std::shared_ptr<WorkerThread> CPowerDlg::Player() const
 {
-    const std::int32_t scale = SnapshotParams().vScale;
-    const auto interval = ReplayInterval(stepFactor, kSliderMax, sliderPos_.load(), scale);
-    std::unique_lock lock(playerMutex_);
-    playerWake_.wait_for(lock, interval,
-                         [&] { return playerToken_.load() != token || theApp.exitRequested; });
-    return playerToken_.load() == token && theApp.pStateFlags->playerRunning && !theApp.exitRequested;
+    return player_.Thread();
 }
 
-void CPowerDlg::PlayerThreadProc(std::uint64_t token, double stepFactor)
+void CPowerDlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
 {
-    PlayerRunningGuard guard;
-    RunFileReader reader;
-    if (!reader.Open(SnapshotPaths().dataPath) || !reader.Seek(theApp.readPos)) {
-        PlayerReachedEnd("Trouble opening file.\n" + reader.LastError());
-        return;
-    }
-    while (WaitPlayerPace(token, stepFactor)) {
-        RunRecord record;
-        const RunRead result = reader.Next(record);
-        if (result != RunRead::Record) {
-            PlayerReachedEnd(DamageText(result, reader.LastError()));
-            return;
-        }
-        // A rewind on the GUI thread while this record was read wins.
-        std::int64_t readFrom = record.start;
-        theApp.readPos.compare_exchange_strong(readFrom, reader.Position());
-        ShowReplayRecord(record.head);
-        host_.DisplayReplaySample(record.Block(0));
-        g_playerAtEnd = false;
-    }
+    host_.DisplayReplaySample(buffer1);
 }
 
-void CPowerDlg::PlayerReachedEnd(const std::string& reason)
+void CPowerDlg::ReplayReachedEnd(const std::string& reason)
 {
-    theApp.pStateFlags->playerRunning = false;
-    g_playerMode = false;
-    theApp.readPos = 0;
-    g_playerAtEnd = true;
     if (!reason.empty())
         PostToWindow(GetSafeHwnd(), [reason] { AfxMessageBox(reason, MB_ICONSTOP); });
 }

@@ -75,6 +75,27 @@ TEST_F(CoalescedRepaintTest, NothingIsDrawnBeforeTheRequestAndEachLaterRequestDr
     ASSERT_TRUE(WaitPumping([&] { return counter.repaints == 4; }, 20s));
 }
 
+// A control whose period depends on its mode (live or replay) gives it as a
+// function: it is asked for at each arming, not once for good.
+TEST_F(CoalescedRepaintTest, APeriodGivenAsAFunctionIsAskedForAtEachArming)
+{
+    std::atomic<int> asked{0};
+    CoalescedRepaint repaint(
+        &owner,
+        [&] {
+            ++asked;
+            return 10u;
+        },
+        counter.Redraw());
+    for (int round = 1; round <= 3; ++round) {
+        repaint.RequestRepaint();
+        repaint.RequestRepaint(); // within the period: no second arming
+        ASSERT_TRUE(WaitPumping([&] { return counter.repaints == round && !repaint.IsPending(); }, 20s))
+            << "round " << round;
+        EXPECT_EQ(asked, round);
+    }
+}
+
 TEST_F(CoalescedRepaintTest, ARequestWhileRedrawingIsDrawnAtTheNextPeriod)
 {
     CoalescedRepaint* repaint = nullptr;

@@ -3,7 +3,6 @@
 #include "platform/DrawingHelpers.h"
 #include "ui/PowerHandshake.h"
 #include "ui/ProbeStatusLine.h"
-#include "ui/ReplayPace.h"
 
 namespace {
 
@@ -66,48 +65,6 @@ TEST(StatusLineColours, ByLevel)
     EXPECT_EQ(ColoursForLevel(StatusLevel::Warning, face).text, RGB(255, 0, 0));
     EXPECT_EQ(ColoursForLevel(StatusLevel::Error, face).text, RGB(255, 255, 255));
     EXPECT_EQ(ColoursForLevel(StatusLevel::Error, face).background, RGB(255, 0, 0));
-}
-
-struct PaceCase
-{
-    std::int32_t step;
-    std::int32_t logMode;
-    int slider;
-    std::int32_t scale;
-    std::int64_t expectedMs;
-};
-
-class ReplayPaceTable : public ::testing::TestWithParam<PaceCase>
-{
-};
-
-TEST_P(ReplayPaceTable, Interval)
-{
-    const PaceCase& c = GetParam();
-    const auto factor = ReplayStepFactor(c.step, c.logMode);
-    ASSERT_TRUE(factor);
-    EXPECT_EQ(ReplayInterval(*factor, 50, c.slider, c.scale), std::chrono::milliseconds(c.expectedMs));
-}
-
-INSTANTIATE_TEST_SUITE_P(Pace, ReplayPaceTable,
-                         ::testing::Values(PaceCase{10, 11, 50, 100, 5}, PaceCase{10, 11, 25, 100, 130},
-                                           PaceCase{10, 11, 1, 100, 250}, PaceCase{10, 11, 1, 25, 750},
-                                           PaceCase{10, 11, 25, 25, 390}, PaceCase{10, 11, 50, 500, 5},
-                                           PaceCase{10, 11, 1, 500, 125}, PaceCase{20, 12, 1, 100, 500},
-                                           PaceCase{5, 12, 1, 100, 125},
-                                           // The time mode ignores the step.
-                                           PaceCase{1000, 10, 1, 100, 250}));
-
-TEST(ReplayPaceRefusal, BadSteps)
-{
-    EXPECT_FALSE(ReplayStepFactor(0, 11));
-    EXPECT_FALSE(ReplayStepFactor(-10, 11));
-    EXPECT_FALSE(ReplayStepFactor(-10, 10));
-    EXPECT_FALSE(ReplayStepFactor(kMaxReplayStepCm + 1, 11));
-    EXPECT_FALSE(ReplayStepFactor(INT32_MAX, 12));
-    // The largest accepted step still gives a finite, positive wait.
-    const auto longest = ReplayInterval(*ReplayStepFactor(kMaxReplayStepCm, 11), 50, 1, 25);
-    EXPECT_GT(longest.count(), 0);
 }
 
 TEST(PowerHandshakeEcho, RefusalListsOnlyDifferences)

@@ -1,4 +1,4 @@
-#include "ui/ReplayPace.h"
+#include "stream/ReplayPace.h"
 
 #include <algorithm>
 #include <cmath>
