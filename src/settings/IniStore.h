@@ -37,7 +37,7 @@ std::optional<std::string> IniLookup(const std::string& file, std::string_view s
 // does not touch it. False when the file cannot be written; the file then
 // stays as it was.
 bool IniWriteString(const std::string& file, std::string_view section, std::string_view key,
-                    std::string_view value, FileDurability durability = FileDurability::Renamed);
+                    std::string_view value);
 
 // Adds an empty section when the file lacks it (creating the file).
 bool IniEnsureSection(const std::string& file, std::string_view section);
