@@ -25,7 +25,7 @@
 #include "export/LasRunLoader.h"
 #include "export/Seg2Export.h"
 #include "export/Seg2RunFiles.h"
-#include "header/WholeFileWriter.h"
+#include "settings/WholeFileWriter.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "DownRunFile.h"
 #include "export/LasFileExport.h"
 #include "export/LasRunLoader.h"
-#include "header/WholeFileWriter.h"
+#include "settings/WholeFileWriter.h"
 
 namespace {
 

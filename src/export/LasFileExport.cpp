@@ -13,7 +13,7 @@
 #include "export/LasResampler.h"
 #include "export/LasTexts.h"
 #include "export/LasTmpFile.h"
-#include "header/WholeFileWriter.h"
+#include "settings/WholeFileWriter.h"
 #include "platform/MessageBox.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "export/Seg2Layout.h"
 #include "export/Seg2Texts.h"
-#include "header/WholeFileWriter.h"
+#include "settings/WholeFileWriter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/ZEV.h"
 #include "header/HeaderFileReader.h"
 #include "header/HeaderFileText.h"
-#include "header/WholeFileWriter.h"
+#include "settings/WholeFileWriter.h"
 #include "platform/MessageBox.h"
 
 namespace {

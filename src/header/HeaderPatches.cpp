@@ -13,7 +13,6 @@ namespace {
 void PatchInt(const std::string& headerPath, const char* section, const char* key, std::int32_t value)
 {
     CIni ini(headerPath, 1);
-    ini.SetDurability(FileDurability::Flushed);
     ini.WriteInt(key, value, section);
 }
 

@@ -1,30 +1,14 @@
 #include "settings/AtomicFile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool WriteAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 FileStamp StampOfInfo(const struct stat& info)
 {
@@ -93,76 +77,13 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& content, std:
     return result;
 }
 
-namespace {
-
-std::mutex flushObserverMutex;
-std::function<void(const std::string&)> flushObserver;
-
-bool FlushToDisk(int fd, const std::string& path)
+bool WriteFileAtomically(const std::string& path, std::string_view content)
 {
-    const bool flushed = ::fsync(fd) == 0;
-    std::lock_guard lock(flushObserverMutex);
-    if (flushed && flushObserver)
-        flushObserver(path);
-    return flushed;
-}
-
-// A folder that refuses to be flushed is no reason to call the file lost.
-void FlushFolderOf(const std::string& path)
-{
-    const std::string folder = fs::path(path).parent_path().string();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    FlushToDisk(fd, folder);
-    ::close(fd);
-}
-
-} // namespace
-
-void SetDiskFlushObserver(std::function<void(const std::string& path)> observer)
-{
-    std::lock_guard lock(flushObserverMutex);
-    flushObserver = std::move(observer);
-}
-
-bool WriteFileAtomically(const std::string& path, std::string_view content, FileDurability durability)
-{
-    static std::atomic<unsigned> counter{0};
-    struct stat old = {};
-    const bool existed = ::stat(path.c_str(), &old) == 0;
-    // The rename needs only the folder's permission: honour the file's own,
-    // so that a file the user made read-only stays as it is.
-    if (existed && ::access(path.c_str(), W_OK) != 0)
+    WholeFileWriter writer;
+    if (!writer.Open(path))
         return false;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, content);
-    if (ok && existed)
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    // Settings files go without a flush: on ext4 an fsync commits the journal
-    // with a recording's dirty pages, which can stall the window thread. The
-    // rename keeps a crash from leaving half a file. Files that must survive
-    // a power cut ask for the flush, and take care to ask seldom.
-    if (ok && durability == FileDurability::Flushed)
-        ok = FlushToDisk(fd, temp);
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok)
-        ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    if (ok && durability == FileDurability::Flushed)
-        FlushFolderOf(path);
-    return ok;
+    const bool written = writer.Write(content);
+    return writer.Commit() == WholeFileWriter::Result::Written && written;
 }
 
 std::string ResolvedFilePath(const std::string& file)

@@ -162,7 +162,7 @@ void CIni::Write(const std::string& key, const std::string& value, const char* s
     if (sectionName)
         section = sectionName;
     snapshot.reset();
-    if (!IniWriteString(fileName, section, key, value, durability) && writeError == 0)
+    if (!IniWriteString(fileName, section, key, value) && writeError == 0)
         writeError = errno != 0 ? errno : EIO;
 }
 

@@ -71,9 +71,6 @@ public:
     void WriteInt(const std::string& sectionName, std::string key, int value);
     void WriteBool(const std::string& sectionName, std::string key, bool value);
 
-    // Writes from here on flush the file to the disk (see FileDurability).
-    void SetDurability(FileDurability newDurability) { durability = newDurability; }
-
     int useModuleFolder = 1;
     char valueBuffer[256] = {};
     std::string fileName;
@@ -97,7 +94,6 @@ private:
 
     std::shared_ptr<const IniSnapshot> snapshot;
     int writeError = 0;
-    FileDurability durability = FileDurability::Renamed;
 };
 
 // The comma-or-point rule: "1,5" and "1.5" both read as 1.5.

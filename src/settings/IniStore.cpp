@@ -95,14 +95,12 @@ std::string Rebuild(const std::vector<Line>& lines, std::size_t at, std::string_
 
 // Replaces the file with `content` unless it holds those bytes already: a
 // key written again with its value leaves the file, its time and the disk alone.
-bool Replace(const std::string& path, const std::string& current, const std::string& content,
-             FileDurability durability)
+bool Replace(const std::string& path, const std::string& current, const std::string& content)
 {
-    return content == current || WriteFileAtomically(path, content, durability);
+    return content == current || WriteFileAtomically(path, content);
 }
 
-bool Modify(const std::string& file, std::string_view section, std::string_view key, const std::string* value,
-            FileDurability durability = FileDurability::Renamed)
+bool Modify(const std::string& file, std::string_view section, std::string_view key, const std::string* value)
 {
     const std::string path = ResolvedFilePath(file);
     std::lock_guard guard(LockForFile(path));
@@ -117,13 +115,13 @@ bool Modify(const std::string& file, std::string_view section, std::string_view 
     const std::string entryLine = value ? entry + std::string(kLineEnd) : std::string();
     if (!pos.sectionFound) {
         std::string added = "[" + std::string(Trim(section)) + "]" + std::string(kLineEnd) + entryLine;
-        return WriteFileAtomically(path, Rebuild(lines, lines.size(), {}, added), durability);
+        return WriteFileAtomically(path, Rebuild(lines, lines.size(), {}, added));
     }
     if (!value)
         return true;
     if (pos.keyLine)
-        return Replace(path, content, Rebuild(lines, *pos.keyLine, entry, {}), durability);
-    return WriteFileAtomically(path, Rebuild(lines, pos.afterLastContent, {}, entryLine), durability);
+        return Replace(path, content, Rebuild(lines, *pos.keyLine, entry, {}));
+    return WriteFileAtomically(path, Rebuild(lines, pos.afterLastContent, {}, entryLine));
 }
 
 } // namespace
@@ -162,10 +160,10 @@ std::string IniReadString(const std::string& file, std::string_view section, std
 }
 
 bool IniWriteString(const std::string& file, std::string_view section, std::string_view key,
-                    std::string_view value, FileDurability durability)
+                    std::string_view value)
 {
     const std::string cleaned = CleanValue(value);
-    return Modify(file, section, key, &cleaned, durability);
+    return Modify(file, section, key, &cleaned);
 }
 
 bool IniEnsureSection(const std::string& file, std::string_view section)

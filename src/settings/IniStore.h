@@ -12,8 +12,8 @@
 // around them. A write changes one line and keeps every other byte of the
 // file, creates the file and the section when they are missing and ends the
 // lines it adds with CR LF. Writes to one file are serialised within the
-// process and replace the file through a temporary file and a rename, so a
-// crash never leaves half a file behind.
+// process and replace the file through a WholeFileWriter, so a crash or a
+// power cut never leaves half a file behind.
 
 constexpr std::size_t kIniValueMax = 255;
 
@@ -37,7 +37,7 @@ std::optional<std::string> IniLookup(const std::string& file, std::string_view s
 // does not touch it. False when the file cannot be written; the file then
 // stays as it was.
 bool IniWriteString(const std::string& file, std::string_view section, std::string_view key,
-                    std::string_view value, FileDurability durability = FileDurability::Renamed);
+                    std::string_view value);
 
 // Adds an empty section when the file lacks it (creating the file).
 bool IniEnsureSection(const std::string& file, std::string_view section);

@@ -131,7 +131,7 @@ TEST_F(IniStoreTest, AWriteThatChangesNoByteLeavesTheFileAlone)
         const FileStamp before = StampOf(Path("run.hed"));
         std::vector<std::string> flushed;
         SetDiskFlushObserver([&](const std::string& path) { flushed.push_back(path); });
-        ASSERT_TRUE(IniWriteString(Path("run.hed"), "WellInfo", c.key, c.value, FileDurability::Flushed));
+        ASSERT_TRUE(IniWriteString(Path("run.hed"), "WellInfo", c.key, c.value));
         SetDiskFlushObserver({});
         EXPECT_EQ(StampOf(Path("run.hed")) != before, c.replaced) << c.key << "=" << c.value;
         // A replacement flushes the new bytes before the rename and the folder after it.

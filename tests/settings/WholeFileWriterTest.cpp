@@ -3,8 +3,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "HeaderTestSupport.h"
-#include "header/WholeFileWriter.h"
+#include "header/HeaderTestSupport.h"
+#include "settings/WholeFileWriter.h"
 
 namespace {
 

@@ -1,0 +1,174 @@
+#include "settings/WholeFileWriter.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::mutex flushObserverMutex;
+std::function<void(const std::string&)> flushObserver;
+
+bool FlushToDisk(int fd, const std::string& path)
+{
+    const bool flushed = ::fsync(fd) == 0;
+    std::lock_guard lock(flushObserverMutex);
+    if (flushed && flushObserver) {
+        flushObserver(path);
+    }
+    return flushed;
+}
+
+// Makes a rename durable; a folder that refuses to be flushed is no reason
+// to call a written file lost.
+void FlushFolder(const std::string& folder)
+{
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        FlushToDisk(dirFd, folder);
+        ::close(dirFd);
+    }
+}
+
+// Hidden, so that a listing of runs does not show it, and unique to the
+// process and the write, so that two writers never share one.
+int CreateTemporary(const std::string& target, mode_t mode, std::string& tempPath)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string prefix =
+        FolderOf(target) + "/." + BaseNameOf(target) + ".tmp" + std::to_string(::getpid()) + "_";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = prefix + std::to_string(counter++);
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+void SetDiskFlushObserver(std::function<void(const std::string& path)> observer)
+{
+    std::lock_guard lock(flushObserverMutex);
+    flushObserver = std::move(observer);
+}
+
+WholeFileWriter::~WholeFileWriter()
+{
+    Discard();
+}
+
+bool WholeFileWriter::Open(const std::string& target)
+{
+    Discard();
+    failed = true;
+    targetPath = target;
+    if (target.empty() || target.back() == '/') {
+        errno = EISDIR;
+        return false;
+    }
+    struct stat old = {};
+    const bool existed = ::stat(target.c_str(), &old) == 0;
+    // The rename needs only the folder's permission: honour the file's own,
+    // so that a file the user made read-only stays as it is.
+    if (existed && ::access(target.c_str(), W_OK) != 0) {
+        return false;
+    }
+    // A new file gets the user's umask like any other; a replaced one starts
+    // private and takes the old file's mode before any byte is written.
+    std::string temp;
+    const int created = CreateTemporary(target, existed ? 0600 : 0666, temp);
+    if (created < 0) {
+        return false;
+    }
+    fd = created;
+    tempPath = temp;
+    if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        Discard();
+        return false;
+    }
+    failed = false;
+    return true;
+}
+
+bool WholeFileWriter::Write(std::string_view bytes)
+{
+    if (fd < 0 || failed) {
+        failed = true;
+        return false;
+    }
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            failed = true;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            failed = true;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+WholeFileWriter::Result WholeFileWriter::Commit()
+{
+    if (fd < 0) {
+        return Result::CannotCreate;
+    }
+    bool ok = !failed && FlushToDisk(fd, tempPath);
+    // A close can report the error of a delayed write, so it is checked too.
+    ok = (::close(fd) == 0) && ok;
+    fd = -1;
+    if (!ok) {
+        Discard();
+        return Result::WriteFailed;
+    }
+    if (::rename(tempPath.c_str(), targetPath.c_str()) != 0) {
+        Discard();
+        return Result::CannotReplace;
+    }
+    tempPath.clear();
+    FlushFolder(FolderOf(targetPath));
+    return Result::Written;
+}
+
+void WholeFileWriter::Discard()
+{
+    // The caller reports the reason of the failure, not that of the clean-up.
+    const int reason = errno;
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (!tempPath.empty()) {
+        ::unlink(tempPath.c_str());
+        tempPath.clear();
+    }
+    errno = reason;
+}
