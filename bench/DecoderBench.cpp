@@ -21,8 +21,9 @@ using Bytes = std::vector<std::uint8_t>;
 std::uint16_t Sum16(std::span<const std::uint8_t> bytes)
 {
     std::uint32_t s = 0;
-    for (auto b : bytes)
+    for (auto b : bytes) {
         s += b;
+    }
     return static_cast<std::uint16_t>(s);
 }
 
@@ -41,16 +42,18 @@ Bytes SpectrumRecord(std::uint8_t mode, std::int32_t counter, std::uint8_t seed)
     r[0] = 11;
     r[3] = 10;
     r[4] = 1;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         r[5 + i] = static_cast<std::uint8_t>(counter >> (8 * i));
+    }
     r[9] = 0xF4; // 5 m/min
     r[10] = 0x01;
     r[18] = 120;
     r[21] = mode;
     r[22] = 0xE8;
     r[23] = 0x03;
-    for (std::size_t i = (mode == 2 ? 24 : 12); i < blockBytes; i += 2)
+    for (std::size_t i = (mode == 2 ? 24 : 12); i < blockBytes; i += 2) {
         r[22 + i] = static_cast<std::uint8_t>((i * 7 + seed) % 200);
+    }
     r[r.size() - 1] = 0x01;
     Seal(r);
     return r;
@@ -60,8 +63,9 @@ Bytes DepthRecord(std::int32_t counter)
 {
     Bytes r(14, 0);
     r[0] = 11;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         r[5 + i] = static_cast<std::uint8_t>(counter >> (8 * i));
+    }
     r[9] = 0xF4;
     r[10] = 0x01;
     r[13] = 0x01;
@@ -98,8 +102,9 @@ void BM_DecodeSpectrumRecords(benchmark::State& state)
     const auto mode = static_cast<std::uint8_t>(state.range(0));
     PrepareDownRun(state.range(1) != 0);
     std::vector<Bytes> records;
-    for (int i = 0; i < 64; ++i)
+    for (int i = 0; i < 64; ++i) {
         records.push_back(SpectrumRecord(mode, 10000 + 10 * i, static_cast<std::uint8_t>(i)));
+    }
     CToolsStream stream;
     std::size_t bytes = 0;
     std::size_t i = 0;
@@ -121,8 +126,9 @@ void BM_DecodeDepthRecords(benchmark::State& state)
 {
     PrepareDownRun(false);
     std::vector<Bytes> records;
-    for (int i = 0; i < 64; ++i)
+    for (int i = 0; i < 64; ++i) {
         records.push_back(DepthRecord(10000 + i));
+    }
     CToolsStream stream;
     std::size_t bytes = 0;
     std::size_t i = 0;
@@ -152,8 +158,9 @@ void BM_AssembleAndDecodeLoggingRun(benchmark::State& state)
     FrameDispatcher dispatcher(stream);
     FrameAssembler assembler(dispatcher);
     for (auto _ : state) {
-        for (std::size_t at = 0; at < run.size(); at += 24)
+        for (std::size_t at = 0; at < run.size(); at += 24) {
             assembler.Feed(std::span(run).subspan(at, std::min<std::size_t>(24, run.size() - at)));
+        }
         benchmark::DoNotOptimize(theApp.pAcqState->liveDepth);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * run.size()));

@@ -25,8 +25,9 @@ QApplication& App()
 std::vector<std::uint8_t> Block()
 {
     std::vector<std::uint8_t> block(512, 0);
-    for (int i = 0; i < 250; ++i)
+    for (int i = 0; i < 250; ++i) {
         block[12 + 2 * i] = static_cast<std::uint8_t>(i);
+    }
     return block;
 }
 
@@ -42,8 +43,9 @@ LogRowSettings Settings()
 // The receive thread's share of one sample: the copy it hands over.
 void BM_ReceiveThreadHandOver(benchmark::State& state)
 {
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(CopyDisplayedSample(1.0));
+    }
 }
 BENCHMARK(BM_ReceiveThreadHandOver);
 
@@ -56,8 +58,9 @@ void BM_AddSampleAfterRun(benchmark::State& state)
     const auto block = Block();
     const LogRowSettings settings = Settings();
     double depth = 0.0;
-    for (std::int64_t i = 0; i < state.range(0); ++i, depth += 0.1)
+    for (std::int64_t i = 0; i < state.range(0); ++i, depth += 0.1) {
         image.AddData({block, depth, 100, RecModeDown, 1, 10, 100}, settings);
+    }
     for (auto _ : state) {
         image.AddData({block, depth, 100, RecModeDown, 1, 10, 100}, settings);
         depth += 0.1;
@@ -95,11 +98,13 @@ void BM_RefreshFullHd(benchmark::State& state)
     drawer->Create(0, QRect(0, 0, 1920, 1080), &parent, 0);
     const auto block = Block();
     double depth = 0.0;
-    for (std::int64_t i = 0; i < state.range(0); ++i, depth += 0.1)
+    for (std::int64_t i = 0; i < state.range(0); ++i, depth += 0.1) {
         drawer->AddData(block, depth, 100, RecModeDown, 1, 10, 100);
+    }
     QImage target(1920, 1080, QImage::Format_RGB32);
-    for (auto _ : state)
+    for (auto _ : state) {
         drawer->render(&target);
+    }
 }
 BENCHMARK(BM_RefreshFullHd)->Arg(10)->Arg(10000);
 

@@ -17,8 +17,9 @@ inline void WriteDownRunFile(const std::string& path, std::int64_t records)
     block[6] = 80;
     std::vector<std::uint8_t> record(kMaxRecordBytes);
     for (std::int64_t i = 0; i < records; ++i) {
-        for (std::size_t ch = 0; ch < 250; ++ch)
+        for (std::size_t ch = 0; ch < 250; ++ch) {
             le::PutU16(block, 12 + 2 * ch, static_cast<std::uint16_t>((i + ch * 7) % 200));
+        }
         DataRecord r;
         r.depthMm = static_cast<std::int32_t>(100000 + 10 * i);
         r.speed100 = static_cast<std::int16_t>(600 + i % 50);

@@ -57,8 +57,9 @@ std::filesystem::path Folder()
 std::string RunPath(std::int64_t records)
 {
     static std::map<std::int64_t, std::string> made;
-    if (auto it = made.find(records); it != made.end())
+    if (auto it = made.find(records); it != made.end()) {
         return it->second;
+    }
     const std::string path = (Folder() / ("run" + std::to_string(records) + ".qvd")).string();
     WriteDownRunFile(path, records);
     std::ofstream(Seg2FilesFor(path).headerPath) << "[General]\r\nRecMode=12\r\nOffsetGamma=30\r\n\r\n"
@@ -78,8 +79,9 @@ void ReadWhole(const std::string& path)
     std::vector<char> buffer(1 << 20);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     std::int64_t total = 0;
-    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {
         total += n;
+    }
     ::close(fd);
     benchmark::DoNotOptimize(total);
 }
@@ -89,8 +91,9 @@ void WriteSynced(const std::string& path, std::size_t bytes)
     const std::string piece(1 << 18, '1');
     WholeFileWriter writer;
     writer.Open(path);
-    for (std::size_t at = 0; at < bytes; at += piece.size())
+    for (std::size_t at = 0; at < bytes; at += piece.size()) {
         writer.Write(std::string_view(piece).substr(0, std::min(piece.size(), bytes - at)));
+    }
     writer.Commit();
 }
 
@@ -99,8 +102,9 @@ std::int64_t StatusKb(const char* key)
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
+        if (line.rfind(key, 0) == 0) {
             return std::stoll(line.substr(std::strlen(key)));
+        }
     }
     return 0;
 }
@@ -172,8 +176,9 @@ void BM_LasExportBesideReadAndWrite(benchmark::State& state)
     // export and is reported apart: "load_ms" and "ratio_with_load".
     const auto load = [&] {
         loads.push_back(Seconds([&] {
-            if (LoadLasRunFile(run, header, info) != LasLoadStatus::Loaded)
+            if (LoadLasRunFile(run, header, info) != LasLoadStatus::Loaded) {
                 state.SkipWithError("the run does not load");
+            }
         }));
         options.fromDepth = info.fileFirstDepth;
         options.toDepth = info.fileLastDepth;
@@ -181,8 +186,9 @@ void BM_LasExportBesideReadAndWrite(benchmark::State& state)
     MeasureBesideReference(
         state, run, options.outputPath,
         [&] {
-            if (ExportLasRunFile(info, options, {}).status != LasExportStatus::Completed)
+            if (ExportLasRunFile(info, options, {}).status != LasExportStatus::Completed) {
                 state.SkipWithError("the export failed");
+            }
         },
         load);
     const double loadMs = Median(loads) * 1000;
@@ -206,8 +212,9 @@ void BM_Seg2ExportBesideReadAndWrite(benchmark::State& state)
         source.Open(files.dataPath);
         const Seg2RunScan scan = ScanSeg2Run(source);
         if (WriteSeg2File(source, scan, Seg2TraceRange({}, scan.traces.size()), keys, files.title,
-                          files.outputPath) != Seg2Outcome::Exported)
+                          files.outputPath) != Seg2Outcome::Exported) {
             state.SkipWithError("the export failed");
+        }
     });
 }
 BENCHMARK(BM_Seg2ExportBesideReadAndWrite)

@@ -27,8 +27,9 @@ const Bytes& LoggingRun()
         for (int i = 0; s.size() < (1u << 20); ++i) {
             add(Frame(SpectrumRecordBytes(static_cast<std::uint8_t>(i), 2), static_cast<std::uint8_t>(i)));
             add(Frame(DepthRecordBytes(static_cast<std::uint8_t>(i))));
-            if (i % 8 == 0)
+            if (i % 8 == 0) {
                 add(Frame(StatusRecordBytes(static_cast<std::uint8_t>(i))));
+            }
         }
         return s;
     }();
@@ -51,8 +52,9 @@ struct CountingDecoder : RecordDecoder
 
 void FeedInChunks(FrameAssembler& assembler, const Bytes& stream, std::size_t chunk)
 {
-    for (std::size_t at = 0; at < stream.size(); at += chunk)
+    for (std::size_t at = 0; at < stream.size(); at += chunk) {
         assembler.Feed(std::span(stream).subspan(at, std::min(chunk, stream.size() - at)));
+    }
 }
 
 void BM_AssembleFrames(benchmark::State& state)

@@ -16,8 +16,9 @@ void BM_GuiThreadWaitsASecond(benchmark::State& state)
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(WaitPumping([] { return false; }, std::chrono::seconds(1)));
+    }
 }
 BENCHMARK(BM_GuiThreadWaitsASecond)->Unit(benchmark::kMillisecond)->Iterations(4);
 

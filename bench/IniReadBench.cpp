@@ -48,9 +48,11 @@ std::vector<std::string> ConfigurationKeys()
                                      "ScopeCursorLevel", "ScopeSpotType", "ManualEHTVoltageComp",
                                      "MaxStackingCount", "UseSpeed",      "UseNaturalGamma",
                                      "UseTemp",          "PaletteInUse"};
-    for (const char* prefix : {"WindStartCPS", "WindEndCPS", "UseWindCPS"})
-        for (int i = 1; i <= 6; ++i)
+    for (const char* prefix : {"WindStartCPS", "WindEndCPS", "UseWindCPS"}) {
+        for (int i = 1; i <= 6; ++i) {
             keys.push_back(prefix + std::to_string(i));
+        }
+    }
     return keys;
 }
 
@@ -59,11 +61,13 @@ std::string MakeConfigurationFile()
     const std::string path = TempPath("OvZEV.cfg");
     std::ofstream out(path, std::ios::binary);
     out << "[uDrelLogger]\r\n";
-    for (const std::string& key : ConfigurationKeys())
+    for (const std::string& key : ConfigurationKeys()) {
         out << key << "=" << (key.size() % 7) * 1234 << "\r\n";
+    }
     out << "[Spectrograph]\r\nUseBackground=yes\r\n";
-    for (int zone = 1; zone <= 3; ++zone)
+    for (int zone = 1; zone <= 3; ++zone) {
         out << "BkgZ" << zone << "_Min=1.35\r\nBkgZ" << zone << "_Max=1.55\r\nBkgZ" << zone << "_Label=K\r\n";
+    }
     return path;
 }
 
@@ -71,8 +75,9 @@ void BM_OneReadOfTheHeaderBytes(benchmark::State& state)
 {
     const std::string path = MakeHeaderFile();
     std::string content;
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(ReadWholeFile(path, content));
+    }
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_OneReadOfTheHeaderBytes)->Unit(benchmark::kMicrosecond);
@@ -81,8 +86,9 @@ void BM_ReadHeaderFile(benchmark::State& state)
 {
     const std::string path = MakeHeaderFile();
     CHeader header;
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(header.ReadHeaderFile(path));
+    }
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadHeaderFile)->Unit(benchmark::kMicrosecond);
@@ -92,10 +98,13 @@ void BM_HeaderKeyByKeyEachReadingTheFile(benchmark::State& state)
 {
     const std::string path = MakeHeaderFile();
     for (auto _ : state) {
-        for (const char* key : {"RecMode", "Scale", "SondeLength", "OffsetGamma", "SerialNumber", "HighTemp"})
+        for (const char* key :
+             {"RecMode", "Scale", "SondeLength", "OffsetGamma", "SerialNumber", "HighTemp"}) {
             benchmark::DoNotOptimize(IniReadString(path, "General", key, ""));
-        for (const WellInfoKey& key : WellInfoKeys())
+        }
+        for (const WellInfoKey& key : WellInfoKeys()) {
             benchmark::DoNotOptimize(IniReadString(path, "WellInfo", key.name, ""));
+        }
     }
     std::filesystem::remove(path);
 }
@@ -105,8 +114,9 @@ void BM_OneReadOfTheConfigurationBytes(benchmark::State& state)
 {
     const std::string path = MakeConfigurationFile();
     std::string content;
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(ReadWholeFile(path, content));
+    }
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_OneReadOfTheConfigurationBytes)->Unit(benchmark::kMicrosecond);
@@ -117,12 +127,14 @@ void BM_ReadEveryConfigurationKey(benchmark::State& state)
     const std::vector<std::string> keys = ConfigurationKeys();
     for (auto _ : state) {
         CIni config(path, "uDrelLogger", 1);
-        for (const std::string& key : keys)
+        for (const std::string& key : keys) {
             benchmark::DoNotOptimize(config.GetString(key, ""));
+        }
         config.SetSection("Spectrograph");
         for (const char* key : {"UseBackground", "BkgZ1_Min", "BkgZ1_Max", "BkgZ1_Label", "BkgZ2_Min",
-                                "BkgZ2_Max", "BkgZ2_Label", "BkgZ3_Min", "BkgZ3_Max", "BkgZ3_Label"})
+                                "BkgZ2_Max", "BkgZ2_Label", "BkgZ3_Min", "BkgZ3_Max", "BkgZ3_Label"}) {
             benchmark::DoNotOptimize(config.GetString(key, ""));
+        }
     }
     std::filesystem::remove(path);
 }
@@ -136,13 +148,15 @@ void BM_RefuseAHundredMegabyteHeader(benchmark::State& state)
     {
         const std::string one = HeaderFileText(*theApp.pWellHeader, HeaderRunSettings{});
         std::ofstream out(path, std::ios::binary);
-        for (std::size_t written = 0; written < 100u * 1024 * 1024; written += one.size())
+        for (std::size_t written = 0; written < 100u * 1024 * 1024; written += one.size()) {
             out << one;
+        }
     }
     MessageBoxRecorder boxes;
     CHeader header;
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(header.ReadHeaderFile(path));
+    }
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_RefuseAHundredMegabyteHeader)->Unit(benchmark::kMicrosecond);

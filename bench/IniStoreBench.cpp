@@ -20,8 +20,9 @@ std::string MakeHeaderFile()
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (const char* section : {"General", "WellInfo", "File1"}) {
         out << "[" << section << "]\r\n";
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < 40; ++i) {
             out << "Key" << i << "=value of key " << i << " in " << section << "\r\n";
+        }
     }
     return path;
 }
@@ -41,8 +42,9 @@ BENCHMARK(BM_WriteOneKey)->Unit(benchmark::kMicrosecond);
 void BM_ReadOneKey(benchmark::State& state)
 {
     const std::string path = MakeHeaderFile();
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(IniReadString(path, "File1", "Key39", ""));
+    }
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadOneKey)->Unit(benchmark::kMicrosecond);

@@ -75,8 +75,9 @@ void BM_LasExport(benchmark::State& state)
         LasRunInfo loaded;
         LoadLasRunFile(RunPath(), info.header, loaded);
         const LasExportResult result = ExportLasRunFile(loaded, options, {});
-        if (result.status != LasExportStatus::Completed)
+        if (result.status != LasExportStatus::Completed) {
             state.SkipWithError(result.message.c_str());
+        }
         benchmark::DoNotOptimize(result.linesWritten);
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
@@ -90,8 +91,9 @@ void BM_ReadRunFile(benchmark::State& state)
     for (auto _ : state) {
         std::FILE* file = std::fopen(RunPath().c_str(), "rb");
         std::size_t total = 0;
-        for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;)
+        for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
             total += n;
+        }
         std::fclose(file);
         benchmark::DoNotOptimize(total);
     }
@@ -108,10 +110,12 @@ void BM_WriteFileOfTheLasSize(benchmark::State& state)
     for (auto _ : state) {
         WholeFileWriter writer;
         writer.Open(path);
-        for (std::size_t at = 0; at < text.size(); at += 1 << 18)
+        for (std::size_t at = 0; at < text.size(); at += 1 << 18) {
             writer.Write(std::string_view(text).substr(at, 1 << 18));
-        if (writer.Commit() != WholeFileWriter::Result::Written)
+        }
+        if (writer.Commit() != WholeFileWriter::Result::Written) {
             state.SkipWithError("the plain write failed");
+        }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }

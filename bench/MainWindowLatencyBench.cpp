@@ -72,19 +72,22 @@ void BM_FrameToShownSample(benchmark::State& state)
         window.Create();
         std::vector<Clock::time_point> shownAt;
         window.onSampleShown = [&](const CZEV_Dlg::ShownSamples&) { shownAt.push_back(Clock::now()); };
-        while (!(theApp.linkConnected && g_initialCommandsSent))
+        while (!(theApp.linkConnected && g_initialCommandsSent)) {
             QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
         // The simulated logger runs 20 times faster than real time: a frame
         // every 12.5 ms, still far apart against the hand-over.
         setClockRate(20.0);
         window.usb.SendCmd8();
         theApp.sondePowered = true;
-        while (shownAt.size() < kSamples)
+        while (shownAt.size() < kSamples) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
         std::lock_guard lock(window.mutex);
-        for (std::size_t i = 0; i < kSamples && i < window.handedOver.size(); ++i)
+        for (std::size_t i = 0; i < kSamples && i < window.handedOver.size(); ++i) {
             latenciesMs.push_back(
                 std::chrono::duration<double, std::milli>(shownAt[i] - window.handedOver[i]).count());
+        }
         theApp.exitRequested = true;
         WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30));
         window.onSampleShown = nullptr;

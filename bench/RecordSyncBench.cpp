@@ -32,8 +32,9 @@ void WriteRecords(benchmark::State& state, bool withSyncer)
         rb.spectrumMode = 1;
         rb.spectrumBytes = 512;
     });
-    for (std::size_t i = 0; i < 512; ++i)
+    for (std::size_t i = 0; i < 512; ++i) {
         theApp.pSpectrumBuf1[i] = static_cast<std::uint8_t>(i * 13);
+    }
     theApp.pStateFlags->recording = true;
     CToolsStream stream;
     RunDataFile& file = *theApp.pDataFile;
@@ -46,8 +47,9 @@ void WriteRecords(benchmark::State& state, bool withSyncer)
         // The file starts again now and then so that a long run stays small.
         if (written % 4096 == 0) {
             state.PauseTiming();
-            if (syncer)
+            if (syncer) {
                 syncer->Stop();
+            }
             syncer.reset();
             file.SetWriteObserver({});
             file.Open(path, true);
@@ -69,8 +71,9 @@ void WriteRecords(benchmark::State& state, bool withSyncer)
     const bool ok = !file.HasFailed();
     file.Close();
     std::filesystem::remove(path);
-    if (!ok)
+    if (!ok) {
         state.SkipWithError("the run data file refused a record");
+    }
     state.SetItemsProcessed(written);
     const double periodMs = FramePeriodMs();
     state.counters["frame_period_ms"] = periodMs;
@@ -78,8 +81,9 @@ void WriteRecords(benchmark::State& state, bool withSyncer)
     state.counters["share_of_frame_ppm"] =
         benchmark::Counter(static_cast<double>(written) * periodMs * 1e-9,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    if (withSyncer)
+    if (withSyncer) {
         state.counters["records_synced"] = static_cast<double>(synced);
+    }
 }
 
 void BM_RecordWithoutSyncer(benchmark::State& state)

@@ -22,8 +22,9 @@ void BM_WriteRecords(benchmark::State& state)
         rb.spectrumMode = blockBytes == 1024 ? 2 : 1;
         rb.spectrumBytes = blockBytes;
     });
-    for (std::size_t i = 0; i < blockBytes; ++i)
+    for (std::size_t i = 0; i < blockBytes; ++i) {
         theApp.pSpectrumBuf1[i] = static_cast<std::uint8_t>(i * 13);
+    }
     theApp.pStateFlags->recording = true;
     CToolsStream stream;
 
@@ -44,8 +45,9 @@ void BM_WriteRecords(benchmark::State& state)
     const bool ok = !theApp.pDataFile->HasFailed();
     theApp.pDataFile->Close();
     std::filesystem::remove(path);
-    if (!ok)
+    if (!ok) {
         state.SkipWithError("the run data file refused a record");
+    }
     state.SetItemsProcessed(written);
     state.SetBytesProcessed(written * static_cast<std::int64_t>(28 + blockBytes));
 }

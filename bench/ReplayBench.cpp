@@ -53,9 +53,11 @@ long ResidentKb()
 {
     std::ifstream status("/proc/self/status");
     std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
             return std::stol(line.substr(6));
+        }
+    }
     return 0;
 }
 
@@ -105,8 +107,9 @@ void BM_ReplayFastestPace(benchmark::State& state)
         std::uint64_t polls = 0;
         while (!g_playerAtEnd || window.ReplayHandOvers().Pending() > 0) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (++polls % 1000 == 0)
+            if (++polls % 1000 == 0) {
                 rssMax = std::max(rssMax, ResidentKb());
+            }
         }
         seconds = clock.elapsed() / 1000.0;
         rssGrowthKb = std::max(rssMax, ResidentKb()) - rssBefore;

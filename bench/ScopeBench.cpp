@@ -17,8 +17,9 @@ void EnsureApp()
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr)
+    if (QCoreApplication::instance() == nullptr) {
         new QApplication(argc, argv);
+    }
 }
 
 std::vector<std::uint8_t> NoisyBlock(unsigned seed)
@@ -26,8 +27,9 @@ std::vector<std::uint8_t> NoisyBlock(unsigned seed)
     std::vector<std::uint8_t> block(kDisplayedBlockBytes, 0);
     block[0] = 0xE8;
     block[1] = 0x03;
-    for (std::size_t i = 24; i + 1 < block.size(); i += 2)
+    for (std::size_t i = 24; i + 1 < block.size(); i += 2) {
         block[i] = static_cast<std::uint8_t>((i * 7 + seed * 13) % 97);
+    }
     return block;
 }
 
@@ -64,10 +66,12 @@ void BM_RedrawScope500At1920x1080(benchmark::State& state)
     EnsureApp();
     CWaveCtrl scope;
     scope.resize(1920, 1080);
-    for (unsigned i = 0; i < 10; ++i)
+    for (unsigned i = 0; i < 10; ++i) {
         scope.AddSpectrum(NoisyBlock(i), 512, 2, false);
-    for (auto _ : state)
+    }
+    for (auto _ : state) {
         scope.DrawSpectrum();
+    }
     state.counters["width"] = scope.Picture().width();
 }
 BENCHMARK(BM_RedrawScope500At1920x1080)->Unit(benchmark::kMillisecond);
@@ -84,8 +88,9 @@ void BM_MemoryOver100000Samples(benchmark::State& state)
         const long before = ResidentKb();
         for (int i = 0; i < 100000; ++i) {
             scope.AddSpectrum(block, 512, 2, false);
-            if (i % 1000 == 0)
+            if (i % 1000 == 0) {
                 scope.DrawSpectrum();
+            }
         }
         state.counters["rss_growth_kb"] = static_cast<double>(ResidentKb() - before);
     }

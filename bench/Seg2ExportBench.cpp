@@ -31,8 +31,9 @@ public:
         block[0] = 0xE8; // 1000 ms
         block[1] = 0x03;
         for (int i = 0; i < kRecords; ++i) {
-            for (std::size_t c = 12; c < block.size(); ++c)
+            for (std::size_t c = 12; c < block.size(); ++c) {
                 block[c] = static_cast<std::uint8_t>(c * 7 + i);
+            }
             DataRecord head;
             head.depthMm = 100000 + 100 * i;
             head.spectrumCode = 1;
@@ -94,8 +95,9 @@ void BM_Seg2Export(benchmark::State& state)
         const Seg2RunScan scan = ScanSeg2Run(source);
         const Seg2Outcome outcome = WriteSeg2File(source, scan, Seg2TraceRange({}, scan.traces.size()), keys,
                                                   files.title, files.outputPath);
-        if (outcome != Seg2Outcome::Exported)
+        if (outcome != Seg2Outcome::Exported) {
             state.SkipWithError("the export failed");
+        }
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
 }

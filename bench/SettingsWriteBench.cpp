@@ -27,11 +27,14 @@ std::string TempPath(const std::string& name)
 std::vector<std::string> ConfigurationKeys()
 {
     std::vector<std::string> keys;
-    for (const char* prefix : {"WindStartCPS", "WindEndCPS", "UseWindCPS"})
-        for (int i = 1; i <= 6; ++i)
+    for (const char* prefix : {"WindStartCPS", "WindEndCPS", "UseWindCPS"}) {
+        for (int i = 1; i <= 6; ++i) {
             keys.push_back(prefix + std::to_string(i));
-    for (int i = keys.size(); i < 47; ++i)
+        }
+    }
+    for (int i = keys.size(); i < 47; ++i) {
         keys.push_back("Setting" + std::to_string(i));
+    }
     return keys;
 }
 
@@ -41,8 +44,9 @@ class RecordingLikeWriter
 public:
     explicit RecordingLikeWriter(bool active)
     {
-        if (!active)
+        if (!active) {
             return;
+        }
         thread = std::thread([this] {
             std::ofstream out(TempPath("run.dat"), std::ios::binary);
             const std::string block(20000, 'r');
@@ -56,8 +60,9 @@ public:
     ~RecordingLikeWriter()
     {
         stop = true;
-        if (thread.joinable())
+        if (thread.joinable()) {
             thread.join();
+        }
         std::filesystem::remove(TempPath("run.dat"));
     }
 
@@ -70,15 +75,18 @@ void WriteKeys(benchmark::State& state, std::size_t keyCount)
 {
     const std::string path = TempPath("OvZEV.cfg");
     const std::vector<std::string> keys = ConfigurationKeys();
-    for (const std::string& key : keys)
+    for (const std::string& key : keys) {
         IniWriteString(path, "Settings", key, "0");
+    }
     RecordingLikeWriter background(state.range(0) != 0);
     int round = 0;
     for (auto _ : state) {
         ++round;
-        for (std::size_t k = 0; k < keyCount; ++k)
-            if (!IniWriteString(path, "Settings", keys[k], std::to_string(round)))
+        for (std::size_t k = 0; k < keyCount; ++k) {
+            if (!IniWriteString(path, "Settings", keys[k], std::to_string(round))) {
                 state.SkipWithError("write failed");
+            }
+        }
     }
     std::filesystem::remove(path);
 }
@@ -100,8 +108,9 @@ void BM_OneFileRenamedWithoutFlush(benchmark::State& state)
 {
     const std::string path = TempPath("OvZEV.cfg");
     std::string content;
-    for (const std::string& key : ConfigurationKeys())
+    for (const std::string& key : ConfigurationKeys()) {
         content += key + "=0\r\n";
+    }
     RecordingLikeWriter background(state.range(0) != 0);
     for (auto _ : state) {
         {

@@ -32,8 +32,9 @@ private:
 // Writes a u16 at a fixed offset, inside the vector's bounds only.
 inline void PutU16At(std::vector<std::uint8_t>& bytes, std::size_t offset, unsigned value)
 {
-    if (offset + 2 > bytes.size())
+    if (offset + 2 > bytes.size()) {
         return;
+    }
     bytes[offset] = static_cast<std::uint8_t>(value & 0xFFu);
     bytes[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFFu);
 }
@@ -41,8 +42,9 @@ inline void PutU16At(std::vector<std::uint8_t>& bytes, std::size_t offset, unsig
 inline unsigned Sum16(const std::uint8_t* data, std::size_t count)
 {
     unsigned sum = 0;
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
         sum += data[i];
+    }
     return sum & 0xFFFFu;
 }
 

@@ -26,18 +26,21 @@ void EmulatorClock::SetRate(double newRate)
 
 void EmulatorClock::Advance(double milliseconds)
 {
-    if (milliseconds > 0.0)
+    if (milliseconds > 0.0) {
         emulatorBase += milliseconds;
+    }
 }
 
 EmulatorClock::RealTime EmulatorClock::RealTimeOf(double emulatorMs) const
 {
-    if (rate <= 0.0)
+    if (rate <= 0.0) {
         return RealTime::max();
+    }
     const double wait = std::max(0.0, (emulatorMs - Now()) / rate);
     // Beyond a day the answer only matters as "not soon".
-    if (wait > 86400000.0)
+    if (wait > 86400000.0) {
         return RealTime::max();
+    }
     return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                   std::chrono::duration<double, std::milli>(wait));
 }

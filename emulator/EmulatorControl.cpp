@@ -102,12 +102,14 @@ ZEV_EMU_EXPORT uint32_t EmuGetCommandCount(void)
 
 ZEV_EMU_EXPORT int EmuGetCommand(uint32_t index, EmuCommandRecord* record)
 {
-    if (record == nullptr)
+    if (record == nullptr) {
         return 0;
+    }
     return UsbDevice::Instance().WithLogger([=](LoggerBox& logger, double) {
         const auto& log = logger.CommandLog();
-        if (index >= log.size())
+        if (index >= log.size()) {
             return 0;
+        }
         const ReceivedCommand& entry = log[index];
         std::memset(record, 0, sizeof(*record));
         std::copy_n(entry.bytes.begin(), std::min(entry.bytes.size(), sizeof(record->bytes)), record->bytes);

@@ -64,10 +64,12 @@ double GaussianShare(double mean, double sigma, double low, double high)
 // Detection threshold: nothing below 40 keV, a soft rise to 70 keV.
 double ThresholdGain(double energyKeV)
 {
-    if (energyKeV <= thresholdKeV)
+    if (energyKeV <= thresholdKeV) {
         return 0.0;
-    if (energyKeV >= 70.0)
+    }
+    if (energyKeV >= 70.0) {
         return 1.0;
+    }
     return (energyKeV - thresholdKeV) / 30.0;
 }
 
@@ -75,8 +77,9 @@ double ThresholdGain(double energyKeV)
 // plus a flat Compton shelf up to the Compton edge.
 double ContinuumShape(double energyKeV, double lineKeV)
 {
-    if (energyKeV >= lineKeV)
+    if (energyKeV >= lineKeV) {
         return 0.0;
+    }
     const double edge = lineKeV * (1.0 - 1.0 / (1.0 + 2.0 * lineKeV / 511.0));
     const double shelf = energyKeV < edge ? 0.15 : 0.15 * std::exp(-(energyKeV - edge) / 40.0);
     return (std::exp(-energyKeV / 350.0) + shelf) * ThresholdGain(energyKeV);
@@ -85,8 +88,9 @@ double ContinuumShape(double energyKeV, double lineKeV)
 void AddSource(std::vector<double>& rates, const Source& source, double amount, double keVPerChannel,
                double startKeV)
 {
-    if (amount <= 0.0)
+    if (amount <= 0.0) {
         return;
+    }
     const double peak = source.peakCpsPerUnit * amount;
     const double sigma = SigmaKeV(source.lineKeV);
     std::vector<double> shape(rates.size());
@@ -98,8 +102,9 @@ void AddSource(std::vector<double>& rates, const Source& source, double amount, 
     for (std::size_t i = 0; i < rates.size(); ++i) {
         const double low = startKeV + static_cast<double>(i) * keVPerChannel;
         rates[i] += peak * GaussianShare(source.lineKeV, sigma, low, low + keVPerChannel);
-        if (shapeSum > 0.0)
+        if (shapeSum > 0.0) {
             rates[i] += peak * source.continuumRatio * shape[i] / shapeSum;
+        }
     }
 }
 
@@ -107,8 +112,9 @@ void AddSource(std::vector<double>& rates, const Source& source, double amount, 
 
 Formation LayeredFormationAt(double depthMetres)
 {
-    if (!std::isfinite(depthMetres) || depthMetres < 0.0)
+    if (!std::isfinite(depthMetres) || depthMetres < 0.0) {
         depthMetres = 0.0;
+    }
     const double inCycle = std::fmod(depthMetres, cycleMetres);
     double top = 0.0;
     for (std::size_t i = 0; i < beds.size(); ++i) {
@@ -121,10 +127,12 @@ Formation LayeredFormationAt(double depthMetres)
             const double toBottom = bottom - inCycle;
             // The first bed of the first cycle has open ground above it.
             const bool hasBedAbove = depthMetres >= cycleMetres || i > 0;
-            if (fromTop < transitionMetres && hasBedAbove)
+            if (fromTop < transitionMetres && hasBedAbove) {
                 return Blend(here, above, 0.5 + 0.5 * fromTop / transitionMetres);
-            if (toBottom < transitionMetres)
+            }
+            if (toBottom < transitionMetres) {
                 return Blend(here, below, 0.5 + 0.5 * toBottom / transitionMetres);
+            }
             return here;
         }
         top = bottom;
@@ -136,16 +144,18 @@ std::vector<double> ExpectedChannelRates(const Formation& formation, int channel
                                          double startKeV)
 {
     std::vector<double> rates(channels > 0 ? static_cast<std::size_t>(channels) : 0, 0.0);
-    if (rates.empty() || !(keVPerChannel > 0.0))
+    if (rates.empty() || !(keVPerChannel > 0.0)) {
         return rates;
+    }
     AddSource(rates, potassium, formation.potassiumPercent, keVPerChannel, startKeV);
     AddSource(rates, uranium, formation.uraniumPpm, keVPerChannel, startKeV);
     AddSource(rates, thorium, formation.thoriumPpm, keVPerChannel, startKeV);
     const double top = 3000.0;
     for (std::size_t i = 0; i < rates.size(); ++i) {
         const double energy = startKeV + (static_cast<double>(i) + 0.5) * keVPerChannel;
-        if (energy < top)
+        if (energy < top) {
             rates[i] += backgroundCps * keVPerChannel / (top - thresholdKeV) * ThresholdGain(energy);
+        }
     }
     return rates;
 }
@@ -157,8 +167,9 @@ std::vector<std::uint32_t> SampleChannelCounts(const std::vector<double>& ratesP
     const double seconds = countTimeMs > 0.0 ? countTimeMs / 1000.0 : 0.0;
     for (std::size_t i = 0; i < counts.size(); ++i) {
         const double mean = ratesPerSecond[i] * seconds;
-        if (mean <= 0.0)
+        if (mean <= 0.0) {
             continue;
+        }
         std::poisson_distribution<std::uint32_t> poisson(mean);
         counts[i] = poisson(random);
     }

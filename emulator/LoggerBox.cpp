@@ -37,8 +37,9 @@ template <typename T> T Clamped(double value)
 {
     const double low = static_cast<double>(std::numeric_limits<T>::min());
     const double high = static_cast<double>(std::numeric_limits<T>::max());
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
         return 0;
+    }
     return static_cast<T>(std::clamp(std::round(value), low, high));
 }
 
@@ -69,10 +70,12 @@ void LoggerBox::ReceiveWrite(double now, const std::uint8_t* data, std::size_t c
         received.bytes.assign(data + pos, data + pos + taken);
         received.sumGood = LoggerCommandSumGood(data + pos, taken);
         received.applied = whole && received.sumGood && !ignored[data[pos]];
-        if (received.applied)
+        if (received.applied) {
             Apply(now, data + pos);
-        if (commandLog.size() >= commandLogLimit)
+        }
+        if (commandLog.size() >= commandLogLimit) {
             commandLog.pop_front();
+        }
         commandLog.push_back(std::move(received));
         pos += taken;
     }
@@ -96,8 +99,9 @@ void LoggerBox::Apply(double now, const std::uint8_t* c)
         FollowEncoderScale(now);
         // Steps are counted in the new unit from here; a repeated command
         // loses no step crossed since the last spectrum.
-        if (newScale)
+        if (newScale) {
             lastStepIndex = StepIndex(now);
+        }
         break;
     }
     case 0x02:
@@ -122,13 +126,15 @@ void LoggerBox::Apply(double now, const std::uint8_t* c)
         divisor = c[11];
         upholeDrive = c[12];
         traceLength = c[13] & 3u;
-        if (known)
+        if (known) {
             mode = wanted;
+        }
         FollowPower(now);
-        if (restart)
+        if (restart) {
             StartSchedule(now);
-        else if (newInterval)
+        } else if (newInterval) {
             lastStepIndex = StepIndex(now);
+        }
         break;
     }
     case 0x09:
@@ -154,16 +160,18 @@ void LoggerBox::StartSchedule(double now)
 
 void LoggerBox::FollowPower(double now)
 {
-    if (winchSpeedWhilePowered != 0.0)
+    if (winchSpeedWhilePowered != 0.0) {
         winch.SetSpeed(now, Acquiring() ? winchSpeedWhilePowered : 0.0);
+    }
 }
 
 void LoggerBox::FollowEncoderScale(double now)
 {
-    if (encoderOverride > 0.0)
+    if (encoderOverride > 0.0) {
         winch.SetCountsPerCm(now, encoderOverride);
-    else if (echoScale > 0)
+    } else if (echoScale > 0) {
         winch.SetCountsPerCm(now, echoScale / 256.0);
+    }
 }
 
 void LoggerBox::SetEncoderCountsPerCm(double now, double countsPerCm)
@@ -186,10 +194,12 @@ void LoggerBox::SetFormation(double potassium, double uranium, double thorium)
 
 void LoggerBox::InjectFault(int fault, int frameKind, int param)
 {
-    if (fault < EMU_FAULT_CUT || fault > EMU_FAULT_NO_HEADER)
+    if (fault < EMU_FAULT_CUT || fault > EMU_FAULT_NO_HEADER) {
         return;
-    if (frameKind < EMU_FRAME_ANY || frameKind > EMU_FRAME_SPECTRUM)
+    }
+    if (frameKind < EMU_FRAME_ANY || frameKind > EMU_FRAME_SPECTRUM) {
         return;
+    }
     faults.push_back({fault, frameKind, param});
 }
 
@@ -223,30 +233,36 @@ std::int64_t LoggerBox::StepIndex(double t) const
 
 double LoggerBox::NextSpectrumTime() const
 {
-    if (!Acquiring())
+    if (!Acquiring()) {
         return infinity;
+    }
     const double earliest = lastSpectrumAt + SpectrumPeriodMs();
-    if (mode == 12)
+    if (mode == 12) {
         return lastSpectrumAt + std::max<double>(interval, SpectrumPeriodMs());
+    }
     const double from = std::max(earliest, simNow);
-    if (StepIndex(from) != lastStepIndex)
+    if (StepIndex(from) != lastStepIndex) {
         return from;
+    }
     const double speed = winch.SpeedMetresPerMinute();
-    if (speed == 0.0)
+    if (speed == 0.0) {
         return infinity;
+    }
     const double boundary =
         static_cast<double>(speed > 0.0 ? lastStepIndex + 1 : lastStepIndex) * CountsPerStep();
     const double when = winch.TimeOfCounter(from, boundary);
-    if (when < 0.0)
+    if (when < 0.0) {
         return infinity;
+    }
     // Just past the boundary, so that rounding cannot leave the index unchanged.
     return when + 1e-3;
 }
 
 double LoggerBox::NextFrameTime() const
 {
-    if (!Acquiring())
+    if (!Acquiring()) {
         return nextStatusAt;
+    }
     return std::min(nextDepthAt, NextSpectrumTime());
 }
 
@@ -255,8 +271,9 @@ void LoggerBox::AdvanceTo(double now, bool deliver)
     deliverNow = deliver && !streamPaused;
     while (true) {
         const double next = NextFrameTime();
-        if (!(next <= now))
+        if (!(next <= now)) {
             break;
+        }
         simNow = std::max(simNow, next);
         if (!Acquiring()) {
             EmitStatus(simNow);
@@ -316,15 +333,17 @@ std::uint8_t LoggerBox::SondeVolts() const
 
 std::uint8_t LoggerBox::SondeMilliamps()
 {
-    if (!Acquiring())
+    if (!Acquiring()) {
         return 0;
+    }
     return static_cast<std::uint8_t>(38 + random() % 5);
 }
 
 void LoggerBox::EmitStatus(double t)
 {
-    if (!deliverNow)
+    if (!deliverNow) {
         return;
+    }
     StatusRecordFields f;
     f.status = StatusByte();
     f.echoWord = echoWord;
@@ -342,8 +361,9 @@ void LoggerBox::EmitStatus(double t)
 
 void LoggerBox::EmitDepth(double t)
 {
-    if (!deliverNow)
+    if (!deliverNow) {
         return;
+    }
     DepthRecordFields f;
     f.status = StatusByte();
     f.upGain = upGain;
@@ -361,8 +381,9 @@ void LoggerBox::EmitSpectrum(double t, unsigned stepsCrossed)
 {
     // A spectrum that could not be queued is not worth synthesising.
     if (!deliverNow ||
-        output.size() + envelopeHeaderSize + 27 + SpectrumBlockBytes(traceLength) + 1 > outputLimit)
+        output.size() + envelopeHeaderSize + 27 + SpectrumBlockBytes(traceLength) + 1 > outputLimit) {
         return;
+    }
     const double countTime = std::clamp(std::round(t - lastSpectrumAt), 1.0, 65535.0);
     const double depth = winch.DepthMetres(t);
     std::vector<std::uint8_t> block;
@@ -373,8 +394,9 @@ void LoggerBox::EmitSpectrum(double t, unsigned stepsCrossed)
         const std::vector<double> rates =
             ExpectedChannelRates(formation, channels, LoggerKeVPerChannel(channels), kLoggerScaleStartKeV);
         const std::vector<std::uint32_t> counts = SampleChannelCounts(rates, countTime, random);
-        for (std::uint32_t count : counts)
+        for (std::uint32_t count : counts) {
             total += count;
+        }
         // About 20 degrees at the surface, warming by 3 degrees per 100 m; the
         // byte counts quarter degrees.
         const double celsius = 20.0 + 0.03 * std::max(0.0, depth);
@@ -428,15 +450,17 @@ void LoggerBox::Send(FrameKind kind, const std::vector<std::uint8_t>& record)
         PutU16At(changed, at, (changed[at] | (changed[at + 1] << 8)) + 1u);
     }
     std::vector<std::uint8_t> frame = WrapFrame(frameCounter++, changed);
-    if (applied.kind == EMU_FAULT_BAD_END)
+    if (applied.kind == EMU_FAULT_BAD_END) {
         frame.back() = 0x98;
+    }
     if (applied.kind == EMU_FAULT_CUT) {
         const std::size_t keep =
             applied.param > 0 ? static_cast<std::size_t>(applied.param) : frame.size() / 2;
         frame.resize(std::min(keep, frame.size()));
     }
-    if (applied.kind == EMU_FAULT_NO_HEADER)
+    if (applied.kind == EMU_FAULT_NO_HEADER) {
         frame.erase(frame.begin(), frame.begin() + envelopeHeaderSize);
+    }
     Enqueue(frame, static_cast<int>(kind), true);
 }
 
@@ -448,21 +472,25 @@ void LoggerBox::DiscardOutput()
 
 std::uint32_t LoggerBox::FramesDelivered(int frameKind, bool damaged) const
 {
-    if (frameKind < EMU_FRAME_ANY || frameKind > EMU_FRAME_SPECTRUM)
+    if (frameKind < EMU_FRAME_ANY || frameKind > EMU_FRAME_SPECTRUM) {
         return 0;
+    }
     const std::size_t column = damaged ? 1 : 0;
-    if (frameKind != EMU_FRAME_ANY)
+    if (frameKind != EMU_FRAME_ANY) {
         return delivered[static_cast<std::size_t>(frameKind)][column];
+    }
     std::uint32_t total = 0;
-    for (const auto& kind : delivered)
+    for (const auto& kind : delivered) {
         total += kind[column];
+    }
     return total;
 }
 
 void LoggerBox::Enqueue(const std::vector<std::uint8_t>& frame, int kind, bool damaged)
 {
-    if (frame.empty() || output.size() + frame.size() > outputLimit)
+    if (frame.empty() || output.size() + frame.size() > outputLimit) {
         return;
+    }
     output.insert(output.end(), frame.begin(), frame.end());
     queuedFrames.push_back({frame.size(), kind, damaged});
 }

@@ -16,19 +16,23 @@ void AppendSum(std::vector<std::uint8_t>& record)
 
 std::size_t SpectrumBlockBytes(std::uint8_t spectrumMode)
 {
-    if (spectrumMode == 1)
+    if (spectrumMode == 1) {
         return 512;
-    if (spectrumMode == 2)
+    }
+    if (spectrumMode == 2) {
         return 1024;
+    }
     return 0;
 }
 
 int SpectrumChannels(std::uint8_t spectrumMode)
 {
-    if (spectrumMode == 1)
+    if (spectrumMode == 1) {
         return 250;
-    if (spectrumMode == 2)
+    }
+    if (spectrumMode == 2) {
         return 500;
+    }
     return 0;
 }
 
@@ -100,10 +104,12 @@ std::vector<std::uint8_t> BuildSpectrumRecord(const SpectrumRecordFields& f)
 std::vector<std::uint8_t> BuildForeignRecord(std::size_t length)
 {
     std::vector<std::uint8_t> record;
-    if (length < 2)
+    if (length < 2) {
         return record;
-    for (std::size_t i = 0; i + 2 < length; ++i)
+    }
+    for (std::size_t i = 0; i + 2 < length; ++i) {
         record.push_back(static_cast<std::uint8_t>(0x30 + i % 64));
+    }
     AppendSum(record);
     return record;
 }
@@ -114,8 +120,9 @@ std::vector<std::uint8_t> BuildSpectrumBlock(std::uint8_t spectrumMode, std::uin
 {
     const std::size_t blockBytes = SpectrumBlockBytes(spectrumMode);
     std::vector<std::uint8_t> block;
-    if (blockBytes == 0)
+    if (blockBytes == 0) {
         return block;
+    }
     const std::size_t headBytes = spectrumMode == 1 ? 12 : 24;
     const std::size_t channels = static_cast<std::size_t>(SpectrumChannels(spectrumMode));
     block.reserve(blockBytes);

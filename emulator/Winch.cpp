@@ -19,10 +19,12 @@ double Winch::Counter(double t) const
 std::int32_t Winch::CounterValue(double t) const
 {
     const double value = std::floor(Counter(t));
-    if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
         return std::numeric_limits<std::int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+    }
+    if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
         return std::numeric_limits<std::int32_t>::min();
+    }
     return static_cast<std::int32_t>(value);
 }
 
@@ -46,8 +48,9 @@ void Winch::Preset(double t, std::int32_t counter)
 
 void Winch::SetCountsPerCm(double t, double value)
 {
-    if (!(value > 0.0) || !std::isfinite(value))
+    if (!(value > 0.0) || !std::isfinite(value)) {
         return;
+    }
     Rebase(t);
     countsPerCm = value;
 }
@@ -56,8 +59,9 @@ double Winch::TimeOfCounter(double t, double value) const
 {
     const double rate = CountsPerMs();
     const double now = Counter(t);
-    if (rate == 0.0)
+    if (rate == 0.0) {
         return now == value ? t : -1.0;
+    }
     const double when = t + (value - now) / rate;
     return when >= t ? when : -1.0;
 }

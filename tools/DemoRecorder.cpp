@@ -93,8 +93,9 @@ bool DemoRecorder::Record(const DemoRunPlan& plan, const std::string& folder)
 {
     error_.clear();
     emulatorMs_ = 0.0;
-    if (const std::string problem = plan.Problem(); !problem.empty())
+    if (const std::string problem = plan.Problem(); !problem.empty()) {
         return Fail("Demo run plan refused: " + problem + ".");
+    }
 
     const std::filesystem::path base(folder);
     const std::string dataPath = (base / plan.DataFileName()).string();
@@ -106,8 +107,9 @@ bool DemoRecorder::Record(const DemoRunPlan& plan, const std::string& folder)
     // agrees to replace it.
     std::filesystem::remove(dataPath, ec);
     std::filesystem::remove(headerPath, ec);
-    if (!std::filesystem::is_directory(base, ec))
+    if (!std::filesystem::is_directory(base, ec)) {
         return Fail("Cannot create the folder " + folder + ".");
+    }
 
     ResetRunState();
     ApplyDemoSettings(plan);
@@ -120,37 +122,46 @@ bool DemoRecorder::Record(const DemoRunPlan& plan, const std::string& folder)
     g_emulatorNs = 0;
     EmulatorClockInstalled clock;
 
-    if (!Connect(plan.presetDepth) || !PowerOn())
+    if (!Connect(plan.presetDepth) || !PowerOn()) {
         return false;
+    }
 
     // Steps are crossed a whole number of reads after the winch starts.
     // Started half a read apart from the reads, no crossing falls on one,
     // where rounding alone would decide which read sees its spectrum.
-    if (!Step(kStepMs / 2.0))
+    if (!Step(kStepMs / 2.0)) {
         return false;
+    }
     emu_.SetWinchSpeed(plan.winchSpeed);
-    if (!Step(kStepMs / 2.0))
+    if (!Step(kStepMs / 2.0)) {
         return false;
+    }
     const double step = plan.depthInterval / 100.0;
     const double travelMs = (plan.endDepth - plan.presetDepth) / plan.winchSpeed * 60000.0;
     const double limitMs = emulatorMs_ + 2.0 * travelMs + 10000.0;
     // The operator presses Record once the sonde has passed the step above
     // the first depth; the first record is written at the next step.
     while (stream_.PreviousFrameDepth() < plan.startDepth - step - kSameDepth) {
-        if (emulatorMs_ > limitMs)
+        if (emulatorMs_ > limitMs) {
             return Fail("The sonde did not reach the start depth.");
-        if (!Step(kStepMs))
+        }
+        if (!Step(kStepMs)) {
             return false;
+        }
     }
-    if (!StartRecording(plan, dataPath, headerPath))
+    if (!StartRecording(plan, dataPath, headerPath)) {
         return false;
+    }
     while (g_lastWrittenDepth < plan.endDepth - kSameDepth) {
-        if (emulatorMs_ > limitMs)
+        if (emulatorMs_ > limitMs) {
             return Fail("The recording did not reach the end depth.");
-        if (!Step(kStepMs))
+        }
+        if (!Step(kStepMs)) {
             return false;
-        if (theApp.pDataFile->HasFailed())
+        }
+        if (theApp.pDataFile->HasFailed()) {
             return Fail("Trouble writing file " + dataPath + ": " + theApp.pDataFile->LastError());
+        }
     }
     StopRecording(headerPath);
     emu_.SetWinchSpeed(0.0);
@@ -164,18 +175,21 @@ bool DemoRecorder::Connect(double presetDepth)
 {
     // The program's own loader finds the driver in the program folder.
     SetProgramFolder(driverFolder_);
-    if (!usb_.Driver().Loaded() && !usb_.LoadDriver())
+    if (!usb_.Driver().Loaded() && !usb_.LoadDriver()) {
         return Fail("No driver library in " + driverFolder_ + ".");
-    if (!emu_.Resolve(usb_.Driver().Module()))
+    }
+    if (!emu_.Resolve(usb_.Driver().Module())) {
         return Fail("The driver library in " + driverFolder_ + " is not the logger-box emulator.");
+    }
 
     emu_.Reset();
     // Frozen: from here only the steps move the logger's time.
     emu_.SetClockRate(0.0);
     emu_.SetWinchSpeed(0.0);
     theApp.usbAvailable = true;
-    if (const int status = usb_.OpenFirstDevice(); status != 0)
+    if (const int status = usb_.OpenFirstDevice(); status != 0) {
         return Fail("No logger found (status " + std::to_string(status) + ").");
+    }
     // Reads take what has arrived and never wait: nobody else moves the clock.
     usb_.SetTimeouts(0, 0);
     usb_.Purge(d2xx::FT_PURGE_RX);
@@ -207,14 +221,17 @@ bool DemoRecorder::ReadbackMatchesCommand8() const
 bool DemoRecorder::PowerOn()
 {
     usb_.SendCmd8();
-    if (!WriteCommands())
+    if (!WriteCommands()) {
         return false;
+    }
     const double limit = emulatorMs_ + kPowerOnLimitMs;
     while (!ReadbackMatchesCommand8()) {
-        if (emulatorMs_ > limit)
+        if (emulatorMs_ > limit) {
             return Fail("The logger did not take the Down mode.");
-        if (!Step(kStepMs))
+        }
+        if (!Step(kStepMs)) {
             return false;
+        }
     }
     theApp.sondePowered = true;
     return true;
@@ -231,16 +248,19 @@ bool DemoRecorder::StartRecording(const DemoRunPlan& plan, const std::string& da
     header.InitHeader();
     FillDemoWellHeader(plan);
     usb_.SendCmd8();
-    if (!WriteCommands())
+    if (!WriteCommands()) {
         return false;
-    if (!header.WriteHeaderFile(headerPath))
+    }
+    if (!header.WriteHeaderFile(headerPath)) {
         return Fail("Cannot write the header file " + headerPath + ".");
+    }
     theApp.pStateFlags->logPrepared = true;
 
     theApp.elapsedMs = 0;
     theApp.elapsedMsCopy = 0;
-    if (!theApp.pDataFile->Open(dataPath, false, RunFileWholeRecordsEnd))
+    if (!theApp.pDataFile->Open(dataPath, false, RunFileWholeRecordsEnd)) {
         return Fail("Cannot open " + dataPath + ": " + theApp.pDataFile->LastError());
+    }
     theApp.elapsedRef = CZEV_App::SteadyNowNs();
     g_firstRecordPending = true;
     theApp.pStateFlags->recording = true;
@@ -277,16 +297,18 @@ void DemoRecorder::StopRecording(const std::string& headerPath)
 void DemoRecorder::PowerOff()
 {
     usb_.SendCmd0();
-    if (WriteCommands())
+    if (WriteCommands()) {
         Run(kPowerOffMs);
+    }
     theApp.sondePowered = false;
 }
 
 bool DemoRecorder::Run(double ms)
 {
     for (double done = 0.0; done < ms; done += kStepMs) {
-        if (!Step(kStepMs))
+        if (!Step(kStepMs)) {
             return false;
+        }
     }
     return true;
 }
@@ -306,10 +328,12 @@ bool DemoRecorder::ReadAll()
     std::uint8_t buffer[CUSB::kReadSize];
     for (;;) {
         std::uint32_t got = 0;
-        if (const int status = usb_.Read(buffer, sizeof buffer, &got); status != 0)
+        if (const int status = usb_.Read(buffer, sizeof buffer, &got); status != 0) {
             return Fail("Reading from the logger failed (status " + std::to_string(status) + ").");
-        if (got == 0)
+        }
+        if (got == 0) {
             return true;
+        }
         assembler_.Feed(std::span<const std::uint8_t>(buffer, got));
     }
 }
@@ -327,7 +351,8 @@ bool DemoRecorder::WriteCommands()
         failed = failed || !ok;
         return ok ? 0 : 4;
     });
-    if (failed)
+    if (failed) {
         return Fail("Writing a command to the logger failed.");
+    }
     return true;
 }

@@ -18,8 +18,9 @@ bool WriteDemoSondeFile(const std::string& path)
         << "\r\n"
         << "~A EHT offsets by temperature byte\r\n";
     // The emulator's detector does not drift with temperature.
-    for (int index = 0; index < kEhtTableSize; ++index)
+    for (int index = 0; index < kEhtTableSize; ++index) {
         out << index << ",0\r\n";
+    }
     out.close();
     return static_cast<bool>(out);
 }

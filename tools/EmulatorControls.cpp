@@ -14,8 +14,9 @@ template <typename Function> bool Find(void* module, const char* name, Function&
 
 bool EmulatorControls::Resolve(void* module)
 {
-    if (module == nullptr)
+    if (module == nullptr) {
         return false;
+    }
     bool ok = true;
     ok &= Find(module, "EmuReset", Reset);
     ok &= Find(module, "EmuSetClockRate", SetClockRate);

@@ -37,8 +37,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     std::string driverFolder = argv[1];
-    if (driverFolder.empty() || driverFolder.back() != '/')
+    if (driverFolder.empty() || driverFolder.back() != '/') {
         driverFolder += '/';
+    }
     const fs::path output(argv[2]);
     // Recorded and checked beside the output folder, so that a failed run
     // never replaces a good one nor leaves half a run behind.
@@ -62,8 +63,9 @@ int main(int argc, char* argv[])
     }
 
     fs::create_directories(output, ec);
-    if (!MoveInto(header, output / plan.HeaderFileName()) || !MoveInto(data, output / plan.DataFileName()))
+    if (!MoveInto(header, output / plan.HeaderFileName()) || !MoveInto(data, output / plan.DataFileName())) {
         return 1;
+    }
     fs::remove_all(partial, ec);
     if (!WriteDemoSondeFile((output / kDemoSondeFileName).string())) {
         std::fprintf(stderr, "make_demo_run: cannot write the demo sonde file\n");

@@ -56,8 +56,9 @@ Options ParseOptions(int argc, char** argv)
         } else if (arg == "--states" && i + 1 < argc) {
             options.states.clear();
             std::stringstream list(argv[++i]);
-            for (std::string state; std::getline(list, state, ',');)
+            for (std::string state; std::getline(list, state, ',');) {
                 options.states.push_back(state);
+            }
         } else {
             std::fprintf(stderr,
                          "usage: %s [--seconds N] [--states no-logger,connected,streaming,recording]\n",
@@ -80,9 +81,11 @@ double ProcessCpuSeconds()
 long StatusField(const std::string& path, const std::string& key)
 {
     std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(key, 0) == 0)
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key, 0) == 0) {
             return std::atol(line.c_str() + key.size());
+        }
+    }
     return -1;
 }
 
@@ -111,8 +114,9 @@ bool WaitFor(const std::function<bool()>& done, int limitMs = 60000)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < limitMs)
+    while (!done() && clock.elapsed() < limitMs) {
         RunEventLoop(20);
+    }
     return done();
 }
 
@@ -173,8 +177,9 @@ int main(int argc, char** argv)
     SetRegistryStorePath((folder / "registry.ini").string());
     std::filesystem::create_symlink(ZEV_EMULATOR_LIBRARY, folder / "libftd2xx.so");
     void* emulator = ::dlopen((folder / "libftd2xx.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (emulator == nullptr)
+    if (emulator == nullptr) {
         Fail("the emulator library does not load");
+    }
     Steering<decltype(&::EmuReset)>(emulator, "EmuReset")();
     const auto setPlugged = Steering<decltype(&::EmuSetPlugged)>(emulator, "EmuSetPlugged");
     const auto setClockRate = Steering<decltype(&::EmuSetClockRate)>(emulator, "EmuSetClockRate");
@@ -194,8 +199,9 @@ int main(int argc, char** argv)
         window.Create();
         window.show();
         auto* bar = dynamic_cast<CPowerDlg*>(window.power);
-        if (bar == nullptr)
+        if (bar == nullptr) {
             Fail("no probe-control bar");
+        }
         {
             std::lock_guard lock(theApp.blocksMutex);
             theApp.pSondes->currentIndex = 0;
@@ -209,18 +215,21 @@ int main(int argc, char** argv)
         for (const std::string& state : options.states) {
             if (state == "connected" || state == "streaming" || state == "recording") {
                 setPlugged(1);
-                if (!WaitFor([] { return theApp.linkConnected && theApp.linkState >= 4; }))
+                if (!WaitFor([] { return theApp.linkConnected && theApp.linkState >= 4; })) {
                     Fail("the link does not connect");
+                }
             }
             if ((state == "streaming" || state == "recording") && !bar->ShownPowered()) {
                 window.depthPanel->bigDepth.ShowMagnifier();
-                if (window.scope != nullptr && !window.scope->isVisible())
+                if (window.scope != nullptr && !window.scope->isVisible()) {
                     window.scope->show();
+                }
                 setWinchSpeed(5.0);
                 WaitFor([&] { return !bar->IsTimerActive(CPowerDlg::kDebounceTimer); });
                 bar->OnBnClickedPower();
-                if (!WaitFor([&] { return !g_powerChangePending && loggerMode() == RecModeTime; }))
+                if (!WaitFor([&] { return !g_powerChangePending && loggerMode() == RecModeTime; })) {
                     Fail("the sonde does not power on");
+                }
             }
             if (state == "recording" && !theApp.pStateFlags->recording) {
                 {
@@ -235,26 +244,30 @@ int main(int argc, char** argv)
                 }
                 std::ofstream(folder / "run.hed") << "[WellInfo]\nEndDepth=-1\n";
                 bar->StartRecording();
-                if (!theApp.pStateFlags->recording)
+                if (!theApp.pStateFlags->recording) {
                     Fail("the recording does not start");
+                }
             }
-            if (state == "no-logger")
+            if (state == "no-logger") {
                 setPlugged(0);
+            }
             // Let the change of state settle before measuring it.
             RunEventLoop(2000);
             results.push_back(Measure(state, options.seconds));
         }
-        if (theApp.pStateFlags->recording)
+        if (theApp.pStateFlags->recording) {
             bar->OnBnClickedStop();
+        }
         theApp.exitRequested = true;
         WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30));
     }
 
     std::printf("%-10s %8s %9s %12s %14s %12s %10s\n", "state", "seconds", "cpu_%", "gui_wakeups/s",
                 "rss_start_kB", "rss_end_kB", "rss_d_kB");
-    for (const Figures& f : results)
+    for (const Figures& f : results) {
         std::printf("%-10s %8.1f %9.3f %12.1f %14ld %12ld %10ld\n", f.state.c_str(), f.seconds, f.cpuPercent,
                     f.wakeUpsPerSecond, f.rssStartKb, f.rssEndKb, f.rssEndKb - f.rssStartKb);
+    }
     std::filesystem::remove_all(folder);
     return 0;
 }

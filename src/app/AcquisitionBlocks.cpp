@@ -17,16 +17,18 @@ bool ReportedModeMatches(int reportedNibble, int recordingMode)
 
 std::int32_t EncoderScaleFor(std::int32_t pulsResolution, std::int32_t pulleysCircumference)
 {
-    if (pulleysCircumference <= 0)
+    if (pulleysCircumference <= 0) {
         return 0;
+    }
     const std::int64_t scale = std::int64_t{pulsResolution} * 102400 / pulleysCircumference;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(scale, INT32_MIN, INT32_MAX));
 }
 
 bool WheelEncoderValid(std::int32_t pulsResolution, std::int32_t pulleysCircumference)
 {
-    if (pulleysCircumference <= 0)
+    if (pulleysCircumference <= 0) {
         return false;
+    }
     const std::int64_t counts = std::int64_t{pulsResolution} * 400;
     const std::int64_t circumference = pulleysCircumference;
     return counts > 10 * circumference && counts < 510 * circumference;
@@ -52,8 +54,9 @@ std::int32_t EncoderScaleSent(std::int32_t pulsResolution, std::int32_t pulleysC
 
 double DepthFromCounter(std::int32_t counter, double countsPerCm)
 {
-    if (countsPerCm == 0.0)
+    if (countsPerCm == 0.0) {
         return 0.0;
+    }
     return counter / (countsPerCm * 100.0);
 }
 
@@ -82,8 +85,9 @@ double TemperatureCelsius(std::uint8_t temperatureRaw, std::int32_t highTemp)
 
 bool SelectSondeSlot(SondeTable& sondes, AcquisitionParams& params, int index)
 {
-    if (index < 0 || index >= kSondeSlots)
+    if (index < 0 || index >= kSondeSlots) {
         return false;
+    }
     const SondeRecord& slot = sondes.records[index];
     sondes.currentIndex = index;
     sondes.serialNumber = slot.SerialNumber;
@@ -103,7 +107,8 @@ bool SelectSondeSlot(SondeTable& sondes, AcquisitionParams& params, int index)
 
 int EhtOffsetIndex(int sondeIndex, std::uint8_t temperatureRaw)
 {
-    if (sondeIndex < 0 || sondeIndex >= kEhtTables)
+    if (sondeIndex < 0 || sondeIndex >= kEhtTables) {
         sondeIndex = 0;
+    }
     return sondeIndex * kEhtTableSize + temperatureRaw;
 }

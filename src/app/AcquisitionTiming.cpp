@@ -56,10 +56,12 @@ AcquisitionTiming ComputeAcquisitionTiming(const AcquisitionParams& params, std:
     const double bytesPerSecond = kLinkClockHz / params.upBaudDivisor / kBitsPerByte;
     const double computedMs = FrameBytes(params.traceLength) / bytesPerSecond * 1000.0 + kFrameOverheadMs;
     timing.periodMs = computedMs >= kShortestPeriodMs ? static_cast<int>(computedMs) : kShortestPeriodMs;
-    if (const char* text = BaudTextFor(params.upBaudDivisor))
+    if (const char* text = BaudTextFor(params.upBaudDivisor)) {
         baudText = text;
+    }
     const double periodForSpeed = useComputedPeriod ? computedMs : params.timeInterval;
-    if (periodForSpeed > 0.0)
+    if (periodForSpeed > 0.0) {
         timing.maxSpeed = params.depthInterval * 600.0 / periodForSpeed;
+    }
     return timing;
 }

@@ -32,14 +32,16 @@ CEndProcessDlg::~CEndProcessDlg()
 {
     // A widget must not outlive the application object; at process exit the
     // window system is gone and leaving the memory to the kernel is safe.
-    if (window_ && QCoreApplication::instance() == nullptr)
+    if (window_ && QCoreApplication::instance() == nullptr) {
         (void)window_.release();
+    }
 }
 
 bool CEndProcessDlg::Create()
 {
-    if (window_)
+    if (window_) {
         return false;
+    }
     window_ = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window_->setWindowTitle(QString::fromLatin1(kCaption));
     window_->setFixedSize(DialogUnitsToPixels(kWidthDu, kHeightDu, window_->font()));
@@ -75,8 +77,9 @@ void CEndProcessDlg::DestroyWindow()
 
 void CEndProcessDlg::SetText(const std::string& text)
 {
-    if (text_ != nullptr)
+    if (text_ != nullptr) {
         text_->setText(QString::fromStdString(text));
+    }
 }
 
 std::string CEndProcessDlg::Text() const
@@ -86,8 +89,9 @@ std::string CEndProcessDlg::Text() const
 
 void CEndProcessDlg::ShowWindow(bool show)
 {
-    if (!window_)
+    if (!window_) {
         return;
+    }
     if (!show) {
         window_->hide();
         return;

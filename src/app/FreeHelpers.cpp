@@ -17,12 +17,15 @@ void DoEvents()
 
 int DoubleToInt(double value)
 {
-    if (std::isnan(value))
+    if (std::isnan(value)) {
         return 0;
-    if (value >= static_cast<double>(INT_MAX))
+    }
+    if (value >= static_cast<double>(INT_MAX)) {
         return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
+    }
+    if (value <= static_cast<double>(INT_MIN)) {
         return INT_MIN;
+    }
     return static_cast<int>(value);
 }
 
@@ -33,18 +36,21 @@ double RoundHalfAway(double x)
 
 bool FileExists(const std::string& path)
 {
-    if (path.empty())
+    if (path.empty()) {
         return false;
+    }
     // Look before opening: opening a device or a pipe can have effects of its own.
     struct stat before
     {
     };
-    if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode))
+    if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) {
         return false;
+    }
     // Non-blocking, so that a file swapped for a pipe meanwhile cannot hang us.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     struct stat info
     {
     };
@@ -64,8 +70,9 @@ void BroadcastResetPages()
 void ResetFrameCounters(bool keepValidCount)
 {
     theApp.errorFrameCount = 0;
-    if (!keepValidCount)
+    if (!keepValidCount) {
         g_validFrameCount = 0;
+    }
 }
 
 void TraceMessage(const std::string& text)

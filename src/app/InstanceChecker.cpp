@@ -24,8 +24,9 @@ std::string SafeName(const std::string& name)
                            c == '_' || c == '-' || c == '.';
         safe += plain ? c : '_';
     }
-    if (safe.empty() || safe.find_first_not_of('.') == std::string::npos)
+    if (safe.empty() || safe.find_first_not_of('.') == std::string::npos) {
         safe = "ZEV";
+    }
     return safe;
 }
 
@@ -43,15 +44,17 @@ CInstanceChecker::~CInstanceChecker()
 {
     // Without an application object the socket notifier cannot be torn down
     // cleanly; the process is ending and the kernel closes it anyway.
-    if (published_->server && QCoreApplication::instance() == nullptr)
+    if (published_->server && QCoreApplication::instance() == nullptr) {
         (void)published_->server.release();
+    }
 }
 
 void CInstanceChecker::SetApplicationName(const std::string& name)
 {
     std::lock_guard lock(mutex_);
-    if (name == applicationName_)
+    if (name == applicationName_) {
         return;
+    }
     // Another name is another guard: what was claimed and published under
     // the old one says nothing about the new one.
     published_->server.reset();
@@ -92,16 +95,19 @@ bool CInstanceChecker::IsAnotherInstanceRunning()
 
 bool CInstanceChecker::RegisterFirstInstance(QWidget* mainWindow)
 {
-    if (IsAnotherInstanceRunning())
+    if (IsAnotherInstanceRunning()) {
         return false;
+    }
     const auto socketPath = SocketPath();
     std::lock_guard lock(mutex_);
     published_->mainWindow = mainWindow;
-    if (!lock_.IsHeld())
+    if (!lock_.IsHeld()) {
         return false; // no claim could be made: run, but publish nothing
+    }
     auto& server = published_->server;
-    if (server && server->IsListening())
+    if (server && server->IsListening()) {
         return true;
+    }
     server = std::make_unique<FrontRequestServer>([this] { BringMainWindowToFront(); });
     return server->Listen(socketPath);
 }
@@ -142,11 +148,13 @@ void CInstanceChecker::BringMainWindowToFront()
         }
         // A modal dialog of the running instance is what the operator must see.
         QWidget* target = QApplication::activeModalWidget();
-        if (target == nullptr || target->window() == nullptr)
+        if (target == nullptr || target->window() == nullptr) {
             target = window;
+        }
         target->raise();
         target->activateWindow();
     }
-    if (observer)
+    if (observer) {
         observer();
+    }
 }

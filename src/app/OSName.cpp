@@ -10,8 +10,9 @@ constexpr std::size_t kMaxNameLength = 128; // it is shown on one line of the Ab
 
 std::string Unquote(const std::string& raw)
 {
-    if (raw.size() < 2 || (raw.front() != '"' && raw.front() != '\'') || raw.back() != raw.front())
+    if (raw.size() < 2 || (raw.front() != '"' && raw.front() != '\'') || raw.back() != raw.front()) {
         return raw;
+    }
     const char quote = raw.front();
     std::string value;
     for (std::size_t i = 1; i + 1 < raw.size(); ++i) {
@@ -28,8 +29,9 @@ std::string Unquote(const std::string& raw)
 std::string Trim(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
+    if (first == std::string::npos) {
         return {};
+    }
     const auto last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
 }
@@ -39,8 +41,9 @@ std::string Printable(const std::string& text)
 {
     std::string out;
     for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
             out += c;
+        }
     }
     return out.substr(0, kMaxNameLength);
 }
@@ -48,8 +51,9 @@ std::string Printable(const std::string& text)
 std::string ReadFile(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
         return {};
+    }
     std::ostringstream text;
     text << in.rdbuf();
     return text.str().substr(0, 64 * 1024);
@@ -64,10 +68,12 @@ std::string OsReleaseValue(const std::string& osReleaseText, const std::string& 
     while (std::getline(lines, line)) {
         line = Trim(line);
         const auto equals = line.find('=');
-        if (line.empty() || line.front() == '#' || equals == std::string::npos)
+        if (line.empty() || line.front() == '#' || equals == std::string::npos) {
             continue;
-        if (line.substr(0, equals) == key)
+        }
+        if (line.substr(0, equals) == key) {
             return Printable(Unquote(line.substr(equals + 1)));
+        }
     }
     return {};
 }
@@ -75,11 +81,13 @@ std::string OsReleaseValue(const std::string& osReleaseText, const std::string& 
 std::string FormatOSName(const std::string& osReleaseText, const std::string& kernelRelease)
 {
     std::string distribution = OsReleaseValue(osReleaseText, "PRETTY_NAME");
-    if (distribution.empty())
+    if (distribution.empty()) {
         distribution = OsReleaseValue(osReleaseText, "NAME");
+    }
     const std::string kernel = Printable(Trim(kernelRelease));
-    if (kernel.empty())
+    if (kernel.empty()) {
         return distribution;
+    }
     const std::string kernelPart = "Linux " + kernel;
     return distribution.empty() ? kernelPart : distribution + ", " + kernelPart;
 }
@@ -87,8 +95,9 @@ std::string FormatOSName(const std::string& osReleaseText, const std::string& ke
 std::string ReadOSName()
 {
     std::string osRelease = ReadFile("/etc/os-release");
-    if (osRelease.empty())
+    if (osRelease.empty()) {
         osRelease = ReadFile("/usr/lib/os-release");
+    }
     struct utsname system
     {
     };

@@ -34,8 +34,9 @@ bool RunDataFile::Open(const std::string& path, bool truncate, const WholeRecord
         return false;
     }
     std::int64_t end = ::lseek(fd, 0, SEEK_END);
-    if (end < 0)
+    if (end < 0) {
         lastError_ = std::strerror(errno);
+    }
     if (end < 0 || (!truncate && !CutToWholeRecords(fd, wholeRecordsEnd, end))) {
         ::close(fd);
         return false;
@@ -52,8 +53,9 @@ bool RunDataFile::CutToWholeRecords(int fd, const WholeRecordsEnd& wholeRecordsE
         lastError_ = "the records already in the file cannot be read";
         return false;
     }
-    if (*wholeEnd == end)
+    if (*wholeEnd == end) {
         return true;
+    }
     if (::ftruncate(fd, static_cast<off_t>(*wholeEnd)) != 0) {
         lastError_ = std::strerror(errno);
         return false;
@@ -72,8 +74,9 @@ std::int64_t RunDataFile::CutBytes() const
 std::string RunDataFile::CutNotice() const
 {
     std::lock_guard lock(mutex_);
-    if (cutBytes_ == 0)
+    if (cutBytes_ == 0) {
         return {};
+    }
     return "The last record of " + path_ + " was cut off.\nIts " + std::to_string(cutBytes_) +
            " bytes were removed, the records before it are kept.";
 }
@@ -81,11 +84,13 @@ std::string RunDataFile::CutNotice() const
 bool RunDataFile::Close()
 {
     std::lock_guard lock(mutex_);
-    if (fd_ < 0)
+    if (fd_ < 0) {
         return true;
+    }
     const bool ok = ::close(fd_) == 0;
-    if (!ok)
+    if (!ok) {
         lastError_ = std::strerror(errno);
+    }
     fd_ = -1;
     return ok;
 }
@@ -99,15 +104,17 @@ bool RunDataFile::IsOpen() const
 RunDataFile::WriteResult RunDataFile::WriteRecord(std::span<const std::uint8_t> record, bool rewrite)
 {
     std::lock_guard lock(mutex_);
-    if (fd_ < 0 || failed_)
+    if (fd_ < 0 || failed_) {
         return fd_ < 0 ? WriteResult::NotOpen : WriteResult::Failed;
+    }
     const std::int64_t start = rewrite ? 0 : endPos_;
     std::size_t done = 0;
     while (done < record.size()) {
         const ssize_t n = ::pwrite(fd_, record.data() + done, record.size() - done,
                                    static_cast<off_t>(start + static_cast<std::int64_t>(done)));
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
             continue;
+        }
         if (n <= 0) {
             lastError_ = n < 0 ? std::strerror(errno) : "nothing was written";
             failed_ = true;
@@ -125,8 +132,9 @@ RunDataFile::WriteResult RunDataFile::WriteRecord(std::span<const std::uint8_t> 
         failed_ = true;
         return WriteResult::Failed;
     }
-    if (writeObserver_)
+    if (writeObserver_) {
         writeObserver_();
+    }
     return WriteResult::Ok;
 }
 
@@ -141,14 +149,16 @@ bool RunDataFile::SyncToDisk()
     int fd = -1;
     {
         std::lock_guard lock(mutex_);
-        if (fd_ < 0)
+        if (fd_ < 0) {
             return true;
+        }
         // A descriptor of its own, so that a close meanwhile cannot hand the
         // number to another file under the sync.
         fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     }
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     const bool ok = ::fdatasync(fd) == 0;
     ::close(fd);
     return ok;

@@ -59,12 +59,14 @@ void RunFileSyncer::Run()
         const std::uint64_t target = accepted_.load(std::memory_order_acquire);
         if (target != synced_.load()) {
             attempted = target;
-            if (sync_())
+            if (sync_()) {
                 synced_.store(target);
-            else
+            } else {
                 syncFailed_ = true;
+            }
         }
-        if (last)
+        if (last) {
             return;
+        }
     }
 }

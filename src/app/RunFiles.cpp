@@ -43,7 +43,8 @@ std::string HeaderPathForRun(const std::string& runPath)
 std::optional<std::string> FindRunHeader(const std::string& runPath)
 {
     std::string found = FindFileIgnoringCase(HeaderPathForRun(runPath));
-    if (found.empty())
+    if (found.empty()) {
         return std::nullopt;
+    }
     return found;
 }

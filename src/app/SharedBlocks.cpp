@@ -76,8 +76,9 @@ WindowStates DecodeWindowStates(std::span<const std::uint8_t> bytes, const Windo
     std::copy_n(image.begin() + 1, states.reserved.size(), states.reserved.begin());
     WindowPlacement* placements[4] = {&states.mainWindow, &states.depthMagnifier, &states.scopeWindow,
                                       &states.setupWindow};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         *placements[i] = DecodePlacement(std::span<const std::uint8_t, kPlacementBytes>(
             image.data() + kPlacementOffsets[i], kPlacementBytes));
+    }
     return states;
 }

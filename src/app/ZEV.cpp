@@ -172,8 +172,9 @@ bool CZEV_App::InitInstance()
     endProcessDlg.Create();
 
     std::unique_ptr<MainWindowHost> mainWindow = mainWindowFactory_ ? mainWindowFactory_() : nullptr;
-    if (mainWindow)
+    if (mainWindow) {
         mainWindow->DoModal();
+    }
 
     RunShutdownTail();
 
@@ -200,14 +201,18 @@ void CZEV_App::RunShutdownTail()
     // Each worker kind gets its own wait; a worker blocked in a device read is
     // first unblocked, so that it reaches its exit check.
     const auto wait = shutdownTimings.workerWait;
-    if (linkConnected.exchange(false))
+    if (linkConnected.exchange(false)) {
         UnblockAndWait(pReceiveThread.load(), wait);
-    if (monitorRunning.exchange(false))
+    }
+    if (monitorRunning.exchange(false)) {
         UnblockAndWait(pMonitorThread.load(), wait);
-    if (receiverRunning.exchange(false))
+    }
+    if (receiverRunning.exchange(false)) {
         UnblockAndWait(pReceiveThread.load(), wait);
-    if (writeBusy.exchange(false))
+    }
+    if (writeBusy.exchange(false)) {
         UnblockAndWait(hWorkerThread.load(), wait);
+    }
 
     endProcessDlg.SetText(kEndingText);
     DoEvents();

@@ -109,8 +109,9 @@ public:
     static inline std::atomic<NanosecondClock> elapsedClock{nullptr};
     static std::int64_t SteadyNowNs()
     {
-        if (const NanosecondClock clock = elapsedClock.load())
+        if (const NanosecondClock clock = elapsedClock.load()) {
             return clock();
+        }
         return std::chrono::duration_cast<std::chrono::nanoseconds>(
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();

@@ -23,23 +23,26 @@ double ToCentimetres(double depth)
 LasWindowBounds StoreWindowStart(LasWindowBounds bounds, double start, bool clamp)
 {
     bounds.start = clamp ? std::clamp(start, kLowestStart, kHighestStart) : start;
-    if (bounds.start + kLasWindowGap > bounds.end)
+    if (bounds.start + kLasWindowGap > bounds.end) {
         bounds.end = bounds.start + kLasWindowGap;
+    }
     return bounds;
 }
 
 LasWindowBounds StoreWindowEnd(LasWindowBounds bounds, double end, bool clamp)
 {
     bounds.end = clamp ? std::clamp(end, kLowestEnd, kHighestEnd) : end;
-    if (bounds.start + kLasWindowGap > bounds.end)
+    if (bounds.start + kLasWindowGap > bounds.end) {
         bounds.start = bounds.end - kLasWindowGap;
+    }
     return bounds;
 }
 
 double StepWindowBound(double value, bool isStart, bool up)
 {
-    if (up)
+    if (up) {
         return std::min(value + kLasWindowGap, isStart ? kHighestStart : kHighestEnd);
+    }
     return std::max(value - kLasWindowGap, isStart ? kLowestStart : kLowestEnd);
 }
 
@@ -50,19 +53,22 @@ LasDepthCheck CheckLasDepth(const LasDepthSpan& span, double value, bool isFrom,
     const double step = std::fabs(span.gridStep);
     double checked = value;
     if (first < last) {
-        if (isFrom)
+        if (isFrom) {
             checked = value < first ? first : (value > toDepth ? toDepth - step : value);
-        else
+        } else {
             checked = value > last ? last : (value < first ? first + step : value);
+        }
     } else {
-        if (isFrom)
+        if (isFrom) {
             checked = value > first ? first : (value < last ? last + step : value);
-        else
+        } else {
             checked = value < last ? last : (value > first ? first - step : value);
+        }
     }
     LasDepthCheck check{checked, checked != value, {}};
-    if (check.corrected)
+    if (check.corrected) {
         check.message = "Bad entry value (begining " + FormatWithFixedFormat(first, "%#.2f") + " ending " +
                         FormatWithFixedFormat(last, "%#.2f") + ") \n";
+    }
     return check;
 }

@@ -49,19 +49,22 @@ bool CLasExport::OnInitDialog()
     setWindowIcon(icon_);
     for (const WindowControls& window : kWindows) {
         for (int id : {window.startSpin, window.endSpin}) {
-            if (auto* spin = qobject_cast<ArrowScrollBar*>(GetDlgItem(id)))
+            if (auto* spin = qobject_cast<ArrowScrollBar*>(GetDlgItem(id))) {
                 spin->SetScrollRange(id, id);
+            }
         }
     }
-    for (int i = 0; i < kLasWindows; ++i)
+    for (int i = 0; i < kLasWindows; ++i) {
         ShowWindowBounds(i);
+    }
     return true;
 }
 
 void CLasExport::OnCommand(int id, std::intptr_t value)
 {
-    if (exporting_)
+    if (exporting_) {
         return;
+    }
     switch (id) {
     case SelectInput:
         LoadFileToExport();
@@ -91,8 +94,9 @@ void CLasExport::OnCommand(int id, std::intptr_t value)
 // would pull the window out from under it.
 void CLasExport::OnCancel()
 {
-    if (!exporting_)
+    if (!exporting_) {
         CDialogExt::OnCancel();
+    }
 }
 
 void CLasExport::OnClose()
@@ -104,15 +108,18 @@ void CLasExport::LoadFileToExport()
 {
     tmpPath_ = ProgramFolder() + "las.tmp";
     const std::optional<std::string> chosen = ChooseRunToRead("Zevoran File (*.qvd)|*.qvd||", this);
-    if (!chosen)
+    if (!chosen) {
         return;
+    }
     std::string headerPath;
-    if (!AcceptRun(*chosen, headerPath))
+    if (!AcceptRun(*chosen, headerPath)) {
         return;
+    }
     try {
         WellHeaderBlock header;
-        if (!ReadRunHeader(headerPath, header))
+        if (!ReadRunHeader(headerPath, header)) {
             return;
+        }
         LasRunInfo info;
         switch (LoadLasRunFile(inputPath_, header, info)) {
         case LasLoadStatus::CannotOpen:
@@ -174,8 +181,9 @@ bool CLasExport::ReadRunHeader(const std::string& headerPath, WellHeaderBlock& h
 
 void CLasExport::ExportFailedOnLoad(const std::string& message, unsigned icon)
 {
-    if (host_.statusBar)
+    if (host_.statusBar) {
         host_.statusBar->SetPaneText(0, kExportFailedStatus);
+    }
     AfxMessageBox(message, icon);
     ResetControls();
 }
@@ -200,8 +208,9 @@ void CLasExport::ShowLoadedRun()
         CheckDlgButton(kWindows[i].box, g_useWindCps[static_cast<std::size_t>(i)] == 1 ? 1 : 0);
         OnWindowBox(i);
     }
-    for (int id : {ReverseDepth, FromDepth, ToDepth, Start})
+    for (int id : {ReverseDepth, FromDepth, ToDepth, Start}) {
         EnableDlgItem(id, true);
+    }
 }
 
 // A save chooser: the operator may name a file that does not exist yet, and
@@ -294,8 +303,9 @@ LasExportResult CLasExport::RunExport(const LasExportOptions& options)
 // Reading the run is the first half of the bar, writing the file the second.
 void CLasExport::ShowProgress(LasExportStage stage, std::int64_t done, std::int64_t total)
 {
-    if (!host_.progress || total <= 0)
+    if (!host_.progress || total <= 0) {
         return;
+    }
     const auto half = static_cast<int>(std::min<std::int64_t>(done * 50 / total, 50));
     host_.progress->setValue(stage == LasExportStage::Reading ? half : 50 + half);
 }
@@ -304,11 +314,13 @@ void CLasExport::SetBusy(bool busy)
 {
     exporting_ = busy;
     Client()->setEnabled(!busy);
-    if (!host_.progress)
+    if (!host_.progress) {
         return;
+    }
     host_.progress->setRange(0, 100);
     host_.progress->reset();
     host_.progress->setVisible(busy);
-    if (busy)
+    if (busy) {
         host_.progress->setValue(0);
+    }
 }

@@ -23,14 +23,16 @@ std::size_t At(int i)
 
 void CLasExport::OnControlNotify(int id, int code)
 {
-    if (code != EN_KILLFOCUS || exporting_)
+    if (code != EN_KILLFOCUS || exporting_) {
         return;
-    if (id == FromDepth || id == ToDepth)
+    }
+    if (id == FromDepth || id == ToDepth) {
         OnDepthEdited(id == FromDepth);
-    else if (const int start = WindowWith(&WindowControls::startEdit, id); start >= 0)
+    } else if (const int start = WindowWith(&WindowControls::startEdit, id); start >= 0) {
         OnWindowBoundEdited(start, true);
-    else if (const int end = WindowWith(&WindowControls::endEdit, id); end >= 0)
+    } else if (const int end = WindowWith(&WindowControls::endEdit, id); end >= 0) {
         OnWindowBoundEdited(end, false);
+    }
 }
 
 // Enter checks the field it was typed into, as leaving the field would.
@@ -42,12 +44,13 @@ void CLasExport::OnOK()
 void CLasExport::OnCurveBox(int id)
 {
     const std::int32_t ticked = IsDlgButtonChecked(id) == 1 ? 1 : 0;
-    if (id == LogSpeed)
+    if (id == LogSpeed) {
         g_useSpeed = ticked;
-    else if (id == NaturalGamma)
+    } else if (id == NaturalGamma) {
         g_useNaturalGamma = ticked;
-    else
+    } else {
         g_useTemp = ticked;
+    }
     SaveOptions();
 }
 
@@ -64,8 +67,9 @@ void CLasExport::OnWindowBox(int i)
 void CLasExport::EnableWindowFields(int i, bool enable)
 {
     const WindowControls& window = kWindows[i];
-    for (int id : {window.startEdit, window.startSpin, window.endEdit, window.endSpin})
+    for (int id : {window.startEdit, window.startSpin, window.endEdit, window.endSpin}) {
         EnableDlgItem(id, enable);
+    }
 }
 
 void CLasExport::ShowWindowBounds(int i)
@@ -104,11 +108,13 @@ void CLasExport::OnVScroll(int code, int pos, int id)
     const int startWindow = WindowWith(&WindowControls::startSpin, pos);
     const bool isStart = startWindow >= 0;
     const int i = isStart ? startWindow : WindowWith(&WindowControls::endSpin, pos);
-    if (exporting_ || i < 0)
+    if (exporting_ || i < 0) {
         return;
+    }
     const int edit = BoundEdit(i, isStart);
-    if (code != SB_LINEUP && code != SB_LINEDOWN && code != SB_ENDSCROLL)
+    if (code != SB_LINEUP && code != SB_LINEDOWN && code != SB_ENDSCROLL) {
         return;
+    }
     // A refused text steps from the stored bound.
     double value = isStart ? g_windStartCps[At(i)] : g_windEndCps[At(i)];
     GetDlgItemDouble(edit, &value);
@@ -121,8 +127,9 @@ void CLasExport::OnVScroll(int code, int pos, int id)
 
 void CLasExport::OnDepthEdited(bool isFrom)
 {
-    if (rangeCheckBusy_)
+    if (rangeCheckBusy_) {
         return;
+    }
     double* depth = isFrom ? &fromDepth_ : &toDepth_;
     GetDlgItemDouble(isFrom ? FromDepth : ToDepth, depth);
     CheckDepthRange(depth, isFrom);
@@ -130,14 +137,16 @@ void CLasExport::OnDepthEdited(bool isFrom)
 
 void CLasExport::CheckDepthRange(double* depth, bool isFrom)
 {
-    if (rangeCheckBusy_)
+    if (rangeCheckBusy_) {
         return;
+    }
     rangeCheckBusy_ = true;
     const LasDepthSpan span{info_.fileFirstDepth, info_.fileLastDepth, info_.gridStep};
     const LasDepthCheck check = CheckLasDepth(span, *depth, isFrom, toDepth_);
     *depth = check.value;
-    if (check.corrected)
+    if (check.corrected) {
         AfxMessageBox(check.message, MB_ICONSTOP);
+    }
     ShowDepths();
     rangeCheckBusy_ = false;
 }
@@ -155,8 +164,9 @@ void CLasExport::ResetControls()
         EnableDlgItem(id, false);
         CheckDlgButton(id, 0);
     }
-    for (int id : {ReverseDepth, FromDepth, ToDepth, Start})
+    for (int id : {ReverseDepth, FromDepth, ToDepth, Start}) {
         EnableDlgItem(id, false);
+    }
     RefreshWindowControls();
 }
 

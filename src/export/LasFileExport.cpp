@@ -13,8 +13,8 @@
 #include "export/LasResampler.h"
 #include "export/LasTexts.h"
 #include "export/LasTmpFile.h"
-#include "settings/WholeFileWriter.h"
 #include "platform/MessageBox.h"
+#include "settings/WholeFileWriter.h"
 
 namespace {
 
@@ -57,8 +57,9 @@ std::optional<LasLineSpan> SpanOfLines(const std::string& tmpPath, const LasRunI
                                        const LasExportOptions& options)
 {
     LasTmpFileReader tmp;
-    if (!tmp.Open(tmpPath))
+    if (!tmp.Open(tmpPath)) {
         return std::nullopt;
+    }
     const LasRowRange range = ExportRowRange(info, options, tmp.Rows());
     LasLineSpan span;
     span.rows.direction = options.reverseDepth ? -1 : 1;
@@ -74,8 +75,9 @@ std::optional<LasLineSpan> SpanOfLines(const std::string& tmpPath, const LasRunI
                 span.depths.start = depth;
             } else {
                 const std::int64_t gap = static_cast<std::int64_t>(row->depthCm) - previousCm;
-                if (span.rows.count == 1)
+                if (span.rows.count == 1) {
                     spacing = gap;
+                }
                 evenlySpaced = evenlySpaced && gap == spacing;
                 span.depths.step = evenlySpaced ? spacing / 100.0 : 0.0;
             }
@@ -83,11 +85,13 @@ std::optional<LasLineSpan> SpanOfLines(const std::string& tmpPath, const LasRunI
             previousCm = row->depthCm;
             ++span.rows.count;
         }
-        if (span.rows.direction * (i - range.end) >= 0)
+        if (span.rows.direction * (i - range.end) >= 0) {
             break;
+        }
     }
-    if (tmp.ReadFailed())
+    if (tmp.ReadFailed()) {
         return std::nullopt;
+    }
     return span;
 }
 
@@ -141,8 +145,9 @@ bool WriteLines(WholeFileWriter& writer, const LasLineSpan& span, const LasRunIn
     // Blocks still queued after a failure are waited for as the queue goes.
     bool ok = true;
     while (ok && written < span.rows.count) {
-        while (queued < span.rows.count && blocks.size() < workers)
+        while (queued < span.rows.count && blocks.size() < workers) {
             queueBlock();
+        }
         LinesText lines = blocks.front().get();
         blocks.pop_front();
         readFailed = readFailed || lines.readFailed;
@@ -150,8 +155,9 @@ bool WriteLines(WholeFileWriter& writer, const LasLineSpan& span, const LasRunIn
         const std::int64_t before = written;
         written += std::min(kBlockLines, span.rows.count - written);
         for (std::int64_t done = (before / kProgressEvery + 1) * kProgressEvery;
-             done <= written && callbacks.progress; done += kProgressEvery)
+             done <= written && callbacks.progress; done += kProgressEvery) {
             callbacks.progress(LasExportStage::Writing, done, span.rows.count);
+        }
     }
     return ok;
 }
@@ -160,16 +166,19 @@ LasExportResult WriteLasFile(const LasLineSpan& span, const LasRunInfo& info, co
                              const LasExportCallbacks& callbacks)
 {
     WholeFileWriter writer;
-    if (!writer.Open(options.outputPath))
+    if (!writer.Open(options.outputPath)) {
         return Failure(kLasCannotCreateText + options.outputPath);
+    }
     bool readFailed = false;
     const bool written = writer.Write(LasHeaderText(info, options, span.depths)) &&
                          WriteLines(writer, span, info, options, callbacks, readFailed);
-    if (readFailed)
+    if (readFailed) {
         return Failure(kLasTroubleOpeningText);
+    }
     const WholeFileWriter::Result result = writer.Commit();
-    if (!written || result != WholeFileWriter::Result::Written)
+    if (!written || result != WholeFileWriter::Result::Written) {
         return Failure(kLasWriteFailedText);
+    }
     return {LasExportStatus::Completed, kLasCompletedText + options.outputPath, MB_ICONINFORMATION,
             span.rows.count};
 }
@@ -203,13 +212,16 @@ LasExportResult ExportLasFile(RunRecordSource& source, const LasRunInfo& info,
         LasReadAheadSource ahead(source);
         status = BuildLasTmpFile(ahead, info, options, callbacks, summary);
     }
-    if (status != LasTmpStatus::Built)
+    if (status != LasTmpStatus::Built) {
         return TmpFailure(status);
+    }
     const std::optional<LasLineSpan> span = SpanOfLines(options.tmpPath, info, options);
-    if (!span)
+    if (!span) {
         return Failure(kLasTroubleOpeningText);
-    if (span->rows.count == 0)
+    }
+    if (span->rows.count == 0) {
         return Failure(kLasNoRowsText, MB_ICONEXCLAMATION);
+    }
     LasExportResult result = WriteLasFile(*span, info, options, callbacks);
     if (result.status == LasExportStatus::Completed && EndedByDamage(summary)) {
         result.status = LasExportStatus::StoppedAtDamage;
@@ -223,7 +235,8 @@ LasExportResult ExportLasRunFile(const LasRunInfo& info, const LasExportOptions&
                                  const LasExportCallbacks& callbacks)
 {
     LasRunFileSource source;
-    if (!source.Open(options.inputPath))
+    if (!source.Open(options.inputPath)) {
         return Failure(kLasTroubleOpeningText);
+    }
     return ExportLasFile(source, info, options, callbacks);
 }

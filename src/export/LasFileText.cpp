@@ -21,16 +21,18 @@ void AppendFixed(std::string& out, double value, std::size_t width, int decimals
     const std::size_t start = out.size();
     AppendFixedText(out, value, decimals);
     const std::size_t length = out.size() - start;
-    if (length < width)
+    if (length < width) {
         out.insert(start, width - length, ' ');
+    }
 }
 
 std::string Trimmed(const std::string& value)
 {
     constexpr std::string_view kBlanks = " \t\r\n\v\f";
     const auto first = value.find_first_not_of(kBlanks);
-    if (first == std::string::npos)
+    if (first == std::string::npos) {
         return {};
+    }
     return value.substr(first, value.find_last_not_of(kBlanks) - first + 1);
 }
 
@@ -145,14 +147,16 @@ void AppendOtherAndCurves(std::string& out, const LasRunInfo& info, const LasExp
     out += " DEPTH     .M                                 :  Depth        \r\n";
     const auto ticked = TickedCurves(options);
     for (std::size_t i = 0; i < std::size(kCurves); ++i) {
-        if (ticked[i])
+        if (ticked[i]) {
             out += kCurves[i].line;
+        }
     }
     out += kRule;
     out += "~A  DEPTH";
     for (std::size_t i = 0; i < std::size(kCurves); ++i) {
-        if (ticked[i])
+        if (ticked[i]) {
             out += kCurves[i].title;
+        }
     }
 }
 
@@ -172,10 +176,12 @@ int LasDepthDecimals(const LasRunInfo& info)
 std::string PadField(const std::string& value)
 {
     std::string field = Trimmed(value);
-    if (field.empty())
+    if (field.empty()) {
         field = "N/A";
-    if (field.size() < kWellValueWidth)
+    }
+    if (field.size() < kWellValueWidth) {
         field.append(kWellValueWidth - field.size(), ' ');
+    }
     return field;
 }
 

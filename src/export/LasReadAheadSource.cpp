@@ -50,8 +50,9 @@ struct LasReadAheadSource::Queue
             stopping = true;
         }
         changed.notify_all();
-        if (reader.joinable())
+        if (reader.joinable()) {
             reader.join();
+        }
     }
 
     void ReadAhead()
@@ -71,8 +72,9 @@ struct LasReadAheadSource::Queue
             more = !batch.end;
             std::unique_lock lock(mutex);
             changed.wait(lock, [this] { return stopping || ready.size() < kBatchesAhead; });
-            if (stopping)
+            if (stopping) {
                 return;
+            }
             ready.push_back(std::move(batch));
             changed.notify_all();
         }
@@ -81,8 +83,9 @@ struct LasReadAheadSource::Queue
     AheadBatch TakeSpare()
     {
         std::lock_guard lock(mutex);
-        if (spare.empty())
+        if (spare.empty()) {
             return {};
+        }
         AheadBatch batch = std::move(spare.back());
         spare.pop_back();
         return batch;
@@ -96,8 +99,9 @@ struct LasReadAheadSource::Queue
                 result = *current.end;
                 return nullptr;
             }
-            if (!reader.joinable())
+            if (!reader.joinable()) {
                 reader = std::thread(&Queue::ReadAhead, this);
+            }
             std::unique_lock lock(mutex);
             changed.wait(lock, [this] { return !ready.empty(); });
             spare.push_back(std::move(current));
@@ -130,14 +134,17 @@ RecordReadResult LasReadAheadSource::Next(DataRecord& record, std::span<std::uin
 {
     RecordReadResult result = RecordReadResult::End;
     const AheadRecord* read = queue->Next(result);
-    if (!read)
+    if (!read) {
         return result;
+    }
     record = read->head;
     const std::size_t bytes = RecordBlockBytes(record.spectrumCode);
     const int blocks = RecordBlockCount(record.spectrumCode);
-    if (blocks >= 1)
+    if (blocks >= 1) {
         CopyBlock(read->block1, bytes, block1);
-    if (blocks >= 2)
+    }
+    if (blocks >= 2) {
         CopyBlock(read->block2, bytes, block2);
+    }
     return RecordReadResult::Record;
 }

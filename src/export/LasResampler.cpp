@@ -40,13 +40,15 @@ public:
           stepMm(static_cast<std::int32_t>(RoundHalfAway(info.gridStep * 1000)))
     {
         gridDepth = info.fileFirstDepth;
-        if (info.exportMode == RecModeUp)
+        if (info.exportMode == RecModeUp) {
             gridDepth += stepAbs;
-        else if (info.exportMode == RecModeDown)
+        } else if (info.exportMode == RecModeDown) {
             gridDepth -= stepAbs;
+        }
         lastUsedDepth = gridDepth;
-        for (int k = 0; k < kLasWindows; ++k)
+        for (int k = 0; k < kLasWindows; ++k) {
             windows[k] = WindowChannelsFor(options.windStartCps[k], options.windEndCps[k]);
+        }
     }
 
     LasTmpStatus Run(RunRecordSource& source, LasTmpSummary& summary);
@@ -100,31 +102,37 @@ LasTmpRecord NullRow()
 
 std::span<const std::uint8_t> FirstBlock(const DataRecord& record, const std::vector<std::uint8_t>& block)
 {
-    if (RecordBlockCount(record.spectrumCode) == 0)
+    if (RecordBlockCount(record.spectrumCode) == 0) {
         return {};
+    }
     return std::span<const std::uint8_t>(block).first(RecordBlockBytes(record.spectrumCode));
 }
 
 std::int64_t LasResampler::RowsForRecord(double depth)
 {
-    if (!DepthMode())
+    if (!DepthMode()) {
         return 1;
+    }
     // A record closer than half a step to the last one used adds no row.
-    if (stepAbs * 0.5 > std::fabs(lastUsedDepth - depth))
+    if (stepAbs * 0.5 > std::fabs(lastUsedDepth - depth)) {
         return 0;
+    }
     lastUsedDepth = depth;
     return static_cast<std::int64_t>(RoundHalfAway(std::fabs(depth - gridDepth) / stepAbs));
 }
 
 LasResampler::GapAnswer LasResampler::ResolveGap(std::int64_t& rows)
 {
-    if (rows <= kMaxRowsWithoutQuestion)
+    if (rows <= kMaxRowsWithoutQuestion) {
         return GapAnswer::GoOn;
-    if (callbacks.stopAtGap && callbacks.stopAtGap())
+    }
+    if (callbacks.stopAtGap && callbacks.stopAtGap()) {
         return GapAnswer::Stop;
+    }
     // Null rows up to the record's own row keep every later row on the grid.
-    if (!WriteRows(rows - 1, NullRow()))
+    if (!WriteRows(rows - 1, NullRow())) {
         return GapAnswer::WriteFailed;
+    }
     rows = 1;
     return GapAnswer::GoOn;
 }
@@ -136,8 +144,9 @@ LasTmpRecord LasResampler::RowOfRecord(const DataRecord& record, std::span<const
     row.nGamma = record.nGamma;
     row.temperature = BlockTemperature(block, info.header.HighTemp == 1);
     for (int k = 0; k < kLasWindows; ++k) {
-        if (options.useWindCps[k])
+        if (options.useWindCps[k]) {
             row.windows[k] = ComputeWindowCps(block, windows[k]);
+        }
     }
     return row;
 }
@@ -150,16 +159,18 @@ std::int32_t LasResampler::NextGridDepthCm()
 {
     const std::int32_t old = GridCentimetres(gridDepth);
     gridDepth += step;
-    while (stepMm > 10 * (GridCentimetres(gridDepth) - old))
+    while (stepMm > 10 * (GridCentimetres(gridDepth) - old)) {
         gridDepth += 0.001;
+    }
     return GridCentimetres(gridDepth);
 }
 
 bool LasResampler::WriteRow(LasTmpRecord row)
 {
     row.depthCm = NextGridDepthCm();
-    if (!WriteTmpRecord(tmp, row))
+    if (!WriteTmpRecord(tmp, row)) {
         return false;
+    }
     ++rowsWritten;
     return true;
 }
@@ -167,8 +178,9 @@ bool LasResampler::WriteRow(LasTmpRecord row)
 bool LasResampler::WriteRows(std::int64_t count, const LasTmpRecord& values)
 {
     for (std::int64_t i = 0; i < count; ++i) {
-        if (!WriteRow(values))
+        if (!WriteRow(values)) {
             return false;
+        }
     }
     return true;
 }
@@ -178,8 +190,9 @@ bool LasResampler::WriteRows(std::int64_t count, const LasTmpRecord& values)
 // wild offset in a header cannot fill the disk.
 bool LasResampler::WriteTailRows()
 {
-    if (!haveLastRecord)
+    if (!haveLastRecord) {
         return true;
+    }
     LasTmpRecord tail = lastRecordRow;
     tail.windows.fill(kLasNull);
     return WriteRows(std::clamp<std::int64_t>(info.offsetRows, 0, rowsWritten), tail);
@@ -187,8 +200,9 @@ bool LasResampler::WriteTailRows()
 
 void LasResampler::Report(std::int32_t records) const
 {
-    if (callbacks.progress && records % kProgressEvery == 0)
+    if (callbacks.progress && records % kProgressEvery == 0) {
         callbacks.progress(LasExportStage::Reading, records, info.runRecords);
+    }
 }
 
 LasTmpStatus LasResampler::Run(RunRecordSource& source, LasTmpSummary& summary)
@@ -204,21 +218,25 @@ LasTmpStatus LasResampler::Run(RunRecordSource& source, LasTmpSummary& summary)
         Report(++summary.recordsRead);
         std::int64_t rows = RowsForRecord(record.DepthMetres());
         const GapAnswer answer = ResolveGap(rows);
-        if (answer == GapAnswer::WriteFailed)
+        if (answer == GapAnswer::WriteFailed) {
             return LasTmpStatus::WriteFailed;
+        }
         if (answer == GapAnswer::Stop) {
             summary.stoppedAtGap = true;
             break;
         }
         lastRecordRow = RowOfRecord(record, FirstBlock(record, block1));
         haveLastRecord = true;
-        if (!WriteRows(rows, lastRecordRow))
+        if (!WriteRows(rows, lastRecordRow)) {
             return LasTmpStatus::WriteFailed;
+        }
     }
-    if (summary.endedBy == RecordReadResult::ReadFailed)
+    if (summary.endedBy == RecordReadResult::ReadFailed) {
         return LasTmpStatus::ReadFailed;
-    if (!WriteTailRows())
+    }
+    if (!WriteTailRows()) {
         return LasTmpStatus::WriteFailed;
+    }
     summary.rowsWritten = rowsWritten;
     return LasTmpStatus::Built;
 }
@@ -230,12 +248,14 @@ LasTmpStatus BuildLasTmpFile(RunRecordSource& source, const LasRunInfo& info, co
 {
     std::remove(options.tmpPath.c_str());
     std::FILE* tmp = std::fopen(options.tmpPath.c_str(), "wb");
-    if (!tmp)
+    if (!tmp) {
         return LasTmpStatus::CannotOpen;
+    }
     // Rows of 64 bytes go to the file in large writes rather than page by page.
     std::setvbuf(tmp, nullptr, _IOFBF, kTmpWriteBytes);
     LasTmpStatus status = LasResampler(info, options, callbacks, tmp).Run(source, summary);
-    if (std::fclose(tmp) != 0 && status == LasTmpStatus::Built)
+    if (std::fclose(tmp) != 0 && status == LasTmpStatus::Built) {
         status = LasTmpStatus::WriteFailed;
+    }
     return status;
 }

@@ -28,8 +28,9 @@ RunWalk WalkRun(RunRecordSource& source)
             walk.readFailed = result == RecordReadResult::ReadFailed;
             return walk;
         }
-        if (walk.records == 0)
+        if (walk.records == 0) {
             walk.firstDepth = record.DepthMetres();
+        }
         walk.lastDepth = record.DepthMetres();
         ++walk.records;
     }
@@ -42,8 +43,9 @@ void SetGrid(LasRunInfo& info, std::int32_t headerStep)
     case RecModeTime:
         info.gridStepAbs = std::fabs(info.fileFirstDepth - info.fileLastDepth) / info.runRecords;
         info.gridStep = RoundHalfAway(info.gridStepAbs * 1000) / 1000;
-        if (info.fileLastDepth < info.fileFirstDepth)
+        if (info.fileLastDepth < info.fileFirstDepth) {
             info.gridStep = -info.gridStep;
+        }
         break;
     case RecModeUp:
         info.gridStep = -info.gridStep;
@@ -58,8 +60,9 @@ void SetGrid(LasRunInfo& info, std::int32_t headerStep)
 
 std::int32_t OffsetRows(const LasRunInfo& info)
 {
-    if (info.exportMode != RecModeUp && info.exportMode != RecModeDown)
+    if (info.exportMode != RecModeUp && info.exportMode != RecModeDown) {
         return 0;
+    }
     return static_cast<std::int32_t>(
         RoundHalfAway(info.header.OffsetGamma / (std::fabs(info.gridStep) * 100)));
 }
@@ -69,11 +72,13 @@ std::int32_t OffsetRows(const LasRunInfo& info)
 bool LoadLasRun(RunRecordSource& source, const WellHeaderBlock& header, LasRunInfo& info)
 {
     const int mode = RecordingModeForHeader(header.RecMode, 0);
-    if (mode == 0 || header.step <= 0)
+    if (mode == 0 || header.step <= 0) {
         return false;
+    }
     const RunWalk walk = WalkRun(source);
-    if (walk.records == 0 || walk.readFailed)
+    if (walk.records == 0 || walk.readFailed) {
         return false;
+    }
     info = LasRunInfo{};
     info.header = header;
     info.exportMode = mode;
@@ -90,7 +95,8 @@ bool LoadLasRun(RunRecordSource& source, const WellHeaderBlock& header, LasRunIn
 LasLoadStatus LoadLasRunFile(const std::string& path, const WellHeaderBlock& header, LasRunInfo& info)
 {
     LasRunFileSource source;
-    if (!source.Open(path))
+    if (!source.Open(path)) {
         return LasLoadStatus::CannotOpen;
+    }
     return LoadLasRun(source, header, info) ? LasLoadStatus::Loaded : LasLoadStatus::Invalid;
 }

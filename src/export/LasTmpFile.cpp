@@ -39,8 +39,9 @@ void EncodeLasTmpRecord(const LasTmpRecord& row, std::span<std::uint8_t, kLasTmp
     le::PutU16(out, 4, static_cast<std::uint16_t>(row.speedWord));
     le::PutU16(out, 6, row.nGamma);
     PutDouble(out, 8, row.temperature);
-    for (std::size_t k = 0; k < row.windows.size(); ++k)
+    for (std::size_t k = 0; k < row.windows.size(); ++k) {
         PutDouble(out, kLasTmpWindowsAt + 8 * k, row.windows[k]);
+    }
 }
 
 LasTmpRecord DecodeLasTmpRecord(std::span<const std::uint8_t, kLasTmpRecordBytes> in)
@@ -50,8 +51,9 @@ LasTmpRecord DecodeLasTmpRecord(std::span<const std::uint8_t, kLasTmpRecordBytes
     row.speedWord = le::I16(in, 4);
     row.nGamma = le::U16(in, 6);
     row.temperature = GetDouble(in, 8);
-    for (std::size_t k = 0; k < row.windows.size(); ++k)
+    for (std::size_t k = 0; k < row.windows.size(); ++k) {
         row.windows[k] = GetDouble(in, kLasTmpWindowsAt + 8 * k);
+    }
     return row;
 }
 
@@ -66,11 +68,13 @@ bool ReadTmpFile(const std::string& path, std::vector<LasTmpRecord>& rows)
 {
     rows.clear();
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    if (!file) {
         return false;
+    }
     std::array<std::uint8_t, kLasTmpRecordBytes> bytes{};
-    while (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size())
+    while (std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size()) {
         rows.push_back(DecodeLasTmpRecord(bytes));
+    }
     const bool ok = !std::ferror(file);
     std::fclose(file);
     return ok;
@@ -78,15 +82,17 @@ bool ReadTmpFile(const std::string& path, std::vector<LasTmpRecord>& rows)
 
 LasTmpFileReader::~LasTmpFileReader()
 {
-    if (file)
+    if (file) {
         std::fclose(file);
+    }
 }
 
 bool LasTmpFileReader::Open(const std::string& path)
 {
     file = std::fopen(path.c_str(), "rb");
-    if (!file || std::fseek(file, 0, SEEK_END) != 0)
+    if (!file || std::fseek(file, 0, SEEK_END) != 0) {
         return false;
+    }
     rows = std::max<std::int64_t>(0, std::ftell(file) / static_cast<std::int64_t>(kLasTmpRecordBytes));
     return true;
 }
@@ -104,21 +110,24 @@ bool LasTmpFileReader::Fill(std::int64_t first)
         failed = true;
         return false;
     }
-    for (std::size_t at = 0; at < bytes.size(); at += kLasTmpRecordBytes)
+    for (std::size_t at = 0; at < bytes.size(); at += kLasTmpRecordBytes) {
         buffer.push_back(DecodeLasTmpRecord(std::span(bytes).subspan(at).first<kLasTmpRecordBytes>()));
+    }
     bufferFirst = first;
     return true;
 }
 
 const LasTmpRecord* LasTmpFileReader::Row(std::int64_t i)
 {
-    if (!file || i < 0 || i >= rows)
+    if (!file || i < 0 || i >= rows) {
         return nullptr;
+    }
     const auto held = static_cast<std::int64_t>(buffer.size());
     if (i < bufferFirst || i >= bufferFirst + held) {
         const std::int64_t first = i < bufferFirst ? std::max<std::int64_t>(0, i - kBufferRows + 1) : i;
-        if (!Fill(first))
+        if (!Fill(first)) {
             return nullptr;
+        }
     }
     return &buffer[static_cast<std::size_t>(i - bufferFirst)];
 }
@@ -133,8 +142,9 @@ LasRowRange ExportRowRange(const LasRunInfo& info, const LasExportOptions& optio
         const std::int64_t toRow = RowAtDistance(options.toDepth - info.fileFirstDepth, info.gridStepAbs);
         range.end = std::min(toRow + std::max(info.offsetRows, 0), lastRow);
     }
-    if (options.reverseDepth)
+    if (options.reverseDepth) {
         std::swap(range.start, range.end);
+    }
     return range;
 }
 
@@ -143,17 +153,21 @@ LasRow ReadTmpRow(LasTmpFileReader& rows, LasTmpFileReader& gammaRows, std::int6
 {
     LasRow row;
     const LasTmpRecord* own = rows.Row(i);
-    if (!own)
+    if (!own) {
         return row;
+    }
     row.depth = own->depthCm / 100.0;
-    if (own->speedWord != kLasNoSpeedWord)
+    if (own->speedWord != kLasNoSpeedWord) {
         row.speed = own->speedWord / 100.0;
+    }
     const std::int64_t j = exportMode == RecModeUp ? i - offsetRows : i + offsetRows;
     const LasTmpRecord* source = gammaRows.Row(j);
-    if (!source)
+    if (!source) {
         return row;
-    if (source->nGamma != kLasNoGamma)
+    }
+    if (source->nGamma != kLasNoGamma) {
         row.gamma = source->nGamma;
+    }
     row.temperature = source->temperature;
     std::copy(source->windows.begin(), source->windows.end(), row.windows.begin());
     return row;

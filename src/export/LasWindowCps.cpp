@@ -21,8 +21,9 @@ std::uint64_t Word(const std::uint8_t* bytes)
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(&word, bytes, sizeof word);
     } else {
-        for (int i = 7; i >= 0; --i)
+        for (int i = 7; i >= 0; --i) {
             word = (word << 8) | bytes[i];
+        }
     }
     return word;
 }
@@ -62,8 +63,9 @@ std::uint32_t ChannelSum(std::span<const std::uint8_t> block, ChannelRange chann
 
 void TraceTotalCounts(std::uint32_t totalCounts, std::uint32_t windowSum)
 {
-    if (!g_debugTrace)
+    if (!g_debugTrace) {
         return;
+    }
     char text[160];
     std::snprintf(text, sizeof text, "\n RAW TCG %Xh - %.0f , RAW WTC %Xh- %0.f \n\n", totalCounts,
                   static_cast<double>(totalCounts), windowSum, static_cast<double>(windowSum));
@@ -80,17 +82,20 @@ LasWindowChannels WindowChannelsFor(double lowerMeV, double upperMeV)
 
 double ComputeWindowCps(std::span<const std::uint8_t> block, const LasWindowChannels& window)
 {
-    if (block.size() != kSmallBlockBytes && block.size() != kLargeBlockBytes)
+    if (block.size() != kSmallBlockBytes && block.size() != kLargeBlockBytes) {
         return kLasNull;
+    }
     const std::uint16_t countTimeMs = le::U16(block, 0);
-    if (countTimeMs == 0)
+    if (countTimeMs == 0) {
         return kLasNull;
+    }
     const std::uint16_t scaleWord = le::U16(block, 8);
     const ChannelRange channels = block.size() == kSmallBlockBytes ? window.small : window.large;
     const std::uint32_t sum = ChannelSum(block, channels);
     TraceTotalCounts(le::U32(block, 2), sum);
-    if (channels.count == 0)
+    if (channels.count == 0) {
         return kLasNull;
+    }
     const int factor = scaleWord > 3 ? 1 : ScaleFactorForCode(static_cast<std::uint8_t>(scaleWord));
     const double cps = sum * 1000.0 / countTimeMs;
     // A division by 1 changes nothing, and divisions are much of the cost.
@@ -99,7 +104,8 @@ double ComputeWindowCps(std::span<const std::uint8_t> block, const LasWindowChan
 
 double BlockTemperature(std::span<const std::uint8_t> block, bool highTemp)
 {
-    if (block.size() < kBlockHeadBytes)
+    if (block.size() < kBlockHeadBytes) {
         return kLasNull;
+    }
     return block[6] * (highTemp ? 0.5 : 0.25);
 }

@@ -39,22 +39,28 @@ std::optional<Seg2RangeAnswer> CheckOrder(const Seg2DepthSpan& span, double star
 {
     const std::string after = "the Beginning is after end depth !!!";
     if (span.last <= span.first) {
-        if (start > span.first)
+        if (start > span.first) {
             return Refuse("Set beginnig at max : " + FormatWithFixedFormat(span.first, "%####.3f"),
                           span.first, {});
-        if (end < span.last)
+        }
+        if (end < span.last) {
             return Refuse("Set end at min : " + FormatWithFixedFormat(span.last, "%####.3f"), {}, span.last);
-        if (end >= start)
+        }
+        if (end >= start) {
             return Refuse(after, span.first, span.last);
+        }
         return std::nullopt;
     }
-    if (start < span.first)
+    if (start < span.first) {
         return Refuse("Set beginnig at min : " + FormatWithFixedFormat(span.first, "%####.3f"), span.first,
                       {});
-    if (end > span.last)
+    }
+    if (end > span.last) {
         return Refuse("Set End at max : " + FormatWithFixedFormat(span.last, "%####.3f"), {}, span.last);
-    if (end <= start)
+    }
+    if (end <= start) {
         return Refuse(after, span.first, span.last);
+    }
     return std::nullopt;
 }
 
@@ -80,8 +86,9 @@ Seg2RangeAnswer CheckSeg2Range(const Seg2DepthSpan& span, double startEntry, dou
 {
     const double start = ToMillimetres(startEntry);
     const double end = ToMillimetres(endEntry);
-    if (auto refused = CheckOrder(span, start, end))
+    if (auto refused = CheckOrder(span, start, end)) {
         return *refused;
+    }
     const double step = std::fabs(span.step);
     const double count = RoundHalfAway(std::fabs(start - end) / step);
     Seg2RangeAnswer answer;

@@ -30,8 +30,9 @@ public:
     void Done(std::size_t done)
     {
         const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
-        if (progress && percent != last)
+        if (progress && percent != last) {
             progress(percent);
+        }
         last = percent;
     }
 
@@ -59,9 +60,10 @@ Seg2Selection HeldSelection(const Seg2RunScan& scan, Seg2Selection selection)
 std::vector<std::uint32_t> TraceSizes(const Seg2RunScan& scan, Seg2Selection selection)
 {
     std::vector<std::uint32_t> sizes;
-    for (std::size_t i = selection.start; i < selection.start + selection.count; ++i)
+    for (std::size_t i = selection.start; i < selection.start + selection.count; ++i) {
         sizes.push_back(
             static_cast<std::uint32_t>(Seg2TraceBytes(Seg2SampleCount(HeldTrace(scan, i).blockBytes))));
+    }
     return sizes;
 }
 
@@ -101,24 +103,30 @@ private:
 // pointers already laid out would no longer hold.
 Seg2Outcome TracePass::WriteTraces(Seg2Selection selection, const Seg2Progress& progress)
 {
-    if (!source.Rewind())
+    if (!source.Rewind()) {
         return Seg2Outcome::RunChanged;
+    }
     ProgressSteps steps(progress, selection.count);
     steps.Done(0);
     const std::size_t end = selection.start + selection.count;
     for (std::size_t trace = 0; trace < end;) {
         // The scan checked the records in front of the selection.
         const RunRead read = trace < selection.start ? source.Skip(buffers.record) : buffers.Next(source);
-        if (read != RunRead::Record)
+        if (read != RunRead::Record) {
             return Seg2Outcome::RunChanged;
-        if (buffers.BlockBytes() == 0)
+        }
+        if (buffers.BlockBytes() == 0) {
             continue;
-        if (trace >= scan.firstTrace && buffers.BlockBytes() != HeldTrace(scan, trace).blockBytes)
+        }
+        if (trace >= scan.firstTrace && buffers.BlockBytes() != HeldTrace(scan, trace).blockBytes) {
             return Seg2Outcome::RunChanged;
-        if (trace++ < selection.start)
+        }
+        if (trace++ < selection.start) {
             continue;
-        if (!AppendTrace())
+        }
+        if (!AppendTrace()) {
             return Seg2Outcome::WriteFailed;
+        }
         steps.Done(trace - selection.start);
     }
     return Seg2Outcome::Exported;
@@ -129,8 +137,9 @@ bool TracePass::AppendTrace()
     const std::span<const std::uint8_t> block(buffers.block1.data(), buffers.BlockBytes());
     Seg2Samples(block, samples);
     AppendSeg2Trace(pending, Seg2TraceStrings(keys, buffers.record, block), samples);
-    if (pending.size() < kFlushBytes)
+    if (pending.size() < kFlushBytes) {
         return true;
+    }
     const bool written = writer.Write(pending);
     pending.clear();
     return written;
@@ -138,8 +147,9 @@ bool TracePass::AppendTrace()
 
 Seg2Outcome TracePass::Finish()
 {
-    if (!writer.Write(pending))
+    if (!writer.Write(pending)) {
         return Seg2Outcome::WriteFailed;
+    }
     switch (writer.Commit()) {
     case WholeFileWriter::Result::Written:
         return Seg2Outcome::Exported;
@@ -152,8 +162,9 @@ Seg2Outcome TracePass::Finish()
 
 void NoteTrace(Seg2RunScan& scan, std::int32_t depthMm)
 {
-    if (scan.traceCount == 0)
+    if (scan.traceCount == 0) {
         scan.firstDepthMm = depthMm;
+    }
     scan.lastDepthMm = depthMm;
     ++scan.traceCount;
 }
@@ -176,19 +187,23 @@ Seg2RunScan ScanSeg2Run(Seg2RecordSource& source, Seg2Selection kept)
     RecordBuffers buffers;
     const std::size_t checkedEnd = kept.start + kept.count;
     while (scan.traceCount < checkedEnd) {
-        if ((scan.stop = buffers.Next(source)) != RunRead::Record)
+        if ((scan.stop = buffers.Next(source)) != RunRead::Record) {
             return scan;
+        }
         ++scan.records;
-        if (buffers.BlockBytes() == 0)
+        if (buffers.BlockBytes() == 0) {
             continue;
-        if (scan.traceCount >= kept.start)
+        }
+        if (scan.traceCount >= kept.start) {
             scan.traces.push_back({buffers.record.depthMm, static_cast<std::uint16_t>(buffers.BlockBytes())});
+        }
         NoteTrace(scan, buffers.record.depthMm);
     }
     while ((scan.stop = source.Skip(buffers.record)) == RunRead::Record) {
         ++scan.records;
-        if (buffers.BlockBytes() > 0)
+        if (buffers.BlockBytes() > 0) {
             NoteTrace(scan, buffers.record.depthMm);
+        }
     }
     return scan;
 }
@@ -196,8 +211,9 @@ Seg2RunScan ScanSeg2Run(Seg2RecordSource& source, Seg2Selection kept)
 Seg2DepthSpan Seg2DepthSpanOf(const Seg2RunScan& scan)
 {
     Seg2DepthSpan span;
-    if (scan.traceCount == 0)
+    if (scan.traceCount == 0) {
         return span;
+    }
     span.first = scan.firstDepthMm / 1000.0;
     span.last = scan.lastDepthMm / 1000.0;
     span.step = (span.last - span.first) / static_cast<double>(scan.traceCount);
@@ -223,14 +239,16 @@ Seg2Outcome WriteSeg2File(Seg2RecordSource& source, const Seg2RunScan& scan, Seg
                           const Seg2HeaderKeys& keys, std::string_view runTitle,
                           const std::string& outputPath, const Seg2Progress& progress)
 {
-    if (scan.traces.empty())
+    if (scan.traces.empty()) {
         return scan.records == 0 ? Seg2Outcome::NoRecord : Seg2Outcome::NoSpectrum;
+    }
     selection = HeldSelection(scan, Seg2TraceRange(selection, scan.traceCount));
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(outputPath).parent_path(), error);
     TracePass pass(source, scan, keys);
-    if (error || !pass.Open(outputPath))
+    if (error || !pass.Open(outputPath)) {
         return Seg2Outcome::CannotCreate;
+    }
     pass.Append(Seg2FileDescriptor(TraceSizes(scan, selection),
                                    Seg2FileStrings(keys, SamplesPerScan(scan, selection), runTitle)));
     const Seg2Outcome walked = pass.WriteTraces(selection, progress);

@@ -19,8 +19,9 @@ void PutU16(std::string& out, std::uint16_t v)
 
 void PutU32(std::string& out, std::uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
 }
 
 // The list of strings ends at a zero length, so at least two zero bytes
@@ -103,7 +104,8 @@ void AppendSeg2Trace(std::string& out, std::string_view strings, std::span<const
     out.resize(first + 4 * samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const auto bits = std::bit_cast<std::uint32_t>(samples[i]);
-        for (std::size_t b = 0; b < 4; ++b)
+        for (std::size_t b = 0; b < 4; ++b) {
             out[first + 4 * i + b] = static_cast<char>((bits >> (8 * b)) & 0xFF);
+        }
     }
 }

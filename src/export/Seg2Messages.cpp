@@ -49,8 +49,9 @@ std::string Seg2OutcomeMessage(Seg2Outcome outcome)
 
 std::string Seg2DamageWarning(const Seg2RunScan& scan)
 {
-    if (!scan.Damaged())
+    if (!scan.Damaged()) {
         return {};
+    }
     const char* why = scan.stop == RunRead::Cut           ? "is cut"
                       : scan.stop == RunRead::BadChecksum ? "has a wrong checksum"
                                                           : "cannot be read";

@@ -9,8 +9,9 @@ bool Seg2FileRecordSource::Open(const std::string& path)
 
 bool Seg2FileRecordSource::Rewind()
 {
-    if (!reader.IsOpen())
+    if (!reader.IsOpen()) {
         return false;
+    }
     reader.Rewind();
     return true;
 }

@@ -28,11 +28,13 @@ Seg2RunFiles Seg2FilesFor(const std::string& dataPath)
 
 Seg2InputCheck CheckSeg2Input(const Seg2RunFiles& files)
 {
-    if (!HasRunExtension(files.dataPath) || !FileExists(files.headerPath))
+    if (!HasRunExtension(files.dataPath) || !FileExists(files.headerPath)) {
         return FileExists(files.dataPath) ? Seg2InputCheck::NoHeader : Seg2InputCheck::NoDataFile;
+    }
     std::error_code error;
     const std::uintmax_t size = fs::file_size(files.dataPath, error);
-    if (error)
+    if (error) {
         return Seg2InputCheck::NoDataFile;
+    }
     return size < kMinimalRunBytes ? Seg2InputCheck::TooShort : Seg2InputCheck::Ok;
 }

@@ -20,16 +20,18 @@ constexpr std::array<std::string_view, 12> kMonthNames = {"january",   "february
 std::string Lower(std::string_view text)
 {
     std::string out(text);
-    for (char& c : out)
+    for (char& c : out) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     return out;
 }
 
 bool AllDigits(std::string_view text)
 {
     for (char c : text) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9') {
             return false;
+        }
     }
     return !text.empty();
 }
@@ -39,8 +41,9 @@ unsigned MonthNumber(std::string_view name)
 {
     const std::string lower = Lower(name);
     for (std::size_t i = 0; i < kMonthNames.size(); ++i) {
-        if (lower == kMonthNames[i] || lower == kMonthNames[i].substr(0, 3))
+        if (lower == kMonthNames[i] || lower == kMonthNames[i].substr(0, 3)) {
             return static_cast<unsigned>(i + 1);
+        }
     }
     return 0;
 }
@@ -66,10 +69,11 @@ std::string TraceLogType(int recMode)
 double ReceiverDepth(const Seg2HeaderKeys& keys, std::int32_t depthMm)
 {
     double depth = depthMm / 1000.0 - keys.OffsetGamma / 100.0;
-    if (keys.RecMode == HeaderModeUp)
+    if (keys.RecMode == HeaderModeUp) {
         depth += keys.step / 200.0;
-    else if (keys.RecMode == HeaderModeDown)
+    } else if (keys.RecMode == HeaderModeDown) {
         depth -= keys.step / 200.0;
+    }
     return depth;
 }
 
@@ -85,17 +89,20 @@ std::string Seg2AcquisitionDate(std::string_view headerDate)
     std::istringstream words{std::string(headerDate)};
     std::string day, month, year, extra;
     if (!(words >> day >> month >> year) || (words >> extra) || day.size() > 2 || !AllDigits(day) ||
-        year.size() != 4 || !AllDigits(year))
+        year.size() != 4 || !AllDigits(year)) {
         return std::string(headerDate);
+    }
     const unsigned dayNumber = static_cast<unsigned>(std::stoi(day));
     const unsigned monthNumber = MonthNumber(month);
     const std::chrono::year_month_day date{std::chrono::year(std::stoi(year)),
                                            std::chrono::month(monthNumber), std::chrono::day(dayNumber)};
-    if (!date.ok())
+    if (!date.ok()) {
         return std::string(headerDate);
+    }
     std::string abbreviation(kMonthNames[monthNumber - 1].substr(0, 3));
-    for (char& c : abbreviation)
+    for (char& c : abbreviation) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
     char text[16];
     std::snprintf(text, sizeof text, "%02u/%s/%s", dayNumber, abbreviation.c_str(), year.c_str());
     return text;
@@ -105,8 +112,9 @@ std::string Seg2FileStrings(const Seg2HeaderKeys& keys, std::size_t samplesPerSc
 {
     std::string out = Seg2String("ACQUISITION_DATE " + Seg2AcquisitionDate(keys.Date));
     out += Seg2String("COMPANY " + keys.Company.substr(0, 15));
-    if (HasLineSeparation(keys.RecMode))
+    if (HasLineSeparation(keys.RecMode)) {
         out += Seg2String("SPR_LINE_SEPARATION " + std::to_string(keys.step));
+    }
     out += Seg2String("SPR_SAMPLES_PER_SCAN " + std::to_string(samplesPerScan));
     out += Seg2String("UNITS METERS");
     out += Seg2String("NOTE LOG_TITLE:" + std::string(runTitle.substr(0, 32)) + " LOG_UNIT: keV");

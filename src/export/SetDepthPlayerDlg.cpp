@@ -37,22 +37,27 @@ void CPSetDepthPlayer::OnOK()
     double start = 0.0;
     double end = 0.0;
     // A refused entry has been answered by the number reader already.
-    if (!GetDlgItemDouble(StartDepth, &start) || !GetDlgItemDouble(EndDepth, &end))
+    if (!GetDlgItemDouble(StartDepth, &start) || !GetDlgItemDouble(EndDepth, &end)) {
         return;
+    }
     const Seg2RangeAnswer answer = CheckSeg2Range(span_, start, end);
     if (answer.selection) {
         selection_ = answer.selection;
         EndDialog(0);
         return;
     }
-    if (!answer.message.empty())
+    if (!answer.message.empty()) {
         AfxMessageBox(answer.message);
-    if (answer.start)
+    }
+    if (answer.start) {
         ShowDepth(StartDepth, *answer.start);
-    if (answer.end)
+    }
+    if (answer.end) {
         ShowDepth(EndDepth, *answer.end);
-    if (!answer.alert.empty())
+    }
+    if (!answer.alert.empty()) {
         SetDlgItemText(Alert, answer.alert);
+    }
 }
 
 void CPSetDepthPlayer::OnCommand(int id, std::intptr_t value)

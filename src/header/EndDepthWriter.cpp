@@ -17,8 +17,9 @@ void EndDepthWriter::Offer(const std::string& headerPath, double depthMetres, Cl
         return;
     }
     const std::int32_t millimetres = HeaderMillimetres(depthMetres);
-    if (writtenMm_ == millimetres || now - lastWrite_ < interval_)
+    if (writtenMm_ == millimetres || now - lastWrite_ < interval_) {
         return;
+    }
     PatchHeaderEndDepth(headerPath_, depthMetres);
     writtenMm_ = millimetres;
     lastWrite_ = now;

@@ -6,8 +6,8 @@
 #include "app/ZEV.h"
 #include "header/HeaderFileReader.h"
 #include "header/HeaderFileText.h"
-#include "settings/WholeFileWriter.h"
 #include "platform/MessageBox.h"
+#include "settings/WholeFileWriter.h"
 
 namespace {
 

@@ -24,8 +24,9 @@ std::string RunHeaderRefusal(std::string headerPath)
     // Taken without the settings reader, which would report a file refused
     // for its size a second time.
     const auto file = IniSnapshot::Take(headerPath);
-    if (file->GetOutcome() != IniSnapshot::Outcome::Read)
+    if (file->GetOutcome() != IniSnapshot::Outcome::Read) {
         return {};
+    }
     for (const RunKey& run : kRunKeys) {
         const auto value = file->Lookup(run.section, run.key);
         if (!value || value->empty()) {

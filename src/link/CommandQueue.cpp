@@ -7,8 +7,9 @@ CommandQueue::CommandQueue(std::atomic<int>* pendingBytes) : mirror_(pendingByte
 
 bool CommandQueue::Push(std::span<const std::uint8_t> command)
 {
-    if (command.empty() || command.size() > kMaxCommandBytes)
+    if (command.empty() || command.size() > kMaxCommandBytes) {
         return false;
+    }
     {
         std::lock_guard lock(mutex_);
         entries_.emplace_back(command.begin(), command.end());
@@ -46,16 +47,18 @@ std::size_t CommandQueue::WriteAll(const WriteFunction& write,
         std::vector<std::uint8_t> command;
         {
             std::lock_guard lock(mutex_);
-            if (entries_.empty())
+            if (entries_.empty()) {
                 return written;
+            }
             // A copy, so that senders may queue more while the link writes.
             command = entries_.front();
         }
         const bool ok = write(command);
-        if (ok)
+        if (ok) {
             ++written;
-        else if (onFailure)
+        } else if (onFailure) {
             onFailure(command);
+        }
         std::lock_guard lock(mutex_);
         // Only the writer removes entries, and it holds writerMutex_: the
         // front is still the command just written.
@@ -95,6 +98,7 @@ void CommandQueue::Wake()
 
 void CommandQueue::UpdateMirror()
 {
-    if (mirror_ != nullptr)
+    if (mirror_ != nullptr) {
         mirror_->store(pendingBytes_);
+    }
 }

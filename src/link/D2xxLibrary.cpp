@@ -47,8 +47,9 @@ const char* const kNames[D2xxLibrary::kEntryPointCount] = {
 template <typename Function> bool Resolve(void* module, const char* name, Function& slot)
 {
     void* symbol = ::dlsym(module, name);
-    if (symbol == nullptr)
+    if (symbol == nullptr) {
         return false;
+    }
     slot = reinterpret_cast<Function>(symbol);
     return true;
 }
@@ -73,10 +74,12 @@ bool D2xxLibrary::ResolveAll(void* module)
     // In this order, stopping at the first one missing, which the message names.
     int index = 0;
     auto next = [&](auto& slot) {
-        if (!missing_.empty())
+        if (!missing_.empty()) {
             return;
-        if (!Resolve(module, kNames[index], slot))
+        }
+        if (!Resolve(module, kNames[index], slot)) {
             missing_ = kNames[index];
+        }
         ++index;
     };
     next(api.write);
@@ -100,8 +103,9 @@ bool D2xxLibrary::ResolveAll(void* module)
     next(api.eeUASize);
     next(api.getLatencyTimer);
     next(api.setLatencyTimer);
-    if (!missing_.empty())
+    if (!missing_.empty()) {
         return false;
+    }
     Resolve(module, "FT_SetVIDPID", api.setVidPid);
     api_ = api;
     return true;
@@ -109,16 +113,20 @@ bool D2xxLibrary::ResolveAll(void* module)
 
 D2xxLibrary::LoadResult D2xxLibrary::Load(const std::string& programFolder)
 {
-    if (module_ != nullptr)
+    if (module_ != nullptr) {
         return LoadResult::Loaded;
+    }
     missing_.clear();
     void* module = nullptr;
-    if (!programFolder.empty())
+    if (!programFolder.empty()) {
         module = OpenLibrary(programFolder + kFileName);
-    if (module == nullptr)
+    }
+    if (module == nullptr) {
         module = OpenLibrary(kFileName);
-    if (module == nullptr)
+    }
+    if (module == nullptr) {
         return LoadResult::NoLibrary;
+    }
     if (!ResolveAll(module)) {
         ::dlclose(module);
         return LoadResult::MissingEntryPoint;
@@ -130,7 +138,8 @@ D2xxLibrary::LoadResult D2xxLibrary::Load(const std::string& programFolder)
 std::string MissingEntryPointMessage(const std::string& name)
 {
     // The two most used calls had their own layout of the text.
-    if (name == "FT_Write" || name == "FT_Read")
+    if (name == "FT_Write" || name == "FT_Read") {
         return "Error:\n Can't Find " + name + " \n Install the last version USB FTDI driver";
+    }
     return "Error: Can't Find " + name + " \n Install the last version USB FTDI driver";
 }

@@ -7,21 +7,25 @@ DataWaitIndicator::Action DataWaitIndicator::OnRead(std::size_t got, std::size_t
                                                     const std::string& linkText)
 {
     if (got == 0) {
-        if (emptyReads_ < kEmptyReadsBeforeWait)
+        if (emptyReads_ < kEmptyReadsBeforeWait) {
             ++emptyReads_;
-        if (emptyReads_ < kEmptyReadsBeforeWait)
+        }
+        if (emptyReads_ < kEmptyReadsBeforeWait) {
             return Action::Skip;
+        }
         showing_ = true;
-        if (statusBar_ != nullptr && !theApp.exitRequested)
+        if (statusBar_ != nullptr && !theApp.exitRequested) {
             statusBar_->SetPaneText(1, "Data wait ...");
+        }
         return Action::WaitIdle;
     }
     if (got < requested) {
         emptyReads_ = 0;
         if (showing_) {
             showing_ = false;
-            if (statusBar_ != nullptr && !theApp.exitRequested)
+            if (statusBar_ != nullptr && !theApp.exitRequested) {
                 statusBar_->SetPaneText(1, linkText);
+            }
         }
     }
     return Action::Process;

@@ -47,8 +47,9 @@ HeaderMatch SearchTrameHeader(std::span<const std::uint8_t> bytes)
 bool RepairShortFrame(std::span<std::uint8_t> bytes)
 {
     const std::size_t count = bytes.size();
-    if (count < 18)
+    if (count < 18) {
         return false;
+    }
     std::size_t end = count;
     for (std::size_t pos = count - 1; pos >= 11; --pos) {
         if (bytes[pos] == kEndByte) {
@@ -56,11 +57,13 @@ bool RepairShortFrame(std::span<std::uint8_t> bytes)
             break;
         }
     }
-    if (end < 16)
+    if (end < 16) {
         return false;
+    }
     const std::size_t sumAt = end - 2;
-    if (SumBytes16(bytes.first(sumAt)) != le::U16(bytes, sumAt))
+    if (SumBytes16(bytes.first(sumAt)) != le::U16(bytes, sumAt)) {
         return false;
+    }
     const std::uint8_t frameStatus = bytes[sumAt - 1];
     bytes[0] &= 0x3F;
     bytes[13] = static_cast<std::uint8_t>(frameStatus | 0x80);
@@ -74,11 +77,13 @@ FrameAssembler::FrameAssembler(FrameSink& sink) : sink_(sink), frame_(kMaxFill +
 
 std::size_t FrameAssembler::PayloadForTotal(std::uint16_t total)
 {
-    if (total < kHeaderSize)
+    if (total < kHeaderSize) {
         return 0;
+    }
     std::size_t payload = total - kHeaderSize;
-    if (payload > kMaxPayload)
+    if (payload > kMaxPayload) {
         payload = kOversizePayload;
+    }
     // The payload must at least hold the sum and the end byte, or the sum
     // would be looked for in front of the frame.
     return payload >= 3 ? payload : 0;
@@ -92,10 +97,11 @@ bool FrameAssembler::IsSpectrumLength(std::size_t dispatchLength)
 void FrameAssembler::Feed(std::span<const std::uint8_t> chunk)
 {
     for (std::uint8_t byte : chunk) {
-        if (searching_)
+        if (searching_) {
             SearchByte(byte);
-        else
+        } else {
             CollectByte(byte);
+        }
     }
 }
 
@@ -121,8 +127,9 @@ void FrameAssembler::SearchByte(std::uint8_t byte)
         --windowFill_;
     }
     window_[windowFill_++] = byte;
-    if (windowFill_ < window_.size() || !MagicAt(window_, 0))
+    if (windowFill_ < window_.size() || !MagicAt(window_, 0)) {
         return;
+    }
     const std::uint16_t total = le::U16(window_, 5);
     const std::size_t payload = PayloadForTotal(total);
     if (payload == 0) {
@@ -147,8 +154,9 @@ void FrameAssembler::StartFrame(std::size_t payload)
 
 void FrameAssembler::CollectByte(std::uint8_t byte)
 {
-    if (fill_ < payload_ - 3)
+    if (fill_ < payload_ - 3) {
         sum_ = static_cast<std::uint16_t>(sum_ + byte);
+    }
     frame_[fill_++] = byte;
 
     if (fill_ == payload_ && byte == kEndByte && le::U16(frame_, payload_ - 3) == sum_) {
@@ -169,11 +177,13 @@ void FrameAssembler::CollectByte(std::uint8_t byte)
 // bytes starts a new frame, and what came before it is salvaged if it can be.
 bool FrameAssembler::TryResync()
 {
-    if (fill_ < kHeaderSize + 1)
+    if (fill_ < kHeaderSize + 1) {
         return false;
+    }
     const std::size_t pos = fill_ - (kHeaderSize + 1);
-    if (pos < resyncFrom_ || !MagicAt(frame_, pos))
+    if (pos < resyncFrom_ || !MagicAt(frame_, pos)) {
         return false;
+    }
     const std::uint16_t total = le::U16(frame_, pos + 5);
     const std::size_t payload = PayloadForTotal(total);
     if (payload == 0) {

@@ -11,12 +11,15 @@ std::atomic<int> g_frameCount{0};
 
 int LinkStateForLength(std::size_t dispatchLength)
 {
-    if (dispatchLength == kStatusDispatchLength)
+    if (dispatchLength == kStatusDispatchLength) {
         return LinkStates::StatusFrame;
-    if (dispatchLength == kDepthDispatchLength)
+    }
+    if (dispatchLength == kDepthDispatchLength) {
         return LinkStates::DepthFrame;
-    if (FrameAssembler::IsSpectrumLength(dispatchLength))
+    }
+    if (FrameAssembler::IsSpectrumLength(dispatchLength)) {
         return LinkStates::SpectrumFrame;
+    }
     return LinkStates::OtherFrame;
 }
 

@@ -86,8 +86,9 @@ Cmd8 BuildCmd8(const AcquisitionParams& params, const SondeTable& sondes, std::u
     case RecModeDown:
         c[1] = static_cast<std::uint8_t>(base + params.recordingMode);
         interval = params.depthInterval;
-        if (EncoderScaleHalved(params, maxCountsPerCm))
+        if (EncoderScaleHalved(params, maxCountsPerCm)) {
             interval = static_cast<std::uint16_t>(interval * 2);
+        }
         break;
     case RecModeStacking:
         c[1] = static_cast<std::uint8_t>(base + RecModeTime);

@@ -13,10 +13,12 @@ void CUSB::Enqueue(std::span<const std::uint8_t> command)
 {
     // The buffers are built by our own code; a bad sum here would mean a
     // damaged buffer, and the logger must never get one.
-    if (!CheckCommandChecksum(command))
+    if (!CheckCommandChecksum(command)) {
         return;
-    if (queue_.Push(command))
+    }
+    if (queue_.Push(command)) {
         StartWriter(WriterPriority::Highest);
+    }
 }
 
 void CUSB::Send(std::uint8_t code)
@@ -27,8 +29,9 @@ void CUSB::Send(std::uint8_t code)
         return;
     }
     std::lock_guard lock(theApp.blocksMutex);
-    if (command->prepare != nullptr)
+    if (command->prepare != nullptr) {
         command->prepare(*theApp.pParams);
+    }
     const CommandInputs inputs{*theApp.pParams, *theApp.pSondes, g_autoTempOn != 0, g_manualEhtComp.load(),
                                g_maxCountsPerCm.load()};
     const std::span<std::uint8_t> kept = command->lastBuilt();
@@ -99,16 +102,18 @@ void CUSB::WritePendingCommands(const DeviceWrite& write)
         },
         [&](std::span<const std::uint8_t>) {
             ++failed;
-            if (reportError)
+            if (reportError) {
                 reportError(kPlaceCommandWrite, status);
-            else
+            } else {
                 ReportError(status, kPlaceCommandWrite);
+            }
         });
     if (written + failed > 0) {
-        if (onCommandsWritten)
+        if (onCommandsWritten) {
             onCommandsWritten();
-        else if (window != nullptr)
+        } else if (window != nullptr) {
             window->RefreshPowerPanel(PanelRefresh::Command);
+        }
     }
     theApp.writeBusy = false;
 }

@@ -29,8 +29,9 @@ bool CUSB::Init()
 {
     // Once per link: a second monitor beside a running receiver would close
     // the handle it reads from.
-    if (driver_.Loaded())
+    if (driver_.Loaded()) {
         return true;
+    }
     g_deviceFound = false;
     theApp.linkConnected = false;
     {
@@ -66,8 +67,9 @@ bool CUSB::LoadDriver()
         break;
     }
     // Without it a library opens only the chip's default product ids.
-    if (driver_.Api().setVidPid != nullptr)
+    if (driver_.Api().setVidPid != nullptr) {
         driver_.Api().setVidPid(kVendorId, kProductId);
+    }
     return true;
 }
 
@@ -78,8 +80,9 @@ void CUSB::StartMonitor()
 
 int CUSB::Open(int deviceIndex)
 {
-    if (!driver_.Loaded())
+    if (!driver_.Loaded()) {
         return kNoDriverStatus;
+    }
     std::unique_lock lock(handleMutex_);
     FT_HANDLE handle = nullptr;
     const FT_STATUS status = driver_.Api().open(deviceIndex, &handle);
@@ -91,23 +94,26 @@ int CUSB::Close()
 {
     std::unique_lock lock(handleMutex_);
     const FT_HANDLE handle = handle_.exchange(nullptr);
-    if (!driver_.Loaded() || handle == nullptr)
+    if (!driver_.Loaded() || handle == nullptr) {
         return 0;
+    }
     return static_cast<int>(driver_.Api().close(handle));
 }
 
 int CUSB::Read(void* buffer, std::uint32_t count, std::uint32_t* got)
 {
-    if (!driver_.Loaded())
+    if (!driver_.Loaded()) {
         return kNoDriverStatus;
+    }
     std::shared_lock lock(handleMutex_);
     return static_cast<int>(driver_.Api().read(handle_, buffer, count, got));
 }
 
 int CUSB::Write(const void* buffer, std::uint32_t count, std::uint32_t* written)
 {
-    if (!driver_.Loaded())
+    if (!driver_.Loaded()) {
         return kNoDriverStatus;
+    }
     std::shared_lock lock(handleMutex_);
     // The driver's prototype takes a writable pointer but only reads it.
     return static_cast<int>(driver_.Api().write(handle_, const_cast<void*>(buffer), count, written));
@@ -115,48 +121,54 @@ int CUSB::Write(const void* buffer, std::uint32_t count, std::uint32_t* written)
 
 int CUSB::ResetDevice()
 {
-    if (!driver_.Loaded())
+    if (!driver_.Loaded()) {
         return kNoDriverStatus;
+    }
     std::shared_lock lock(handleMutex_);
     return static_cast<int>(driver_.Api().resetDevice(handle_));
 }
 
 int CUSB::Purge(std::uint32_t mask)
 {
-    if (!driver_.Loaded())
+    if (!driver_.Loaded()) {
         return kNoDriverStatus;
+    }
     std::shared_lock lock(handleMutex_);
     return static_cast<int>(driver_.Api().purge(handle_, mask));
 }
 
 int CUSB::SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs)
 {
-    if (!driver_.Loaded())
+    if (!driver_.Loaded()) {
         return kNoDriverStatus;
+    }
     std::shared_lock lock(handleMutex_);
     return static_cast<int>(driver_.Api().setTimeouts(handle_, readMs, writeMs));
 }
 
 int CUSB::GetQueueStatus(std::uint32_t* waiting)
 {
-    if (!driver_.Loaded())
+    if (!driver_.Loaded()) {
         return kNoDriverStatus;
+    }
     std::shared_lock lock(handleMutex_);
     return static_cast<int>(driver_.Api().getQueueStatus(handle_, waiting));
 }
 
 int CUSB::EE_Read(FT_PROGRAM_DATA* data)
 {
-    if (!driver_.Loaded())
+    if (!driver_.Loaded()) {
         return kNoDriverStatus;
+    }
     std::shared_lock lock(handleMutex_);
     return static_cast<int>(driver_.Api().eeRead(handle_, data));
 }
 
 int CUSB::SetLatencyTimer(std::uint8_t ms)
 {
-    if (!driver_.Loaded())
+    if (!driver_.Loaded()) {
         return kNoDriverStatus;
+    }
     std::shared_lock lock(handleMutex_);
     return static_cast<int>(driver_.Api().setLatencyTimer(handle_, ms));
 }
@@ -175,19 +187,22 @@ std::string CUSB::GetStatusText() const
 
 void CUSB::ShowStatus()
 {
-    if (statusBar != nullptr && !theApp.exitRequested)
+    if (statusBar != nullptr && !theApp.exitRequested) {
         statusBar->SetPaneText(1, GetStatusText());
+    }
 }
 
 void CUSB::ShowStatusNumber(int number, int part)
 {
-    if (statusBar == nullptr || theApp.exitRequested)
+    if (statusBar == nullptr || theApp.exitRequested) {
         return;
+    }
     char text[48];
-    if (part == 2)
+    if (part == 2) {
         std::snprintf(text, sizeof text, "Packet size %d Bytes", number);
-    else
+    } else {
         std::snprintf(text, sizeof text, "%d", number);
+    }
     statusBar->SetPaneText(part, text);
 }
 
@@ -229,8 +244,9 @@ std::string CUSB::ErrorText(int status)
 
 void CUSB::ReportError(int status, int place)
 {
-    if (status == 0)
+    if (status == 0) {
         return;
+    }
     char value[24];
     std::snprintf(value, sizeof value, "err%d", place);
     CPreferences::WriteErrorLog(ErrorText(status), value);

@@ -24,8 +24,9 @@ using namespace d2xx;
 void CUSB::MonitorThread()
 {
     bool expected = false;
-    if (!theApp.monitorRunning.compare_exchange_strong(expected, true))
+    if (!theApp.monitorRunning.compare_exchange_strong(expected, true)) {
         return;
+    }
     for (;;) {
         if (theApp.exitRequested) {
             theApp.monitorRunning = false;
@@ -43,16 +44,20 @@ void CUSB::MonitorThread()
             return;
         }
         if (!theApp.exitRequested) {
-            if (statusBar != nullptr)
+            if (statusBar != nullptr) {
                 statusBar->SetPaneText(2, "Not hardware detected.");
-            if (window != nullptr)
+            }
+            if (window != nullptr) {
                 window->ResetStatusTick();
+            }
             theApp.hardwareDetected = false;
-            if (window != nullptr)
+            if (window != nullptr) {
                 window->RefreshPowerPanel(PanelRefresh::Command);
+            }
             if (!g_initialCommandsSent) {
-                if (theApp.sondePowered && window != nullptr)
+                if (theApp.sondePowered && window != nullptr) {
                     window->PressPowerButton();
+                }
                 g_failedChecks = 0;
             } else if (++g_failedChecks > kMaxFailedChecks) {
                 g_initialCommandsSent = false;
@@ -86,18 +91,21 @@ void CUSB::ShowIoError()
     // The box is the GUI thread's: the monitor goes on checking meanwhile, so
     // that the logger is found again while the operator reads it. Without a
     // GUI thread the box cannot wait for anybody and is shown here.
-    if (!PostToGuiThread([text] { AfxMessageBox(text, MB_ICONSTOP); }))
+    if (!PostToGuiThread([text] { AfxMessageBox(text, MB_ICONSTOP); })) {
         AfxMessageBox(text, MB_ICONSTOP);
+    }
 }
 
 void CUSB::CheckLink()
 {
     g_deviceFound = false;
     int dots = g_checkDots;
-    if (dots > 9)
+    if (dots > 9) {
         dots = 1;
-    if (dots >= 1)
+    }
+    if (dots >= 1) {
         SetStatusText(CheckingText(dots));
+    }
     g_checkDots = dots + 1;
 
     OpenFirstDevice();
@@ -125,8 +133,9 @@ void CUSB::CheckLink()
     }
     SetTimeouts(3, 3);
     SetLatencyTimer(2);
-    if (!g_deviceFound)
+    if (!g_deviceFound) {
         return;
+    }
     // The count starts before the receiver does, so that no frame it counts
     // can be lost to the reset; the receiver's settings come after the ones
     // above and always win.
@@ -139,14 +148,16 @@ void CUSB::CheckLink()
 void CUSB::DiscardWaitingBytes()
 {
     std::uint32_t waiting = 0;
-    if (GetQueueStatus(&waiting) != 0)
+    if (GetQueueStatus(&waiting) != 0) {
         return;
+    }
     std::vector<std::uint8_t> scratch(4096);
     while (waiting > 0) {
         const auto ask = static_cast<std::uint32_t>(std::min<std::size_t>(waiting, scratch.size()));
         std::uint32_t got = 0;
-        if (Read(scratch.data(), ask, &got) != 0 || got == 0)
+        if (Read(scratch.data(), ask, &got) != 0 || got == 0) {
             return;
+        }
         waiting -= std::min(waiting, got);
     }
 }
@@ -154,12 +165,14 @@ void CUSB::DiscardWaitingBytes()
 int CUSB::OpenFirstDevice()
 {
     int status = Open(0);
-    if (status != 0)
+    if (status != 0) {
         return status;
+    }
     EepromProgramData data;
     status = EE_Read(&data.head);
-    if (status != 0)
+    if (status != 0) {
         return status;
+    }
     const bool ours = data.head.VendorId == kVendorId &&
                       (data.head.ProductId == kProductId || data.head.ProductId == kProductIdAlt);
     if (!ours) {

@@ -34,12 +34,14 @@ constexpr std::chrono::milliseconds kPreviousMonitorPoll{20};
 
 void CUSB::ReceiveThread()
 {
-    if (theApp.exitRequested)
+    if (theApp.exitRequested) {
         return;
+    }
     theApp.receiverRunning = true;
     bool expected = false;
-    if (!g_receiveLoopActive.compare_exchange_strong(expected, true))
+    if (!g_receiveLoopActive.compare_exchange_strong(expected, true)) {
         return;
+    }
     theApp.hardwareDetected = true;
 
     SetTimeouts(1500, 100);
@@ -105,8 +107,9 @@ void CUSB::OnLinkLost(int status)
         theApp.pSample->voltageText.clear();
         theApp.pSample->currentText.clear();
     }
-    if (window != nullptr)
+    if (window != nullptr) {
         window->RefreshPowerPanel(PanelRefresh::Frame);
+    }
     // This receiver is done before the next monitor exists, so that a quick
     // reconnection finds no receive loop in its way and starts its own.
     g_receiveLoopActive = false;
@@ -117,10 +120,12 @@ void CUSB::OnLinkLost(int status)
     // for the logger any more: wait for it, however long, unless the program
     // ends.
     while (theApp.monitorRunning) {
-        if (theApp.exitRequested)
+        if (theApp.exitRequested) {
             return;
+        }
         std::this_thread::sleep_for(kPreviousMonitorPoll);
     }
-    if (!theApp.exitRequested)
+    if (!theApp.exitRequested) {
         StartMonitor();
+    }
 }

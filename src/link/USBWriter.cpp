@@ -20,10 +20,12 @@ int CUSB::WriteCommand(std::span<const std::uint8_t> command)
         const std::size_t left = command.size() - done;
         std::uint32_t written = 0;
         if (const int status = Write(command.data() + done, static_cast<std::uint32_t>(left), &written);
-            status != 0)
+            status != 0) {
             return status;
-        if (written == 0 || written > left)
+        }
+        if (written == 0 || written > left) {
             return kUnfinishedWriteStatus;
+        }
         done += written;
     }
     return 0;
@@ -35,8 +37,9 @@ void CUSB::StartWriter(WriterPriority priority)
         // No driver to write with: what a writer would find and do. With the
         // link marked available (tests driving the writer by hand) the
         // commands wait for that writer.
-        if (!theApp.usbAvailable)
+        if (!theApp.usbAvailable) {
             queue_.Clear();
+        }
         return;
     }
     theApp.hWorkerThread = WorkerThread::Start(

@@ -14,8 +14,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialogExt(kAboutBoxTemplateId, parent) 
 bool CAboutDlg::OnInitDialog()
 {
     CDialogExt::OnInitDialog();
-    if (auto* icon = qobject_cast<QLabel*>(GetDlgItem(AboutBoxId::ProgramIcon)))
+    if (auto* icon = qobject_cast<QLabel*>(GetDlgItem(AboutBoxId::ProgramIcon))) {
         icon->setPixmap(QPixmap::fromImage(LoadIconImage(IconId::Program, 32)));
+    }
     FillTexts();
     return true;
 }
@@ -23,8 +24,9 @@ bool CAboutDlg::OnInitDialog()
 bool CAboutDlg::event(QEvent* event)
 {
     const bool handled = CDialogExt::event(event);
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate) {
         FillTexts();
+    }
     return handled;
 }
 

@@ -12,8 +12,9 @@ constexpr std::chrono::milliseconds kGiveUpCheck{20};
 void ReplayBacklog::WaitForRoom(std::size_t limit, const std::function<bool()>& giveUp)
 {
     std::unique_lock lock(mutex_);
-    while (pending_ >= limit && !giveUp())
+    while (pending_ >= limit && !giveUp()) {
         room_.wait_for(lock, kGiveUpCheck, [&] { return pending_ < limit; });
+    }
 }
 
 void ReplayBacklog::Queued()
@@ -27,8 +28,9 @@ void ReplayBacklog::Done()
 {
     {
         std::lock_guard lock(mutex_);
-        if (pending_ > 0)
+        if (pending_ > 0) {
             --pending_;
+        }
     }
     room_.notify_all();
 }

@@ -39,8 +39,9 @@ CZEV_Dlg::CZEV_Dlg(QWidget* parent)
 {
     appIcon_ = LoadIconResource(IconId::Program);
     for (const int id : {IconId::GreenLamp, IconId::GreyLamp, IconId::DarkGreen, IconId::BrightGreen,
-                         IconId::DarkAmber, IconId::BrightYellow})
+                         IconId::DarkAmber, IconId::BrightYellow}) {
         statusIcons_[id] = LoadIconResource(id);
+    }
     pMenu = new CMenu();
 }
 
@@ -62,8 +63,9 @@ bool CZEV_Dlg::OnInitDialog()
 
     InitProgramState();
     PrepareFrame();
-    if (!CreatePanels())
+    if (!CreatePanels()) {
         return false;
+    }
     ConnectLinkAndPrinter();
     if (!CreateLogImage()) {
         StopStartUp("the depth-log image could not be created.");
@@ -90,8 +92,9 @@ void CZEV_Dlg::InitProgramState()
         theApp.pSample->measuredCurrent = 0;
     }
     prefs.Init();
-    if (!theApp.instanceChecker.IsAnotherInstanceRunning())
+    if (!theApp.instanceChecker.IsAnotherInstanceRunning()) {
         theApp.instanceChecker.RegisterFirstInstance(this);
+    }
     statusTimer_ = 0;
     statusTick_ = 5;
     header.InitHeader();
@@ -120,8 +123,9 @@ bool CZEV_Dlg::CreatePanels()
         return false;
     }
     const std::string logoPath = SnapshotPaths().programFolder + "logo.jpg";
-    if (FileExists(logoPath))
+    if (FileExists(logoPath)) {
         logo.LoadFile(logoPath);
+    }
     StoreWindowRect();
     CreateProbeControlBar();
     if (!CreateDepthPanel()) {
@@ -141,8 +145,9 @@ bool CZEV_Dlg::CreatePanels()
 
     CreateLoggerSetup();
     ReloadMenuAndTexts();
-    if (depthPanel)
+    if (depthPanel) {
         depthPanel->show();
+    }
     return true;
 }
 
@@ -161,8 +166,9 @@ void CZEV_Dlg::ConnectLinkAndPrinter()
 void CZEV_Dlg::StartStatusDisplay()
 {
     setCursor(Qt::ArrowCursor);
-    if (statusTimer_ == 0)
+    if (statusTimer_ == 0) {
         statusTimer_ = SetTimer(kStatusTimer, kStatusPeriodMs, TimerMode::OneShot);
+    }
     blinkCounter_ = 0;
     theApp.sondePowered = false;
     theApp.frameReceived = false;
@@ -195,8 +201,9 @@ bool CZEV_Dlg::CreateDepthPanel()
     depthPanel->resetDisplays = [this] { ResetDisplays(false, false); };
     depthPanel->saveParameters = [this] { prefs.SaveParameters(); };
     depthPanel->runRecordingMode = [this] { RunRecordingModeDialog(); };
-    if (!depthPanel->Create(Client()))
+    if (!depthPanel->Create(Client())) {
         return false;
+    }
     g_hwndDepthPanel = depthPanel->GetSafeHwnd();
     AddAnchor(depthPanel, AnchorPoint{50, 0}, AnchorPoint{100, 0});
     return true;
@@ -207,8 +214,9 @@ bool CZEV_Dlg::CreateLogImage()
     SetLogPaletteBuilder(&BuildLogPalette);
     QWidget* frame = GetDlgItem(MainWindowId::LogImageFrame);
     drawer = new CDrawerKWBCtrl();
-    if (!frame || !drawer->Create(WS_CHILD | WS_VISIBLE, frame->geometry(), this, 0))
+    if (!frame || !drawer->Create(WS_CHILD | WS_VISIBLE, frame->geometry(), this, 0)) {
         return false;
+    }
     drawer->Clear();
     AddAnchor(drawer, TOP_LEFT, BOTTOM_RIGHT);
     return true;
@@ -216,8 +224,9 @@ bool CZEV_Dlg::CreateLogImage()
 
 bool CZEV_Dlg::CreateStatusBar()
 {
-    if (!statusBar.Create(Client(), MainWindowId::StatusBar))
+    if (!statusBar.Create(Client(), MainWindowId::StatusBar)) {
         return false;
+    }
     SetStatusParts();
     statusBar.SetIcon(4, statusIcons_[IconId::DarkAmber]);
     statusBar.SetIcon(5, statusIcons_[IconId::DarkGreen]);
@@ -229,15 +238,17 @@ void CZEV_Dlg::SetStatusParts()
 {
     const int width = statusBar.width();
     std::vector<int> edges;
-    for (const int fromRight : kPartEdgesFromRight)
+    for (const int fromRight : kPartEdgesFromRight) {
         edges.push_back(fromRight == 0 ? 0 : width - fromRight);
+    }
     statusBar.SetParts(edges);
 }
 
 void CZEV_Dlg::ReloadMenuAndTexts()
 {
-    if (!IsBuilt())
+    if (!IsBuilt()) {
         return;
+    }
     theApp.GetOSName();
     if (!theApp.isWin9x) {
         SetMenu(nullptr);
@@ -246,10 +257,12 @@ void CZEV_Dlg::ReloadMenuAndTexts()
         SetMenu(pMenu);
         ReapplyPrinterMenu();
     }
-    if (theApp.linkState < 32)
+    if (theApp.linkState < 32) {
         pMenu->EnableMenuItem(MenuId::NewLog, MF_GRAYED);
-    if (loggerSetup)
+    }
+    if (loggerSetup) {
         loggerSetup->SetupTabs();
+    }
 }
 
 void CZEV_Dlg::CreateLoggerSetup()
@@ -262,8 +275,9 @@ void CZEV_Dlg::CreateLoggerSetup()
 
 void CZEV_Dlg::MoveToTop(bool atLeftEdge)
 {
-    if (isMaximized() || theApp.maxTrackHeight <= kScreenFitHeight)
+    if (isMaximized() || theApp.maxTrackHeight <= kScreenFitHeight) {
         return;
+    }
     const int x = atLeftEdge ? 0 : theApp.mainWindowRect.left;
     move(x, 0);
 }
@@ -274,8 +288,9 @@ void CZEV_Dlg::OnCancel() {}
 
 void CZEV_Dlg::OnClose()
 {
-    if (ConfirmExit())
+    if (ConfirmExit()) {
         EndDialog(IDCANCEL);
+    }
 }
 
 void CZEV_Dlg::OnSysCommand(int id)
@@ -290,8 +305,9 @@ void CZEV_Dlg::OnSize(int width, int height)
 {
     CDialogExt::OnSize(width, height);
     StoreWindowRect();
-    if (QScreen* screen = this->screen())
+    if (QScreen* screen = this->screen()) {
         theApp.maxTrackHeight = screen->availableGeometry().height();
+    }
     SetStatusParts();
 }
 
@@ -313,8 +329,9 @@ void CZEV_Dlg::StoreWindowRect()
 void CZEV_Dlg::ApplyStoredPlacement()
 {
     const WindowPlacement& placement = theApp.pWindowStates->mainWindow;
-    if (placement.length >= 1 && placement.length <= 999)
+    if (placement.length >= 1 && placement.length <= 999) {
         SetWindowPlacement(*this, placement);
+    }
 }
 
 void CZEV_Dlg::OnTimer(unsigned id)
@@ -361,8 +378,9 @@ void CZEV_Dlg::SetPaneText(int part, const std::string& text)
 
 void CZEV_Dlg::OnServiceShortcut(std::intptr_t value)
 {
-    if (value != kServiceShortcutValue)
+    if (value != kServiceShortcutValue) {
         return;
+    }
     ++serviceShortcuts_;
     CTechnicalToolsDlg tools(this);
     tools.DoModal();

@@ -62,18 +62,21 @@ void CZEV_Dlg::OnCommand(int id, std::intptr_t value)
     case MenuId::Open:
         theApp.pStateFlags->playerRunning = false;
         g_playerMode = false;
-        if (theApp.sondePowered)
+        if (theApp.sondePowered) {
             AfxMessageBox("Sonde must be switched Off before entering in Replay Mode.", MB_ICONSTOP);
-        else
+        } else {
             OpenReplayFile();
+        }
         break;
     case MenuId::NewLog:
-        if (!theApp.pStateFlags->recording)
+        if (!theApp.pStateFlags->recording) {
             StartNewLog();
+        }
         break;
     case MenuId::Exit:
-        if (ConfirmExit())
+        if (ConfirmExit()) {
             EndDialog(IDCANCEL);
+        }
         break;
     case kServiceShortcutCommand:
         OnServiceShortcut(value);
@@ -83,8 +86,9 @@ void CZEV_Dlg::OnCommand(int id, std::intptr_t value)
             AfxMessageBox("Sonde must be switched Off before export file.", MB_ICONSTOP);
             break;
         }
-        if (g_playerMode)
+        if (g_playerMode) {
             StopPlayer();
+        }
         OnExportLas();
         break;
     case MenuId::ExportSeg2:
@@ -94,8 +98,9 @@ void CZEV_Dlg::OnCommand(int id, std::intptr_t value)
         ToggleScopeWindow();
         break;
     case MenuId::PrintScopePicture:
-        if (scope)
+        if (scope) {
             scope->PrintScope(false);
+        }
         break;
     case MenuId::StackingAutoPrint:
         OnStackingAutoPrint();
@@ -115,8 +120,9 @@ void CZEV_Dlg::OnCommand(int id, std::intptr_t value)
 
 void CZEV_Dlg::ShowLoggerSetup()
 {
-    if (!loggerSetup)
+    if (!loggerSetup) {
         return;
+    }
     loggerSetup->RestorePlacement();
     loggerSetup->show();
 }
@@ -139,14 +145,17 @@ bool CZEV_Dlg::ConfirmExit()
             return false;
         }
         if (AfxMessageBox("The sonde is probably powered on. Do you want to close the application ?",
-                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
             return false;
+        }
         SleepPumping(std::chrono::milliseconds(1000));
     }
-    if (g_playerMode)
+    if (g_playerMode) {
         StopPlayer();
-    if (scope)
+    }
+    if (scope) {
         scope->OnClose();
+    }
     theApp.exitRequested = true;
     theApp.endProcessDlg.ShowWindow(true);
     DoEvents();
@@ -159,8 +168,9 @@ bool CZEV_Dlg::ConfirmExit()
 
     theApp.endProcessDlg.SetText("Ending USB process ... wait");
     DoEvents();
-    if (theApp.usbAvailable && theApp.linkConnected.exchange(false))
+    if (theApp.usbAvailable && theApp.linkConnected.exchange(false)) {
         UnblockAndWait(theApp.pReceiveThread.load(), std::chrono::milliseconds(2000));
+    }
     if (statusTimer_ != 0) {
         KillTimer(kStatusTimer);
         statusTimer_ = 0;
@@ -172,16 +182,18 @@ bool CZEV_Dlg::ConfirmExit()
 void CZEV_Dlg::OpenReplayFile()
 {
     const std::optional<std::string> chosen = ChooseRunToRead("Zevoran (*.qvd)|*.qvd||", this);
-    if (!chosen)
+    if (!chosen) {
         return;
+    }
     const std::string& path = *chosen;
     const RunFileNames names = SplitRunPath(path);
     const std::optional<std::string> headerPath = HasRunExtension(path) ? FindRunHeader(path) : std::nullopt;
     if (!headerPath) {
-        if (FileExists(path))
+        if (FileExists(path)) {
             AfxMessageBox("I not find header file : " + names.runName + ".hed !!!");
-        else
+        } else {
             AfxMessageBox("Data file not present.");
+        }
         DisablePlayerButtons();
         return;
     }
@@ -195,8 +207,9 @@ void CZEV_Dlg::OpenReplayFile()
     const HeaderFileState headerState = InspectHeaderFile(headerFile);
     if (headerState != HeaderFileState::Complete) {
         // A file refused for its size has been reported by the reader already.
-        if (headerState != HeaderFileState::TooLarge)
+        if (headerState != HeaderFileState::TooLarge) {
             AfxMessageBox("Invalid Header File !!!\n" + names.runName + ".hed");
+        }
         DisablePlayerButtons();
         return;
     }
@@ -249,31 +262,36 @@ void CZEV_Dlg::LoadReplayRun(const std::string& runName)
         // After the first record is shown, so that the image starts empty
         // while the other displays show it.
         HandToGui([this] {
-            if (drawer)
+            if (drawer) {
                 drawer->ClearImage();
+            }
         });
     }
     theApp.readPos = 0;
-    if (depthPanel)
+    if (depthPanel) {
         depthPanel->PutDataOnScreen();
+    }
 }
 
 void CZEV_Dlg::StartRecording()
 {
-    if (power)
+    if (power) {
         power->StartRecording();
+    }
 }
 
 void CZEV_Dlg::EnablePlayerButtons()
 {
-    if (power)
+    if (power) {
         power->EnablePlayerButtons();
+    }
 }
 
 void CZEV_Dlg::DisablePlayerButtons()
 {
-    if (power)
+    if (power) {
         power->DisablePlayerButtons();
+    }
 }
 
 void CZEV_Dlg::StartNewLog()
@@ -322,18 +340,21 @@ bool CZEV_Dlg::SelectNewLogFile()
     const bool proposeRun = folderFound && FileExists(paths.dataPath);
     CFileDialog chooser(false, ".qvd", proposeRun ? paths.dataPath : "*.qvd", OFN_HIDEREADONLY,
                         "KWB Sonde File (*.qvd)|*.qvd||", this);
-    if (folderFound)
+    if (folderFound) {
         chooser.SetInitialFolder(paths.dataFolder);
+    }
     if (chooser.DoModal() != IDOK) {
         bool stacking = false;
         {
             std::lock_guard lock(theApp.blocksMutex);
             stacking = theApp.pParams->recordingMode == RecModeStacking;
-            if (stacking)
+            if (stacking) {
                 theApp.pParams->recordingMode = RecModeTime;
+            }
         }
-        if (stacking)
+        if (stacking) {
             usb.SendCmd8();
+        }
         return false;
     }
     const RunFileNames names = SplitRunPath(chooser.GetPathName());
@@ -341,8 +362,9 @@ bool CZEV_Dlg::SelectNewLogFile()
     const std::string headerPath = names.folder + names.runName + ".hed";
     if (FileExists(runPath)) {
         if (AfxMessageBox("Same file name exist, do you want replace this ?",
-                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
             return false;
+        }
         std::error_code error;
         if (!fs::remove(runPath, error) || error) {
             AfxMessageBox("File protected, not possible to replace this ?", MB_ICONSTOP);

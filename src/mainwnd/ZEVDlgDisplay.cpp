@@ -49,9 +49,10 @@ void CZEV_Dlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
         sample->depth = theApp.pAcqState->replayDepth - theApp.pWellHeader->OffsetGamma / 100.0;
         traceLength = static_cast<int>(theApp.pAcqState->recSpectrumCode);
     }
-    if (!IsGuiThread())
+    if (!IsGuiThread()) {
         replayBacklog_.WaitForRoom(kReplayBacklogLimit,
                                    [] { return theApp.exitRequested || !theApp.pStateFlags->playerRunning; });
+    }
     replayBacklog_.Queued();
     const bool posted =
         PostToWindow(GetSafeHwnd(), [this, sample = DisplayedSamplePtr(std::move(sample)), traceLength] {
@@ -59,8 +60,9 @@ void CZEV_Dlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
             ShowSampleSpectrum(*sample, traceLength);
             ShowReplaySample(*sample);
         });
-    if (!posted)
+    if (!posted) {
         replayBacklog_.Done();
+    }
     PostCommand(g_hwndAcquisitionPage, kReplaySampleShown);
 }
 
@@ -68,11 +70,13 @@ void CZEV_Dlg::ShowAcquiredSample(const DisplayedSample& sample)
 {
     const AcquisitionParams params = SnapshotParams();
     const LoggerReadback readback = SnapshotReadback();
-    if (depthPanel)
+    if (depthPanel) {
         depthPanel->AddCountSample(readback.nGamma);
-    if (drawer && !g_newLogSetup)
+    }
+    if (drawer && !g_newLogSetup) {
         drawer->AddData(sample.block1, sample.depth, params.vScale, params.recordingMode,
                         readback.spectrumMode, params.depthInterval, ShownCountRate());
+    }
     ++shown_.acquired;
     SampleShown(sample.depth);
 }
@@ -93,12 +97,14 @@ void CZEV_Dlg::ShowReplaySample(const DisplayedSample& sample)
         }
         state = *theApp.pAcqState;
     }
-    if (depthPanel)
+    if (depthPanel) {
         depthPanel->AddCountSample(state.recNGamma);
-    if (drawer)
+    }
+    if (drawer) {
         drawer->AddData(block, sample.depth, SnapshotParams().vScale, state.modeByte,
                         static_cast<int>(state.recSpectrumCode), static_cast<int>(state.recStep),
                         ShownCountRate());
+    }
     ++shown_.replayed;
     SampleShown(sample.depth);
 }
@@ -106,8 +112,9 @@ void CZEV_Dlg::ShowReplaySample(const DisplayedSample& sample)
 void CZEV_Dlg::SampleShown(double depth)
 {
     shown_.lastDepth = depth;
-    if (onSampleShown)
+    if (onSampleShown) {
         onSampleShown(shown_);
+    }
 }
 
 // The count rate that the depth panel shows, as the log image's 16 bits take
@@ -119,10 +126,12 @@ std::uint16_t CZEV_Dlg::ShownCountRate()
 
 void CZEV_Dlg::ResetDisplays(bool restartDepth, bool clearCounters)
 {
-    if (drawer)
+    if (drawer) {
         drawer->ClearImage();
-    if (depthPanel)
+    }
+    if (depthPanel) {
         depthPanel->OnResetCountAverage();
+    }
     if (scope) {
         scope->ClearScope();
         scope->scope->SetTraceLength(SnapshotParams().traceLength);
@@ -153,8 +162,9 @@ void CZEV_Dlg::PressPowerButton()
 void CZEV_Dlg::ShowAlert(int code)
 {
     HandToGui([this, code] {
-        if (!alert)
+        if (!alert) {
             return;
+        }
         alert->SetAlert(code);
         alert->show();
     });
@@ -175,8 +185,9 @@ void CZEV_Dlg::ShowRecordingFailure(const std::string& message)
         closeError = power->EndFailedRecording();
     } else {
         theApp.pStateFlags->recording = false;
-        if (!theApp.pDataFile->Close())
+        if (!theApp.pDataFile->Close()) {
             closeError = theApp.pDataFile->LastError();
+        }
     }
     AfxMessageBox(closeError.empty() ? message : message + "\n" + closeError, MB_ICONSTOP);
 }

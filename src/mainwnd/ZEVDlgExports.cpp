@@ -3,7 +3,6 @@
 #include <QProgressBar>
 #include <mutex>
 
-#include "ui/RunChooser.h"
 #include "app/ZEV.h"
 #include "export/LasExportDlg.h"
 #include "export/Seg2Messages.h"
@@ -12,6 +11,7 @@
 #include "header/RunHeaderCheck.h"
 #include "mainwnd/ZEVDlg.h"
 #include "platform/MessageBox.h"
+#include "ui/RunChooser.h"
 
 namespace {
 
@@ -41,13 +41,15 @@ Seg2Outcome WriteSeg2WithProgress(CZEV_Dlg& window, Seg2FileRecordSource& source
     PumpWithoutInput();
     const Seg2Outcome outcome =
         WriteSeg2File(source, scan, selection, keys, files.title, files.outputPath, [&window](int percent) {
-            if (window.progress)
+            if (window.progress) {
                 window.progress->setValue(percent);
+            }
             PumpWithoutInput();
         });
     window.statusBar.show();
-    if (window.progress)
+    if (window.progress) {
         window.progress->hide();
+    }
     return outcome;
 }
 
@@ -83,8 +85,9 @@ void ExportSeg2Run(CZEV_Dlg& window, Seg2FileRecordSource& source, const Seg2Run
         return;
     }
     window.statusBar.SetText(0, Seg2ExportedStatus(files.outputPath));
-    if (scan.Damaged())
+    if (scan.Damaged()) {
         AfxMessageBox(Seg2DamageWarning(scan), MB_ICONEXCLAMATION);
+    }
 }
 
 } // namespace
@@ -97,11 +100,13 @@ void CZEV_Dlg::OnExportLas()
 
 void CZEV_Dlg::OnExportSEG2()
 {
-    if (g_playerMode)
+    if (g_playerMode) {
         StopPlayer();
+    }
     const std::optional<std::string> chosen = ChooseRunToRead("Zevoran (*.qvd)|*.qvd||", this);
-    if (!chosen)
+    if (!chosen) {
         return;
+    }
     theApp.pStateFlags->replayMode = false;
     DisablePlayerButtons();
     const Seg2RunFiles files = Seg2FilesFor(*chosen);

@@ -23,8 +23,9 @@ void CZEV_Dlg::RunMenuCommand(int id)
 
 void CZEV_Dlg::EnableMainMenuItem(int id, bool enable)
 {
-    if (pMenu)
+    if (pMenu) {
         pMenu->EnableMenuItem(id, enable ? MF_ENABLED : MF_GRAYED);
+    }
 }
 
 void CZEV_Dlg::SetMainStatusText(const std::string& text)
@@ -44,6 +45,7 @@ void CZEV_Dlg::SendCmd0()
 
 void CZEV_Dlg::AutoPrintScope()
 {
-    if (scope)
+    if (scope) {
         scope->PrintScope(true);
+    }
 }

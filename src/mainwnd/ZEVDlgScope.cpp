@@ -45,16 +45,18 @@ void CZEV_Dlg::ShowScopeWindow()
 // scope the operator hid meanwhile stays hidden.
 void CZEV_Dlg::PlaceScopeBelowFramedWindow()
 {
-    if (!scopeAwaitsMainFrame_ || !scope || !scope->isVisible() || frameGeometry() == geometry())
+    if (!scopeAwaitsMainFrame_ || !scope || !scope->isVisible() || frameGeometry() == geometry()) {
         return;
+    }
     scopeAwaitsMainFrame_ = false;
     scope->RestorePlacement();
 }
 
 void CZEV_Dlg::ToggleScopeWindow()
 {
-    if (!scope)
+    if (!scope) {
         return;
+    }
     scope->SetTitle(g_scopeTitle);
     if (scope->isVisible()) {
         scope->OnClose();
@@ -66,8 +68,9 @@ void CZEV_Dlg::ToggleScopeWindow()
 
 void CZEV_Dlg::ShowSampleSpectrum(const DisplayedSample& sample, int traceLength)
 {
-    if (scope && scope->isVisible())
+    if (scope && scope->isVisible()) {
         scope->UpdateSpectrum(sample.block1, ChannelCountHint(traceLength), traceLength, true);
+    }
 }
 
 void CZEV_Dlg::SelectPrinterAtStartup()
@@ -75,8 +78,9 @@ void CZEV_Dlg::SelectPrinterAtStartup()
     pMenu->EnableMenuItem(MenuId::PrintScopePicture, MF_GRAYED);
     pMenu->EnableMenuItem(MenuId::StackingAutoPrint, MF_GRAYED);
     const PrinterMenuState state = SelectStartupPrinter(theApp.printerName);
-    if (state.noDefaultPrinter)
+    if (state.noDefaultPrinter) {
         AfxMessageBox("No default printer!!!", MB_ICONEXCLAMATION);
+    }
     ApplyPrinterMenu(state);
 }
 
@@ -107,16 +111,18 @@ void CZEV_Dlg::OnSetPrinter()
         return;
     }
     std::string chosen;
-    if (ShowPrintSetupDialog(this, theApp.printerName, chosen))
+    if (ShowPrintSetupDialog(this, theApp.printerName, chosen)) {
         theApp.printerName = chosen;
+    }
     ApplyPrinterMenu(SelectChosenPrinter(theApp.printerName));
     prefs.SaveParameters();
 }
 
 void CZEV_Dlg::OnStackingAutoPrint()
 {
-    if (!scope)
+    if (!scope) {
         return;
+    }
     const bool on = scope->ToggleAutoPrint();
     pMenu->CheckMenuItem(MenuId::StackingAutoPrint, on ? MF_CHECKED : MF_UNCHECKED);
     pMenu->EnableMenuItem(MenuId::PrintScopePicture, on ? MF_GRAYED : MF_ENABLED);

@@ -7,8 +7,9 @@ PageServices CZEV_Dlg::SetupPageServices()
     services.saveParameters = [this] { prefs.SaveParameters(); };
     services.resetDisplays = [this] { ResetDisplays(false, true); };
     services.setScopeTitle = [this](const std::string& title) {
-        if (scope)
+        if (scope) {
             scope->SetTitle(title);
+        }
     };
     return services;
 }

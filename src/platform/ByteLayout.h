@@ -59,8 +59,9 @@ inline void PutU16(std::span<std::uint8_t> b, std::size_t at, std::uint16_t v)
 inline void PutU32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v)
 {
     CheckWithin(b.size(), at, 4);
-    for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < 4; ++i) {
         b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
 }
 
 inline void PutI32(std::span<std::uint8_t> b, std::size_t at, std::int32_t v)

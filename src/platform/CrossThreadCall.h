@@ -42,8 +42,9 @@ private:
         {
             {
                 std::lock_guard lock(mutex);
-                if (done)
+                if (done) {
                     return;
+                }
                 done = true;
                 succeeded = success;
             }

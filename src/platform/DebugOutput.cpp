@@ -40,19 +40,22 @@ void Beep(unsigned frequencyHz, unsigned durationMs)
     }
     // The system beep belongs to the GUI thread; without a GUI there is no sound.
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (app == nullptr)
+    if (app == nullptr) {
         return;
-    if (IsGuiThread())
+    }
+    if (IsGuiThread()) {
         QApplication::beep();
-    else
+    } else {
         PostToGuiThread([] { QApplication::beep(); });
+    }
 }
 
 BeepRecorder::BeepRecorder()
 {
     std::lock_guard lock(g_beepMutex);
-    if (g_beepRecorders++ == 0)
+    if (g_beepRecorders++ == 0) {
         g_beeps.clear();
+    }
 }
 
 BeepRecorder::~BeepRecorder()

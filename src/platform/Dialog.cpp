@@ -271,8 +271,9 @@ int CDialog::DoModal()
     // Modal to the window it is opened over, as a modal dialog disables only
     // its owner: a window of its own (the depth magnifier, owned by no window)
     // stays usable and is not kept behind the dialog.
-    if (windowModality() == Qt::NonModal)
+    if (windowModality() == Qt::NonModal) {
         setWindowModality(Qt::WindowModal);
+    }
     running_modal_ = true;
     AnswerCursor cursor;
     const int result = exec();

@@ -26,8 +26,9 @@ public:
             return false;
         }
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!(key->modifiers() & Qt::AltModifier) || !IsButtonKey(key->key()))
+        if (!(key->modifiers() & Qt::AltModifier) || !IsButtonKey(key->key())) {
             return false;
+        }
         // Taken here but left ignored: the application hands it to the parents.
         key->ignore();
         return true;
@@ -40,8 +41,9 @@ void KeepAltKeysFromButtons()
 {
     static QPointer<AltKeysPassButtons> filter;
     QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || filter != nullptr)
+    if (app == nullptr || filter != nullptr) {
         return;
+    }
     filter = new AltKeysPassButtons(app);
     app->installEventFilter(filter);
 }
@@ -76,22 +78,25 @@ bool ServiceShortcutDetector::OnKeyEvent(int qtKey, bool shortcutModifiersHeld)
         ctrlSeen_ = altSeen_ = shiftSeen_ = posted_ = false;
         break;
     }
-    if (eventsSinceT_ > 0)
+    if (eventsSinceT_ > 0) {
         posted_ = false;
+    }
     return fire;
 }
 
 ServiceShortcutFilter::ServiceShortcutFilter(HWND mainWindow, QObject* parent)
     : QObject(parent), mainWindow_(mainWindow)
 {
-    if (auto* app = QCoreApplication::instance())
+    if (auto* app = QCoreApplication::instance()) {
         app->installEventFilter(this);
+    }
 }
 
 ServiceShortcutFilter::~ServiceShortcutFilter()
 {
-    if (auto* app = QCoreApplication::instance())
+    if (auto* app = QCoreApplication::instance()) {
         app->removeEventFilter(this);
+    }
 }
 
 bool ServiceShortcutFilter::eventFilter(QObject* watched, QEvent* event)
@@ -104,8 +109,9 @@ bool ServiceShortcutFilter::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         constexpr auto shortcutModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
         const bool held = (key->modifiers() & shortcutModifiers) == shortcutModifiers;
-        if (detector_.OnKeyEvent(key->key(), held))
+        if (detector_.OnKeyEvent(key->key(), held)) {
             PostCommand(mainWindow_, kServiceShortcutCommand, kServiceShortcutValue);
+        }
     }
     return false;
 }
@@ -113,23 +119,28 @@ bool ServiceShortcutFilter::eventFilter(QObject* watched, QEvent* event)
 MouseWheelFilter::MouseWheelFilter(QWidget* mainWindow, QObject* parent)
     : QObject(parent), mainWindow_(mainWindow)
 {
-    if (auto* app = QCoreApplication::instance())
+    if (auto* app = QCoreApplication::instance()) {
         app->installEventFilter(this);
+    }
 }
 
 MouseWheelFilter::~MouseWheelFilter()
 {
-    if (auto* app = QCoreApplication::instance())
+    if (auto* app = QCoreApplication::instance()) {
         app->removeEventFilter(this);
+    }
 }
 
 bool MouseWheelFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Wheel || mainWindow_.isNull() || !watched->isWidgetType())
+    if (event->type() != QEvent::Wheel || mainWindow_.isNull() || !watched->isWidgetType()) {
         return false;
+    }
     // parentWidget() also leads from an owned window or a dialog to its owner.
-    for (auto* widget = static_cast<QWidget*>(watched); widget != nullptr; widget = widget->parentWidget())
-        if (widget == mainWindow_)
+    for (auto* widget = static_cast<QWidget*>(watched); widget != nullptr; widget = widget->parentWidget()) {
+        if (widget == mainWindow_) {
             return true;
+        }
+    }
     return false;
 }

@@ -25,8 +25,9 @@ std::vector<std::string> Split(const std::string& text, char separator)
     for (;;) {
         const auto end = text.find(separator, start);
         parts.push_back(text.substr(start, end - start));
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             return parts;
+        }
         start = end + 1;
     }
 }
@@ -34,8 +35,9 @@ std::vector<std::string> Split(const std::string& text, char separator)
 std::string Trimmed(const std::string& text)
 {
     const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
+    if (first == std::string::npos) {
         return {};
+    }
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
@@ -43,8 +45,9 @@ std::string Trimmed(const std::string& text)
 std::string WithoutQuotedPatterns(const std::string& description)
 {
     const auto open = description.rfind('(');
-    if (open == std::string::npos || description.empty() || description.back() != ')')
+    if (open == std::string::npos || description.empty() || description.back() != ')') {
         return description;
+    }
     return Trimmed(description.substr(0, open));
 }
 
@@ -76,8 +79,9 @@ protected:
         const QStringList files = selectedFiles();
         if (files.size() == 1 && !QFileInfo::exists(files.front())) {
             const std::string match = FindFileIgnoringCase(FromPath(files.front()));
-            if (!match.empty())
+            if (!match.empty()) {
                 selectFile(ToPath(match));
+            }
         }
         QFileDialog::accept();
     }
@@ -90,12 +94,14 @@ bool ShowModal(const FileChooserRequest& request, std::string& path)
 {
     QPointer<QFileDialog> dialog = BuildFileChooser(request);
     const int result = dialog->exec();
-    if (dialog.isNull())
+    if (dialog.isNull()) {
         return false;
+    }
     const QStringList files = dialog->selectedFiles();
     delete dialog.data();
-    if (result != QDialog::Accepted || files.isEmpty())
+    if (result != QDialog::Accepted || files.isEmpty()) {
         return false;
+    }
     path = FromPath(files.front());
     return true;
 }
@@ -112,14 +118,18 @@ std::vector<FileFilter> ParseFileFilter(const std::string& filter)
     std::vector<FileFilter> entries;
     const std::vector<std::string> fields = Split(filter, '|');
     for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
-        if (fields[i].empty() || fields[i + 1].empty())
+        if (fields[i].empty() || fields[i + 1].empty()) {
             break;
+        }
         FileFilter entry{fields[i], {}};
-        for (const std::string& pattern : Split(fields[i + 1], ';'))
-            if (!Trimmed(pattern).empty())
+        for (const std::string& pattern : Split(fields[i + 1], ';')) {
+            if (!Trimmed(pattern).empty()) {
                 entry.patterns.push_back(Trimmed(pattern));
-        if (!entry.patterns.empty())
+            }
+        }
+        if (!entry.patterns.empty()) {
             entries.push_back(std::move(entry));
+        }
     }
     return entries;
 }
@@ -129,8 +139,9 @@ std::vector<std::string> QtNameFilters(const std::string& filter)
     std::vector<std::string> names;
     for (const FileFilter& entry : ParseFileFilter(filter)) {
         std::string patterns;
-        for (const std::string& pattern : entry.patterns)
+        for (const std::string& pattern : entry.patterns) {
             patterns += (patterns.empty() ? "" : " ") + pattern;
+        }
         const std::string name = WithoutQuotedPatterns(entry.description);
         names.push_back(name.empty() ? patterns : name + " (" + patterns + ")");
     }
@@ -140,15 +151,18 @@ std::vector<std::string> QtNameFilters(const std::string& filter)
 std::string FindFileIgnoringCase(const std::string& path)
 {
     const QFileInfo wanted(ToPath(path));
-    if (wanted.isFile())
+    if (wanted.isFile()) {
         return path;
+    }
     const QStringList entries = wanted.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
     QString match;
     for (const QString& entry : entries) {
-        if (entry.compare(wanted.fileName(), Qt::CaseInsensitive) != 0)
+        if (entry.compare(wanted.fileName(), Qt::CaseInsensitive) != 0) {
             continue;
-        if (!match.isEmpty())
+        }
+        if (!match.isEmpty()) {
             return {};
+        }
         match = entry;
     }
     return match.isEmpty() ? std::string() : FromPath(wanted.dir().filePath(match));
@@ -162,8 +176,9 @@ InitialSelection InitialSelectionOf(const FileChooserRequest& request)
         selection.folder = request.fileName.substr(0, slash + 1);
         selection.name = request.fileName.substr(slash + 1);
     }
-    if (IsPattern(selection.name))
+    if (IsPattern(selection.name)) {
         selection.name.clear();
+    }
     return selection;
 }
 
@@ -176,19 +191,24 @@ QFileDialog* BuildFileChooser(const FileChooserRequest& request)
                                                                  : QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, (request.flags & OFN_OVERWRITEPROMPT) == 0);
     std::string suffix = request.defaultExtension;
-    if (!suffix.empty() && suffix.front() == '.')
+    if (!suffix.empty() && suffix.front() == '.') {
         suffix.erase(0, 1);
+    }
     dialog->setDefaultSuffix(FromProgramText(suffix));
     QStringList nameFilters;
-    for (const std::string& name : QtNameFilters(request.filter))
+    for (const std::string& name : QtNameFilters(request.filter)) {
         nameFilters.append(FromProgramText(name));
-    if (!nameFilters.isEmpty())
+    }
+    if (!nameFilters.isEmpty()) {
         dialog->setNameFilters(nameFilters);
+    }
     const InitialSelection selection = InitialSelectionOf(request);
-    if (!selection.folder.empty())
+    if (!selection.folder.empty()) {
         dialog->setDirectory(ToPath(selection.folder));
-    if (!selection.name.empty())
+    }
+    if (!selection.name.empty()) {
         dialog->selectFile(ToPath(selection.name));
+    }
     // Qt's own sizes cut the size and date columns of a run's file.
     dialog->resize(dialog->sizeHint().expandedTo(QSize(820, 520)));
     if (auto* details = dialog->findChild<QTreeView*>(); details != nullptr) {
@@ -220,8 +240,9 @@ int CFileDialog::DoModal()
                               "\" cancelled: it needs the GUI thread\n");
         }
     }
-    if (ok)
+    if (ok) {
         path_ = path;
+    }
     return ok ? IDOK : IDCANCEL;
 }
 

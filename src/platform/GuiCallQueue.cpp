@@ -23,11 +23,13 @@ GuiCallQueue* g_queue = nullptr;
 // waiting for a call is released rather than left hanging.
 GuiCallQueue* QueueLocked()
 {
-    if (g_queue != nullptr)
+    if (g_queue != nullptr) {
         return g_queue;
+    }
     auto* app = QCoreApplication::instance();
-    if (app == nullptr)
+    if (app == nullptr) {
         return nullptr;
+    }
     g_queue = new GuiCallQueue;
     g_queue->moveToThread(app->thread());
     QObject::connect(app, &QObject::destroyed, [] {
@@ -87,8 +89,9 @@ void GuiCallQueue::RunNext()
     std::function<void()> call;
     {
         std::lock_guard lock(mutex_);
-        if (calls_.empty())
+        if (calls_.empty()) {
             return;
+        }
         call = std::move(calls_.front());
         calls_.pop_front();
     }
@@ -99,8 +102,9 @@ bool PostToGuiThread(std::function<void()> call)
 {
     std::lock_guard lock(g_queueMutex);
     GuiCallQueue* queue = QueueLocked();
-    if (queue == nullptr)
+    if (queue == nullptr) {
         return false;
+    }
     queue->Queue(std::move(call));
     return true;
 }
@@ -113,10 +117,12 @@ std::size_t QueuedGuiCalls()
 
 bool RunOnGuiThread(std::function<bool()> call)
 {
-    if (IsGuiThread())
+    if (IsGuiThread()) {
         return call();
+    }
     CrossThreadCall crossing;
-    if (!PostToGuiThread(crossing.Wrap(std::move(call))))
+    if (!PostToGuiThread(crossing.Wrap(std::move(call)))) {
         return false;
+    }
     return crossing.Wait();
 }

@@ -9,8 +9,9 @@
 
 void AssertGuiThread(const char* function, const char* file, int line)
 {
-    if (QCoreApplication::instance() == nullptr || IsGuiThread())
+    if (QCoreApplication::instance() == nullptr || IsGuiThread()) {
         return;
+    }
     std::fprintf(stderr, "%s touches a widget off the GUI thread (%s:%d)\n", function, file, line);
     std::fflush(stderr);
     std::abort();

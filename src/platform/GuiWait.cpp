@@ -37,26 +37,30 @@ void WaitForEvents(std::chrono::milliseconds pause)
 
 void Pause(std::chrono::milliseconds pause)
 {
-    if (IsGuiThread())
+    if (IsGuiThread()) {
         WaitForEvents(pause);
-    else
+    } else {
         std::this_thread::sleep_for(pause);
+    }
 }
 
 bool WaitUntil(const std::function<bool()>& done, std::optional<Clock::time_point> deadline)
 {
     auto recheck = kFirstRecheck;
     for (;;) {
-        if (done())
+        if (done()) {
             return true;
+        }
         PumpEvents();
-        if (done())
+        if (done()) {
             return true;
+        }
         auto pause = recheck;
         if (deadline) {
             const auto now = Clock::now();
-            if (now >= *deadline)
+            if (now >= *deadline) {
                 return false;
+            }
             pause = std::min(pause, RoundedUp(*deadline - now));
         }
         Pause(pause);
@@ -74,8 +78,9 @@ bool IsGuiThread()
 
 void PumpEvents()
 {
-    if (IsGuiThread())
+    if (IsGuiThread()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 }
 
 bool WaitPumping(const std::function<bool()>& done, std::chrono::milliseconds timeout)

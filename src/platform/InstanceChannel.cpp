@@ -24,23 +24,26 @@ bool FrontRequestServer::Listen(const std::string& socketPath)
     QLocalServer::removeServer(path);
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(path))
+    if (!server->listen(path)) {
         return false;
+    }
     QObject::connect(server.get(), &QLocalServer::newConnection, server.get(), [this, raw = server.get()] {
         while (QLocalSocket* socket = raw->nextPendingConnection()) {
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             auto readRequest = [this, socket] {
                 if (!socket->canReadLine()) {
-                    if (socket->bytesAvailable() > kMaxRequestBytes)
+                    if (socket->bytesAvailable() > kMaxRequestBytes) {
                         socket->abort();
+                    }
                     return;
                 }
                 const QByteArray line = socket->readLine(kMaxRequestBytes);
                 if (line == kRequest) {
                     socket->write(kAnswer);
                     socket->flush();
-                    if (onRequest_)
+                    if (onRequest_) {
                         onRequest_();
+                    }
                 }
                 socket->disconnectFromServer();
             };
@@ -59,8 +62,9 @@ bool FrontRequestServer::IsListening() const
 
 void FrontRequestServer::Close()
 {
-    if (!server_)
+    if (!server_) {
         return;
+    }
     server_->close();
     server_.reset();
 }
@@ -78,19 +82,23 @@ bool SendFrontRequest(const std::string& socketPath, std::chrono::milliseconds t
     // exists; until then keep trying for as long as we may.
     for (;;) {
         socket.connectToServer(QString::fromStdString(socketPath));
-        if (socket.waitForConnected(std::min(msLeft(), 200)))
+        if (socket.waitForConnected(std::min(msLeft(), 200))) {
             break;
+        }
         socket.abort();
-        if (msLeft() == 0)
+        if (msLeft() == 0) {
             return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(msLeft(), 50)));
     }
     socket.write(kRequest);
-    if (!socket.waitForBytesWritten(msLeft()))
+    if (!socket.waitForBytesWritten(msLeft())) {
         return false;
+    }
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(msLeft()))
+        if (!socket.waitForReadyRead(msLeft())) {
             return false;
+        }
     }
     return socket.readLine(kMaxRequestBytes) == kAnswer;
 }

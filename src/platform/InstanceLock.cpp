@@ -15,8 +15,9 @@ RuntimeFolder FindRuntimeFolder()
         };
         if (::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) {
             std::string path = runtime;
-            while (path.size() > 1 && path.back() == '/')
+            while (path.size() > 1 && path.back() == '/') {
                 path.pop_back();
+            }
             return {path, ""};
         }
     }
@@ -30,13 +31,15 @@ InstanceLock::~InstanceLock()
 
 InstanceLock::Claim InstanceLock::TryClaim(const std::string& path)
 {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
         return Claim::Claimed;
+    }
     // The folder may be shared with other users (/tmp): never follow a link
     // planted there, and accept only our own regular file.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
         return Claim::Unavailable;
+    }
     struct stat info
     {
     };
@@ -59,8 +62,9 @@ InstanceLock::Claim InstanceLock::TryClaim(const std::string& path)
 
 void InstanceLock::Release()
 {
-    if (fd_ < 0)
+    if (fd_ < 0) {
         return;
+    }
     // The file stays: removing it would let a later start lock a fresh inode
     // while an earlier one still holds the old.
     ::close(fd_);

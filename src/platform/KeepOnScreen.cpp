@@ -25,8 +25,9 @@ QRect FrameOf(const QWidget& window)
 {
     const QRect frame = window.frameGeometry();
     const QWidget* owner = OwnerOf(window);
-    if (frame != window.geometry() || owner == nullptr)
+    if (frame != window.geometry() || owner == nullptr) {
         return frame;
+    }
     const QRect ownerFrame = owner->frameGeometry();
     const QRect ownerClient = owner->geometry();
     return frame.adjusted(0, 0, ownerFrame.width() - ownerClient.width(),
@@ -52,14 +53,17 @@ int KeptStart(int start, int length, int low, int high)
 
 void KeepOnScreen(QWidget& window, ScreenRule rule)
 {
-    if (window.isMaximized() || window.isMinimized())
+    if (window.isMaximized() || window.isMinimized()) {
         return;
+    }
     const QRect frame = FrameOf(window);
-    if (rule == ScreenRule::AnyScreen && CornerOnAnyScreen(frame))
+    if (rule == ScreenRule::AnyScreen && CornerOnAnyScreen(frame)) {
         return;
+    }
     const QScreen* screen = OwnersScreen(window);
-    if (screen == nullptr)
+    if (screen == nullptr) {
         return;
+    }
     const QRect area = screen->availableGeometry();
     window.move(KeptStart(frame.left(), frame.width(), area.left(), area.left() + area.width()),
                 KeptStart(frame.top(), frame.height(), area.top(), area.top() + area.height()));

@@ -67,9 +67,11 @@ int FromQtButton(int button, unsigned flags)
         return IDNO;
     default:
         // Closed without a button: as Escape would answer.
-        for (int result : ButtonsOf(flags))
-            if (result == IDCANCEL)
+        for (int result : ButtonsOf(flags)) {
+            if (result == IDCANCEL) {
                 return IDCANCEL;
+            }
+        }
         return MessageBoxDefaultResult(flags);
     }
 }
@@ -95,8 +97,9 @@ QMessageBox::Icon ToQtIcon(unsigned icon)
 void KeepCaptionReadable(QMessageBox& box)
 {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (grid == nullptr)
+    if (grid == nullptr) {
         return;
+    }
     const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
                   1, grid->columnCount());
@@ -111,13 +114,15 @@ int ShowModal(const std::string& text, unsigned flags, const std::string& captio
     QPointer<QMessageBox> box =
         new QMessageBox(ToQtIcon(MessageBoxIcon(flags)), FromProgramText(caption), FromProgramText(text),
                         QMessageBox::NoButton, QApplication::activeWindow());
-    for (int result : ButtonsOf(flags))
+    for (int result : ButtonsOf(flags)) {
         box->addButton(ToQtButton(result));
+    }
     box->setDefaultButton(ToQtButton(MessageBoxDefaultResult(flags)));
     KeepCaptionReadable(*box);
     const int button = box->exec();
-    if (box.isNull())
+    if (box.isNull()) {
         return FromQtButton(QMessageBox::NoButton, flags);
+    }
     delete box.data();
     return FromQtButton(button, flags);
 }
@@ -134,13 +139,16 @@ int ShowHere(const std::string& text, unsigned flags, const std::string& caption
 {
     const bool onGuiThread = IsGuiThread();
     std::optional<AnswerCursor> cursor;
-    if (onGuiThread && HaveGui())
+    if (onGuiThread && HaveGui()) {
         cursor.emplace();
+    }
     int answer = 0;
-    if (MessageBoxRecorder::Capture(text, caption, flags, onGuiThread, answer))
+    if (MessageBoxRecorder::Capture(text, caption, flags, onGuiThread, answer)) {
         return answer;
-    if (onGuiThread && HaveGui())
+    }
+    if (onGuiThread && HaveGui()) {
         return ShowModal(text, flags, caption);
+    }
     answer = MessageBoxDefaultResult(flags);
     OutputDebugString("Message box \"" + caption + "\": " + text + "\n");
     return answer;
@@ -150,10 +158,12 @@ int ShowHere(const std::string& text, unsigned flags, const std::string& caption
 
 unsigned MessageBoxIcon(unsigned flags)
 {
-    if ((flags & MB_NOICON_FLAG) != 0)
+    if ((flags & MB_NOICON_FLAG) != 0) {
         return 0;
-    if ((flags & kIconMask) != 0)
+    }
+    if ((flags & kIconMask) != 0) {
         return flags & kIconMask;
+    }
     const unsigned buttons = flags & kButtonsMask;
     return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? MB_ICONQUESTION : MB_ICONEXCLAMATION;
 }
@@ -175,8 +185,9 @@ std::string MessageBoxTitle()
 {
     {
         std::lock_guard lock(g_titleMutex);
-        if (!g_title.empty())
+        if (!g_title.empty()) {
             return g_title;
+        }
     }
     return ExecutableBaseName();
 }
@@ -184,8 +195,9 @@ std::string MessageBoxTitle()
 int AfxMessageBox(const std::string& text, unsigned flags, const std::string& caption)
 {
     const std::string shownCaption = caption.empty() ? MessageBoxTitle() : caption;
-    if (!HaveGui() || IsGuiThread())
+    if (!HaveGui() || IsGuiThread()) {
         return ShowHere(text, flags, shownCaption);
+    }
 
     // A worker's box belongs to the GUI thread; the worker waits for the answer.
     int answer = MessageBoxDefaultResult(flags);

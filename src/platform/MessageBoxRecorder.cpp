@@ -19,8 +19,9 @@ MessageBoxRecorder::MessageBoxRecorder()
 MessageBoxRecorder::~MessageBoxRecorder()
 {
     std::lock_guard lock(g_activeMutex);
-    if (g_active == this)
+    if (g_active == this) {
         g_active = previous_;
+    }
 }
 
 void MessageBoxRecorder::Answer(int result)
@@ -53,8 +54,9 @@ bool MessageBoxRecorder::Capture(const std::string& text, const std::string& cap
     // Held throughout, so that a recorder cannot go away under a box.
     std::lock_guard activeLock(g_activeMutex);
     MessageBoxRecorder* recorder = g_active;
-    if (recorder == nullptr)
+    if (recorder == nullptr) {
         return false;
+    }
     std::lock_guard lock(recorder->mutex_);
     if (recorder->script_.empty()) {
         answer = MessageBoxDefaultResult(flags);

@@ -54,14 +54,16 @@ bool PrinterRecorder::CaptureOpen(const std::string& name, std::unique_ptr<QPrin
 {
     return WithActive<PrinterRecorder>([&](PrinterRecorder& recorder) {
         std::string wanted = name;
-        if (wanted.empty() && recorder.default_.lookup == DefaultPrinterLookup::Found)
+        if (wanted.empty() && recorder.default_.lookup == DefaultPrinterLookup::Found) {
             wanted = recorder.default_.name;
+        }
         const auto& listed = recorder.printers_;
         const bool known = !wanted.empty() && std::find(listed.begin(), listed.end(), wanted) != listed.end();
-        if (known && !recorder.pdfPath_.empty())
+        if (known && !recorder.pdfPath_.empty()) {
             printer = OpenPdfPrinter(recorder.pdfPath_, recorder.pdfDpi_);
-        else
+        } else {
             printer.reset();
+        }
         recorder.opened_.push_back({name, printer != nullptr, printer ? recorder.pdfPath_ : std::string()});
     });
 }

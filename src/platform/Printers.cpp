@@ -33,44 +33,53 @@ QPrinterInfo PrinterInfoOf(const std::string& name)
 std::vector<std::string> PrinterNames()
 {
     std::vector<std::string> names;
-    if (PrinterRecorder::CapturePrinterNames(names))
+    if (PrinterRecorder::CapturePrinterNames(names)) {
         return names;
-    for (const QString& name : QPrinterInfo::availablePrinterNames())
+    }
+    for (const QString& name : QPrinterInfo::availablePrinterNames()) {
         names.push_back(name.toStdString());
+    }
     return names;
 }
 
 DefaultPrinterAnswer DefaultPrinter()
 {
     DefaultPrinterAnswer answer;
-    if (PrinterRecorder::CaptureDefaultPrinter(answer))
+    if (PrinterRecorder::CaptureDefaultPrinter(answer)) {
         return answer;
-    if (!CanPrint())
+    }
+    if (!CanPrint()) {
         return {DefaultPrinterLookup::Failed, {}};
+    }
     const QString name = QPrinterInfo::defaultPrinterName();
-    if (name.isEmpty())
+    if (name.isEmpty()) {
         return {DefaultPrinterLookup::NoPrinter, {}};
+    }
     return {DefaultPrinterLookup::Found, name.toStdString()};
 }
 
 std::unique_ptr<QPrinter> OpenPrinter(const std::string& name)
 {
     std::unique_ptr<QPrinter> printer;
-    if (PrinterRecorder::CaptureOpen(name, printer) || !CanPrint())
+    if (PrinterRecorder::CaptureOpen(name, printer) || !CanPrint()) {
         return printer;
+    }
     const QPrinterInfo info = PrinterInfoOf(name);
-    if (info.isNull())
+    if (info.isNull()) {
         return nullptr;
+    }
     printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    if (!printer->isValid() || printer->outputFormat() != QPrinter::NativeFormat)
+    if (!printer->isValid() || printer->outputFormat() != QPrinter::NativeFormat) {
         return nullptr;
+    }
     return printer;
 }
 
 std::unique_ptr<QPrinter> OpenPdfPrinter(const std::string& path, int dpi)
 {
-    if (!CanPrint())
+    if (!CanPrint()) {
         return nullptr;
+    }
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(QString::fromStdString(path));
@@ -83,8 +92,9 @@ bool ShowPrintSetupDialog(QWidget* owner, const std::string& current, std::strin
 {
     const bool onGuiThread = IsGuiThread();
     bool ok = false;
-    if (PrinterRecorder::CapturePrintSetup(owner, current, onGuiThread, ok, chosen))
+    if (PrinterRecorder::CapturePrintSetup(owner, current, onGuiThread, ok, chosen)) {
         return ok;
+    }
     if (!onGuiThread || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         OutputDebugString("Print setup cancelled: it needs the GUI thread\n");
         return false;
@@ -95,15 +105,19 @@ bool ShowPrintSetupDialog(QWidget* owner, const std::string& current, std::strin
     QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, owner);
     dialog->setOptions({});
     dialog->setWindowTitle(QPrintDialog::tr("Print Setup"));
-    if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
-        if (auto* ok = buttons->button(QDialogButtonBox::Ok))
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+        if (auto* ok = buttons->button(QDialogButtonBox::Ok)) {
             ok->setText(QDialogButtonBox::tr("OK"));
+        }
+    }
     const int result = dialog->exec();
-    if (dialog.isNull())
+    if (dialog.isNull()) {
         return false;
+    }
     delete dialog.data();
-    if (result != QDialog::Accepted)
+    if (result != QDialog::Accepted) {
         return false;
+    }
     chosen = printer.printerName().toStdString();
     return true;
 }

@@ -24,12 +24,14 @@ std::string ProgramFolder()
 {
     {
         std::lock_guard lock(g_folderMutex);
-        if (!g_folderOverride.empty())
+        if (!g_folderOverride.empty()) {
             return g_folderOverride;
+        }
     }
     auto folder = std::filesystem::path(ExecutablePath()).parent_path().string();
-    if (folder.empty() || folder.back() != '/')
+    if (folder.empty() || folder.back() != '/') {
         folder += '/';
+    }
     return folder;
 }
 
@@ -37,6 +39,7 @@ void SetProgramFolder(const std::string& folder)
 {
     std::lock_guard lock(g_folderMutex);
     g_folderOverride = folder;
-    if (!g_folderOverride.empty() && g_folderOverride.back() != '/')
+    if (!g_folderOverride.empty() && g_folderOverride.back() != '/') {
         g_folderOverride += '/';
+    }
 }

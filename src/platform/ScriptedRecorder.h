@@ -22,8 +22,9 @@ public:
     ~ScriptedRecorder()
     {
         std::lock_guard lock(ActiveMutex());
-        if (ActiveRecorder() == this)
+        if (ActiveRecorder() == this) {
             ActiveRecorder() = previous_;
+        }
     }
     ScriptedRecorder(const ScriptedRecorder&) = delete;
     ScriptedRecorder& operator=(const ScriptedRecorder&) = delete;
@@ -60,8 +61,9 @@ protected:
     {
         std::lock_guard activeLock(ActiveMutex());
         auto* recorder = static_cast<Derived*>(ActiveRecorder());
-        if (recorder == nullptr)
+        if (recorder == nullptr) {
             return false;
+        }
         std::lock_guard lock(recorder->mutex_);
         use(*recorder);
         return true;
@@ -71,8 +73,9 @@ protected:
     // run out, and the record of a chooser.
     std::optional<Answer> TakeAnswer()
     {
-        if (script_.empty())
+        if (script_.empty()) {
             return std::nullopt;
+        }
         std::optional<Answer> next = std::move(script_.front());
         script_.pop_front();
         return next;

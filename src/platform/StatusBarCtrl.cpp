@@ -232,8 +232,9 @@ bool CStatusBarCtrl::event(QEvent* event)
                 if (RectOf(i).contains(help->pos())) {
                     tip = parts_[i].tip;
                     if (tip.isEmpty() &&
-                        fontMetrics().horizontalAdvance(parts_[i].text) > TextRectOf(i).width())
+                        fontMetrics().horizontalAdvance(parts_[i].text) > TextRectOf(i).width()) {
                         tip = parts_[i].text;
+                    }
                 }
             }
         }

@@ -20,8 +20,9 @@ bool HasNoWindowManager(const QString& platform)
 
 bool WindowManagerOwnsSystemMenu()
 {
-    if (g_override)
+    if (g_override) {
         return *g_override;
+    }
     return !HasNoWindowManager(QGuiApplication::platformName());
 }
 

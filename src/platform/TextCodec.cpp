@@ -33,8 +33,9 @@ QString FromProgramText(const std::string& text)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    if (!utf8.hasError())
+    if (!utf8.hasError()) {
         return decoded;
+    }
     return FromCodePage(text);
 }
 

@@ -5,8 +5,9 @@
 // Whether the wait cursor shows over the program now; GUI thread.
 inline bool WaitCursorShown()
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         return false;
+    }
     const QCursor* cursor = QGuiApplication::overrideCursor();
     return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
 }
@@ -29,13 +30,15 @@ class AnswerCursor
 public:
     AnswerCursor() : coversWait_(WaitCursorShown())
     {
-        if (coversWait_)
+        if (coversWait_) {
             QApplication::setOverrideCursor(Qt::ArrowCursor);
+        }
     }
     ~AnswerCursor()
     {
-        if (coversWait_)
+        if (coversWait_) {
             QApplication::restoreOverrideCursor();
+        }
     }
     AnswerCursor(const AnswerCursor&) = delete;
     AnswerCursor& operator=(const AnswerCursor&) = delete;

@@ -63,8 +63,9 @@ WindowRegistry& Registry()
 bool Deliver(HWND handle, int id, std::intptr_t value)
 {
     CommandTarget* target = Registry().Target(handle);
-    if (target == nullptr)
+    if (target == nullptr) {
         return false;
+    }
     target->OnCommand(id, value);
     return true;
 }
@@ -73,8 +74,9 @@ bool Deliver(HWND handle, int id, std::intptr_t value)
 
 HWND RegisterWindow(CommandTarget* target, QObject* owner)
 {
-    if (target == nullptr || owner == nullptr)
+    if (target == nullptr || owner == nullptr) {
         return 0;
+    }
     const HWND handle = Registry().Add(target);
     QObject::connect(owner, &QObject::destroyed, [handle] { UnregisterWindow(handle); });
     return handle;
@@ -82,8 +84,9 @@ HWND RegisterWindow(CommandTarget* target, QObject* owner)
 
 HWND RegisterHandle(QObject* owner)
 {
-    if (owner == nullptr)
+    if (owner == nullptr) {
         return 0;
+    }
     const HWND handle = Registry().Add(nullptr);
     QObject::connect(owner, &QObject::destroyed, [handle] { UnregisterWindow(handle); });
     return handle;
@@ -91,8 +94,9 @@ HWND RegisterHandle(QObject* owner)
 
 void UnregisterWindow(HWND handle)
 {
-    if (handle != 0)
+    if (handle != 0) {
         Registry().Remove(handle);
+    }
 }
 
 bool IsWindowAlive(HWND handle)
@@ -102,11 +106,13 @@ bool IsWindowAlive(HWND handle)
 
 bool PostToWindow(HWND handle, std::function<void()> call)
 {
-    if (!IsWindowAlive(handle))
+    if (!IsWindowAlive(handle)) {
         return false;
+    }
     return PostToGuiThread([handle, call = std::move(call)] {
-        if (IsWindowAlive(handle))
+        if (IsWindowAlive(handle)) {
             call();
+        }
     });
 }
 
@@ -117,7 +123,8 @@ bool PostCommand(HWND handle, int id, std::intptr_t value)
 
 bool SendCommand(HWND handle, int id, std::intptr_t value)
 {
-    if (!IsWindowAlive(handle))
+    if (!IsWindowAlive(handle)) {
         return false;
+    }
     return RunOnGuiThread([handle, id, value] { return Deliver(handle, id, value); });
 }

@@ -28,8 +28,9 @@ std::array<std::uint8_t, kPlacementBytes> EncodePlacement(const WindowPlacement&
     std::array<std::uint8_t, kPlacementBytes> out{};
     const std::int32_t fields[11] = {p.length, p.flags, p.showCmd, p.minX,  p.minY,  p.maxX,
                                      p.maxY,   p.left,  p.top,     p.right, p.bottom};
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < 11; ++i) {
         le::PutI32(out, 4 * static_cast<std::size_t>(i), fields[i]);
+    }
     return out;
 }
 
@@ -38,8 +39,9 @@ WindowPlacement DecodePlacement(std::span<const std::uint8_t, kPlacementBytes> b
     WindowPlacement p;
     std::int32_t* fields[11] = {&p.length, &p.flags, &p.showCmd, &p.minX,  &p.minY,  &p.maxX,
                                 &p.maxY,   &p.left,  &p.top,     &p.right, &p.bottom};
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < 11; ++i) {
         *fields[i] = le::I32(bytes, 4 * static_cast<std::size_t>(i));
+    }
     return p;
 }
 

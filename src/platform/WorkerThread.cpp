@@ -56,8 +56,9 @@ int NiceFor(WorkerThread::Priority priority)
 void ApplyPriority(WorkerThread::Priority priority)
 {
     const int nice = NiceFor(priority);
-    if (nice == 0)
+    if (nice == 0) {
         return;
+    }
     const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
     (void)::setpriority(PRIO_PROCESS, tid, nice);
 }
@@ -68,15 +69,17 @@ WorkerThread::WorkerThread(std::string name) : name_(std::move(name)) {}
 
 WorkerThread::~WorkerThread()
 {
-    if (!thread_.joinable())
+    if (!thread_.joinable()) {
         return;
+    }
     // The running thread holds a reference to its own record, so the last
     // reference is dropped either by the thread itself (which cannot join
     // itself) or after its body has returned (the join is then immediate).
-    if (thread_.get_id() == std::this_thread::get_id())
+    if (thread_.get_id() == std::this_thread::get_id()) {
         thread_.detach();
-    else
+    } else {
         thread_.join();
+    }
 }
 
 std::shared_ptr<WorkerThread> WorkerThread::Start(std::string name, std::function<void()> body,
@@ -104,8 +107,9 @@ void WorkerThread::Run(std::function<void()> body, Priority priority)
     }
     ::pthread_setname_np(::pthread_self(), name_.substr(0, 15).c_str());
     ApplyPriority(priority);
-    if (body)
+    if (body) {
         body();
+    }
     // What the body captured may reach the shared blocks or a window in its
     // destructor: it must be gone before anybody is told the worker ended.
     body = nullptr;
@@ -127,8 +131,9 @@ bool WorkerThread::HasEnded() const
 
 bool WorkerThread::Wait(std::chrono::milliseconds timeout) const
 {
-    if (IsGuiThread())
+    if (IsGuiThread()) {
         return WaitPumping([this] { return HasEnded(); }, timeout);
+    }
     std::unique_lock lock(mutex_);
     return endedChanged_.wait_for(lock, timeout, [this] { return ended_; });
 }
@@ -144,13 +149,15 @@ void WorkerThread::Unblock()
     std::function<void()> action;
     {
         std::lock_guard lock(mutex_);
-        if (ended_)
+        if (ended_) {
             return;
+        }
         action = unblock_;
     }
     // Run outside the lock: the action may make the worker end at once.
-    if (action)
+    if (action) {
         action();
+    }
 }
 
 std::vector<std::shared_ptr<WorkerThread>> WorkerThread::Running()
@@ -159,8 +166,9 @@ std::vector<std::shared_ptr<WorkerThread>> WorkerThread::Running()
     auto& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
     for (const auto& weak : registry.workers) {
-        if (auto worker = weak.lock(); worker && !worker->HasEnded())
+        if (auto worker = weak.lock(); worker && !worker->HasEnded()) {
             running.push_back(std::move(worker));
+        }
     }
     return running;
 }
@@ -173,22 +181,26 @@ bool WorkerThread::UnblockAndWaitAll(std::chrono::milliseconds timeout)
     // receive thread): look again until a look finds nobody running.
     for (;;) {
         auto running = Running();
-        if (running.empty())
+        if (running.empty()) {
             return true;
-        for (const auto& worker : running)
+        }
+        for (const auto& worker : running) {
             worker->Unblock();
+        }
         for (const auto& worker : running) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (!worker->Wait(std::max(left, std::chrono::milliseconds(0))))
+            if (!worker->Wait(std::max(left, std::chrono::milliseconds(0)))) {
                 return false;
+            }
         }
     }
 }
 
 bool UnblockAndWait(const std::shared_ptr<WorkerThread>& worker, std::chrono::milliseconds timeout)
 {
-    if (!worker)
+    if (!worker) {
         return true;
+    }
     worker->Unblock();
     return worker->Wait(timeout);
 }

@@ -43,8 +43,9 @@ inline constexpr int kWindowCount = static_cast<int>(std::size(kWindows));
 constexpr int WindowWith(int WindowControls::*control, int id)
 {
     for (int i = 0; i < kWindowCount; ++i) {
-        if (kWindows[i].*control == id)
+        if (kWindows[i].*control == id) {
             return i;
+        }
     }
     return -1;
 }

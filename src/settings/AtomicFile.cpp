@@ -30,14 +30,17 @@ FileReadResult ReadUpTo(int fd, std::uintmax_t maxBytes, std::string& content)
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             return FileReadResult::Failed;
         }
-        if (n == 0)
+        if (n == 0) {
             return FileReadResult::Ok;
-        if (content.size() + static_cast<std::size_t>(n) > maxBytes)
+        }
+        if (content.size() + static_cast<std::size_t>(n) > maxBytes) {
             return FileReadResult::TooLarge;
+        }
         content.append(buffer, static_cast<std::size_t>(n));
     }
 }
@@ -47,8 +50,9 @@ FileReadResult ReadUpTo(int fd, std::uintmax_t maxBytes, std::string& content)
 FileStamp StampOf(const std::string& path)
 {
     struct stat info = {};
-    if (::stat(path.c_str(), &info) != 0)
+    if (::stat(path.c_str(), &info) != 0) {
         return {};
+    }
     return StampOfInfo(info);
 }
 
@@ -57,31 +61,36 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& content, std:
 {
     content.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         return errno == ENOENT || errno == ENOTDIR ? FileReadResult::Missing : FileReadResult::Failed;
+    }
     struct stat info = {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return FileReadResult::Failed;
     }
-    if (stamp)
+    if (stamp) {
         *stamp = StampOfInfo(info);
-    if (static_cast<std::uintmax_t>(info.st_size) <= maxBytes)
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) <= maxBytes) {
         content.reserve(static_cast<std::size_t>(info.st_size));
+    }
     FileReadResult result = static_cast<std::uintmax_t>(info.st_size) > maxBytes
                                 ? FileReadResult::TooLarge
                                 : ReadUpTo(fd, maxBytes, content);
     ::close(fd);
-    if (result != FileReadResult::Ok)
+    if (result != FileReadResult::Ok) {
         content.clear();
+    }
     return result;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content)
 {
     WholeFileWriter writer;
-    if (!writer.Open(path))
+    if (!writer.Open(path)) {
         return false;
+    }
     const bool written = writer.Write(content);
     return writer.Commit() == WholeFileWriter::Result::Written && written;
 }
@@ -90,12 +99,14 @@ std::string ResolvedFilePath(const std::string& file)
 {
     std::error_code ec;
     fs::path path = fs::absolute(fs::path(file), ec);
-    if (ec)
+    if (ec) {
         return file;
+    }
     if (fs::is_symlink(path, ec)) {
         fs::path target = fs::canonical(path, ec);
-        if (!ec)
+        if (!ec) {
             return target.string();
+        }
     }
     return path.lexically_normal().string();
 }

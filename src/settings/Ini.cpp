@@ -24,8 +24,9 @@ std::string CurrentDirectoryWithSeparator()
 {
     std::error_code ec;
     std::string dir = fs::current_path(ec).string();
-    while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\'))
+    while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) {
         dir.pop_back();
+    }
     return dir + "/";
 }
 
@@ -69,19 +70,23 @@ double ParseCommaOrPoint(const std::string& text)
     // Our conversion knows only the point, so "1,5" stops at the comma here,
     // as it would under a comma locale with the point.
     const double b = ParseDoublePrefix(Replaced(text, '.', ','));
-    if (a < 0)
+    if (a < 0) {
         return a;
-    if (b < 0)
+    }
+    if (b < 0) {
         return b;
+    }
     return std::max(a, b);
 }
 
 bool ParseYesNo(const std::string& text)
 {
-    if (EqualsNoCase(text, "yes"))
+    if (EqualsNoCase(text, "yes")) {
         return true;
-    if (EqualsNoCase(text, "no"))
+    }
+    if (EqualsNoCase(text, "no")) {
         return false;
+    }
     return ParseIntPrefix(text) == 1;
 }
 
@@ -110,8 +115,9 @@ void CIni::SetFileName(const std::string& name)
 
 void CIni::MakeFullPath(std::string& path, int useModuleFolder)
 {
-    if (path.empty() || CarriesDrive(path))
+    if (path.empty() || CarriesDrive(path)) {
         return;
+    }
     path = (useModuleFolder ? ProgramFolder() : CurrentDirectoryWithSeparator()) + path;
 }
 
@@ -134,11 +140,13 @@ std::string CIni::ReadProfileString(const std::string& file, const std::string& 
 
 std::shared_ptr<const IniSnapshot> CIni::ReadSnapshot()
 {
-    if (snapshot && snapshot->File() == fileName && snapshot->IsCurrent())
+    if (snapshot && snapshot->File() == fileName && snapshot->IsCurrent()) {
         return snapshot;
+    }
     snapshot = IniSnapshot::Take(fileName);
-    if (snapshot->GetOutcome() == IniSnapshot::Outcome::TooLarge)
+    if (snapshot->GetOutcome() == IniSnapshot::Outcome::TooLarge) {
         ReportTooLarge(*snapshot);
+    }
     return snapshot;
 }
 
@@ -150,8 +158,9 @@ std::string CIni::ReadValue(const std::string& key, const std::string& defaultVa
 std::string CIni::GetBuffered(const std::string& key, const char* sectionName,
                               const std::string& defaultValue)
 {
-    if (sectionName)
+    if (sectionName) {
         section = sectionName;
+    }
     std::string text = ReadValue(key, defaultValue);
     std::memcpy(valueBuffer, text.c_str(), text.size() + 1);
     return text;
@@ -159,11 +168,13 @@ std::string CIni::GetBuffered(const std::string& key, const char* sectionName,
 
 void CIni::Write(const std::string& key, const std::string& value, const char* sectionName)
 {
-    if (sectionName)
+    if (sectionName) {
         section = sectionName;
+    }
     snapshot.reset();
-    if (!IniWriteString(fileName, section, key, value) && writeError == 0)
+    if (!IniWriteString(fileName, section, key, value) && writeError == 0) {
         writeError = errno != 0 ? errno : EIO;
+    }
 }
 
 int CIni::TakeWriteError()
@@ -178,8 +189,9 @@ std::string CIni::GetString(const std::string& key, const char* defaultValue, co
 
 std::string CIni::GetProfileString(const std::string& key, const char* defaultValue, const char* sectionName)
 {
-    if (sectionName)
+    if (sectionName) {
         section = sectionName;
+    }
     return ReadValue(key, defaultValue ? defaultValue : "");
 }
 
@@ -193,8 +205,9 @@ float CIni::GetFloat(const std::string& key, float defaultValue, const char* sec
     const double value = ParseDoublePrefix(GetBuffered(key, sectionName, FormatGeneral(defaultValue)));
     // Beyond float the narrowing would give an infinity: such a text reads as
     // no number, as one beyond double does.
-    if (std::fabs(value) > std::numeric_limits<float>::max())
+    if (std::fabs(value) > std::numeric_limits<float>::max()) {
         return 0.0f;
+    }
     return static_cast<float>(value);
 }
 

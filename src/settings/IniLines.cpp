@@ -13,10 +13,12 @@ bool IsBlank(char c)
 
 std::string_view Trim(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front()))
+    while (!text.empty() && IsBlank(text.front())) {
         text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
+    }
+    while (!text.empty() && IsBlank(text.back())) {
         text.remove_suffix(1);
+    }
     return text;
 }
 
@@ -56,8 +58,9 @@ ParsedLine Parse(std::string_view text)
         return parsed;
     }
     std::size_t eq = trimmed.find('=');
-    if (eq == std::string_view::npos)
+    if (eq == std::string_view::npos) {
         return parsed;
+    }
     parsed.kind = LineKind::Entry;
     parsed.name = Trim(trimmed.substr(0, eq));
     parsed.value = Trim(trimmed.substr(eq + 1));

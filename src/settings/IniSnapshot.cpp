@@ -29,8 +29,9 @@ std::shared_ptr<const IniSnapshot> IniSnapshot::Take(const std::string& file)
     std::shared_ptr<IniSnapshot> snapshot(new IniSnapshot);
     snapshot->file = file;
     snapshot->outcome = OutcomeOf(ReadWholeFile(file, snapshot->content, kIniFileSizeMax, &snapshot->stamp));
-    if (snapshot->outcome == Outcome::Read)
+    if (snapshot->outcome == Outcome::Read) {
         snapshot->Index();
+    }
     return snapshot;
 }
 
@@ -42,11 +43,13 @@ bool IniSnapshot::IsCurrent() const
 std::optional<std::string_view> IniSnapshot::Lookup(std::string_view section, std::string_view key) const
 {
     const auto found = firstSections.find(Trim(section));
-    if (found == firstSections.end())
+    if (found == firstSections.end()) {
         return std::nullopt;
+    }
     const auto value = values.find({found->second, Trim(key)});
-    if (value == values.end())
+    if (value == values.end()) {
         return std::nullopt;
+    }
     return value->second;
 }
 
@@ -76,8 +79,9 @@ void IniSnapshot::Index()
 std::size_t IniSnapshot::NoCaseHash::operator()(std::string_view text) const
 {
     std::size_t hash = 14695981039346656037ull; // FNV-1a
-    for (const char c : text)
+    for (const char c : text) {
         hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
+    }
     return hash;
 }
 

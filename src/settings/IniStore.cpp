@@ -20,8 +20,9 @@ std::mutex& LockForFile(const std::string& resolvedPath)
     static std::map<std::string, std::unique_ptr<std::mutex>> locks;
     std::lock_guard guard(tableMutex);
     auto& entry = locks[resolvedPath];
-    if (!entry)
+    if (!entry) {
         entry = std::make_unique<std::mutex>();
+    }
     return *entry;
 }
 
@@ -40,8 +41,9 @@ Position Locate(const std::vector<Line>& lines, std::string_view section, std::s
         ParsedLine parsed = Parse(lines[i].text);
         if (parsed.kind == LineKind::Section) {
             // The first section of the name is the one read and written.
-            if (inSection)
+            if (inSection) {
                 break;
+            }
             if (EqualsNoCase(parsed.name, section)) {
                 inSection = true;
                 pos.sectionFound = true;
@@ -49,10 +51,12 @@ Position Locate(const std::vector<Line>& lines, std::string_view section, std::s
             }
             continue;
         }
-        if (!inSection)
+        if (!inSection) {
             continue;
-        if (!Trim(lines[i].text).empty())
+        }
+        if (!Trim(lines[i].text).empty()) {
             pos.afterLastContent = i + 1;
+        }
         // An empty key is a key too ("=value"): a second write replaces it.
         if (parsed.kind == LineKind::Entry && EqualsNoCase(parsed.name, key)) {
             pos.keyLine = i;
@@ -65,9 +69,11 @@ Position Locate(const std::vector<Line>& lines, std::string_view section, std::s
 std::string CleanValue(std::string_view value)
 {
     std::string out(value);
-    for (char& c : out)
-        if (c == '\r' || c == '\n')
+    for (char& c : out) {
+        if (c == '\r' || c == '\n') {
             c = ' ';
+        }
+    }
     return out;
 }
 
@@ -80,14 +86,16 @@ std::string Rebuild(const std::vector<Line>& lines, std::size_t at, std::string_
 {
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i == at && !inserted.empty())
+        if (i == at && !inserted.empty()) {
             out += inserted;
+        }
         out += (i == at && inserted.empty()) ? replacement : lines[i].text;
         out += lines[i].end;
     }
     if (at >= lines.size()) {
-        if (!lines.empty() && lines.back().end.empty())
+        if (!lines.empty() && lines.back().end.empty()) {
             out += kLineEnd;
+        }
         out += inserted;
     }
     return out;
@@ -105,22 +113,26 @@ bool Modify(const std::string& file, std::string_view section, std::string_view 
     const std::string path = ResolvedFilePath(file);
     std::lock_guard guard(LockForFile(path));
     std::string content;
-    if (ReadWholeFile(path, content) == FileReadResult::Failed)
+    if (ReadWholeFile(path, content) == FileReadResult::Failed) {
         return false;
+    }
     const std::vector<Line> lines = SplitLines(content);
     const Position pos = Locate(lines, Trim(section), Trim(key));
     std::string entry;
-    if (value)
+    if (value) {
         entry = std::string(Trim(key)) + "=" + *value;
+    }
     const std::string entryLine = value ? entry + std::string(kLineEnd) : std::string();
     if (!pos.sectionFound) {
         std::string added = "[" + std::string(Trim(section)) + "]" + std::string(kLineEnd) + entryLine;
         return WriteFileAtomically(path, Rebuild(lines, lines.size(), {}, added));
     }
-    if (!value)
+    if (!value) {
         return true;
-    if (pos.keyLine)
+    }
+    if (pos.keyLine) {
         return Replace(path, content, Rebuild(lines, *pos.keyLine, entry, {}));
+    }
     return WriteFileAtomically(path, Rebuild(lines, pos.afterLastContent, {}, entryLine));
 }
 
@@ -128,11 +140,14 @@ bool Modify(const std::string& file, std::string_view section, std::string_view 
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -141,8 +156,9 @@ std::optional<std::string> IniLookup(const std::string& file, std::string_view s
     // The value is a view into the snapshot: it is copied while the snapshot lives.
     const std::shared_ptr<const IniSnapshot> snapshot = IniSnapshot::Take(file);
     const std::optional<std::string_view> value = snapshot->Lookup(section, key);
-    if (!value)
+    if (!value) {
         return std::nullopt;
+    }
     return std::string(*value);
 }
 

@@ -21,15 +21,17 @@ std::atomic<LogClock> g_logClock{nullptr};
 bool AppendEntry(const std::string& path, const std::string& entry)
 {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     std::size_t done = 0;
     bool ok = true;
     while (done < entry.size()) {
         ssize_t n = ::write(fd, entry.data() + done, entry.size() - done);
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             ok = false;
             break;
         }
@@ -47,8 +49,9 @@ std::string LogTimeStamp(std::int64_t unixSeconds)
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const std::time_t t = static_cast<std::time_t>(unixSeconds);
     std::tm local{};
-    if (!::localtime_r(&t, &local))
+    if (!::localtime_r(&t, &local)) {
         return "[]";
+    }
     char stamp[40];
     std::snprintf(stamp, sizeof stamp, "[%s %s %2d %02d:%02d:%02d]", kDays[(local.tm_wday % 7 + 7) % 7],
                   kMonths[(local.tm_mon % 12 + 12) % 12], local.tm_mday, local.tm_hour, local.tm_min,
@@ -69,28 +72,32 @@ void SetLogClock(LogClock clock)
 
 void DebugLog(const char* format, ...)
 {
-    if (!g_debugFile)
+    if (!g_debugFile) {
         return;
+    }
     // vsnprintf never writes past the buffer: a longer text is cut.
     char text[1024];
     va_list args;
     va_start(args, format);
     const int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    if (n < 0)
+    if (n < 0) {
         return;
+    }
     AppendEntry(ProgramFolder() + kDebugLogFileName, LogTimeStampNow() + text);
 }
 
 void CPreferences::CreateTraceLog(const std::string& first, const std::string& second)
 {
-    if (!g_debugTrace)
+    if (!g_debugTrace) {
         return;
+    }
     try {
         const std::string path = ProgramFolder() + kTraceLogFileName;
         const std::string entry = "[" + LogTimeStampNow() + "] " + first + " - " + second;
-        if (!AppendEntry(path, entry))
+        if (!AppendEntry(path, entry)) {
             AfxMessageBox("Trouble opening or create file. " + path, MB_ICONSTOP);
+        }
     } catch (...) {
         char text[128];
         std::snprintf(text, sizeof text, "Function: %s\nFile: %s\nLine: %d\n", "CPreferences::CreateTraceLog",
@@ -101,8 +108,9 @@ void CPreferences::CreateTraceLog(const std::string& first, const std::string& s
 
 void CPreferences::WriteErrorLog(const std::string& key, const std::string& value)
 {
-    if (!g_errorTracing)
+    if (!g_errorTracing) {
         return;
+    }
     CIni log(ProgramFolder() + kErrorLogFileName, 1);
     log.WriteString(LogTimeStampNow(), key, value);
 }

@@ -21,8 +21,9 @@ bool IsSpace(char c)
 // One number as a "%d" conversion reads it: blanks, an optional sign, digits.
 bool ReadNumber(std::string_view text, std::size_t& pos, long long& value)
 {
-    while (pos < text.size() && IsSpace(text[pos]))
+    while (pos < text.size() && IsSpace(text[pos])) {
         ++pos;
+    }
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
         negative = text[pos] == '-';
@@ -36,8 +37,9 @@ bool ReadNumber(std::string_view text, std::size_t& pos, long long& value)
         ++pos;
         ++digits;
     }
-    if (digits == 0)
+    if (digits == 0) {
         return false;
+    }
     value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
     return true;
 }
@@ -58,21 +60,25 @@ bool ParsePaletteText(std::string_view text, PaletteDefinition& palette)
     std::size_t pos = 0;
     for (int i = 0; i < 16; ++i) {
         long long value = 0;
-        if (!ReadNumber(text, pos, value))
+        if (!ReadNumber(text, pos, value)) {
             return false;
+        }
         numbers[i] = static_cast<std::uint8_t>(value & 0xFF);
         if (i < 15) {
-            if (pos >= text.size() || text[pos] != ',')
+            if (pos >= text.size() || text[pos] != ',') {
                 return false;
+            }
             ++pos;
         }
     }
     std::array<PalettePoint, 4> groups{};
-    for (int g = 0; g < 4; ++g)
+    for (int g = 0; g < 4; ++g) {
         groups[g] = {numbers[4 * g], numbers[4 * g + 1], numbers[4 * g + 2], numbers[4 * g + 3]};
+    }
     std::array<std::uint8_t, 4> positions{};
-    for (int g = 0; g < 4; ++g)
+    for (int g = 0; g < 4; ++g) {
         positions[g] = groups[g].position;
+    }
     std::sort(positions.begin(), positions.end());
 
     PaletteDefinition parsed;
@@ -90,8 +96,9 @@ bool ParsePaletteText(std::string_view text, PaletteDefinition& palette)
     // A last position of 0 gives no factor: such a palette stays unscaled.
     if (last.red == 255 && last.green == 255 && last.blue == 255 && last.position != 0) {
         const int factor = 255 / last.position;
-        for (PalettePoint& point : parsed.points)
+        for (PalettePoint& point : parsed.points) {
             point.position = static_cast<std::uint8_t>(point.position * factor);
+        }
     }
     palette = parsed;
     return true;
@@ -122,6 +129,7 @@ void SetLogPaletteBuilder(LogPaletteBuilder builder)
 
 void CallLogPaletteBuilder()
 {
-    if (LogPaletteBuilder builder = g_logPaletteBuilder.load())
+    if (LogPaletteBuilder builder = g_logPaletteBuilder.load()) {
         builder();
+    }
 }

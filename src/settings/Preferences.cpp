@@ -23,8 +23,9 @@ std::string HomeFolder()
 {
     const char* home = std::getenv("HOME");
     std::string folder = (home && home[0]) ? home : "/";
-    if (folder.back() != '/')
+    if (folder.back() != '/') {
         folder += '/';
+    }
     return folder;
 }
 
@@ -33,10 +34,12 @@ std::string TemporaryFolder()
 {
     std::error_code ec;
     std::string folder = fs::temp_directory_path(ec).string();
-    if (ec || folder.empty())
+    if (ec || folder.empty()) {
         folder = "/tmp";
-    while (folder.size() > 1 && folder.back() == '/')
+    }
+    while (folder.size() > 1 && folder.back() == '/') {
         folder.pop_back();
+    }
     return folder;
 }
 
@@ -63,8 +66,9 @@ std::atomic<bool>* const kSwitches[5] = {&g_calibrationOn, &g_simulator, &g_debu
 // settings it holds.
 void ReportNotSaved(const std::string& path, int error)
 {
-    if (g_settingsNotSavedShown.exchange(true))
+    if (g_settingsNotSavedShown.exchange(true)) {
         return;
+    }
     AfxMessageBox("The settings cannot be saved: " + path + " cannot be written (" + std::strerror(error) +
                       ").\nThe program goes on, but changed settings and window positions will not be kept.",
                   MB_ICONEXCLAMATION);
@@ -76,8 +80,9 @@ CPreferences::CPreferences() : CIni(1) {}
 
 void CPreferences::ReportIfNotSaved(CIni& file)
 {
-    if (const int error = file.TakeWriteError(); error != 0)
+    if (const int error = file.TakeWriteError(); error != 0) {
         ReportNotSaved(file.GetFileName(), error);
+    }
 }
 
 CPreferences::~CPreferences()
@@ -94,16 +99,18 @@ std::string CPreferences::ConfigPath() const
 {
     if (usesAppPaths_) {
         const std::string configPath = SnapshotPaths().configPath;
-        if (!configPath.empty())
+        if (!configPath.empty()) {
             return configPath;
+        }
     }
     return Folder() + kConfigFileName;
 }
 
 WindowStates& CPreferences::States()
 {
-    if (!pWindowStates)
+    if (!pWindowStates) {
         pWindowStates = theApp.pWindowStates.get();
+    }
     return *pWindowStates;
 }
 
@@ -115,16 +122,18 @@ void CPreferences::Init()
     g_appDirectory = programFolder;
     UpdatePaths([this](PathSettings& paths) {
         // Settings loaded before keep their paths: only a first load starts clean.
-        if (!theApp.prefsLoaded)
+        if (!theApp.prefsLoaded) {
             paths = PathSettings{};
+        }
         paths.programFolder = programFolder;
     });
 
     std::error_code ec;
     fs::create_directory(programFolder + "Ressources", ec);
 
-    if (theApp.prefsLoaded)
+    if (theApp.prefsLoaded) {
         return;
+    }
 
     std::string stateBytes;
     const FileReadResult stateRead = ReadWholeFile(programFolder + kWindowStateFileName, stateBytes);
@@ -182,15 +191,17 @@ void CPreferences::Load()
             *kSwitches[i] = on;
         }
         registry.Close();
-        if (g_simulator || g_debugTrace)
+        if (g_simulator || g_debugTrace) {
             AfxMessageBox("Debugging mode!", MB_OK);
+        }
         if (g_debugTrace) {
             std::error_code ec;
             fs::remove(folder + kTraceLogFileName, ec);
         }
     } else {
-        for (auto* flag : kSwitches)
+        for (auto* flag : kSwitches) {
             *flag = false;
+        }
     }
 
     const int refresh = config.GetInt("RefreshTime ", 25);
@@ -214,10 +225,12 @@ void CPreferences::LoadConfiguration(CIni& config)
     params.cableType = config.GetInt("CableType", 0);
     int circumference = config.GetInt("PulleysCircumference", kDefaultCircumference);
     int pulses = config.GetInt("PulsResolution", kDefaultPulses);
-    if (circumference < kMinCircumference || circumference > kMaxCircumference)
+    if (circumference < kMinCircumference || circumference > kMaxCircumference) {
         circumference = kDefaultCircumference;
-    if (pulses < kMinPulses || pulses > kMaxPulses)
+    }
+    if (pulses < kMinPulses || pulses > kMaxPulses) {
         pulses = kDefaultPulses;
+    }
     if (!WheelEncoderValid(pulses, circumference)) {
         circumference = kDefaultCircumference;
         pulses = kDefaultPulses;
@@ -239,8 +252,9 @@ void CPreferences::LoadConfiguration(CIni& config)
     theApp.printerName = config.GetString("PrinterUsed", "none");
 
     theApp.pStateFlags->blackAndWhite = false;
-    if (config.GetBoolNum("BlackAndWhite", false))
+    if (config.GetBoolNum("BlackAndWhite", false)) {
         theApp.pStateFlags->blackAndWhite = true;
+    }
 
     params.traceLength = config.GetInt("ZEVModus", 1);
     theApp.pSondes->currentIndex = config.GetInt("SondeUsed", 0);
@@ -253,12 +267,15 @@ void CPreferences::LoadConfiguration(CIni& config)
     g_maxStackingCount = static_cast<std::uint16_t>(config.GetInt("MaxStackingCount", 60));
     g_autoTempOn = 1;
 
-    for (int i = 0; i < kLasWindows; ++i)
+    for (int i = 0; i < kLasWindows; ++i) {
         g_windStartCps[i] = config.GetDouble("WindStartCPS" + std::to_string(i + 1), 0.06);
-    for (int i = 0; i < kLasWindows; ++i)
+    }
+    for (int i = 0; i < kLasWindows; ++i) {
         g_windEndCps[i] = config.GetDouble("WindEndCPS" + std::to_string(i + 1), 3.0);
-    for (int i = 0; i < kLasWindows; ++i)
+    }
+    for (int i = 0; i < kLasWindows; ++i) {
         g_useWindCps[i] = config.GetBool("UseWindCPS" + std::to_string(i + 1), false) ? 1 : 0;
+    }
     g_useSpeed = config.GetBool("UseSpeed", false) ? 1 : 0;
     g_useNaturalGamma = config.GetBool("UseNaturalGamma", false) ? 1 : 0;
     g_useTemp = config.GetBool("UseTemp", false) ? 1 : 0;
@@ -277,20 +294,27 @@ void CPreferences::LoadSpectrograph(CIni& config)
     double min3 = config.GetDouble("BkgZ3_Min", 2.41), max3 = config.GetDouble("BkgZ3_Max", 2.81);
     std::string label3 = config.GetString("BkgZ3_Label", "Th");
 
-    for (double* low : {&min1, &min2, &min3})
+    for (double* low : {&min1, &min2, &min3}) {
         *low = std::max(*low, 0.06);
-    for (double* high : {&max1, &max2, &max3})
+    }
+    for (double* high : {&max1, &max2, &max3}) {
         *high = std::min(*high, 3.0);
-    if (max1 > min2)
+    }
+    if (max1 > min2) {
         max1 = min2;
-    if (max2 > min3)
+    }
+    if (max2 > min3) {
         max2 = min3;
-    if (max1 < min1)
+    }
+    if (max1 < min1) {
         max1 = min1 + 0.1;
-    if (max2 < min2)
+    }
+    if (max2 < min2) {
         max2 = min2 + 0.1;
-    if (max3 < min3)
+    }
+    if (max3 < min3) {
         max3 = min3 + 0.1;
+    }
 
     g_bkgZ1Min = min1;
     g_bkgZ1Max = max1;
@@ -321,8 +345,9 @@ void CPreferences::Save()
     if (anyOn) {
         if (registry.Open(HKEY_CURRENT_USER, g_technicalToolsKey) ||
             registry.Create(HKEY_CURRENT_USER, g_technicalToolsKey)) {
-            for (int i = 0; i < 5; ++i)
+            for (int i = 0; i < 5; ++i) {
                 registry.WriteBool(kSwitches[i]->load(), kSwitchNames[i]);
+            }
             registry.Close();
         }
     }
@@ -343,8 +368,9 @@ void CPreferences::Save()
     const auto bytes = EncodeWindowStates(states);
     const std::string statePath = Folder() + kWindowStateFileName;
     if (!WriteFileAtomically(statePath,
-                             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+                             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
         ReportNotSaved(statePath, errno != 0 ? errno : EIO);
+    }
 }
 
 void CPreferences::SaveParameters()
@@ -380,12 +406,15 @@ void CPreferences::SaveParameters()
 void CPreferences::SaveLasExportOptions()
 {
     CIni config(ConfigPath(), kConfigSection, 1);
-    for (int i = 0; i < kLasWindows; ++i)
+    for (int i = 0; i < kLasWindows; ++i) {
         config.WriteDouble("WindStartCPS" + std::to_string(i + 1), g_windStartCps[i]);
-    for (int i = 0; i < kLasWindows; ++i)
+    }
+    for (int i = 0; i < kLasWindows; ++i) {
         config.WriteDouble("WindEndCPS" + std::to_string(i + 1), g_windEndCps[i]);
-    for (int i = 0; i < kLasWindows; ++i)
+    }
+    for (int i = 0; i < kLasWindows; ++i) {
         config.WriteBool("UseWindCPS" + std::to_string(i + 1), g_useWindCps[i]);
+    }
     config.WriteBool("UseSpeed", g_useSpeed);
     config.WriteBool("UseNaturalGamma", g_useNaturalGamma);
     config.WriteBool("UseTemp", g_useTemp);

@@ -19,35 +19,43 @@ std::string g_storeOverride;
 std::string KeyPath(HKEY parent, const std::string& subKey)
 {
     std::string sub = subKey;
-    while (!sub.empty() && sub.front() == '\\')
+    while (!sub.empty() && sub.front() == '\\') {
         sub.erase(sub.begin());
-    while (!sub.empty() && sub.back() == '\\')
+    }
+    while (!sub.empty() && sub.back() == '\\') {
         sub.pop_back();
-    if (!parent || parent->path.empty())
+    }
+    if (!parent || parent->path.empty()) {
         return sub;
+    }
     return sub.empty() ? parent->path : parent->path + "\\" + sub;
 }
 
 // A key exists when it has a section of its own or a key below it has one.
 bool KeyExists(const std::string& store, const std::string& path)
 {
-    if (path.empty())
+    if (path.empty()) {
         return true;
+    }
     for (const std::string& name : IniSectionNames(store)) {
-        if (EqualsNoCase(name, path))
+        if (EqualsNoCase(name, path)) {
             return true;
+        }
         if (name.size() > path.size() && name[path.size()] == '\\' &&
-            EqualsNoCase(std::string_view(name).substr(0, path.size()), path))
+            EqualsNoCase(std::string_view(name).substr(0, path.size()), path)) {
             return true;
+        }
     }
     return false;
 }
 
 std::string Upper(std::string text)
 {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
     return text;
 }
 
@@ -55,8 +63,9 @@ std::string TrimWhite(const std::string& text)
 {
     const char* white = " \t\r\n\v\f";
     std::size_t first = text.find_first_not_of(white);
-    if (first == std::string::npos)
+    if (first == std::string::npos) {
         return {};
+    }
     std::size_t last = text.find_last_not_of(white);
     return text.substr(first, last - first + 1);
 }
@@ -67,16 +76,18 @@ std::string RegistryStorePath()
 {
     {
         std::lock_guard lock(g_storeMutex);
-        if (!g_storeOverride.empty())
+        if (!g_storeOverride.empty()) {
             return g_storeOverride;
+        }
     }
     std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
         base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && home[0])
+    } else if (const char* home = std::getenv("HOME"); home && home[0]) {
         base = std::string(home) + "/.config";
-    else
+    } else {
         base = "/tmp";
+    }
     return base + "/ZEV/registry.ini";
 }
 
@@ -89,8 +100,9 @@ void SetRegistryStorePath(const std::string& path)
 bool CRegistry::Open(HKEY parent, const std::string& subKey)
 {
     const std::string path = KeyPath(parent, subKey);
-    if (!KeyExists(RegistryStorePath(), path))
+    if (!KeyExists(RegistryStorePath(), path)) {
         return false;
+    }
     Close();
     hKey = new RegistryKey{path};
     return true;
@@ -103,8 +115,9 @@ bool CRegistry::Create(HKEY parent, const std::string& subKey)
     if (!path.empty() && !KeyExists(store, path)) {
         std::error_code ec;
         fs::create_directories(fs::path(store).parent_path(), ec);
-        if (!IniEnsureSection(store, path))
+        if (!IniEnsureSection(store, path)) {
             return false;
+        }
     }
     Close();
     hKey = new RegistryKey{path};
@@ -119,8 +132,9 @@ void CRegistry::Close()
 
 bool CRegistry::WriteString(const std::string& value, const std::string& name)
 {
-    if (!hKey || hKey->path.empty())
+    if (!hKey || hKey->path.empty()) {
         return false;
+    }
     // The stored value ends at its first zero, as the string it stands for.
     return IniWriteString(RegistryStorePath(), hKey->path, name, std::string(value.c_str()));
 }
@@ -133,11 +147,13 @@ bool CRegistry::WriteBool(bool value, const std::string& name)
 bool CRegistry::ReadString(std::string& out, const std::string& name)
 {
     out.clear();
-    if (!hKey)
+    if (!hKey) {
         return false;
+    }
     auto value = IniLookup(RegistryStorePath(), hKey->path, name);
-    if (!value)
+    if (!value) {
         return false;
+    }
     out = value->c_str();
     return true;
 }

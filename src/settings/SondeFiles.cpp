@@ -43,10 +43,12 @@ SondeRecord ReadSondeSlot(CIni& table, int slot)
 std::int32_t LimitedVoltage(std::int32_t voltage)
 {
     const auto v = static_cast<std::uint32_t>(voltage);
-    if (v < 80)
+    if (v < 80) {
         return 80;
-    if (v > 100)
+    }
+    if (v > 100) {
         return 100;
+    }
     return voltage;
 }
 
@@ -59,8 +61,9 @@ void CPreferences::LoadSondes()
     SetFileName(Folder() + kSondeTableFileName);
 
     std::array<SondeRecord, kSondeSlots> slots{};
-    for (int i = 0; i < kSondeSlots; ++i)
+    for (int i = 0; i < kSondeSlots; ++i) {
         slots[i] = ReadSondeSlot(*this, i);
+    }
 
     std::string offsets;
     const bool offsetsRead = ReadWholeFile(Folder() + kEhtOffsetFileName, offsets) == FileReadResult::Ok;
@@ -71,16 +74,18 @@ void CPreferences::LoadSondes()
         SondeTable& sondes = *theApp.pSondes;
         AcquisitionParams& params = *theApp.pParams;
         std::copy(slots.begin(), slots.end(), sondes.records.begin());
-        if (sondes.currentIndex < 0 || sondes.currentIndex >= kSondeSlots)
+        if (sondes.currentIndex < 0 || sondes.currentIndex >= kSondeSlots) {
             sondes.currentIndex = 0;
+        }
         SelectSondeSlot(sondes, params, sondes.currentIndex);
         sondes.voltage = LimitedVoltage(sondes.voltage);
 
         // A short file fills only the tables its bytes cover.
         if (offsetsRead) {
             const std::size_t n = std::min<std::size_t>(offsets.size(), kEhtFileBytes);
-            if (g_ehtOffsets.size() < static_cast<std::size_t>(kEhtTables * kEhtTableSize))
+            if (g_ehtOffsets.size() < static_cast<std::size_t>(kEhtTables * kEhtTableSize)) {
                 g_ehtOffsets.resize(kEhtTables * kEhtTableSize, 0);
+            }
             std::copy_n(reinterpret_cast<const std::uint8_t*>(offsets.data()), n, g_ehtOffsets.begin());
         }
         params.ehtValue = g_ehtOffsets.empty() ? 0 : g_ehtOffsets[EhtOffsetIndex(sondes.currentIndex, 127)];
@@ -124,17 +129,20 @@ void CPreferences::LoadPalettes()
     for (int i = 0; i < kPaletteCount; ++i) {
         const std::string text = file.GetString("Palette" + std::to_string(i), "empty");
         if (text == "empty") {
-            if (i >= 2)
+            if (i >= 2) {
                 palettes[i].defined = 0;
+            }
             continue;
         }
         PaletteDefinition parsed;
-        if (ParsePaletteText(text, parsed))
+        if (ParsePaletteText(text, parsed)) {
             palettes[i] = parsed;
+        }
     }
     ReplacePalettes(palettes);
     const std::uint8_t inUse = g_paletteInUse;
-    if (inUse >= kPaletteCount || !palettes[inUse].defined)
+    if (inUse >= kPaletteCount || !palettes[inUse].defined) {
         g_paletteInUse = 0;
+    }
     CallLogPaletteBuilder();
 }

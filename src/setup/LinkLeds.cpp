@@ -26,15 +26,17 @@ LinkLeds::LinkLeds()
 
 int LinkLeds::LitIcon(int index)
 {
-    if (index == 0)
+    if (index == 0) {
         return IconId::GreenLamp;
+    }
     return index == 4 || index == 5 ? IconId::YellowLed : IconId::RedLed;
 }
 
 int LinkLeds::UnlitIcon(int index)
 {
-    if (index == 0)
+    if (index == 0) {
         return IconId::GreyLamp;
+    }
     return index == 4 || index == 5 ? IconId::UnlitYellowLed : IconId::UnlitRedLed;
 }
 
@@ -50,8 +52,9 @@ void LinkLeds::Tick(std::uint8_t frameStatus)
     }
     TickUpholeValid(frameStatus, allIdle);
     for (int i = 1; i < kCount; ++i) {
-        if (holds_[i] < 0)
+        if (holds_[i] < 0) {
             continue;
+        }
         if (holds_[i] > kHoldLimit) {
             icons_[i] = UnlitIcon(i);
             holds_[i] = -1;
@@ -71,8 +74,9 @@ void LinkLeds::TickUpholeValid(std::uint8_t frameStatus, bool allIdle)
         icons_[0] = UnlitIcon(0);
         holds_[0] = -1;
     }
-    if (holds_[0] < 0)
+    if (holds_[0] < 0) {
         return;
+    }
     if (holds_[0] > kHoldLimit && (frameStatus & kErrorBits) == 0) {
         icons_[0] = UnlitIcon(0);
         holds_[0] = -1;
@@ -83,15 +87,18 @@ void LinkLeds::TickUpholeValid(std::uint8_t frameStatus, bool allIdle)
 
 void LinkLeds::RestartErrorHolds(std::uint8_t frameStatus)
 {
-    for (int bit = 1; bit < kCount; ++bit)
-        if (BitSet(frameStatus, bit))
+    for (int bit = 1; bit < kCount; ++bit) {
+        if (BitSet(frameStatus, bit)) {
             holds_[bit] = 0;
+        }
+    }
 }
 
 void LinkLeds::ResetErrorLeds()
 {
-    for (int i = 1; i < kCount; ++i)
+    for (int i = 1; i < kCount; ++i) {
         icons_[i] = UnlitIcon(i);
+    }
 }
 
 std::string BaudText(int divisor)

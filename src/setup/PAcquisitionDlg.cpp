@@ -25,8 +25,9 @@ constexpr ListItem kTraceItems[] = {{"250 Samples (12Kev.)", 1}, {"500 Samples (
 template <std::size_t N> void Fill(QWidget* combo, const ListItem (&items)[N])
 {
     CComboBox list(combo);
-    for (const ListItem& item : items)
+    for (const ListItem& item : items) {
         list.SetItemData(list.AddString(item.text), item.data);
+    }
 }
 
 // The item whose data is `data`, or no selection.
@@ -34,9 +35,11 @@ void SelectByData(QWidget* combo, int data)
 {
     CComboBox list(combo);
     int found = -1;
-    for (int i = 0; i < list.GetCount(); ++i)
-        if (list.GetItemData(i) == data)
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (list.GetItemData(i) == data) {
             found = i;
+        }
+    }
     list.SetCurSel(found);
 }
 
@@ -109,21 +112,23 @@ int CPAcquisitionDlg::SelectedData(int comboId) const
 
 void CPAcquisitionDlg::OnControlNotify(int id, int code)
 {
-    if (code == CBN_SELCHANGE && id == TimeSampling)
+    if (code == CBN_SELCHANGE && id == TimeSampling) {
         OnCbnSelchangeTimeSampling();
-    else if (code == CBN_SELCHANGE && id == DepthSampling)
+    } else if (code == CBN_SELCHANGE && id == DepthSampling) {
         OnCbnSelchangeDepthSampling();
-    else if (code == CBN_SELCHANGE && id == TraceLength)
+    } else if (code == CBN_SELCHANGE && id == TraceLength) {
         OnCbnSelchangeTraceLength();
-    else
+    } else {
         CDialogExt::OnControlNotify(id, code);
+    }
 }
 
 void CPAcquisitionDlg::OnCbnSelchangeTimeSampling()
 {
     const int seconds = SelectedData(TimeSampling);
-    if (seconds < 0)
+    if (seconds < 0) {
         return;
+    }
     {
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pParams->timeInterval = static_cast<std::uint16_t>(seconds * 1000);
@@ -135,8 +140,9 @@ void CPAcquisitionDlg::OnCbnSelchangeTimeSampling()
 void CPAcquisitionDlg::OnCbnSelchangeDepthSampling()
 {
     const int centimetres = SelectedData(DepthSampling);
-    if (centimetres < 0)
+    if (centimetres < 0) {
         return;
+    }
     {
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pParams->depthInterval = static_cast<std::uint16_t>(centimetres);
@@ -148,8 +154,9 @@ void CPAcquisitionDlg::OnCbnSelchangeDepthSampling()
 void CPAcquisitionDlg::OnCbnSelchangeTraceLength()
 {
     const int traceLength = SelectedData(TraceLength);
-    if (traceLength < 0)
+    if (traceLength < 0) {
         return;
+    }
     {
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pParams->traceLength = traceLength;
@@ -170,11 +177,13 @@ void CPAcquisitionDlg::ApplySampling()
 // length is checked all the same.
 void CPAcquisitionDlg::SendIfBelongsToMode(bool timeInterval)
 {
-    if (!LinkedAndPowered())
+    if (!LinkedAndPowered()) {
         return;
+    }
     const bool timeMode = SnapshotParams().recordingMode == RecModeTime;
-    if (timeMode == timeInterval)
+    if (timeMode == timeInterval) {
         services_.Send(0x08);
+    }
     StartVerifyTimer();
 }
 
@@ -186,8 +195,9 @@ void CPAcquisitionDlg::SaveAndReset()
 
 void CPAcquisitionDlg::OnTimer(unsigned id)
 {
-    if (id == kVerifyTimer)
+    if (id == kVerifyTimer) {
         OnVerifyTimer();
-    else
+    } else {
         CDialogExt::OnTimer(id);
+    }
 }

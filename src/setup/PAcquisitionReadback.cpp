@@ -30,8 +30,9 @@ void CPAcquisitionDlg::StartVerifyTimer()
 void CPAcquisitionDlg::OnVerifyTimer()
 {
     KillTimer(kVerifyTimer);
-    if (!LinkedAndPowered())
+    if (!LinkedAndPowered()) {
         return;
+    }
     if (theApp.txLength > 0) {
         SetTimer(kVerifyTimer, 64, TimerMode::OneShot);
         spectrumFrames_.Take(SnapshotReadback().spectrumFrameSeq);
@@ -83,8 +84,9 @@ void CPAcquisitionDlg::OnCommand(int id, std::intptr_t value)
 
 void CPAcquisitionDlg::ShowCountTime(bool replay)
 {
-    if (countTime_)
+    if (countTime_) {
         countTime_->SetBkColor(replay ? kReplayColour : kLiveColour);
+    }
     SetDlgItemText(DepthReadback, "-");
     SetDlgItemText(CountTimeReadback, "-");
 }
@@ -94,11 +96,13 @@ void CPAcquisitionDlg::OnNotifyReadback()
     ShowCountTime(false);
     const LoggerReadback readback = SnapshotReadback();
     SetDlgItemText(CountTimeReadback, std::to_string(readback.countTimeMs));
-    if (ModeNibble(readback.status) == RecModeTime)
+    if (ModeNibble(readback.status) == RecModeTime) {
         return;
+    }
     int interval = readback.intervalReadback & 0xFF;
-    if (EncoderScaleHalved(SnapshotParams(), g_maxCountsPerCm))
+    if (EncoderScaleHalved(SnapshotParams(), g_maxCountsPerCm)) {
         interval >>= 1;
+    }
     SetDlgItemText(DepthReadback, std::to_string(interval));
 }
 

@@ -62,8 +62,9 @@ bool CPCommDlg::OnInitDialog()
     SetLabels();
     UpdateFromParameters();
     busy_ = false;
-    if (isVisible())
+    if (isVisible()) {
         SetTimer(kLedTimer, kLedPeriodMs);
+    }
     g_hwndCommPage = GetSafeHwnd();
     return true;
 }
@@ -72,10 +73,11 @@ void CPCommDlg::OnShowWindow(bool show)
 {
     // The LED tick only works while the page shows: hidden, its timer would
     // wake the program sixteen times a second for nothing.
-    if (show)
+    if (show) {
         SetTimer(kLedTimer, kLedPeriodMs);
-    else
+    } else {
         KillTimer(kLedTimer);
+    }
 }
 
 void CPCommDlg::InitControls()
@@ -90,16 +92,18 @@ void CPCommDlg::InitControls()
     upDriveReadback_ = MakeColourStatic(GetDlgItem(UpholeDriveReadback), RGB(0, 0, 0), kLiveColour);
     upDriveMax_ = MakeColourStatic(GetDlgItem(UpholeDriveMax), RGB(255, 0, 0), kDefaultColor);
     readbackColourLive_ = 1;
-    for (int id : {DownholeDriveArrows, UpholeGainArrows, UpholeDriveArrows})
+    for (int id : {DownholeDriveArrows, UpholeGainArrows, UpholeDriveArrows}) {
         CScrollBar(GetDlgItem(id)).SetScrollRange(id, id);
+    }
     maxUpholeDrive_ = 60;
     retries_ = 0;
 }
 
 void CPCommDlg::SetLabels()
 {
-    if (!IsBuilt())
+    if (!IsBuilt()) {
         return;
+    }
     SetDlgItemText(SpeedLabel, "&Communication Speed");
     SetDlgItemText(DownholeDriveLabel, "&Downhole Signal Drive");
     SetDlgItemText(UpholeDriveLabel, "&Uphole Signal Drive");
@@ -117,17 +121,20 @@ bool CPCommDlg::UpdateFromParameters()
     SetDlgItemNumber(UpholeGain, params.upGain, 0, kMaxGain);
     const bool enable = !theApp.pStateFlags->playerRunning;
     for (int id :
-         {UpholeDrive, DownholeDrive, UpholeGain, DownholeDriveArrows, UpholeGainArrows, UpholeDriveArrows})
+         {UpholeDrive, DownholeDrive, UpholeGain, DownholeDriveArrows, UpholeGainArrows, UpholeDriveArrows}) {
         EnableDlgItem(id, enable);
+    }
     return true;
 }
 
 void CPCommDlg::SelectSpeed(int divisor)
 {
     CComboBox speed(GetDlgItem(Speed));
-    for (int i = 0; i < speed.GetCount(); ++i)
-        if (speed.GetItemData(i) == divisor)
+    for (int i = 0; i < speed.GetCount(); ++i) {
+        if (speed.GetItemData(i) == divisor) {
             speed.SetCurSel(i);
+        }
+    }
 }
 
 void CPCommDlg::ShowMaxUpholeDrive()
@@ -145,22 +152,25 @@ bool CPCommDlg::ReadField(int id, int* value)
 
 void CPCommDlg::CommitField(Field field, bool verify)
 {
-    if (busy_)
+    if (busy_) {
         return;
+    }
     busy_ = true;
     const int id = field == Field::Gain            ? UpholeGain
                    : field == Field::DownholeDrive ? DownholeDrive
                                                    : UpholeDrive;
     int value = 0;
     if (ReadField(id, &value)) {
-        if (field == Field::Gain)
+        if (field == Field::Gain) {
             StoreGain(value);
-        else if (field == Field::DownholeDrive)
+        } else if (field == Field::DownholeDrive) {
             StoreDownholeDrive(value);
-        else
+        } else {
             StoreUpholeDrive(value);
-        if (verify)
+        }
+        if (verify) {
             StartVerifyTimer();
+        }
     }
     busy_ = false;
 }
@@ -217,8 +227,9 @@ void CPCommDlg::OnCbnSelchangeSpeed()
 {
     CComboBox speed(GetDlgItem(Speed));
     const int selected = speed.GetCurSel();
-    if (selected < 0)
+    if (selected < 0) {
         return;
+    }
     const int divisor = static_cast<int>(speed.GetItemData(selected));
     maxUpholeDrive_ = MaxUpholeDrive(divisor);
     ShowMaxUpholeDrive();
@@ -228,8 +239,9 @@ void CPCommDlg::OnCbnSelchangeSpeed()
         AcquisitionParams& params = *theApp.pParams;
         SondeRecord& sonde = theApp.pSondes->records[theApp.pSondes->currentIndex];
         params.upBaudDivisor = sonde.UpBaudDivisor = divisor;
-        if (params.upholeDrive > maxUpholeDrive_)
+        if (params.upholeDrive > maxUpholeDrive_) {
             params.upholeDrive = sonde.UpholePulseWidth = maxUpholeDrive_;
+        }
         upholeDrive = params.upholeDrive;
     }
     SetDlgItemNumber(UpholeDrive, upholeDrive, -1, -1);
@@ -239,16 +251,17 @@ void CPCommDlg::OnCbnSelchangeSpeed()
 
 void CPCommDlg::OnControlNotify(int id, int code)
 {
-    if (code == EN_KILLFOCUS && id == UpholeGain)
+    if (code == EN_KILLFOCUS && id == UpholeGain) {
         CommitField(Field::Gain, true);
-    else if (code == EN_KILLFOCUS && id == DownholeDrive)
+    } else if (code == EN_KILLFOCUS && id == DownholeDrive) {
         CommitField(Field::DownholeDrive, true);
-    else if (code == EN_KILLFOCUS && id == UpholeDrive)
+    } else if (code == EN_KILLFOCUS && id == UpholeDrive) {
         CommitField(Field::UpholeDrive, true);
-    else if (code == CBN_SELCHANGE && id == Speed)
+    } else if (code == CBN_SELCHANGE && id == Speed) {
         OnCbnSelchangeSpeed();
-    else
+    } else {
         CDialogExt::OnControlNotify(id, code);
+    }
 }
 
 // --- arrows ---
@@ -269,12 +282,13 @@ void CPCommDlg::OnVScroll(int code, int pos, int id)
     }
     // The arrows never step past a bound, yet a typed value may already lie
     // beyond one: the end of the scroll commits through the same checks.
-    if (id == DownholeDriveArrows)
+    if (id == DownholeDriveArrows) {
         CommitField(Field::DownholeDrive, true);
-    else if (id == UpholeGainArrows)
+    } else if (id == UpholeGainArrows) {
         CommitField(Field::Gain, true);
-    else
+    } else {
         CommitField(Field::UpholeDrive, false);
+    }
     ResetFrameCounters(false);
 }
 
@@ -285,8 +299,9 @@ void CPCommDlg::StepArrows(int id, int code)
                       : id == UpholeGainArrows  ? UpholeGain
                                                 : UpholeDrive;
     int value = 0;
-    if (!GetDlgItemNumber(field, &value))
+    if (!GetDlgItemNumber(field, &value)) {
         return;
+    }
     if (field == UpholeGain) {
         SetDlgItemNumber(UpholeGain, up ? value + 1 : value - 1, 0, up ? kMaxGain : -1);
         return;
@@ -301,12 +316,13 @@ void CPCommDlg::StepArrows(int id, int code)
 void CPCommDlg::OnOK()
 {
     const int focus = GetFocusId();
-    if (focus == UpholeGain)
+    if (focus == UpholeGain) {
         CommitField(Field::Gain, true);
-    else if (focus == DownholeDrive)
+    } else if (focus == DownholeDrive) {
         CommitField(Field::DownholeDrive, true);
-    else if (focus == UpholeDrive)
+    } else if (focus == UpholeDrive) {
         CommitField(Field::UpholeDrive, true);
+    }
 }
 
 void CPCommDlg::OnBnClickedSet()
@@ -355,10 +371,11 @@ void CPCommDlg::OnCommand(int id, std::intptr_t value)
 
 void CPCommDlg::OnTimer(unsigned id)
 {
-    if (id == kLedTimer)
+    if (id == kLedTimer) {
         OnLedTick();
-    else if (id == kVerifyTimer)
+    } else if (id == kVerifyTimer) {
         OnVerifyTimer();
-    else
+    } else {
         CDialogExt::OnTimer(id);
+    }
 }

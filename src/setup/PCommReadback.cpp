@@ -31,8 +31,9 @@ std::string EchoWarning(const char* what, int sent, int readBack)
 void CPCommDlg::SetLed(int id, int icon)
 {
     auto shown = shownIcons_.find(id);
-    if (shown != shownIcons_.end() && shown->second == icon)
+    if (shown != shownIcons_.end() && shown->second == icon) {
         return;
+    }
     shownIcons_[id] = icon;
     SetPicture(GetDlgItem(id), LoadIconPixmap(icon, 16));
 }
@@ -45,14 +46,16 @@ int CPCommDlg::LedIcon(int ledId) const
 
 void CPCommDlg::ShowLeds()
 {
-    for (int i = 0; i < LinkLeds::kCount; ++i)
+    for (int i = 0; i < LinkLeds::kCount; ++i) {
         SetLed(kLedIds[i], leds_.Icon(i));
+    }
 }
 
 void CPCommDlg::OnLedTick()
 {
-    if (!isVisible())
+    if (!isVisible()) {
         return;
+    }
     leds_.Tick(SnapshotAcqState().frameStatus);
     ShowLeds();
 }
@@ -60,8 +63,9 @@ void CPCommDlg::OnLedTick()
 void CPCommDlg::OnNotifyDownholeValid()
 {
     leds_.RestartErrorHolds(SnapshotAcqState().frameStatus);
-    if (!isVisible())
+    if (!isVisible()) {
         return;
+    }
     const int state = g_downholeDataState;
     SetLed(DownholeValidLed, state == 0   ? IconId::GreenLamp
                              : state == 1 ? IconId::RedLed
@@ -70,13 +74,16 @@ void CPCommDlg::OnNotifyDownholeValid()
 
 void CPCommDlg::SetReadbackColour(bool live)
 {
-    if (readbackColourLive_ == static_cast<int>(live))
+    if (readbackColourLive_ == static_cast<int>(live)) {
         return;
+    }
     readbackColourLive_ = live;
     const COLORREF colour = live ? RGB(255, 255, 0) : RGB(0, 255, 255);
-    for (CColorStaticST* label : {baudReadback_, upDriveReadback_})
-        if (label)
+    for (CColorStaticST* label : {baudReadback_, upDriveReadback_}) {
+        if (label) {
             label->SetBkColor(colour);
+        }
+    }
 }
 
 void CPCommDlg::ShowReadback()
@@ -88,8 +95,9 @@ void CPCommDlg::ShowReadback()
         return;
     }
     const LoggerReadback readback = SnapshotReadback();
-    if (!spectrumFrames_.Fresh(readback.spectrumFrameSeq))
+    if (!spectrumFrames_.Fresh(readback.spectrumFrameSeq)) {
         return;
+    }
     spectrumFrames_.Take(readback.spectrumFrameSeq);
     SetDlgItemText(BaudReadback, BaudText(readback.baudDivisorReadback));
     SetDlgItemText(UpholeDriveReadback, std::to_string(readback.upDriveReadback));
@@ -128,10 +136,12 @@ void CPCommDlg::OnVerifyTimer()
         ++retries_;
     } else {
         retries_ = 0;
-        if (gainDiffers)
+        if (gainDiffers) {
             AfxMessageBox(EchoWarning("UPHOLE RECEIVER GAIN", params.upGain, readback.upGainReadback));
-        if (driveDiffers)
+        }
+        if (driveDiffers) {
             AfxMessageBox(
                 EchoWarning("DOWNHOLE SIGNAL DRIVE", params.downholeDrive, readback.downDriveReadback));
+        }
     }
 }

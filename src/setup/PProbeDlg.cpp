@@ -24,8 +24,9 @@ constexpr COLORREF kButtonFace = 0x00F0F0F0;
 
 std::string SondeItem(const SondeRecord& record)
 {
-    if (record.IsFree())
+    if (record.IsFree()) {
         return "-";
+    }
     char text[16];
     std::snprintf(text, sizeof text, "%04d", record.SerialNumber);
     return text;
@@ -58,8 +59,9 @@ bool CPProbeDlg::OnInitDialog()
     CheckDlgButton(Average, params.gammaIsAverage ? BST_CHECKED : BST_UNCHECKED);
     ShowAverageState(params.gammaIsAverage != 0);
     FillSondeList();
-    for (const int items : kMaxCpsItems)
+    for (const int items : kMaxCpsItems) {
         maxCps_.SetItemData(maxCps_.AddString(std::to_string(items)), items);
+    }
     maxCps_.SetCurSel(0);
     SelectMaxCps();
     return true;
@@ -76,8 +78,9 @@ bool CPProbeDlg::UpdateVoltage()
 
 void CPProbeDlg::FillSondeList()
 {
-    if (!IsBuilt())
+    if (!IsBuilt()) {
         return;
+    }
     const SondeTable sondes = SnapshotSondes();
     sondeList_.ResetContent();
     usedSondes = 0;
@@ -86,18 +89,20 @@ void CPProbeDlg::FillSondeList()
         usedSondes += sondes.records[slot].IsFree() ? 0 : 1;
     }
     sondeList_.SetCurSel(sondes.currentIndex);
-    if (usedSondes > 9)
+    if (usedSondes > 9) {
         EnableDlgItem(Add, false);
+    }
 }
 
 void CPProbeDlg::SelectMaxCps()
 {
     const int gammaMax = SnapshotParams().gammaMax;
-    for (int i = 0; i < maxCps_.GetCount(); ++i)
+    for (int i = 0; i < maxCps_.GetCount(); ++i) {
         if (maxCps_.GetItemData(i) == gammaMax) {
             maxCps_.SetCurSel(i);
             return;
         }
+    }
     maxCps_.SetCurSel(0);
 }
 
@@ -126,18 +131,20 @@ void CPProbeDlg::OnCommand(int id, std::intptr_t value)
 
 void CPProbeDlg::OnControlNotify(int id, int code)
 {
-    if (code == EN_KILLFOCUS && id == Voltage)
+    if (code == EN_KILLFOCUS && id == Voltage) {
         OnEnKillfocusVoltage();
-    else if (code == CBN_SELCHANGE && id == Sonde)
+    } else if (code == CBN_SELCHANGE && id == Sonde) {
         OnCbnSelchangeSonde();
-    else if (code == CBN_SELCHANGE && id == MaxCps)
+    } else if (code == CBN_SELCHANGE && id == MaxCps) {
         OnCbnSelchangeMaxCps();
+    }
 }
 
 void CPProbeDlg::OnOK()
 {
-    if (GetFocusId() == Voltage)
+    if (GetFocusId() == Voltage) {
         OnEnKillfocusVoltage();
+    }
 }
 
 void CPProbeDlg::OnBnClickedSet()
@@ -169,8 +176,9 @@ void CPProbeDlg::ApplyVoltage(int volts)
         std::lock_guard lock(theApp.blocksMutex);
         SondeTable& sondes = *theApp.pSondes;
         sondes.voltage = volts;
-        if (sondes.currentIndex >= 0 && sondes.currentIndex < kSondeSlots)
+        if (sondes.currentIndex >= 0 && sondes.currentIndex < kSondeSlots) {
             sondes.records[sondes.currentIndex].Voltage = volts;
+        }
     }
     prefs_.SaveParameters();
     SendVoltageOrSonde();
@@ -178,10 +186,11 @@ void CPProbeDlg::ApplyVoltage(int volts)
 
 void CPProbeDlg::SendVoltageOrSonde()
 {
-    if (theApp.sondePowered)
+    if (theApp.sondePowered) {
         usb_.SendCmd8();
-    else
+    } else {
         usb_.SendCmd1();
+    }
 }
 
 void CPProbeDlg::OnVScroll(int code, int pos, int id)
@@ -195,14 +204,16 @@ void CPProbeDlg::OnVScroll(int code, int pos, int id)
         return;
     }
     int volts = 0;
-    if (!GetDlgItemNumber(Voltage, &volts))
+    if (!GetDlgItemNumber(Voltage, &volts)) {
         return;
-    if (code == SB_LINEUP)
+    }
+    if (code == SB_LINEUP) {
         SetDlgItemNumber(Voltage, volts + 1, kMinVoltage, kMaxVoltage);
-    else if (code == SB_LINEDOWN)
+    } else if (code == SB_LINEDOWN) {
         SetDlgItemNumber(Voltage, volts - 1, kMinVoltage, -1);
-    else if (code == SB_ENDSCROLL)
+    } else if (code == SB_ENDSCROLL) {
         ApplyVoltage(volts);
+    }
 }
 
 void CPProbeDlg::StepAverageCount(int code)
@@ -240,8 +251,9 @@ void CPProbeDlg::OnBnClickedAverage()
 void CPProbeDlg::OnCbnSelchangeMaxCps()
 {
     const int selected = maxCps_.GetCurSel();
-    if (selected < 0)
+    if (selected < 0) {
         return;
+    }
     {
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pParams->gammaMax = static_cast<int>(maxCps_.GetItemData(selected) & 0xFFFF);
@@ -253,8 +265,9 @@ void CPProbeDlg::OnCbnSelchangeSonde()
 {
     int slot = sondeList_.GetCurSel();
     // Only the ten slots exist: anything else falls back to the first.
-    if (slot < 0 || slot >= kSondeSlots)
+    if (slot < 0 || slot >= kSondeSlots) {
         slot = 0;
+    }
     {
         std::lock_guard lock(theApp.blocksMutex);
         SelectSondeSlot(*theApp.pSondes, *theApp.pParams, slot);

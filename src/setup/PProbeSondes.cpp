@@ -18,17 +18,21 @@ const char* const kImportFilter =
 
 int FirstFreeSlot(const SondeTable& sondes)
 {
-    for (int slot = 0; slot < kSondeSlots; ++slot)
-        if (sondes.records[slot].SerialNumber < 1)
+    for (int slot = 0; slot < kSondeSlots; ++slot) {
+        if (sondes.records[slot].SerialNumber < 1) {
             return slot;
+        }
+    }
     return -1;
 }
 
 int SlotWithSerial(const SondeTable& sondes, int serial)
 {
-    for (int slot = 0; slot < kSondeSlots; ++slot)
-        if (sondes.records[slot].SerialNumber == serial)
+    for (int slot = 0; slot < kSondeSlots; ++slot) {
+        if (sondes.records[slot].SerialNumber == serial) {
             return slot;
+        }
+    }
     return -1;
 }
 
@@ -77,8 +81,9 @@ void StoreImported(int slot, const SondeRecord& imported, const EhtOffsetTable& 
     sondes.useRangCoef = imported.UseRangCoef;
     sondes.rangeCoef = {imported.RangeCoef0, imported.RangeCoef1, imported.RangeCoef2, imported.RangeCoef3};
     sondes.highTemp = imported.HighTemp;
-    if (g_ehtOffsets.size() < static_cast<std::size_t>(kEhtTables * kEhtTableSize))
+    if (g_ehtOffsets.size() < static_cast<std::size_t>(kEhtTables * kEhtTableSize)) {
         g_ehtOffsets.resize(kEhtTables * kEhtTableSize, 0);
+    }
     std::copy(table.begin(), table.end(), g_ehtOffsets.begin() + slot * kEhtTableSize);
 }
 
@@ -100,19 +105,22 @@ void StoreRemoved(int slot)
     sondes.highTemp = 0;
     // A freed slot is no sonde: the power button and the run header refuse
     // serial number 0 until another sonde is chosen.
-    if (sondes.currentIndex == slot)
+    if (sondes.currentIndex == slot) {
         sondes.serialNumber = 0;
+    }
 }
 
 } // namespace
 
 void CPProbeDlg::OnBnClickedRemove()
 {
-    if (AfxMessageBox(g_msgRemoveSonde, MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON1) != IDYES)
+    if (AfxMessageBox(g_msgRemoveSonde, MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON1) != IDYES) {
         return;
+    }
     const int slot = CurrentSondeIndex();
-    if (slot < 0 || slot >= kSondeSlots)
+    if (slot < 0 || slot >= kSondeSlots) {
         return;
+    }
     std::string failure;
     if (!WriteSondeFiles(SondeFilesIn(SnapshotPaths().programFolder), slot, RemovedSondeKeys(), nullptr,
                          &failure)) {
@@ -135,8 +143,9 @@ void CPProbeDlg::OnBnClickedAdd()
         return;
     }
     const std::string path = ChooseImportFile();
-    if (path.empty())
+    if (path.empty()) {
         return;
+    }
     const std::optional<SondeRecord> imported =
         HasImportExtension(path) ? ReadSondeImport(path) : std::nullopt;
     if (!imported) {
@@ -144,8 +153,9 @@ void CPProbeDlg::OnBnClickedAdd()
         return;
     }
     if (const int same = SlotWithSerial(sondes, imported->SerialNumber); same >= 0) {
-        if (AfxMessageBox(g_msgSondeExists, MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON1) != IDYES)
+        if (AfxMessageBox(g_msgSondeExists, MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON1) != IDYES) {
             return;
+        }
         slot = same;
     }
     EhtOffsetTable table{};
@@ -160,8 +170,9 @@ void CPProbeDlg::OnBnClickedAdd()
         AfxMessageBox(failure, MB_ICONSTOP);
         return;
     }
-    if (!failure.empty())
+    if (!failure.empty()) {
         AfxMessageBox(failure, MB_ICONSTOP);
+    }
     StoreImported(slot, *imported, table);
     prefs_.SaveParameters();
     FillSondeList();

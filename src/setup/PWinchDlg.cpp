@@ -52,8 +52,9 @@ bool CPWinchDlg::OnInitDialog()
 
 void CPWinchDlg::SetTexts()
 {
-    if (!IsBuilt())
+    if (!IsBuilt()) {
         return;
+    }
     SetDlgItemText(DirectionLabel, "Encoder Direction");
     SetDlgItemText(ResolutionLabel, "Encoder Resolution");
     SetDlgItemText(CircumferenceLabel, "Wheel Circumference");
@@ -78,31 +79,34 @@ bool CPWinchDlg::LoadValues()
 
 void CPWinchDlg::OnCommand(int id, std::intptr_t value)
 {
-    if (id == Direction)
+    if (id == Direction) {
         OnEncoderDirection();
-    else if (id == Set)
+    } else if (id == Set) {
         OnSet();
-    else
+    } else {
         CDialogExt::OnCommand(id, value);
+    }
 }
 
 void CPWinchDlg::OnControlNotify(int id, int code)
 {
-    if (code == EN_KILLFOCUS && id == Resolution)
+    if (code == EN_KILLFOCUS && id == Resolution) {
         OnKillfocusResolution();
-    else if (code == EN_KILLFOCUS && id == Circumference)
+    } else if (code == EN_KILLFOCUS && id == Circumference) {
         OnKillfocusCircumference();
-    else if (code == CBN_SELCHANGE && id == CableType)
+    } else if (code == CBN_SELCHANGE && id == CableType) {
         OnSelchangeCableType();
+    }
 }
 
 void CPWinchDlg::OnOK()
 {
     const int focus = GetFocusId();
-    if (focus == Resolution)
+    if (focus == Resolution) {
         OnKillfocusResolution();
-    else if (focus == Circumference)
+    } else if (focus == Circumference) {
         OnKillfocusCircumference();
+    }
 }
 
 void CPWinchDlg::OnEncoderDirection()
@@ -119,8 +123,9 @@ void CPWinchDlg::OnEncoderDirection()
 void CPWinchDlg::OnSelchangeCableType()
 {
     const int selected = cableType_.GetCurSel();
-    if (selected < 0)
+    if (selected < 0) {
         return;
+    }
     {
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pParams->cableType = selected;
@@ -155,14 +160,16 @@ void CPWinchDlg::OnSet()
 
 void CPWinchDlg::OnKillfocusResolution()
 {
-    if (!loading_)
+    if (!loading_) {
         EnterWheel(true);
+    }
 }
 
 void CPWinchDlg::OnKillfocusCircumference()
 {
-    if (!loading_)
+    if (!loading_) {
         EnterWheel(true);
+    }
 }
 
 // The one gate of every path to a wheel: the pair is taken as the page shows
@@ -192,8 +199,9 @@ void CPWinchDlg::EnterWheel(bool sendStoredWheel)
     }
     wheelRefused_ = false;
     const Wheel stored = StoredWheel();
-    if (!sendStoredWheel && pulses == stored.pulses && circumferenceTenths == stored.circumference)
+    if (!sendStoredWheel && pulses == stored.pulses && circumferenceTenths == stored.circumference) {
         return;
+    }
     {
         std::lock_guard lock(theApp.blocksMutex);
         AcquisitionParams& params = *theApp.pParams;
@@ -216,12 +224,13 @@ void CPWinchDlg::ShowStoredWheel()
 
 void CPWinchDlg::OnVScroll(int code, int pos, int id)
 {
-    if (pos == ResolutionArrows)
+    if (pos == ResolutionArrows) {
         StepResolution(code);
-    else if (pos == CircumferenceArrows)
+    } else if (pos == CircumferenceArrows) {
         StepCircumference(code);
-    else
+    } else {
         CDialogExt::OnVScroll(code, pos, id);
+    }
 }
 
 void CPWinchDlg::StepResolution(int code)
@@ -231,12 +240,14 @@ void CPWinchDlg::StepResolution(int code)
         return;
     }
     int value = 0;
-    if (!GetDlgItemNumber(Resolution, &value))
+    if (!GetDlgItemNumber(Resolution, &value)) {
         return;
-    if (code == SB_LINEUP && value < kMaxResolution)
+    }
+    if (code == SB_LINEUP && value < kMaxResolution) {
         SetDlgItemNumber(Resolution, value + 1, kMinResolution, kMaxResolution);
-    else if (code == SB_LINEDOWN && value > kMinResolution)
+    } else if (code == SB_LINEDOWN && value > kMinResolution) {
         SetDlgItemNumber(Resolution, value - 1, kMinResolution, -1);
+    }
 }
 
 void CPWinchDlg::StepCircumference(int code)
@@ -246,34 +257,39 @@ void CPWinchDlg::StepCircumference(int code)
         return;
     }
     double millimetres = 0.0;
-    if (!GetDlgItemDouble(Circumference, &millimetres))
+    if (!GetDlgItemDouble(Circumference, &millimetres)) {
         return;
+    }
     const int tenths = CircumferenceTenths(millimetres);
-    if (code == SB_LINEUP && tenths < kMaxCircumference)
+    if (code == SB_LINEUP && tenths < kMaxCircumference) {
         SetDlgItemDouble(Circumference, (tenths + 1) / 10.0, 1, false);
-    else if (code == SB_LINEDOWN && tenths > kMinCircumference)
+    } else if (code == SB_LINEDOWN && tenths > kMinCircumference) {
         SetDlgItemDouble(Circumference, (tenths - 1) / 10.0, 1, false);
+    }
 }
 
 void CPWinchDlg::StartApplyTimer()
 {
-    if (!IsTimerActive(kApplyTimer))
+    if (!IsTimerActive(kApplyTimer)) {
         SetTimer(kApplyTimer, kApplyDelayMs, TimerMode::OneShot);
+    }
     StartVerify();
 }
 
 void CPWinchDlg::StartSendTimer()
 {
-    if (!IsTimerActive(kSendTimer))
+    if (!IsTimerActive(kSendTimer)) {
         SetTimer(kSendTimer, kSendDelayMs, TimerMode::OneShot);
+    }
     StartVerify();
 }
 
 void CPWinchDlg::StartVerify()
 {
     KillTimer(kVerifyTimer);
-    if (theApp.exitRequested)
+    if (theApp.exitRequested) {
         return;
+    }
     SetTimer(kVerifyTimer, kVerifyWaitMs, TimerMode::OneShot);
     const LoggerReadback readback = SnapshotReadback();
     statusFrames_.Take(readback.statusFrameSeq);
@@ -283,12 +299,13 @@ void CPWinchDlg::StartVerify()
 void CPWinchDlg::OnTimer(unsigned id)
 {
     KillTimer(id);
-    if (id == kApplyTimer)
+    if (id == kApplyTimer) {
         prefs_.SaveParameters();
-    else if (id == kSendTimer)
+    } else if (id == kSendTimer) {
         usb_.SendCmd1();
-    else if (id == kVerifyTimer)
+    } else if (id == kVerifyTimer) {
         VerifyTick();
+    }
 }
 
 void CPWinchDlg::VerifyTick()
@@ -301,8 +318,9 @@ void CPWinchDlg::VerifyTick()
         newFrame = statusFrames_.Fresh(readback.statusFrameSeq) || dataFrames_.Fresh(readback.dataFrameSeq);
         statusFrames_.Take(readback.statusFrameSeq);
         dataFrames_.Take(readback.dataFrameSeq);
-        if (newFrame)
+        if (newFrame) {
             matches = WinchEchoMatches(readback, *theApp.pParams, g_maxCountsPerCm);
+        }
     }
     switch (NextVerifyStep(newFrame, matches, verifyRetries_, kMaxResends)) {
     case VerifyStep::Poll:

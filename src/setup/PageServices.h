@@ -16,23 +16,27 @@ struct PageServices
 
     void Send(std::uint8_t code) const
     {
-        if (sendCommand)
+        if (sendCommand) {
             sendCommand(code);
+        }
     }
     void Save() const
     {
-        if (saveParameters)
+        if (saveParameters) {
             saveParameters();
+        }
     }
     void ResetDisplays() const
     {
-        if (resetDisplays)
+        if (resetDisplays) {
             resetDisplays();
+        }
     }
     void ScopeTitle(const std::string& title) const
     {
-        if (setScopeTitle)
+        if (setScopeTitle) {
             setScopeTitle(title);
+        }
     }
 };
 

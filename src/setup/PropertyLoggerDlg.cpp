@@ -31,9 +31,11 @@ CPropertyLoggerDlg::CPropertyLoggerDlg(CPreferences& prefs, CUSB& usb, QWidget* 
 
 CPropertyLoggerDlg::~CPropertyLoggerDlg()
 {
-    for (int tab = 0; tab < TabCount; ++tab)
-        if (pages_[tab].page && kPageHandles[tab]->load() == pages_[tab].page->GetSafeHwnd())
+    for (int tab = 0; tab < TabCount; ++tab) {
+        if (pages_[tab].page && kPageHandles[tab]->load() == pages_[tab].page->GetSafeHwnd()) {
             kPageHandles[tab]->store(0);
+        }
+    }
 }
 
 bool CPropertyLoggerDlg::OnInitDialog()
@@ -60,8 +62,9 @@ bool CPropertyLoggerDlg::OnInitDialog()
 
 void CPropertyLoggerDlg::AddPage(int tab, std::unique_ptr<CDialog> page, PageHooks hooks)
 {
-    if (tab < 0 || tab >= TabCount || !page)
+    if (tab < 0 || tab >= TabCount || !page) {
         return;
+    }
     page->Create(Client());
     page->hide();
     kPageHandles[tab]->store(page->GetSafeHwnd());
@@ -70,70 +73,87 @@ void CPropertyLoggerDlg::AddPage(int tab, std::unique_ptr<CDialog> page, PageHoo
 
 void CPropertyLoggerDlg::SetupTabs()
 {
-    if (!IsBuilt())
+    if (!IsBuilt()) {
         return;
-    while (tabs_.GetItemCount() > 0)
+    }
+    while (tabs_.GetItemCount() > 0) {
         tabs_.DeleteItem(0);
-    for (int tab = 0; tab < TabCount; ++tab)
+    }
+    for (int tab = 0; tab < TabCount; ++tab) {
         tabs_.InsertItem(tab, kTabTexts[tab]);
-    for (const Slot& slot : pages_)
-        if (slot.hooks.setTexts)
+    }
+    for (const Slot& slot : pages_) {
+        if (slot.hooks.setTexts) {
             slot.hooks.setTexts();
+        }
+    }
     tabs_.SetCurSel(CommTab);
     ShowPage(CommTab);
 }
 
 void CPropertyLoggerDlg::ShowPage(int tab)
 {
-    for (const Slot& slot : pages_)
-        if (slot.page)
+    for (const Slot& slot : pages_) {
+        if (slot.page) {
             slot.page->hide();
-    if (pages_[tab].page)
+        }
+    }
+    if (pages_[tab].page) {
         pages_[tab].page->show();
+    }
     currentTab_ = tab;
 }
 
 bool CPropertyLoggerDlg::RefreshPages()
 {
-    for (const int tab : {WinchTab, CommTab, ProbeTab, AcquisitionTab})
-        if (pages_[tab].hooks.refresh)
+    for (const int tab : {WinchTab, CommTab, ProbeTab, AcquisitionTab}) {
+        if (pages_[tab].hooks.refresh) {
             pages_[tab].hooks.refresh();
+        }
+    }
     return true;
 }
 
 void CPropertyLoggerDlg::OnControlNotify(int id, int code)
 {
-    if (id == LoggerSetupId::Tabs && code == TCN_SELCHANGE)
+    if (id == LoggerSetupId::Tabs && code == TCN_SELCHANGE) {
         OnSelchangeTab();
+    }
 }
 
 void CPropertyLoggerDlg::OnSelchangeTab()
 {
     const int tab = tabs_.GetCurSel();
-    if (tab < 0 || tab >= TabCount)
+    if (tab < 0 || tab >= TabCount) {
         return;
-    if (pages_[tab].hooks.refresh)
+    }
+    if (pages_[tab].hooks.refresh) {
         pages_[tab].hooks.refresh();
+    }
     ShowPage(tab);
 }
 
 void CPropertyLoggerDlg::OnShowWindow(bool show)
 {
-    if (show)
+    if (show) {
         SetTimer(kRefreshTimer, kRefreshPeriodMs, TimerMode::OneShot);
+    }
     RefreshPages();
 }
 
 void CPropertyLoggerDlg::OnTimer(unsigned id)
 {
-    if (id != kRefreshTimer)
+    if (id != kRefreshTimer) {
         return;
+    }
     KillTimer(kRefreshTimer);
-    if (pages_[CommTab].hooks.everyTick)
+    if (pages_[CommTab].hooks.everyTick) {
         pages_[CommTab].hooks.everyTick();
+    }
     ApplyEnabling();
-    if (isVisible())
+    if (isVisible()) {
         SetTimer(kRefreshTimer, kRefreshPeriodMs, TimerMode::OneShot);
+    }
 }
 
 void CPropertyLoggerDlg::ApplyEnabling()
@@ -150,10 +170,12 @@ void CPropertyLoggerDlg::ApplyEnabling()
 
 void CPropertyLoggerDlg::EnableOn(int tab, std::initializer_list<int> ids, bool enable)
 {
-    if (!pages_[tab].page)
+    if (!pages_[tab].page) {
         return;
-    for (const int id : ids)
+    }
+    for (const int id : ids) {
         pages_[tab].page->EnableDlgItem(id, enable);
+    }
 }
 
 void CPropertyLoggerDlg::EnableWinchControls(bool enable)
@@ -174,8 +196,9 @@ void CPropertyLoggerDlg::EnableProbeControls(bool enable)
     using namespace ProbePageId;
     EnableOn(ProbeTab, {Voltage, VoltageArrows, Sonde, Remove}, enable);
     // All ten slots taken: "Add" stays as the page left it.
-    if (!enable || probe_->usedSondes < 10)
+    if (!enable || probe_->usedSondes < 10) {
         EnableOn(ProbeTab, {Add}, enable);
+    }
 }
 
 void CPropertyLoggerDlg::EnableAcquisitionControls(bool enable)
@@ -196,8 +219,9 @@ void CPropertyLoggerDlg::EnableCommControls(bool enable)
 void CPropertyLoggerDlg::OnOK()
 {
     const int tab = tabs_.GetCurSel();
-    if (tab >= 0 && tab < TabCount && pages_[tab].page)
+    if (tab >= 0 && tab < TabCount && pages_[tab].page) {
         pages_[tab].page->OnOK();
+    }
 }
 
 void CPropertyLoggerDlg::OnClose()
@@ -216,8 +240,9 @@ void CPropertyLoggerDlg::RestorePlacement()
         KeepOnScreen(*this, ScreenRule::AnyScreen);
         return;
     }
-    if (moveMainToTop)
+    if (moveMainToTop) {
         moveMainToTop();
+    }
     const WindowRect& main = theApp.mainWindowRect;
     move(main.right - windowWidth_ - 20, main.bottom - windowHeight_ - 30);
     KeepOnScreen(*this, ScreenRule::OwnersScreen);

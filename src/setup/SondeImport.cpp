@@ -29,10 +29,12 @@ std::string YesNo(int value)
 bool ParseOffsetLine(std::string_view line, int& index, int& value)
 {
     std::size_t separator = line.find(',');
-    if (separator == std::string_view::npos)
+    if (separator == std::string_view::npos) {
         separator = line.find(';');
-    if (separator == std::string_view::npos)
+    }
+    if (separator == std::string_view::npos) {
         return false;
+    }
     index = ParseIntPrefix(line.substr(0, separator));
     value = ParseIntPrefix(line.substr(separator + 1));
     return value >= 0 && value <= 255;
@@ -44,11 +46,13 @@ std::vector<std::string_view> Lines(std::string_view text)
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
+        if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
+        }
         lines.push_back(line.substr(0, kMaxLine));
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
             break;
+        }
         text.remove_prefix(end + 1);
     }
     return lines;
@@ -77,10 +81,11 @@ bool Save(const std::string& path, Saved& saved)
 void Restore(const std::string& path, const Saved& saved)
 {
     std::error_code error;
-    if (saved.existed)
+    if (saved.existed) {
         WriteFileAtomically(path, saved.content);
-    else
+    } else {
         std::filesystem::remove(path, error);
+    }
 }
 
 bool WriteKeys(const std::string& table, int slot, const SondeKeys& keys)
@@ -107,8 +112,9 @@ std::optional<SondeRecord> ReadSondeImport(const std::string& path)
         return text && (EqualsNoCase(*text, "yes") || ParseIntPrefix(*text) == 1) ? 1 : 0;
     };
     const auto serial = value("SerialNumber");
-    if (!serial)
+    if (!serial) {
         return std::nullopt;
+    }
     SondeRecord sonde;
     sonde.SerialNumber = ParseIntPrefix(*serial);
     const auto length = value("SondeLength");
@@ -136,12 +142,15 @@ OffsetTableResult ParseOffsetBlock(std::string_view text, EhtOffsetTable& table,
             continue;
         }
         int index = 0, value = 0;
-        if (!ParseOffsetLine(line, index, value))
+        if (!ParseOffsetLine(line, index, value)) {
             return OffsetTableBad;
-        if (index == stored)
+        }
+        if (index == stored) {
             table[stored++] = static_cast<std::uint8_t>(value);
-        if (stored == kEhtTableSize)
+        }
+        if (stored == kEhtTableSize) {
             return OffsetTableOk;
+        }
     }
     return OffsetTableBad;
 }
@@ -212,7 +221,8 @@ bool WriteSondeFiles(const SondeFilePaths& paths, int slot, const SondeKeys& key
         *failure = "Trouble writing the sonde table file " + paths.table;
         return false;
     }
-    if (offsets && previousOffsets.existed && !WriteFileAtomically(paths.backup, previousOffsets.content))
+    if (offsets && previousOffsets.existed && !WriteFileAtomically(paths.backup, previousOffsets.content)) {
         *failure = "Trouble writing the offset backup file " + paths.backup;
+    }
     return true;
 }

@@ -43,17 +43,20 @@ CTechnicalToolsDlg::CTechnicalToolsDlg(QWidget* parent) : CDialog(TechnicalTools
 bool CTechnicalToolsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    for (const Switch& one : kSwitches)
+    for (const Switch& one : kSwitches) {
         CheckDlgButton(one.boxId, *one.value ? BST_CHECKED : BST_UNCHECKED);
+    }
     return true;
 }
 
 void CTechnicalToolsDlg::OnOK()
 {
-    for (const Switch& one : kSwitches)
+    for (const Switch& one : kSwitches) {
         *one.value = IsDlgButtonChecked(one.boxId) == BST_CHECKED;
-    if (!WriteTechnicalSwitches())
+    }
+    if (!WriteTechnicalSwitches()) {
         AfxMessageBox(g_msgSwitchesNotSaved);
+    }
     EndDialog(IDOK);
 }
 
@@ -62,12 +65,14 @@ bool WriteTechnicalSwitches()
     CRegistry key;
     if (!key.Open(HKEY_CURRENT_USER, g_technicalToolsKey)) {
         key.Create(HKEY_CURRENT_USER, g_technicalToolsKey);
-        if (!key.Open(HKEY_CURRENT_USER, g_technicalToolsKey))
+        if (!key.Open(HKEY_CURRENT_USER, g_technicalToolsKey)) {
             return false;
+        }
     }
     bool written = true;
-    for (const Switch& one : kSwitches)
+    for (const Switch& one : kSwitches) {
         written = key.WriteBool(*one.value, one.registryName) && written;
+    }
     key.Close();
     return written;
 }

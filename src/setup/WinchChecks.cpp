@@ -4,12 +4,15 @@
 
 WinchVerdict CheckWinch(int pulses, int circumferenceTenths)
 {
-    if (pulses < kMinResolution || pulses > kMaxResolution)
+    if (pulses < kMinResolution || pulses > kMaxResolution) {
         return WinchVerdict::BadResolution;
-    if (circumferenceTenths < kMinCircumference || circumferenceTenths > kMaxCircumference)
+    }
+    if (circumferenceTenths < kMinCircumference || circumferenceTenths > kMaxCircumference) {
         return WinchVerdict::BadCircumference;
-    if (!WheelEncoderValid(pulses, circumferenceTenths))
+    }
+    if (!WheelEncoderValid(pulses, circumferenceTenths)) {
         return WinchVerdict::BadCombination;
+    }
     return WinchVerdict::Accepted;
 }
 
@@ -31,8 +34,9 @@ std::string WinchVerdictText(WinchVerdict verdict)
 int CircumferenceTenths(double millimetres)
 {
     // Far outside any range the checks accept, and never undefined.
-    if (!std::isfinite(millimetres) || std::fabs(millimetres) > 1e8)
+    if (!std::isfinite(millimetres) || std::fabs(millimetres) > 1e8) {
         return -1;
+    }
     return static_cast<int>(std::lround(millimetres * 10.0));
 }
 
@@ -48,9 +52,11 @@ bool WinchEchoMatches(const LoggerReadback& readback, const AcquisitionParams& p
 
 VerifyStep NextVerifyStep(bool newFrame, bool matches, unsigned resendsMade, unsigned maxResends)
 {
-    if (!newFrame)
+    if (!newFrame) {
         return VerifyStep::Poll;
-    if (matches)
+    }
+    if (matches) {
         return VerifyStep::Done;
+    }
     return resendsMade < maxResends ? VerifyStep::Resend : VerifyStep::Warn;
 }

@@ -19,8 +19,9 @@ std::size_t RecordBlockBytes(std::uint8_t spectrumCode)
 
 int RecordBlockCount(std::uint8_t spectrumCode)
 {
-    if (RecordBlockBytes(spectrumCode) == 0)
+    if (RecordBlockBytes(spectrumCode) == 0) {
         return 0;
+    }
     return spectrumCode == kTwoBlockSpectrumCode ? 2 : 1;
 }
 
@@ -32,10 +33,12 @@ std::size_t RecordBytesFor(std::uint8_t spectrumCode)
 
 std::uint8_t SpectrumCodeForBlockBytes(std::size_t blockBytes)
 {
-    if (blockBytes == kSmallBlockBytes)
+    if (blockBytes == kSmallBlockBytes) {
         return 1;
-    if (blockBytes == kLargeBlockBytes)
+    }
+    if (blockBytes == kLargeBlockBytes) {
         return 2;
+    }
     return 0;
 }
 
@@ -46,8 +49,9 @@ std::uint32_t HeadChecksum(const DataRecord& r)
     std::uint32_t sum = ByteSum32(r.depthMm);
     sum += ByteSum16(r.speed100);
     sum += ByteSum32(r.elapsedMs);
-    for (std::uint16_t w : r.words)
+    for (std::uint16_t w : r.words) {
         sum += ByteSum16(w);
+    }
     sum += ByteSum16(r.nGamma);
     sum += r.autoTemp;
     sum += r.hvRaw;
@@ -61,8 +65,9 @@ void EncodeHead(const DataRecord& r, std::span<std::uint8_t> out)
     le::PutU32(out, 0, static_cast<std::uint32_t>(r.depthMm));
     le::PutU16(out, 4, static_cast<std::uint16_t>(r.speed100));
     le::PutU32(out, 6, r.elapsedMs);
-    for (std::size_t i = 0; i < r.words.size(); ++i)
+    for (std::size_t i = 0; i < r.words.size(); ++i) {
         le::PutU16(out, 10 + 2 * i, r.words[i]);
+    }
     le::PutU16(out, 18, r.nGamma);
     out[20] = r.autoTemp;
     out[21] = r.hvRaw;
@@ -88,11 +93,13 @@ std::uint32_t ByteSum(std::span<const std::uint8_t> bytes)
             std::memcpy(&word, bytes.data() + at, 8);
             lanes += (word & kEvenBytes) + ((word >> 8) & kEvenBytes);
         }
-        for (int lane = 0; lane < 4; ++lane)
+        for (int lane = 0; lane < 4; ++lane) {
             sum += static_cast<std::uint32_t>((lanes >> (16 * lane)) & 0xFFFF);
+        }
     }
-    for (; at < bytes.size(); ++at)
+    for (; at < bytes.size(); ++at) {
         sum += bytes[at];
+    }
     return sum;
 }
 
@@ -110,14 +117,16 @@ std::size_t EncodeDataRecord(const DataRecord& record, std::span<const std::uint
     const int blocks = RecordBlockCount(record.spectrumCode);
     const std::size_t total = RecordBytesFor(record.spectrumCode);
     if (out.size() < total || (blocks >= 1 && block1.size() < blockBytes) ||
-        (blocks >= 2 && block2.size() < blockBytes))
+        (blocks >= 2 && block2.size() < blockBytes)) {
         return 0;
+    }
     EncodeHead(record, out);
     std::size_t at = kRecordHeadBytes;
     for (int i = 0; i < blocks; ++i) {
         const auto block = (i == 0 ? block1 : block2).first(blockBytes);
-        for (std::size_t j = 0; j < blockBytes; ++j)
+        for (std::size_t j = 0; j < blockBytes; ++j) {
             out[at + j] = block[j];
+        }
         at += blockBytes;
     }
     const std::uint32_t sum = RecordChecksum(record, out.subspan(kRecordHeadBytes, at - kRecordHeadBytes));
@@ -132,8 +141,9 @@ DataRecord DecodeRecordHead(std::span<const std::uint8_t, kRecordHeadBytes> head
     r.depthMm = le::I32(b, 0);
     r.speed100 = le::I16(b, 4);
     r.elapsedMs = le::U32(b, 6);
-    for (std::size_t i = 0; i < r.words.size(); ++i)
+    for (std::size_t i = 0; i < r.words.size(); ++i) {
         r.words[i] = le::U16(b, 10 + 2 * i);
+    }
     r.nGamma = le::U16(b, 18);
     r.autoTemp = b[20];
     r.hvRaw = b[21];
@@ -147,21 +157,25 @@ RecordStatus DecodeDataRecord(std::span<const std::uint8_t> bytes, DataRecord& r
                               std::size_t& length)
 {
     length = 0;
-    if (bytes.size() < kRecordHeadBytes)
+    if (bytes.size() < kRecordHeadBytes) {
         return RecordStatus::Cut;
+    }
     record = DecodeRecordHead(bytes.first<kRecordHeadBytes>());
     length = RecordBytesFor(record.spectrumCode);
-    if (bytes.size() < length)
+    if (bytes.size() < length) {
         return RecordStatus::Cut;
+    }
     const std::size_t blockBytes = RecordBlockBytes(record.spectrumCode);
     const int blocks = RecordBlockCount(record.spectrumCode);
-    if ((blocks >= 1 && block1.size() < blockBytes) || (blocks >= 2 && block2.size() < blockBytes))
+    if ((blocks >= 1 && block1.size() < blockBytes) || (blocks >= 2 && block2.size() < blockBytes)) {
         return RecordStatus::NoRoom;
+    }
     const auto blockSpan = bytes.subspan(kRecordHeadBytes, blocks * blockBytes);
     for (int i = 0; i < blocks; ++i) {
         auto target = i == 0 ? block1 : block2;
-        for (std::size_t j = 0; j < blockBytes; ++j)
+        for (std::size_t j = 0; j < blockBytes; ++j) {
             target[j] = blockSpan[i * blockBytes + j];
+        }
     }
     const std::uint32_t stored = le::U32(bytes, kRecordHeadBytes + blockSpan.size());
     return stored == RecordChecksum(record, blockSpan) ? RecordStatus::Ok : RecordStatus::BadChecksum;
@@ -170,8 +184,9 @@ RecordStatus DecodeDataRecord(std::span<const std::uint8_t> bytes, DataRecord& r
 SpectrumBlockHeader ReadSpectrumBlockHeader(std::span<const std::uint8_t> block)
 {
     SpectrumBlockHeader h;
-    if (block.size() < kBlockHeadBytes)
+    if (block.size() < kBlockHeadBytes) {
         return h;
+    }
     h.countTimeMs = le::U16(block, 0);
     h.totalCounts = le::U32(block, 2);
     h.temperatureRaw = block[6];

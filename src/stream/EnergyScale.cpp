@@ -27,20 +27,24 @@ int ClampedChannel(double position, int channelCount)
 int FirstChannelAtOrAbove(double energyMeV, int channelCount)
 {
     int channel = ClampedChannel(std::ceil(EnergyChannel(energyMeV, channelCount)), channelCount);
-    while (channel > 0 && ChannelEnergyMeV(channel - 1, channelCount) >= energyMeV)
+    while (channel > 0 && ChannelEnergyMeV(channel - 1, channelCount) >= energyMeV) {
         --channel;
-    while (channel < channelCount && ChannelEnergyMeV(channel, channelCount) < energyMeV)
+    }
+    while (channel < channelCount && ChannelEnergyMeV(channel, channelCount) < energyMeV) {
         ++channel;
+    }
     return channel;
 }
 
 int FirstChannelAbove(double energyMeV, int channelCount)
 {
     int channel = ClampedChannel(std::floor(EnergyChannel(energyMeV, channelCount)) + 1, channelCount);
-    while (channel > 0 && ChannelEnergyMeV(channel - 1, channelCount) > energyMeV)
+    while (channel > 0 && ChannelEnergyMeV(channel - 1, channelCount) > energyMeV) {
         --channel;
-    while (channel < channelCount && ChannelEnergyMeV(channel, channelCount) <= energyMeV)
+    }
+    while (channel < channelCount && ChannelEnergyMeV(channel, channelCount) <= energyMeV) {
         ++channel;
+    }
     return channel;
 }
 
@@ -48,8 +52,9 @@ int FirstChannelAbove(double energyMeV, int channelCount)
 
 ChannelRange ChannelsInEnergyWindow(double lowerMeV, double upperMeV, int channelCount)
 {
-    if (channelCount <= 0 || !(lowerMeV <= upperMeV))
+    if (channelCount <= 0 || !(lowerMeV <= upperMeV)) {
         return {};
+    }
     const int first = FirstChannelAtOrAbove(lowerMeV, channelCount);
     const int end = FirstChannelAbove(upperMeV, channelCount);
     return end > first ? ChannelRange{first, end - first} : ChannelRange{first, 0};

@@ -26,12 +26,15 @@ std::int64_t SlowdownForScale(std::int64_t n, std::int32_t vScale)
 
 std::optional<double> ReplayStepFactor(std::int32_t step, std::int32_t logMode)
 {
-    if (step <= 0)
+    if (step <= 0) {
         return std::nullopt;
-    if (logMode == kTimeLogMode)
+    }
+    if (logMode == kTimeLogMode) {
         return 1.0;
-    if (step > kMaxReplayStepCm)
+    }
+    if (step > kMaxReplayStepCm) {
         return std::nullopt;
+    }
     return step / 10.0;
 }
 

@@ -53,17 +53,19 @@ std::shared_ptr<WorkerThread> ReplayPlayer::Thread() const
 std::string ReplayPlayer::Start()
 {
     AppStateFlags& flags = *theApp.pStateFlags;
-    if (flags.playerRunning)
+    if (flags.playerRunning) {
         return {};
+    }
     WellHeaderBlock header;
     {
         std::lock_guard lock(theApp.blocksMutex);
         header = *theApp.pWellHeader;
     }
     const std::optional<double> factor = ReplayStepFactor(header.step, header.LogMode);
-    if (!factor)
+    if (!factor) {
         return "Invalid Header File !!!\nThe run's step " + std::to_string(header.step) +
                " cannot be replayed.";
+    }
     // Only one thread reads the run: the one a Stop has stopped ends at once,
     // as its wait is woken, before the next one starts.
     UnblockAndWait(Thread(), kOldPlayerWait);

@@ -9,8 +9,9 @@
 
 std::span<const std::uint8_t> RunRecord::Block(int index) const
 {
-    if (index < 0 || index >= blockCount)
+    if (index < 0 || index >= blockCount) {
         return {};
+    }
     return std::span<const std::uint8_t>(blocks[static_cast<std::size_t>(index)]).first(blockBytes);
 }
 
@@ -45,8 +46,9 @@ bool RunFileReader::Open(const std::string& path)
 
 void RunFileReader::Close()
 {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
         ::close(fd_);
+    }
     fd_ = -1;
     position_ = 0;
     DropBuffer();
@@ -68,14 +70,16 @@ std::int64_t RunFileReader::ReadAt(std::int64_t at, std::span<std::uint8_t> out)
     while (done < out.size()) {
         const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done,
                                   static_cast<off_t>(at + static_cast<std::int64_t>(done)));
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
             continue;
+        }
         if (n < 0) {
             lastError_ = std::strerror(errno);
             return -1;
         }
-        if (n == 0)
+        if (n == 0) {
             break;
+        }
         done += static_cast<std::size_t>(n);
     }
     return static_cast<std::int64_t>(done);
@@ -90,13 +94,15 @@ std::optional<std::span<const std::uint8_t>> RunFileReader::BytesAt(std::int64_t
     const std::int64_t bufferEnd = bufferStart_ + static_cast<std::int64_t>(bufferBytes_);
     if (at < bufferStart_ || at + static_cast<std::int64_t>(count) > bufferEnd) {
         const bool inOrder = bufferBytes_ > 0 && at >= bufferStart_ && at <= bufferEnd;
-        if (inOrder)
+        if (inOrder) {
             nextRead_ = std::min(nextRead_ * 2, largestRead_);
+        }
         buffer_.resize(std::max({nextRead_, count, buffer_.size()}));
         DropBuffer();
         const std::int64_t got = ReadAt(at, std::span(buffer_).first(std::max(nextRead_, count)));
-        if (got < 0)
+        if (got < 0) {
             return std::nullopt;
+        }
         bufferStart_ = at;
         bufferBytes_ = static_cast<std::size_t>(got);
     }
@@ -111,20 +117,25 @@ RunRead RunFileReader::RecordBytesAt(std::int64_t at, std::span<const std::uint8
         return RunRead::Failed;
     }
     const auto head = BytesAt(at, kRecordHeadBytes);
-    if (!head)
+    if (!head) {
         return RunRead::Failed;
-    if (head->empty())
+    }
+    if (head->empty()) {
         return RunRead::End;
-    if (head->size() < kRecordHeadBytes)
+    }
+    if (head->size() < kRecordHeadBytes) {
         return RunRead::Cut;
+    }
     // The spectrum code alone gives the length, and no code gives more than
     // a record's largest size.
     const std::size_t length = RecordBytesFor((*head)[23]);
     const auto bytes = BytesAt(at, length);
-    if (!bytes)
+    if (!bytes) {
         return RunRead::Failed;
-    if (bytes->size() < length)
+    }
+    if (bytes->size() < length) {
         return RunRead::Cut;
+    }
     record = bytes->first(length);
     return RunRead::Record;
 }
@@ -133,8 +144,9 @@ RunRead RunFileReader::ReadRecordAt(std::int64_t at, RunRecord& record)
 {
     std::span<const std::uint8_t> bytes;
     const RunRead found = RecordBytesAt(at, bytes);
-    if (found != RunRead::Record)
+    if (found != RunRead::Record) {
         return found;
+    }
     std::size_t length = 0;
     const RecordStatus status =
         DecodeDataRecord(bytes, record.head, record.blocks[0], record.blocks[1], length);
@@ -153,8 +165,9 @@ void RunFileReader::SetPlace(RunRecord& record, std::int64_t at, std::size_t len
 RunRead RunFileReader::Next(RunRecord& record)
 {
     const RunRead result = ReadRecordAt(position_, record);
-    if (result == RunRead::Record || result == RunRead::BadChecksum)
+    if (result == RunRead::Record || result == RunRead::BadChecksum) {
         position_ += static_cast<std::int64_t>(record.length);
+    }
     return result;
 }
 
@@ -162,8 +175,9 @@ RunRead RunFileReader::Next(DataRecord& head, std::span<std::uint8_t> block1, st
 {
     std::span<const std::uint8_t> bytes;
     const RunRead found = RecordBytesAt(position_, bytes);
-    if (found != RunRead::Record)
+    if (found != RunRead::Record) {
         return found;
+    }
     std::size_t length = 0;
     const RecordStatus status = DecodeDataRecord(bytes, head, block1, block2, length);
     if (status == RecordStatus::NoRoom) {
@@ -178,8 +192,9 @@ RunRead RunFileReader::Skip(RunRecord& record)
 {
     std::span<const std::uint8_t> bytes;
     const RunRead found = RecordBytesAt(position_, bytes);
-    if (found != RunRead::Record)
+    if (found != RunRead::Record) {
         return found;
+    }
     record.head = DecodeRecordHead(bytes.first<kRecordHeadBytes>());
     SetPlace(record, position_, bytes.size());
     position_ += static_cast<std::int64_t>(bytes.size());
@@ -188,8 +203,9 @@ RunRead RunFileReader::Skip(RunRecord& record)
 
 bool RunFileReader::Seek(std::int64_t position)
 {
-    if (position < 0 || position > Size())
+    if (position < 0 || position > Size()) {
         return false;
+    }
     position_ = position;
     DropBuffer();
     return true;
@@ -197,15 +213,17 @@ bool RunFileReader::Seek(std::int64_t position)
 
 bool RunFileReader::SeekToRecord(std::int64_t index)
 {
-    if (index < 0)
+    if (index < 0) {
         return false;
+    }
     DropBuffer();
     std::int64_t at = 0;
     RunRecord record;
     for (std::int64_t i = 0; i < index; ++i) {
         const RunRead result = ReadRecordAt(at, record);
-        if (result != RunRead::Record && result != RunRead::BadChecksum)
+        if (result != RunRead::Record && result != RunRead::BadChecksum) {
             return false;
+        }
         at += static_cast<std::int64_t>(record.length);
     }
     position_ = at;
@@ -243,10 +261,12 @@ RunFileWalk RunFileReader::Walk()
 std::optional<std::int64_t> RunFileWholeRecordsEnd(const std::string& path)
 {
     RunFileReader reader;
-    if (!reader.Open(path))
+    if (!reader.Open(path)) {
         return std::nullopt;
+    }
     const RunFileWalk walk = reader.Walk();
-    if (walk.end == RunRead::Failed)
+    if (walk.end == RunRead::Failed) {
         return std::nullopt;
+    }
     return walk.wholeEnd;
 }

@@ -15,8 +15,9 @@ int BinForChannel(const std::array<double, 4>& c, int i)
 {
     const double x = i;
     const double energy = c[0] + c[1] * x + c[2] * x * x + c[3] * x * x * x;
-    if (!(energy > 0.0)) // also NaN
+    if (!(energy > 0.0)) { // also NaN
         return 0;
+    }
     return static_cast<int>(std::min(energy, static_cast<double>(kBins)));
 }
 
@@ -31,11 +32,13 @@ std::uint32_t SaturatingAdd(std::uint32_t a, std::uint32_t b)
 void RebinBlock(std::uint8_t spectrumMode, std::span<std::uint8_t> block,
                 const std::array<double, 4>& coefficients)
 {
-    if ((spectrumMode != 1 && spectrumMode != 2) || block.size() != SpectrumBytesForMode(spectrumMode))
+    if ((spectrumMode != 1 && spectrumMode != 2) || block.size() != SpectrumBytesForMode(spectrumMode)) {
         return;
+    }
     std::array<int, kBins> map{};
-    for (int i = 0; i < kBins; ++i)
+    for (int i = 0; i < kBins; ++i) {
         map[i] = BinForChannel(coefficients, i);
+    }
 
     const int words = static_cast<int>(block.size() / 2);
     const int headWords = spectrumMode == 2 ? 12 : 6;
@@ -46,12 +49,14 @@ void RebinBlock(std::uint8_t spectrumMode, std::span<std::uint8_t> block,
         int b = spectrumMode == 2 ? map[j] : map[2 * j] / 2;
         b = std::min(b, kBins - 1);
         bins[b] = bins[b] != 0 ? static_cast<std::uint16_t>((bins[b] + v) / 2) : v;
-        if (b > prev + 1)
+        if (b > prev + 1) {
             bins[prev + 1] = static_cast<std::uint16_t>((bins[prev] + v) / 2);
+        }
         prev = b;
     }
-    for (int j = headWords; j < words; ++j)
+    for (int j = headWords; j < words; ++j) {
         le::PutU16(block, 2 * j, bins[j]);
+    }
 }
 
 std::uint32_t StackSpectrum(std::span<const std::uint8_t> block, std::span<std::uint8_t> out, bool firstOfRun,
@@ -59,16 +64,18 @@ std::uint32_t StackSpectrum(std::span<const std::uint8_t> block, std::span<std::
 {
     const std::size_t blockBytes = block.size();
     if ((blockBytes != kSmallBlockBytes && blockBytes != kLargeBlockBytes) || out.size() < blockBytes ||
-        sums.slots.size() < blockBytes / 2)
+        sums.slots.size() < blockBytes / 2) {
         return 0;
+    }
     auto& slots = sums.slots;
     if (firstOfRun) {
         std::fill(slots.begin(), slots.end(), 0u);
         sums.count = 0;
         std::copy(block.begin(), block.end(), out.begin());
     }
-    if (sums.count < 0xFFFF)
+    if (sums.count < 0xFFFF) {
         ++sums.count;
+    }
 
     const SpectrumBlockHeader head = ReadSpectrumBlockHeader(block);
     slots[0] = SaturatingAdd(slots[0], head.countTimeMs);
@@ -87,15 +94,17 @@ std::uint32_t StackSpectrum(std::span<const std::uint8_t> block, std::span<std::
     out[7] = 0;
 
     const std::size_t lastWord = blockBytes / 2 - 1;
-    for (std::size_t w = 4; w <= lastWord; ++w)
+    for (std::size_t w = 4; w <= lastWord; ++w) {
         slots[w - 1] = SaturatingAdd(slots[w - 1], le::U16(block, 2 * w));
+    }
 
     // The largest factor whose outputs all fit in 16 bits; with none, code 0
     // and the outputs saturate.
     const std::size_t firstChannelWord = ChannelOffsetFor(blockBytes) / 2;
     std::uint32_t largest = 0;
-    for (std::size_t w = firstChannelWord; w <= lastWord; ++w)
+    for (std::size_t w = firstChannelWord; w <= lastWord; ++w) {
         largest = std::max(largest, slots[w - 1]);
+    }
     const double largestRate = perSecond(largest);
     std::uint8_t code = 0;
     for (std::uint8_t c = 3; c > 0; --c) {
@@ -115,8 +124,9 @@ std::uint32_t StackSpectrum(std::span<const std::uint8_t> block, std::span<std::
 
 void WriteTestPattern(std::span<std::uint8_t> out, std::size_t blockBytes)
 {
-    if ((blockBytes != kSmallBlockBytes && blockBytes != kLargeBlockBytes) || out.size() < blockBytes)
+    if ((blockBytes != kSmallBlockBytes && blockBytes != kLargeBlockBytes) || out.size() < blockBytes) {
         return;
+    }
     const bool large = blockBytes == kLargeBlockBytes;
     const std::size_t first = ChannelOffsetFor(blockBytes);
     const int channels = large ? 500 : 250;

@@ -29,8 +29,9 @@ constexpr double kSameDepth = 1e-6;
 
 double SpeedFromCount(std::int16_t count, const AcquisitionParams& params)
 {
-    if (params.pulsResolution == 0)
+    if (params.pulsResolution == 0) {
         return 0.0;
+    }
     return count * (2.0 * (params.pulleysCircumference / 10.0) / params.pulsResolution) / 100.0;
 }
 
@@ -38,8 +39,9 @@ double SpeedFromCount(std::int16_t count, const AcquisitionParams& params)
 // values saturate and NaN gives 0.
 std::int64_t TruncSaturated(double value, double low, double high)
 {
-    if (!(value == value))
+    if (!(value == value)) {
         return 0;
+    }
     return static_cast<std::int64_t>(std::trunc(std::clamp(value, low, high)));
 }
 
@@ -55,8 +57,9 @@ std::int32_t DepthMillimetres(double depth)
 void ClearSpectrumBuffers()
 {
     std::lock_guard lock(theApp.blocksMutex);
-    for (auto* buffer : {&theApp.pSpectrumBuf1, &theApp.pSpectrumBuf2, &theApp.pSpectrumBuf3})
+    for (auto* buffer : {&theApp.pSpectrumBuf1, &theApp.pSpectrumBuf2, &theApp.pSpectrumBuf3}) {
         std::fill_n(buffer->begin(), std::min(kClearedSpectrumBytes, buffer->size()), std::uint8_t{0});
+    }
 }
 
 bool IsDepthMode(int nibble)
@@ -197,39 +200,47 @@ CToolsStream::Decision CToolsStream::Accept(int modeNibble, bool goingDown, doub
         d.wrongDirection = !d.accepted;
     }
     // The elapsed time only grows while the cable moves the right way.
-    if (modeNibble != RecModeTime && (!d.accepted || (speed > -0.1 && speed < 0.1)))
+    if (modeNibble != RecModeTime && (!d.accepted || (speed > -0.1 && speed < 0.1))) {
         ResetElapsedReference();
-    if (matchMode && !ReportedModeMatches(modeNibble, theApp.pParams->recordingMode))
+    }
+    if (matchMode && !ReportedModeMatches(modeNibble, theApp.pParams->recordingMode)) {
         d.accepted = false;
+    }
     return d;
 }
 
 void CToolsStream::ShowSample(double depth)
 {
-    if (sinks_.display)
+    if (sinks_.display) {
         sinks_.display->DisplayAcquiredSample(CopyDisplayedSample(depth));
+    }
 }
 
 void CToolsStream::Refresh(int event)
 {
-    if (sinks_.display)
+    if (sinks_.display) {
         sinks_.display->RefreshPowerPanel(event);
+    }
 }
 
 void CToolsStream::RaiseAlarms(std::uint8_t status)
 {
-    if (!sinks_.display)
+    if (!sinks_.display) {
         return;
-    if (status & StatusBits::Alarm0)
+    }
+    if (status & StatusBits::Alarm0) {
         sinks_.display->ShowAlert(0);
-    if (status & StatusBits::Alarm1)
+    }
+    if (status & StatusBits::Alarm1) {
         sinks_.display->ShowAlert(1);
+    }
 }
 
 void CToolsStream::NotifyCommPage(int id)
 {
-    if (sinks_.notifications)
+    if (sinks_.notifications) {
         sinks_.notifications->Post(g_hwndCommPage, id);
+    }
 }
 
 // --- status frames ---
@@ -279,8 +290,9 @@ bool CToolsStream::DecodeStatusFrame(std::span<const std::uint8_t> record)
     }
     NotifyCommPage(Notify::StatusFrame);
     Refresh(PanelRefresh::Status);
-    if (echoDiffers && sinks_.commands)
+    if (echoDiffers && sinks_.commands) {
         sinks_.commands->SendCmd1();
+    }
     RaiseAlarms(status);
     return false;
 }
@@ -325,8 +337,9 @@ void CToolsStream::FillDepthSteps(int modeNibble, double step, int count, double
     for (int k = filledSteps_ + 1; k <= count; ++k) {
         const double target = prevFrameDepth_ + k * step;
         // A depth frame only fills steps the cable has really passed.
-        if (fromDepthFrame && (up ? target < liveDepth - kSameDepth : target > liveDepth + kSameDepth))
+        if (fromDepthFrame && (up ? target < liveDepth - kSameDepth : target > liveDepth + kSameDepth)) {
             break;
+        }
         if (fromDepthFrame && RecordingOn() && g_firstRecordPending) {
             // The run starts with the next spectrum, which shows and records
             // this step itself: only the log point moves, and the step is
@@ -334,14 +347,17 @@ void CToolsStream::FillDepthSteps(int modeNibble, double step, int count, double
             g_lastLogPointDepth = target;
             continue;
         }
-        if (fromDepthFrame && RecordingOn())
+        if (fromDepthFrame && RecordingOn()) {
             WriteDataFile(target);
+        }
         ShowSample(target);
         g_lastLogPointDepth = target;
-        if (!fromDepthFrame && RecordingOn())
+        if (!fromDepthFrame && RecordingOn()) {
             WriteDataFile(target);
-        if (fromDepthFrame)
+        }
+        if (fromDepthFrame) {
             filledSteps_ = k;
+        }
     }
 }
 
@@ -352,8 +368,9 @@ bool CToolsStream::TakeDepthFrame(std::span<const std::uint8_t> record, DataFram
     std::lock_guard lock(theApp.blocksMutex);
     theApp.pAcqState->overrun = 0;
     KeepCopy(record, theApp.pDepthFrame);
-    if (record.size() != kDepthRecordSize || !CheckDepthFrameChecksum(record))
+    if (record.size() != kDepthRecordSize || !CheckDepthFrameChecksum(record)) {
         return false;
+    }
     frame = ReadDataFrame(record, record[13], false);
     AcquisitionState& state = *theApp.pAcqState;
     state.modeByte = frame.status;
@@ -372,16 +389,20 @@ bool CToolsStream::FillFromDepthFrame(const DataFrame& frame)
 {
     const double reference = RecordingOn() ? g_lastWrittenDepth.load() : g_lastLogPointDepth.load();
     const bool behind = frame.nibble == RecModeUp ? frame.depth > reference : frame.depth < reference;
-    if (behind)
+    if (behind) {
         g_wrongDirection = true;
+    }
     g_waitLastDepth = g_wrongDirection && frame.decision.accepted;
-    if (frame.stepCount <= 0)
+    if (frame.stepCount <= 0) {
         return true;
-    if (!frame.decision.accepted)
+    }
+    if (!frame.decision.accepted) {
         return false;
-    if (!g_wrongDirection)
+    }
+    if (!g_wrongDirection) {
         FillDepthSteps(frame.nibble, StepMetres(frame.nibble, frame.stepCm), frame.stepCount, frame.depth,
                        true);
+    }
     return true;
 }
 
@@ -425,17 +446,20 @@ bool CToolsStream::DecodeDepthFrame(std::span<const std::uint8_t> record)
 {
     const double previous = prevFrameDepth_;
     DataFrame frame;
-    if (!TakeDepthFrame(record, frame))
+    if (!TakeDepthFrame(record, frame)) {
         return false;
+    }
     NotifyCommPage(Notify::DepthFrame);
     Refresh(PanelRefresh::Status);
     RaiseAlarms(frame.status);
     g_downholeDataState = -1;
 
-    if (IsDepthMode(frame.nibble) && !FillFromDepthFrame(frame))
+    if (IsDepthMode(frame.nibble) && !FillFromDepthFrame(frame)) {
         return false;
-    if (!frame.decision.accepted || !(frame.frameStatus & FrameStatusBits::FrameError))
+    }
+    if (!frame.decision.accepted || !(frame.frameStatus & FrameStatusBits::FrameError)) {
         return false;
+    }
     ShowRepairedSample(previous, frame.nibble);
     Refresh(PanelRefresh::Frame);
     prevFrameDepth_ = frame.depth;
@@ -451,8 +475,9 @@ void CToolsStream::RebinSpectrum(std::uint8_t spectrumMode, std::span<std::uint8
     {
         std::lock_guard lock(theApp.blocksMutex);
         const SondeTable& sondes = *theApp.pSondes;
-        if (sondes.useRangCoef == 0)
+        if (sondes.useRangCoef == 0) {
             return;
+        }
         coefficients = sondes.rangeCoef;
     }
     RebinBlock(spectrumMode, block, coefficients);
@@ -464,20 +489,23 @@ bool CToolsStream::TakeSpectrumBlock(std::span<const std::uint8_t> record, Spect
     std::lock_guard lock(theApp.blocksMutex);
     KeepCopy(record, theApp.pSpectrumHeader);
     g_waitLastDepth = false;
-    if (record.size() < kSpectrumHeadSize + kSpectrumTrailerSize)
+    if (record.size() < kSpectrumHeadSize + kSpectrumTrailerSize) {
         return false;
+    }
     block.mode = record[21];
     block.bytes = SpectrumBytesForMode(block.mode);
     const auto trailer = record.last(kSpectrumTrailerSize);
     std::copy(trailer.begin(), trailer.end(), theApp.pSpectrumTrailer.begin());
     // A mode byte that announces another block than the frame carries
     // makes the frame as bad as a wrong sum.
-    if (record.size() != kSpectrumHeadSize + block.bytes + kSpectrumTrailerSize)
+    if (record.size() != kSpectrumHeadSize + block.bytes + kSpectrumTrailerSize) {
         return false;
+    }
     const auto bytes = record.subspan(kSpectrumHeadSize, block.bytes);
     const auto partial = static_cast<std::uint16_t>(SumSpectrumFrameHeader(record) + SumBytes16(bytes));
-    if (!CheckSpectrumFrameChecksum(trailer, partial))
+    if (!CheckSpectrumFrameChecksum(trailer, partial)) {
         return false;
+    }
     std::copy(bytes.begin(), bytes.end(), block_.begin());
     // The record writer takes the block size from here: a damaged frame
     // must not change what the following filled steps record with the
@@ -510,8 +538,9 @@ CToolsStream::DataFrame CToolsStream::TakeSpectrumFrame(std::span<const std::uin
     state.stepCount = frame.stepCount;
     stepsMode_ = frame.nibble;
     // A damaged sample leaves the overrun as the last good one set it.
-    if (GoodFrameStatus(frame.frameStatus))
+    if (GoodFrameStatus(frame.frameStatus)) {
         state.overrun = IsDepthMode(frame.nibble) && frame.stepCount > 0 ? 1 : 0;
+    }
     return frame;
 }
 
@@ -521,8 +550,9 @@ void CToolsStream::StoreSpectrum(std::span<const std::uint8_t> block)
     std::lock_guard lock(theApp.blocksMutex);
     auto buffer1 = std::span<std::uint8_t>(theApp.pSpectrumBuf1);
     const bool stacking = theApp.pParams->recordingMode == RecModeStacking;
-    if (stacking && g_firstRecordPending)
+    if (stacking && g_firstRecordPending) {
         stackEndPosted_ = false;
+    }
     if (!stacking) {
         std::copy(block.begin(), block.end(), buffer1.begin());
     } else if (!stackEndPosted_) {
@@ -546,12 +576,14 @@ void CToolsStream::StoreSpectrum(std::span<const std::uint8_t> block)
 void CToolsStream::ShowDamagedSpectrum(const DataFrame& frame)
 {
     ClearSpectrumBuffers();
-    if (!frame.decision.accepted || !RecordingOn())
+    if (!frame.decision.accepted || !RecordingOn()) {
         return;
+    }
     ShowSample(frame.depth);
     g_lastLogPointDepth = frame.depth;
-    if (!StackingRun())
+    if (!StackingRun()) {
         WriteDataFile(frame.depth);
+    }
 }
 
 // Gives the depth that the frame's own sample took: in the depth modes the
@@ -566,8 +598,9 @@ double CToolsStream::ShowGoodSpectrum(const DataFrame& frame, std::span<const st
         FillDepthSteps(frame.nibble, step, frame.stepCount, frame.depth, false);
         sampleDepth = previous + (std::max(frame.stepCount, filledSteps_) + 1) * step;
     }
-    if (!block.empty())
+    if (!block.empty()) {
         StoreSpectrum(block);
+    }
     if (frame.frameStatus == kFrameStatusValid) {
         validFrame = true;
         RaiseAlarms(frame.status);
@@ -576,8 +609,9 @@ double CToolsStream::ShowGoodSpectrum(const DataFrame& frame, std::span<const st
     if (frame.decision.accepted) {
         ShowSample(sampleDepth);
         g_lastLogPointDepth = sampleDepth;
-        if (RecordingOn())
+        if (RecordingOn()) {
             WriteDataFile(sampleDepth);
+        }
     }
     return sampleDepth;
 }
@@ -586,8 +620,9 @@ void CToolsStream::SendEhtValue()
 {
     std::uint8_t hvRaw = 0;
     const std::uint8_t ehtValue = TrackEhtValue(hvRaw);
-    if (hvRaw != ehtValue && sinks_.commands && !sinks_.commands->CommandPending())
+    if (hvRaw != ehtValue && sinks_.commands && !sinks_.commands->CommandPending()) {
         sinks_.commands->SendCmd9();
+    }
 }
 
 // A spectrum frame with a good sum; gives the depth its own sample took.
@@ -598,10 +633,11 @@ double CToolsStream::ShowSpectrumFrame(std::span<const std::uint8_t> record, std
     const DataFrame frame = TakeSpectrumFrame(record);
     NotifyCommPage(Notify::SpectrumFrame);
     double sampleDepth = frame.depth;
-    if (GoodFrameStatus(frame.frameStatus))
+    if (GoodFrameStatus(frame.frameStatus)) {
         sampleDepth = ShowGoodSpectrum(frame, block, record[18], previous, validFrame);
-    else
+    } else {
         ShowDamagedSpectrum(frame);
+    }
     Refresh(PanelRefresh::Frame);
     SendEhtValue();
     return sampleDepth;
@@ -613,14 +649,16 @@ bool CToolsStream::DecodeSpectrumFrame(std::span<const std::uint8_t> record)
     double sampleDepth = previous;
     bool validFrame = false;
     SpectrumBlock block;
-    if (TakeSpectrumBlock(record, block))
+    if (TakeSpectrumBlock(record, block)) {
         sampleDepth = ShowSpectrumFrame(record, std::span<std::uint8_t>(block_).first(block.bytes), previous,
                                         validFrame);
+    }
 
-    if (validFrame)
+    if (validFrame) {
         g_validFrameCount += 1;
-    else if (g_validFrameCount > 0)
+    } else if (g_validFrameCount > 0) {
         theApp.errorFrameCount += 1;
+    }
     if (sampleDepth != previous) {
         prevFrameDepth_ = sampleDepth;
         filledSteps_ = 0;
@@ -641,15 +679,18 @@ bool CToolsStream::WriteDataFile(double depth)
     RunDataFile& file = *theApp.pDataFile;
     // Nothing reaches a closed file, and a file that refused a record takes
     // no more: what follows a lost record would no longer be the run.
-    if (!file.IsOpen() || file.HasFailed())
+    if (!file.IsOpen() || file.HasFailed()) {
         return false;
+    }
     const bool stacking = StackingRun();
-    if (stacking && stackEndPosted_ && !g_firstRecordPending)
+    if (stacking && stackEndPosted_ && !g_firstRecordPending) {
         return false;
+    }
 
     if (g_firstRecordPending.exchange(false)) {
-        if (sinks_.header)
+        if (sinks_.header) {
             sinks_.header->WriteStartDepth(SnapshotPaths().headerPath, DepthMillimetres(depth));
+        }
         ResetElapsedReference();
         theApp.writePos = 0;
         writeFailureReported_ = false;
@@ -667,8 +708,9 @@ bool CToolsStream::WriteDataFile(double depth)
     theApp.elapsedMsCopy = total;
     FormatElapsedTime(total);
 
-    if (stacking)
+    if (stacking) {
         theApp.writePos = 0;
+    }
 
     std::size_t length = 0;
     {
@@ -692,15 +734,17 @@ bool CToolsStream::WriteDataFile(double depth)
         theApp.writePos += static_cast<std::int64_t>(length);
     } else if (result == RunDataFile::WriteResult::Failed && !writeFailureReported_) {
         writeFailureReported_ = true;
-        if (sinks_.display)
+        if (sinks_.display) {
             sinks_.display->RecordingFailed("Trouble writing file.\n" + SnapshotPaths().dataPath + "\n" +
                                             file.LastError() + "\nRecording stopped.");
+        }
     }
 
     if (stacking && g_stackCount >= g_maxStackingCount && !stackEndPosted_) {
         stackEndPosted_ = true;
-        if (sinks_.notifications)
+        if (sinks_.notifications) {
             sinks_.notifications->Post(g_hwndPowerPanel, Notify::StackingComplete);
+        }
     }
     return false;
 }

@@ -31,10 +31,12 @@ std::uint8_t ReplayModeByte(int logMode, std::uint8_t current)
 // end after a cut record or past the end, as the replay has always done.
 std::int64_t PositionBehind(RunRead result, RunFileReader& reader, std::int64_t position)
 {
-    if (result == RunRead::Record || result == RunRead::BadChecksum)
+    if (result == RunRead::Record || result == RunRead::BadChecksum) {
         return reader.Position();
-    if (result == RunRead::Failed)
+    }
+    if (result == RunRead::Failed) {
         return position;
+    }
     return std::max(position, reader.Size());
 }
 
@@ -43,8 +45,9 @@ bool CopyBlocks(const RunRecord& record, std::span<std::uint8_t> buffer1, std::s
     const std::span<std::uint8_t> buffers[2] = {buffer1, buffer2};
     for (int i = 0; i < record.blockCount; ++i) {
         const auto block = record.Block(i);
-        if (buffers[i].size() < block.size())
+        if (buffers[i].size() < block.size()) {
             return false;
+        }
         std::copy(block.begin(), block.end(), buffers[i].begin());
     }
     return true;
@@ -72,25 +75,29 @@ void ShowReplayRecord(const DataRecord& record)
 int CToolsStream::ReadRecord(std::FILE* file, DataRecord& record, std::span<std::uint8_t> block1,
                              std::span<std::uint8_t> block2)
 {
-    if (!file)
+    if (!file) {
         return -1;
+    }
     std::array<std::uint8_t, kMaxRecordBytes> bytes{};
     const std::size_t headRead = std::fread(bytes.data(), 1, kRecordHeadBytes, file);
     if (headRead < kRecordHeadBytes) {
         const long pos = std::ftell(file);
-        if (pos >= 0)
+        if (pos >= 0) {
             theApp.readPos = pos;
+        }
         return -1;
     }
     const std::size_t length = RecordBytesFor(bytes[23]);
     const std::size_t restRead =
         std::fread(bytes.data() + kRecordHeadBytes, 1, length - kRecordHeadBytes, file);
     const long pos = std::ftell(file);
-    if (pos < 0)
+    if (pos < 0) {
         return -1;
+    }
     theApp.readPos = pos;
-    if (restRead < length - kRecordHeadBytes)
+    if (restRead < length - kRecordHeadBytes) {
         return -1;
+    }
     std::size_t decodedLength = 0;
     const RecordStatus status = DecodeDataRecord(std::span<const std::uint8_t>(bytes).first(length), record,
                                                  block1, block2, decodedLength);
@@ -106,8 +113,9 @@ bool CToolsStream::ReadDataLineInFileZEV(std::int64_t position, std::span<std::u
         AfxMessageBox("Trouble opening file.", MB_OK | MB_ICONSTOP);
         return false;
     }
-    if (position < 0)
+    if (position < 0) {
         return false;
+    }
     {
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pAcqState->replayDepth = 0.0;
@@ -115,8 +123,9 @@ bool CToolsStream::ReadDataLineInFileZEV(std::int64_t position, std::span<std::u
     RunRecord record;
     const RunRead result = reader.Seek(position) ? reader.Next(record) : RunRead::End;
     theApp.readPos = PositionBehind(result, reader, position);
-    if (result != RunRead::Record || !CopyBlocks(record, buffer1, buffer2))
+    if (result != RunRead::Record || !CopyBlocks(record, buffer1, buffer2)) {
         return false;
+    }
     ShowReplayRecord(record.head);
     return true;
 }

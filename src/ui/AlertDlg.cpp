@@ -55,8 +55,9 @@ bool CAlertDlg::OnInitDialog()
 void CAlertDlg::SetAlert(int code)
 {
     const AlertText text = AlertTextFor(code);
-    if (text.caption == nullptr)
+    if (text.caption == nullptr) {
         return;
+    }
     setWindowTitle(QString::fromLatin1(text.caption));
     message.setText(QString::fromLatin1(text.message));
 }

@@ -20,8 +20,9 @@ constexpr int kTopBelowMain = 150;
 void SetLabelFont(CDialog& dialog, int id, int pixels)
 {
     QWidget* label = dialog.GetDlgItem(id);
-    if (!label)
+    if (!label) {
         return;
+    }
     QFont font(QStringLiteral("MS Shell Dlg"));
     font.setBold(true);
     font.setPixelSize(pixels);
@@ -84,14 +85,16 @@ void CBigDepth::ShowMagnifier()
 
 void CBigDepth::StartRefresh()
 {
-    if (refreshTimer_ == 0)
+    if (refreshTimer_ == 0) {
         refreshTimer_ = SetTimer(kRefreshTimer, 1, TimerMode::OneShot);
+    }
 }
 
 void CBigDepth::OnTimer(unsigned id)
 {
-    if (id != kRefreshTimer)
+    if (id != kRefreshTimer) {
         return CDialogExt::OnTimer(id);
+    }
     refreshTimer_ = 0;
     Refresh();
 }

@@ -27,8 +27,9 @@ void CountRing::Add(double count, int filter, bool averaging)
         }
         ring_[ringIndex_++] = v;
         ringFilling_ = true;
-        if (!refillPending_ && ringIndex_ >= n)
+        if (!refillPending_ && ringIndex_ >= n) {
             ringIndex_ = 0;
+        }
     }
     lastCount_ = v;
 }
@@ -43,14 +44,17 @@ double CountRing::Rate(int filter, bool averaging)
     const int n = Length(filter);
     auto mean = [this](int slots) {
         double sum = 0.0;
-        for (int i = 0; i < slots; ++i)
+        for (int i = 0; i < slots; ++i) {
             sum += ring_[i];
+        }
         return sum / slots;
     };
-    if (!refillPending_)
+    if (!refillPending_) {
         return mean(n);
-    if (ringFilling_)
+    }
+    if (ringFilling_) {
         return mean(std::clamp(ringIndex_, 1, n));
+    }
     return lastCount_;
 }
 

@@ -33,8 +33,9 @@ public:
     explicit DoubleClickForwarder(CDephtDlg& panel) : panel_(panel) {}
     void Watch(int id)
     {
-        if (QWidget* widget = panel_.GetDlgItem(id))
+        if (QWidget* widget = panel_.GetDlgItem(id)) {
             widget->installEventFilter(this), ids_[widget] = id;
+        }
     }
 
 protected:
@@ -66,8 +67,9 @@ bool CDephtDlg::OnInitDialog()
     bar.SetBarColor(RGB(255, 160, 0));
     bar.SetRange(0, 25000);
     ring_.Reset();
-    for (const int id : {CountBarStart, FullScale, FullScaleButton})
+    for (const int id : {CountBarStart, FullScale, FullScaleButton}) {
         ShowDlgItem(id, false);
+    }
     CreateCounters();
     serialLabel = new CColorStaticST();
     serialLabel->Attach(GetDlgItem(SerialNumber));
@@ -91,8 +93,9 @@ bool CDephtDlg::OnInitDialog()
     paletteBar = new PaletteBar([] { return theApp.pStateFlags->blackAndWhite.load(); });
     ReplaceTemplateControl(*this, PaletteStrip, paletteBar);
     doubleClicks_ = std::make_unique<DoubleClickForwarder>(*this);
-    for (const int id : {DepthReference, CountRate, CountUnit, FullScale, PaletteStrip})
+    for (const int id : {DepthReference, CountRate, CountUnit, FullScale, PaletteStrip}) {
         doubleClicks_->Watch(id);
+    }
     SetTimer(kTickTimer, kTickMs, TimerMode::OneShot);
     return false;
 }
@@ -122,12 +125,14 @@ void CDephtDlg::FillCombos()
     for (const ScaleChoice& choice : kScaleChoices) {
         const int index = scale.AddString(choice.text);
         scale.SetItemData(index, choice.value);
-        if (choice.value == params.vScale)
+        if (choice.value == params.vScale) {
             scale.SetCurSel(index);
+        }
     }
     CComboBox full(GetDlgItem(FullScaleCombo));
-    for (const int value : kFullScaleChoices)
+    for (const int value : kFullScaleChoices) {
         full.SetItemData(full.AddString(std::to_string(value)), value);
+    }
     full.SetCurSel(0);
     full.SetCurSel(full.FindStringExact(std::to_string(params.gammaMax)));
 }
@@ -168,29 +173,32 @@ void CDephtDlg::OnCommand(int id, std::intptr_t value)
 
 void CDephtDlg::OnControlNotify(int id, int code)
 {
-    if (code == CBN_SELCHANGE && id == Scale)
+    if (code == CBN_SELCHANGE && id == Scale) {
         OnSelchangeScale();
-    else if (code == CBN_SELCHANGE && id == FullScaleCombo)
+    } else if (code == CBN_SELCHANGE && id == FullScaleCombo) {
         OnSelchangeFullScale();
-    else
+    } else {
         CDialogExt::OnControlNotify(id, code);
+    }
 }
 
 void CDephtDlg::OnDoubleClick(int id)
 {
-    if (id == DepthReference)
+    if (id == DepthReference) {
         OnDepthReferenceDblClk();
-    else if (id == PaletteStrip)
+    } else if (id == PaletteStrip) {
         OnPaletteDblClk();
-    else
+    } else {
         OnShowFullScaleCombo(false);
+    }
 }
 
 void CDephtDlg::OnRecordingMode()
 {
     theApp.recModeDisplayVariant = true;
-    if (runRecordingMode)
+    if (runRecordingMode) {
         runRecordingMode();
+    }
     theApp.recModeDisplayVariant = false;
     std::lock_guard lock(theApp.blocksMutex);
     g_lastLogPointDepth = theApp.pAcqState->liveDepth;
@@ -198,8 +206,9 @@ void CDephtDlg::OnRecordingMode()
 
 void CDephtDlg::OnDepthReferenceDblClk()
 {
-    if (g_playerMode)
+    if (g_playerMode) {
         return;
+    }
     const bool raw = !theApp.depthReferenceRaw;
     theApp.depthReferenceRaw = raw;
     const int icon = raw ? IconId::DepthAsMeasured : IconId::DepthLessSondeLength;

@@ -30,8 +30,9 @@ constexpr int kStackingRecord = 22;
 
 void CDephtDlg::OnTimer(unsigned id)
 {
-    if (id != kTickTimer)
+    if (id != kTickTimer) {
         return CDialogExt::OnTimer(id);
+    }
     ++ticks_;
     TickSerialNumber();
     TickButtonsAndIcons();
@@ -42,17 +43,20 @@ void CDephtDlg::OnTimer(unsigned id)
 
 void CDephtDlg::TickSerialNumber()
 {
-    if (g_powerChangePending && theApp.sondePowered)
+    if (g_powerChangePending && theApp.sondePowered) {
         serialAlert_ = true;
+    }
     // The alert's last refresh comes after it is cleared, or the label would
     // go on blinking with nothing left to stop it.
     if (serialAlert_) {
-        if (++serialAlertTicks_ >= kSerialAlertTicks)
+        if (++serialAlertTicks_ >= kSerialAlertTicks) {
             serialAlert_ = false, serialAlertTicks_ = 0;
+        }
         UpdateSerialNumber();
     }
-    if (lastPlayerMode_ != g_playerMode)
+    if (lastPlayerMode_ != g_playerMode) {
         replayRefreshes_ = 2, lastPlayerMode_ = g_playerMode;
+    }
     if (replayRefreshes_ > 0) {
         --replayRefreshes_;
         UpdateSerialNumber();
@@ -80,10 +84,12 @@ void CDephtDlg::TickButtonsAndIcons()
 void CDephtDlg::PutDataOnScreen()
 {
     try {
-        if (depthCounter && speedCounter)
+        if (depthCounter && speedCounter) {
             ShowDepthAndSpeed(*depthCounter, *speedCounter, g_playerMode);
-        if (bigDepth.isVisible())
+        }
+        if (bigDepth.isVisible()) {
             bigDepth.StartRefresh();
+        }
     } catch (...) {
         OutputDebugString("Function: CDephtDlg::PutDataOnScreen\nFile: DephtDlg\nLine: 0\n");
     }
@@ -99,8 +105,9 @@ void CDephtDlg::TickCountDisplay()
     SetDlgItemText(FullScaleButton, std::to_string(gammaMax));
     SetDlgItemText(FullScale, std::to_string(gammaMax));
     CProgressCtrl(GetDlgItem(CountBar)).SetRange(0, gammaMax);
-    if (!g_playerMode && theApp.linkState == kStatusFramesOnly)
+    if (!g_playerMode && theApp.linkState == kStatusFramesOnly) {
         ring_.RestartFill();
+    }
     UpdateCountDisplay();
     g_countFullScale = gammaMax;
 }
@@ -123,10 +130,11 @@ void CDephtDlg::UpdateCountDisplay()
     const double rate = ring_.Rate(params.gammaFilter, params.gammaIsAverage != 0);
     CProgressCtrl(GetDlgItem(CountBar)).SetPos(static_cast<int>(rate));
     if (countCounter) {
-        if (rate >= 1.0)
+        if (rate >= 1.0) {
             countCounter->SetText(std::to_string(static_cast<int>(rate)));
-        else
+        } else {
             countCounter->SetText("");
+        }
     }
     g_countRate = rate;
 }
@@ -135,16 +143,18 @@ void CDephtDlg::OnResetCountAverage()
 {
     ring_.Reset();
     UpdateCountDisplay();
-    if (countCounter)
+    if (countCounter) {
         countCounter->SetText("");
+    }
 }
 
 void CDephtDlg::OnSelchangeScale()
 {
     CComboBox scale(GetDlgItem(Scale));
     const int index = scale.GetCurSel();
-    if (index < 0)
+    if (index < 0) {
         return;
+    }
     const int value = static_cast<int>(scale.GetItemData(index));
     {
         std::lock_guard lock(theApp.blocksMutex);
@@ -152,8 +162,9 @@ void CDephtDlg::OnSelchangeScale()
     }
     const PathSettings paths = SnapshotPaths();
     WriteDepthScale(value, g_playerMode, paths.programFolder, paths.headerPath);
-    if (resetDisplays)
+    if (resetDisplays) {
         resetDisplays();
+    }
 }
 
 void CDephtDlg::OnShowFullScaleCombo(bool fromButton)
@@ -161,8 +172,9 @@ void CDephtDlg::OnShowFullScaleCombo(bool fromButton)
     CComboBox full(GetDlgItem(FullScaleCombo));
     full.SetCurSel(full.FindStringExact(std::to_string(SnapshotParams().gammaMax)));
     ShowCountCounter(false);
-    if (fromButton)
+    if (fromButton) {
         ShowDlgItem(FullScaleButton, false);
+    }
     ShowDlgItem(FullScaleCombo, true);
 }
 
@@ -170,19 +182,22 @@ void CDephtDlg::OnSelchangeFullScale()
 {
     CComboBox full(GetDlgItem(FullScaleCombo));
     const int index = full.GetCurSel();
-    if (index < 0)
+    if (index < 0) {
         return;
+    }
     {
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pParams->gammaMax = static_cast<std::uint16_t>(full.GetItemData(index));
     }
-    if (saveParameters)
+    if (saveParameters) {
         saveParameters();
+    }
     ShowCountCounter(true);
     ShowDlgItem(FullScaleCombo, false);
     PostCommand(g_hwndProbePage, Notify::GammaMaxChanged);
-    if (resetDisplays)
+    if (resetDisplays) {
         resetDisplays();
+    }
 }
 
 void CDephtDlg::OnBlackAndWhite()
@@ -203,8 +218,9 @@ void CDephtDlg::OnPaletteDblClk()
 
 void CDephtDlg::UpdateSerialNumber()
 {
-    if (!serialLabel)
+    if (!serialLabel) {
         return;
+    }
     if (g_playerMode) {
         int serial = 0;
         {
@@ -234,6 +250,7 @@ void CDephtDlg::UpdateSerialNumber()
 
 void CDephtDlg::PaintPaletteBar()
 {
-    if (paletteBar && isVisible() && !isMinimized())
+    if (paletteBar && isVisible() && !isMinimized()) {
         paletteBar->update();
+    }
 }

@@ -25,13 +25,15 @@ void ShowLive(CGraphicCounterCtrl& depth, CGraphicCounterCtrl& speed, const Samp
         LookForSpeed(sample.speed, maxSpeed, reportedMode == RecModeUp || reportedMode == RecModeDown);
     depth.SetTextColor(kYellow);
     speed.SetTextColor(look.colour);
-    if (look.blink && !speed.IsBlinking())
+    if (look.blink && !speed.IsBlinking()) {
         speed.StartBlink(kBlinkEvery500Ms);
-    else if (!look.blink && speed.IsBlinking())
+    } else if (!look.blink && speed.IsBlinking()) {
         speed.StopBlink();
+    }
     double shown = sample.depth;
-    if (!theApp.depthReferenceRaw)
+    if (!theApp.depthReferenceRaw) {
         shown -= SnapshotSondes().sondeLength / 100.0;
+    }
     depth.SetValue(shown, kFormat);
     speed.SetValue(sample.speed, kFormat);
 }
@@ -45,16 +47,18 @@ void ShowDepthAndSpeed(CGraphicCounterCtrl& depth, CGraphicCounterCtrl& speed, b
         ShowLive(depth, speed, sample);
         return;
     }
-    if (speed.IsBlinking())
+    if (speed.IsBlinking()) {
         speed.StopBlink();
+    }
     if (replay) {
         depth.SetTextColor(kPaleCyan);
         speed.SetTextColor(kPaleCyan);
         depth.SetValue(sample.depth, kFormat);
-        if (sample.speed == 0.0)
+        if (sample.speed == 0.0) {
             speed.SetText("");
-        else
+        } else {
             speed.SetValue(sample.speed, kFormat);
+        }
         return;
     }
     depth.SetText("");

@@ -62,23 +62,27 @@ CDrawerKWBCtrl::~CDrawerKWBCtrl() = default;
 
 bool CDrawerKWBCtrl::Create(unsigned style, const QRect& rect, QWidget* parent, int id)
 {
-    if (!AdoptDrawnControl(this, parent, id, rect))
+    if (!AdoptDrawnControl(this, parent, id, rect)) {
         return false;
+    }
     BuildLogPalette();
-    if (!CreateImage())
+    if (!CreateImage()) {
         return false;
+    }
     repaint_ = new CoalescedRepaint(this, RefreshPeriodMs, [this] { OnTimer(); });
     refreshTimer = 0;
-    if (style & WS_VISIBLE)
+    if (style & WS_VISIBLE) {
         show();
+    }
     update();
     return true;
 }
 
 bool CDrawerKWBCtrl::CreateImage()
 {
-    if (image_)
+    if (image_) {
         return true;
+    }
     auto image = std::make_unique<LogImage>();
     if (image->IsNull()) {
         AfxMessageBox("Error : Could not create DIB", MB_ICONSTOP);
@@ -93,8 +97,9 @@ bool CDrawerKWBCtrl::CreateImage()
 void CDrawerKWBCtrl::ClearImage()
 {
     AssertGuiThread();
-    if (image_)
+    if (image_) {
         image_->Clear();
+    }
     update();
 }
 
@@ -103,17 +108,20 @@ void CDrawerKWBCtrl::AddData(std::span<const std::uint8_t> block, double depth, 
                              std::uint16_t countRate)
 {
     AssertGuiThread();
-    if (!image_)
+    if (!image_) {
         return;
+    }
     const LogSample sample{block, depth, depthScale, recordingMode, spectrumMode, depthIntervalCm, countRate};
-    if (image_->AddData(sample, CurrentRowSettings()))
+    if (image_->AddData(sample, CurrentRowSettings())) {
         StartRefresh();
+    }
 }
 
 void CDrawerKWBCtrl::StartRefresh()
 {
-    if (refreshTimer != 0 || !repaint_)
+    if (refreshTimer != 0 || !repaint_) {
         return;
+    }
     refreshTimer = kRefreshTimer;
     repaint_->RequestRepaint();
 }
@@ -128,11 +136,13 @@ void CDrawerKWBCtrl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgb(LogImage::kSpectrumBackground));
-    if (!image_)
+    if (!image_) {
         return;
+    }
     const LogImage::Visible visible = image_->VisibleRows(height());
-    if (visible.rows <= 0)
+    if (visible.rows <= 0) {
         return;
+    }
     const QImage& image = image_->Image();
     const int left = LogImage::kSpectrumLeft;
     painter.drawImage(QRect(0, visible.windowRow, left, visible.rows), image,

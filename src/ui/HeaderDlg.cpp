@@ -36,8 +36,9 @@ std::tm Today()
 
 bool IsHeaderExtension(std::string extension)
 {
-    for (char& c : extension)
+    for (char& c : extension) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     return extension == "hed";
 }
 
@@ -59,12 +60,14 @@ bool CHeaderDlg::OnInitDialog()
         page->hide();
     }
     runPage.onEdited = [this](int id) {
-        if (id == HeaderPageId::RunNo)
+        if (id == HeaderPageId::RunNo) {
             KeepRunNumbersAlike(runPage, recordPage);
+        }
     };
     recordPage.onEdited = [this](int id) {
-        if (id == HeaderPageId::RunNo)
+        if (id == HeaderPageId::RunNo) {
             KeepRunNumbersAlike(recordPage, runPage);
+        }
     };
     tabs.Attach(GetDlgItem(HeaderDialogId::Tabs));
     currentPage = &clientPage;
@@ -76,20 +79,24 @@ bool CHeaderDlg::OnInitDialog()
 
 void CHeaderDlg::InitTabs()
 {
-    if (!IsBuilt())
+    if (!IsBuilt()) {
         return;
-    while (tabs.GetItemCount() > 0)
+    }
+    while (tabs.GetItemCount() > 0) {
         tabs.DeleteItem(0);
-    for (int i = 0; i < static_cast<int>(std::size(kTabCaptions)); ++i)
+    }
+    for (int i = 0; i < static_cast<int>(std::size(kTabCaptions)); ++i) {
         tabs.InsertItem(i, kTabCaptions[i]);
+    }
 }
 
 // Both pages show run 1's number: what is typed on one shows on the other, so
 // that Save keeps the number typed last whichever page holds it.
 void CHeaderDlg::KeepRunNumbersAlike(CHeaderPage& from, CHeaderPage& to)
 {
-    if (copyingRunNumber_)
+    if (copyingRunNumber_) {
         return;
+    }
     copyingRunNumber_ = true;
     to.SetDlgItemText(HeaderPageId::RunNo, from.GetDlgItemText(HeaderPageId::RunNo));
     copyingRunNumber_ = false;
@@ -97,8 +104,9 @@ void CHeaderDlg::KeepRunNumbersAlike(CHeaderPage& from, CHeaderPage& to)
 
 void CHeaderDlg::OnControlNotify(int id, int code)
 {
-    if (id == HeaderDialogId::Tabs && code == TCN_SELCHANGE)
+    if (id == HeaderDialogId::Tabs && code == TCN_SELCHANGE) {
         OnSelchangeTab();
+    }
     CDialogExt::OnControlNotify(id, code);
 }
 
@@ -106,14 +114,16 @@ void CHeaderDlg::OnSelchangeTab()
 {
     CHeaderPage* const byIndex[] = {&clientPage, &datumPage, &runPage, &recordPage, &commentPage};
     const int index = tabs.GetCurSel();
-    if (index >= 0 && index < static_cast<int>(std::size(byIndex)))
+    if (index >= 0 && index < static_cast<int>(std::size(byIndex))) {
         ShowPage(byIndex[index]);
+    }
 }
 
 void CHeaderDlg::ShowPage(CHeaderPage* page)
 {
-    if (currentPage != nullptr)
+    if (currentPage != nullptr) {
         currentPage->hide();
+    }
     page->show();
     currentPage = page;
 }
@@ -156,8 +166,9 @@ void CHeaderDlg::OnSave()
     datumPage.StoreFields();
     recordPage.StoreFields();
     Publish();
-    if (remarksKept)
+    if (remarksKept) {
         EndDialog(IDOK);
+    }
 }
 
 void CHeaderDlg::OnCancelButton()
@@ -177,8 +188,9 @@ void CHeaderDlg::OnLoad()
     CFileDialog chooser(true, ".HED", "*.HED", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
                         "QTRX File (*.HED)|*.HED||", this);
     chooser.SetInitialFolder(SnapshotPaths().dataFolder);
-    if (chooser.DoModal() != IDOK)
+    if (chooser.DoModal() != IDOK) {
         return;
+    }
     if (!IsHeaderExtension(chooser.GetFileExt())) {
         AfxMessageBox(g_msgHeaderFileNotPresent, MB_OK);
         return;

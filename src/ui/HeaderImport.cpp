@@ -25,8 +25,9 @@ void ImportWellDescription(CIni& file, WellHeaderBlock& block)
 {
     file.SetSection("WellInfo");
     for (const WellInfoKey& key : WellInfoKeys()) {
-        if (IsRunKey(key.name))
+        if (IsRunKey(key.name)) {
             continue;
+        }
         switch (key.kind) {
         case HeaderValueKind::Text:
             block.*key.text = file.GetString(key.name, "");

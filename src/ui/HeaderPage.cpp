@@ -33,8 +33,9 @@ void CHeaderPage::paintEvent(QPaintEvent* event)
     CDialogExt::paintEvent(event);
     // The picture is drawn once per size: drawing it repaints the page.
     const bool drawn = logoStatic != nullptr && logoDrawnAt_ == logoStatic->size();
-    if (LogoLoaded() && logoTimer == 0 && !drawn)
+    if (LogoLoaded() && logoTimer == 0 && !drawn) {
         logoTimer = SetTimer(kLogoTimer, kLogoDelayMs, TimerMode::OneShot);
+    }
 }
 
 void CHeaderPage::OnTimer(unsigned id)
@@ -42,49 +43,55 @@ void CHeaderPage::OnTimer(unsigned id)
     if (id == logoTimer && logoTimer != 0) {
         KillTimer(logoTimer);
         logoTimer = 0;
-        if (LogoLoaded() && isVisible())
+        if (LogoLoaded() && isVisible()) {
             DrawLogo();
+        }
     }
     CDialogExt::OnTimer(id);
 }
 
 void CHeaderPage::OnControlNotify(int id, int code)
 {
-    if (code == EN_CHANGE && onEdited)
+    if (code == EN_CHANGE && onEdited) {
         onEdited(id);
+    }
     CDialogExt::OnControlNotify(id, code);
 }
 
 void CHeaderPage::DrawLogo()
 {
-    if (logoStatic == nullptr)
+    if (logoStatic == nullptr) {
         return;
+    }
     const QSize size = logoStatic->size();
     QPixmap canvas = QPixmap::fromImage(LoadBitmapResource(BitmapId::GreyField).scaled(size));
     QPainter painter(&canvas);
     const bool drew = logo_->Draw(&painter, 0, 0, size.width(), size.height());
     painter.end();
-    if (drew)
+    if (drew) {
         SetPicture(logoStatic, canvas);
+    }
     logoDrawnAt_ = size;
 }
 
 void CHeaderPage::LoadTable(std::span<const PageField> fields)
 {
     for (const PageField& field : fields) {
-        if (field.text != nullptr)
+        if (field.text != nullptr) {
             SetDlgItemText(field.id, block_.*field.text);
-        else
+        } else {
             SetDlgItemDouble(field.id, block_.*field.real, field.decimals, field.blankIfZero);
+        }
     }
 }
 
 void CHeaderPage::StoreTable(std::span<const PageField> fields)
 {
     for (const PageField& field : fields) {
-        if (field.text != nullptr)
+        if (field.text != nullptr) {
             block_.*field.text = GetDlgItemText(field.id);
-        else
+        } else {
             GetDlgItemDouble(field.id, &(block_.*field.real));
+        }
     }
 }

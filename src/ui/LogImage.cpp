@@ -17,8 +17,9 @@ constexpr int kLabelCentre = 146;
 int ChannelValue(std::span<const std::uint8_t> block, std::size_t offset, int channel)
 {
     const std::size_t at = offset + 2 * static_cast<std::size_t>(channel);
-    if (at + 1 >= block.size())
+    if (at + 1 >= block.size()) {
         return 0;
+    }
     return block[at] | (block[at + 1] << 8);
 }
 
@@ -35,11 +36,13 @@ int Level(int value, std::uint32_t countTimeMs, int scaleCode, int fullScale)
     double top = fullScale;
     if (fullScale == 1) {
         top = std::log(100000.0);
-        if (cps > 0)
+        if (cps > 0) {
             cps = std::log(10.0 * cps);
+        }
     }
-    if (top <= 0)
+    if (top <= 0) {
         return 0;
+    }
     cps = std::clamp(cps, 0.0, top);
     return std::min(255, static_cast<int>(cps * 256.0 / top));
 }
@@ -77,15 +80,17 @@ void LogImage::Clear()
 
 bool LogImage::AddData(const LogSample& sample, const LogRowSettings& settings)
 {
-    if (sample.spectrumMode > 2)
+    if (sample.spectrumMode > 2) {
         return false;
+    }
     count_ = sample.countRate;
     vScale_ = sample.depthScale;
     mode_ = sample.recordingMode;
     growsDown_ = sample.recordingMode == RecModeDown;
     const SampleLines lines = LinesForSample(sample.depthScale, sample.depthIntervalCm, sample.recordingMode);
-    if (prevCount_ < 0)
+    if (prevCount_ < 0) {
         prevCount_ = count_;
+    }
     const double step = static_cast<double>(count_ - prevCount_) / lines.lines;
     double depth = sample.depth;
     for (int n = 1; n <= lines.lines; ++n) {
@@ -99,8 +104,9 @@ bool LogImage::AddData(const LogSample& sample, const LogRowSettings& settings)
 void LogImage::AddLine(const LogSample& sample, const LogRowSettings& settings, double depth, double count)
 {
     const std::int64_t depthCm = DepthCentimetres(depth);
-    if (!lastMark_)
+    if (!lastMark_) {
         lastMark_ = growsDown_ ? depthCm - 1 : depthCm + 1;
+    }
     DrawRow(NextRow(), sample, settings, depthCm, count);
     ring_ += growsDown_ ? 1 : -1;
 }
@@ -108,12 +114,14 @@ void LogImage::AddLine(const LogSample& sample, const LogRowSettings& settings, 
 int LogImage::NextRow()
 {
     if (growsDown_) {
-        if (ring_ + kRowsPerScreen > kLastRingRow)
+        if (ring_ + kRowsPerScreen > kLastRingRow) {
             MoveScreen(kMargin);
+        }
         return ring_ + kRowsPerScreen;
     }
-    if (ring_ - 1 < kMargin)
+    if (ring_ - 1 < kMargin) {
         MoveScreen(kTopRingAfterUp);
+    }
     return ring_ - 1;
 }
 
@@ -123,8 +131,9 @@ void LogImage::MoveScreen(int toRow)
 {
     const auto rowBytes = static_cast<std::size_t>(image_.bytesPerLine());
     std::memmove(image_.scanLine(toRow), image_.constScanLine(ring_), rowBytes * kRowsPerScreen);
-    if (curveEnd_)
+    if (curveEnd_) {
         curveEnd_->ry() += toRow - ring_;
+    }
     ring_ = toRow;
 }
 
@@ -178,16 +187,19 @@ void LogImage::DrawTrack(int row, std::int64_t depthCm, int scale)
         if (mark.tick != 0 && rowsSinceTick_ > 3) {
             rowsSinceTick_ = 0;
             tick = mark.tick;
-            if (tick == 6)
+            if (tick == 6) {
                 DrawMarkLine(pixels, mark.label);
+            }
         }
         FillTrack(pixels, tick);
-        if (mark.label)
+        if (mark.label) {
             DrawLabel(row, mark.labelValue, depthCm < 0);
+        }
         lastMark_ = depthCm;
     }
-    if (labelRows_ > 0)
+    if (labelRows_ > 0) {
         --labelRows_;
+    }
 }
 
 // The track's background, with the ticks at both edges; the columns of a
@@ -196,8 +208,9 @@ void LogImage::FillTrack(QRgb* pixels, int tick) const
 {
     QRgb* track = pixels + kTrackLeft;
     for (int x = 0; x < kTrackColumns; ++x) {
-        if (labelRows_ > 0 && x >= labelMargin_ && x < kTrackColumns - labelMargin_)
+        if (labelRows_ > 0 && x >= labelMargin_ && x < kTrackColumns - labelMargin_) {
             continue;
+        }
         const bool ink = tick != 0 && ((x >= 2 && x < tick) || (x >= kTrackColumns - tick && x <= 41));
         track[x] = ink ? kInk : kTrackBackground;
     }
@@ -205,8 +218,9 @@ void LogImage::FillTrack(QRgb* pixels, int tick) const
 
 void LogImage::DrawMarkLine(QRgb* pixels, bool solid) const
 {
-    for (int x = 0; x < kCurveColumns; ++x)
+    for (int x = 0; x < kCurveColumns; ++x) {
         pixels[x] = solid || x % 2 == 0 ? kInk : kCurveBackground;
+    }
 }
 
 void LogImage::DrawLabel(int row, std::int64_t valueCm, bool negative)
@@ -230,10 +244,11 @@ void LogImage::DrawLabel(int row, std::int64_t valueCm, bool negative)
 void LogImage::DrawCurve(int row, double count, int fullScale)
 {
     double x = 0.0;
-    if (fullScale > 0)
+    if (fullScale > 0) {
         x = std::min(std::min(std::max(count, 0.0), static_cast<double>(fullScale)) * kCurveColumns /
                          fullScale,
                      static_cast<double>(kCurveColumns - 1));
+    }
     const QPoint end(static_cast<int>(x), row);
     PlotCurveLine(curveEnd_.value_or(end), end);
     curveEnd_ = end;
@@ -247,8 +262,9 @@ void LogImage::PlotCurveLine(QPoint from, QPoint to)
     for (int i = 0; i <= steps; ++i) {
         const int x = from.x() + (steps == 0 ? 0 : (dx * i + (dx >= 0 ? steps / 2 : -steps / 2)) / steps);
         const int y = from.y() + (steps == 0 ? 0 : (dy * i + (dy >= 0 ? steps / 2 : -steps / 2)) / steps);
-        if (x >= 0 && x < kCurveColumns && y >= 0 && y < kHeight)
+        if (x >= 0 && x < kCurveColumns && y >= 0 && y < kHeight) {
             Row(image_, y)[x] = kCurveInk;
+        }
     }
 }
 

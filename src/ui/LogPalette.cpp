@@ -9,8 +9,9 @@ std::atomic<std::shared_ptr<const LogPaletteTable>> g_logPalette{std::make_share
 
 int Toward(int from, int to, int fromPosition, int toPosition, int level)
 {
-    if (toPosition == fromPosition)
+    if (toPosition == fromPosition) {
         return from;
+    }
     const double step = static_cast<double>(to - from) / (toPosition - fromPosition) * (level - fromPosition);
     return (from + static_cast<int>(std::trunc(step))) & 0xFF;
 }
@@ -25,11 +26,13 @@ QRgb Between(const PalettePoint& a, const PalettePoint& b, int level)
 QRgb LevelColour(const std::array<PalettePoint, 4>& p, int level)
 {
     for (int k = 2; k >= 0; --k) {
-        if (p[k].position <= level && level <= p[k + 1].position)
+        if (p[k].position <= level && level <= p[k + 1].position) {
             return Between(p[k], p[k + 1], level);
+        }
     }
-    if (level < p[0].position)
+    if (level < p[0].position) {
         return Between(PalettePoint{0, 0, 0, 0}, p[0], level);
+    }
     return Between(p[3], PalettePoint{255, 255, 255, 255}, level);
 }
 

@@ -43,8 +43,9 @@ int IntervalColumn(int depthIntervalCm)
 const ScaleRow& RowFor(int depthScale)
 {
     for (const ScaleRow& row : kScales) {
-        if (row.scale == depthScale)
+        if (row.scale == depthScale) {
             return row;
+        }
     }
     return kScales[0];
 }
@@ -72,19 +73,23 @@ std::optional<std::int64_t> MultipleIn(std::int64_t lastMark, std::int64_t depth
     const std::int64_t high = rising ? depthCm : lastMark - 1;
     const bool nearHigh = nearDepth == rising;
     const std::int64_t v = nearHigh ? FloorMultiple(high, m) : CeilMultiple(low, m);
-    if (v < low || v > high)
+    if (v < low || v > high) {
         return std::nullopt;
+    }
     return v;
 }
 
 int TickAt(std::int64_t v, int scale)
 {
-    if (scale == 500)
+    if (scale == 500) {
         return v % 100 == 0 ? 6 : 0;
-    if (v % 50 == 0)
+    }
+    if (v % 50 == 0) {
         return scale == 200 ? 4 : 6;
-    if (v % 10 == 0)
+    }
+    if (v % 10 == 0) {
         return scale == 200 ? 0 : 4;
+    }
     return 0;
 }
 
@@ -97,8 +102,9 @@ int KnownDepthScale(int depthScale)
 
 SampleLines LinesForSample(int depthScale, int depthIntervalCm, int recordingMode)
 {
-    if (recordingMode != RecModeUp && recordingMode != RecModeDown)
+    if (recordingMode != RecModeUp && recordingMode != RecModeDown) {
         return {5, 0.005};
+    }
     const ScaleRow& row = RowFor(depthScale);
     return {row.lines[IntervalColumn(depthIntervalCm)], row.metresPerLine};
 }
@@ -106,20 +112,24 @@ SampleLines LinesForSample(int depthScale, int depthIntervalCm, int recordingMod
 std::int64_t DepthCentimetres(double metres)
 {
     const double cm = std::trunc(metres * 100.0);
-    if (std::isnan(cm))
+    if (std::isnan(cm)) {
         return 0;
-    if (cm > static_cast<double>(kDepthBoundCm))
+    }
+    if (cm > static_cast<double>(kDepthBoundCm)) {
         return kDepthBoundCm;
-    if (cm < -static_cast<double>(kDepthBoundCm))
+    }
+    if (cm < -static_cast<double>(kDepthBoundCm)) {
         return -kDepthBoundCm;
+    }
     return static_cast<std::int64_t>(cm);
 }
 
 DepthMark ExamineDepthMarks(std::int64_t lastMark, std::int64_t depthCm, int depthScale)
 {
     DepthMark mark;
-    if (depthCm == lastMark)
+    if (depthCm == lastMark) {
         return mark;
+    }
     const int scale = KnownDepthScale(depthScale);
     const std::int64_t labelStep = scale == 500 ? 500 : 100;
     if (const auto label = MultipleIn(lastMark, depthCm, labelStep, true)) {
@@ -131,8 +141,9 @@ DepthMark ExamineDepthMarks(std::int64_t lastMark, std::int64_t depthCm, int dep
     // Without a label, the tick is that of the last mark examined: the one
     // nearest to the last mark. Coarser scales count only coarser marks.
     const std::int64_t markStep = scale == 500 ? 100 : scale == 200 ? 50 : 10;
-    if (const auto v = MultipleIn(lastMark, depthCm, markStep, false))
+    if (const auto v = MultipleIn(lastMark, depthCm, markStep, false)) {
         mark.tick = TickAt(*v, scale);
+    }
     return mark;
 }
 

@@ -18,13 +18,15 @@ bool CPSetDepthDlg::OnInitDialog()
 void CPSetDepthDlg::OnOK()
 {
     double depth = 0.0;
-    if (!GetDlgItemDouble(DepthResetId::Depth, &depth))
+    if (!GetDlgItemDouble(DepthResetId::Depth, &depth)) {
         return;
+    }
     {
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pParams->setDepth = depth + theApp.pSondes->sondeLength / 100.0;
     }
-    if (sendSetDepth)
+    if (sendSetDepth) {
         sendSetDepth();
+    }
     CDialogExt::OnOK();
 }

@@ -69,8 +69,9 @@ bool CPWideDlg::OnInitDialog()
     g_autoPrintScope = false;
     scope->CreateOver(*this, ScopeControl);
     scope->show();
-    if (auto* close = qobject_cast<QAbstractButton*>(GetDlgItem(Close)))
+    if (auto* close = qobject_cast<QAbstractButton*>(GetDlgItem(Close))) {
         close->setIcon(LoadIconResource(kCloseIcon));
+    }
     windowWidth_ = width();
     windowHeight_ = height();
     replayColours_ = false;
@@ -81,9 +82,11 @@ bool CPWideDlg::OnInitDialog()
     voltageLabel_->Attach(GetDlgItem(Voltage));
     temperatureLabel_->SetBkColor(kLiveLabelColour);
     voltageLabel_->SetBkColor(kLiveLabelColour);
-    for (const int spin : {VoltageSpin, CursorSpin})
-        if (auto* bar = qobject_cast<ArrowScrollBar*>(GetDlgItem(spin)))
+    for (const int spin : {VoltageSpin, CursorSpin}) {
+        if (auto* bar = qobject_cast<ArrowScrollBar*>(GetDlgItem(spin))) {
             bar->SetScrollRange(spin, spin);
+        }
+    }
     ShowCursorEnergy();
     ClearScope();
     SetTimer(kStartTimer, kStartPeriodMs, TimerMode::OneShot);
@@ -91,8 +94,9 @@ bool CPWideDlg::OnInitDialog()
     AddAnchor(Close, TOP_RIGHT, TOP_RIGHT);
     for (const int id :
          {FullScale, Spot, FullScaleLabel, SpotLabel, Temperature, TemperatureUnit, AutoCompensation, Voltage,
-          VoltageUnit, VoltageSpin, CompensationGroup, Cursor, CursorSpin, CursorGroup})
+          VoltageUnit, VoltageSpin, CompensationGroup, Cursor, CursorSpin, CursorGroup}) {
         AddAnchor(id, BOTTOM_RIGHT, BOTTOM_RIGHT);
+    }
     ApplyCompensationRule();
     FillCombos();
     return true;
@@ -102,12 +106,15 @@ void CPWideDlg::FillCombos()
 {
     spotCombo_.Attach(GetDlgItem(Spot));
     std::intptr_t spotType = 0;
-    for (const char* name : {"Live", "Stack", "Both"})
+    for (const char* name : {"Live", "Stack", "Both"}) {
         spotCombo_.SetItemData(spotCombo_.AddString(name), spotType++);
+    }
     spotCombo_.SetCurSel(0);
-    for (int i = 0; i < spotCombo_.GetCount(); ++i)
-        if (spotCombo_.GetItemData(i) == g_scopeSpotType)
+    for (int i = 0; i < spotCombo_.GetCount(); ++i) {
+        if (spotCombo_.GetItemData(i) == g_scopeSpotType) {
             spotCombo_.SetCurSel(i);
+        }
+    }
     fullScaleCombo_.Attach(GetDlgItem(FullScale));
     for (const std::uint16_t level : ListedFullScales()) {
         const std::string name = level == kLogFullScale ? "LOG" : std::to_string(level);
@@ -121,11 +128,14 @@ void CPWideDlg::FillCombos()
 void CPWideDlg::SelectFullScale()
 {
     fullScaleCombo_.SetCurSel(0);
-    for (int i = 0; i < fullScaleCombo_.GetCount(); ++i)
-        if (fullScaleCombo_.GetItemData(i) == g_scopeMaximumLevel)
+    for (int i = 0; i < fullScaleCombo_.GetCount(); ++i) {
+        if (fullScaleCombo_.GetItemData(i) == g_scopeMaximumLevel) {
             fullScaleCombo_.SetCurSel(i);
-    if (!IsListedFullScale(g_scopeMaximumLevel))
+        }
+    }
+    if (!IsListedFullScale(g_scopeMaximumLevel)) {
         g_scopeMaximumLevel = static_cast<std::uint16_t>(fullScaleCombo_.GetItemData(0));
+    }
 }
 
 void CPWideDlg::SetScopeSession(int value)
@@ -154,8 +164,9 @@ void CPWideDlg::RestorePlacement()
         KeepOnScreen(*this, ScreenRule::AnyScreen);
         return;
     }
-    if (moveOwnerToTop)
+    if (moveOwnerToTop) {
         moveOwnerToTop();
+    }
     main = theApp.mainWindowRect;
     move(main.left + (main.right - windowWidth_ - main.left) / 2, main.bottom + kBelowMainWindow);
     // Below a maximised or tall main window there is no room left.
@@ -219,18 +230,20 @@ bool CPWideDlg::ToggleAutoPrint()
 
 void CPWideDlg::PrintScope(bool automatic)
 {
-    if (automatic && !g_autoPrintScope)
+    if (automatic && !g_autoPrintScope) {
         return;
+    }
     scope->PrintDrawer();
 }
 
 void CPWideDlg::OnOK()
 {
     const int focus = GetFocusId();
-    if (focus == Cursor)
+    if (focus == Cursor) {
         OnKillfocusCursorEnergy();
-    else if (focus == Close)
+    } else if (focus == Close) {
         CDialogExt::OnOK();
+    }
 }
 
 void CPWideDlg::OnCommand(int id, std::intptr_t value)
@@ -248,27 +261,30 @@ void CPWideDlg::OnCommand(int id, std::intptr_t value)
 
 void CPWideDlg::OnControlNotify(int id, int code)
 {
-    if (id == Cursor && code == EN_KILLFOCUS)
+    if (id == Cursor && code == EN_KILLFOCUS) {
         OnKillfocusCursorEnergy();
-    else if (id == FullScale && code == CBN_SELCHANGE)
+    } else if (id == FullScale && code == CBN_SELCHANGE) {
         OnSelchangeCps();
-    else if (id == Spot && code == CBN_SELCHANGE)
+    } else if (id == Spot && code == CBN_SELCHANGE) {
         OnSelchangeSpot();
-    else
+    } else {
         CDialogExt::OnControlNotify(id, code);
+    }
 }
 
 void CPWideDlg::OnNotify(int id, const ControlNotification& notification)
 {
-    if (id != ScopeControl || notification.value != sessionValue)
+    if (id != ScopeControl || notification.value != sessionValue) {
         return;
+    }
     const QPoint at(notification.x, notification.y);
-    if (notification.code == CWaveCtrl::kNotifyLButtonDown)
+    if (notification.code == CWaveCtrl::kNotifyLButtonDown) {
         DragStart(at);
-    else if (notification.code == CWaveCtrl::kNotifyLButtonUp)
+    } else if (notification.code == CWaveCtrl::kNotifyLButtonUp) {
         dragPending_ = false;
-    else if (notification.code == CWaveCtrl::kNotifyMouseMove)
+    } else if (notification.code == CWaveCtrl::kNotifyMouseMove) {
         DragMove(notification.keys, at);
+    }
 }
 
 void CPWideDlg::ShowCursorEnergy()
@@ -321,11 +337,13 @@ void CPWideDlg::OnAutoCompensation()
 void CPWideDlg::OnSelchangeCps()
 {
     const int selection = fullScaleCombo_.GetCurSel();
-    if (selection < 0)
+    if (selection < 0) {
         return;
+    }
     const auto level = static_cast<std::uint16_t>(fullScaleCombo_.GetItemData(selection));
-    if (!IsListedFullScale(level))
+    if (!IsListedFullScale(level)) {
         return;
+    }
     g_scopeMaximumLevel = level;
     SaveScopeSettings();
     scope->InvalidateScope();
@@ -334,41 +352,46 @@ void CPWideDlg::OnSelchangeCps()
 void CPWideDlg::OnSelchangeSpot()
 {
     const int selection = spotCombo_.GetCurSel();
-    if (selection < 0)
+    if (selection < 0) {
         return;
+    }
     const int old = g_scopeSpotType;
     g_scopeSpotType = static_cast<int>(spotCombo_.GetItemData(selection) & 0xFFFF);
     SaveScopeSettings();
     scope->InvalidateScope();
-    if (old == 0 && g_scopeSpotType != 0)
+    if (old == 0 && g_scopeSpotType != 0) {
         scope->Clear();
+    }
 }
 
 void CPWideDlg::OnVScroll(int code, int pos, int id)
 {
-    if (id == VoltageSpin)
+    if (id == VoltageSpin) {
         OnVoltageSpin(code);
-    else if (id == CursorSpin)
+    } else if (id == CursorSpin) {
         OnCursorSpin(code);
+    }
     CDialogExt::OnVScroll(code, pos, id);
 }
 
 void CPWideDlg::OnVoltageSpin(int code)
 {
-    if (g_autoTempOn != 0)
+    if (g_autoTempOn != 0) {
         return;
+    }
     const int value = g_manualEhtComp;
-    if (code == SB_LINEUP && value < 255)
+    if (code == SB_LINEUP && value < 255) {
         g_manualEhtComp = static_cast<std::uint8_t>(value + 1);
-    else if (code == SB_LINEDOWN && value > 0)
+    } else if (code == SB_LINEDOWN && value > 0) {
         g_manualEhtComp = static_cast<std::uint8_t>(value - 1);
-    else if (code == SB_ENDSCROLL) {
+    } else if (code == SB_ENDSCROLL) {
         {
             std::lock_guard lock(theApp.blocksMutex);
             theApp.pParams->ehtValue = g_manualEhtComp;
         }
-        if (commands)
+        if (commands) {
             commands->SendCmd9();
+        }
         SaveScopeSettings();
     }
     voltageLabel_->SetBkColor(kManualVoltageColour);
@@ -378,13 +401,14 @@ void CPWideDlg::OnVoltageSpin(int code)
 void CPWideDlg::OnCursorSpin(int code)
 {
     double value = 0.0;
-    if (!GetDlgItemDouble(Cursor, &value))
+    if (!GetDlgItemDouble(Cursor, &value)) {
         value = 0.0;
-    if (code == SB_LINEUP)
+    }
+    if (code == SB_LINEUP) {
         SetDlgItemText(Cursor, Format("%.2f", std::min(value + 0.01, 3.0)));
-    else if (code == SB_LINEDOWN)
+    } else if (code == SB_LINEDOWN) {
         SetDlgItemText(Cursor, Format("%.2f", std::max(value - 0.01, 0.06)));
-    else if (code == SB_ENDSCROLL) {
+    } else if (code == SB_ENDSCROLL) {
         if (const std::optional<int> level = CursorLevelOfEntry(value)) {
             g_scopeCursorLevel = *level;
             scope->InvalidateScope();
@@ -410,8 +434,9 @@ void CPWideDlg::OnTimer(unsigned id)
 void CPWideDlg::RefreshLabelColours()
 {
     const bool replay = theApp.pStateFlags->replayMode;
-    if (replay == replayColours_)
+    if (replay == replayColours_) {
         return;
+    }
     replayColours_ = replay;
     const COLORREF colour = replay ? kReplayLabelColour : kLiveLabelColour;
     temperatureLabel_->SetBkColor(colour);
@@ -420,8 +445,9 @@ void CPWideDlg::RefreshLabelColours()
 
 void CPWideDlg::DragStart(QPoint at)
 {
-    if (dragPending_)
+    if (dragPending_) {
         return;
+    }
     dragAnchor_ = at;
     SetTimer(kDragTimer, kDragPressMs, TimerMode::OneShot);
     dragPending_ = true;
@@ -429,8 +455,9 @@ void CPWideDlg::DragStart(QPoint at)
 
 void CPWideDlg::DragMove(unsigned keys, QPoint at)
 {
-    if (keys != Qt::LeftButton)
+    if (keys != Qt::LeftButton) {
         return;
+    }
     KillTimer(kDragTimer);
     if (dragAnchor_.x() <= 0 || dragAnchor_.y() <= 0) {
         dragAnchor_ = at;
@@ -452,8 +479,9 @@ void CPWideDlg::DragEnd()
 
 void CPWideDlg::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         DragStart(event->position().toPoint());
+    }
 }
 
 void CPWideDlg::mouseMoveEvent(QMouseEvent* event)

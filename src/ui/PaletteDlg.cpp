@@ -26,15 +26,17 @@ bool CPaletteDlg::OnInitDialog()
     CComboBox list(GetDlgItem(PaletteId::List));
     bool beyondBuiltIn = false;
     for (int n = 0; n < kPaletteCount; ++n) {
-        if (!palettes[n].defined)
+        if (!palettes[n].defined) {
             continue;
+        }
         beyondBuiltIn = beyondBuiltIn || n >= 2;
         const int index = list.AddString(std::to_string(n));
         list.SetItemData(index, n);
     }
     for (int i = 0; i < list.GetCount(); ++i) {
-        if (list.GetItemData(i) == g_paletteInUse)
+        if (list.GetItemData(i) == g_paletteInUse) {
             list.SetCurSel(i);
+        }
     }
     if (!beyondBuiltIn) {
         SetDlgItemText(PaletteId::Note, "No palette.ini file");
@@ -50,28 +52,32 @@ bool CPaletteDlg::OnInitDialog()
 void CPaletteDlg::resizeEvent(QResizeEvent* event)
 {
     CDialogExt::resizeEvent(event);
-    if (preview_)
+    if (preview_) {
         preview_->setGeometry(Client()->rect());
+    }
 }
 
 void CPaletteDlg::OnControlNotify(int id, int code)
 {
-    if (id == PaletteId::List && code == CBN_SELCHANGE)
+    if (id == PaletteId::List && code == CBN_SELCHANGE) {
         OnCbnSelchangePalette();
-    else
+    } else {
         CDialogExt::OnControlNotify(id, code);
+    }
 }
 
 void CPaletteDlg::OnCbnSelchangePalette()
 {
     CComboBox list(GetDlgItem(PaletteId::List));
     const int index = list.GetCurSel();
-    if (index < 0)
+    if (index < 0) {
         return;
+    }
     g_paletteInUse = static_cast<std::uint8_t>(list.GetItemData(index));
     BuildLogPalette();
-    if (preview_)
+    if (preview_) {
         preview_->update();
+    }
 }
 
 void CPaletteDlg::OnOK()
@@ -79,8 +85,9 @@ void CPaletteDlg::OnOK()
     if (IsDlgItemVisible(PaletteId::List)) {
         CComboBox list(GetDlgItem(PaletteId::List));
         const int index = list.GetCurSel();
-        if (index >= 0)
+        if (index >= 0) {
             g_paletteInUse = static_cast<std::uint8_t>(list.GetItemData(index));
+        }
     } else {
         g_paletteInUse = savedPalette_;
         BuildLogPalette();

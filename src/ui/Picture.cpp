@@ -49,8 +49,9 @@ CPicture::~CPicture()
 
 void CPicture::FreePicture()
 {
-    if (!HasPicture())
+    if (!HasPicture()) {
         return;
+    }
     pictureObject = QImage();
     heightPx = 0;
     widthPx = 0;
@@ -78,8 +79,9 @@ bool CPicture::LoadFile(const std::string& path)
     } else {
         const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         sizeRead = static_cast<std::uint32_t>(bytes.size());
-        if (sizeRead != 0)
+        if (sizeRead != 0) {
             loaded = LoadFromBuffer(reinterpret_cast<const std::uint8_t*>(bytes.data()), sizeRead);
+        }
     }
     dataSize = sizeRead;
     if (!HasPicture()) {
@@ -94,19 +96,22 @@ bool CPicture::LoadFile(const std::string& path)
 
 bool CPicture::LoadFromBuffer(const std::uint8_t* bytes, std::uint32_t size)
 {
-    if (bytes == nullptr || size == 0)
+    if (bytes == nullptr || size == 0) {
         return false;
+    }
     QImage image;
-    if (!image.loadFromData(bytes, static_cast<int>(size)))
+    if (!image.loadFromData(bytes, static_cast<int>(size))) {
         return false;
+    }
     pictureObject = std::move(image);
     return true;
 }
 
 bool CPicture::Draw(QPainter* painter, int left, int top, int right, int bottom) const
 {
-    if (painter == nullptr || !HasPicture())
+    if (painter == nullptr || !HasPicture()) {
         return false;
+    }
     painter->drawImage(QRect(left, top, right - left, bottom - top), pictureObject);
     return true;
 }

@@ -74,10 +74,12 @@ bool CPowerDlg::OnInitDialog()
                                          {ResetPlayer, IconId::ResetPlayer},
                                          {LoggerSetup, IconId::LoggerSetup},
                                          {Scope, IconId::Scope}};
-    for (const auto& [id, icon] : icons)
+    for (const auto& [id, icon] : icons) {
         SetButtonIcon(id, icon);
-    for (const int id : {Power, Stop, Pause, Play, Record, ResetPlayer})
+    }
+    for (const int id : {Power, Stop, Pause, Play, Record, ResetPlayer}) {
         EnableDlgItem(id, false);
+    }
     EnableDlgItem(LoggerSetup, true);
     EnableDlgItem(Scope, true);
     speed_.Attach(GetDlgItem(PlayerSpeed));
@@ -127,8 +129,9 @@ void CPowerDlg::SetButtonIcon(int id, int iconId)
 
 void CPowerDlg::SetToolTips()
 {
-    if (!IsBuilt())
+    if (!IsBuilt()) {
         return;
+    }
     caption_.setText(QStringLiteral("Probe Control"));
     const std::pair<int, const char*> tips[] = {
         {Stop, "Player or recorder stop."},
@@ -140,8 +143,9 @@ void CPowerDlg::SetToolTips()
         {Scope, "scope"},
         {LoggerSetup, "Show tool parameters."},
         {PlayerSpeed, "Player speed variator (depending of your sytem performance)."}};
-    for (const auto& [id, text] : tips)
+    for (const auto& [id, text] : tips) {
         toolTip.AddTool(text, id);
+    }
 }
 
 void CPowerDlg::Arm(unsigned id, unsigned ms)
@@ -162,8 +166,9 @@ void CPowerDlg::StartStateTimer()
 void CPowerDlg::OnCommand(int id, std::intptr_t value)
 {
     if (id >= kRefreshFirst && id <= kRefreshLast) {
-        if (id != 0x401)
+        if (id != 0x401) {
             UpdateDisplays();
+        }
         UpdateStatusLine();
         return;
     }
@@ -203,16 +208,18 @@ void CPowerDlg::OnCommand(int id, std::intptr_t value)
 void CPowerDlg::OnBnClickedRecord()
 {
     g_playerMode = false;
-    if (!theApp.pStateFlags->recording)
+    if (!theApp.pStateFlags->recording) {
         host_.RunMenuCommand(kMenuNewLog);
+    }
 }
 
 void CPowerDlg::OnHScroll(int, int pos, int id)
 {
     // `pos` is where the slider now stands; its value follows only after the
     // notification.
-    if (id == PlayerSpeed)
+    if (id == PlayerSpeed) {
         player_.SetSliderPos(pos);
+    }
 }
 
 void CPowerDlg::OnTimer(unsigned id)
@@ -244,8 +251,9 @@ void CPowerDlg::OnTimer(unsigned id)
 
 void CPowerDlg::OnClose()
 {
-    for (const unsigned id : {kTickTimer, kPowerOnTimer, kRepaintTimer, kStatusHoldTimer})
+    for (const unsigned id : {kTickTimer, kPowerOnTimer, kRepaintTimer, kStatusHoldTimer}) {
         KillTimer(id);
+    }
 }
 
 void CPowerDlg::OnTick()
@@ -298,17 +306,19 @@ void CPowerDlg::TickPowerButton()
         shownPowered_ = on;
         return;
     }
-    if (offRunning)
+    if (offRunning) {
         Animate(Power, IconId::PowerOff, IconId::PowerOffPending);
-    else if (onRunning)
+    } else if (onRunning) {
         Animate(Power, IconId::PowerOn, IconId::PowerOnPending);
+    }
 }
 
 void CPowerDlg::TickAnimations()
 {
     if (theApp.pStateFlags->playerRunning) {
-        if (iconTick_ == 5)
+        if (iconTick_ == 5) {
             SetButtonIcon(Play, IconId::Playing);
+        }
         if (iconTick_ >= 10) {
             SetButtonIcon(Play, IconId::Play);
             iconTick_ = 0;
@@ -316,8 +326,9 @@ void CPowerDlg::TickAnimations()
         ++iconTick_;
     }
     if (paused_) {
-        if (iconTick_ == 5)
+        if (iconTick_ == 5) {
             SetButtonIcon(Pause, IconId::Paused);
+        }
         if (iconTick_ >= 10) {
             SetButtonIcon(Pause, IconId::Pause);
             iconTick_ = 0;
@@ -340,8 +351,9 @@ void CPowerDlg::TickRecording()
             SetButtonIcon(Record, IconId::Record);
         } else if (iconTick_ > 10 || iconTick_ == 0) {
             SetButtonIcon(Record, IconId::Recording);
-            if (iconTick_ > 10)
+            if (iconTick_ > 10) {
                 iconTick_ = -1;
+            }
         }
         ++iconTick_;
         elapsed_.SetTextColor(kYellow);
@@ -373,8 +385,9 @@ void CPowerDlg::UpdateDisplays()
         voltage_.SetText(sample.voltageText);
         current_.SetText(sample.currentText);
     }
-    if (elapsed_.isVisible())
+    if (elapsed_.isVisible()) {
         elapsed_.SetText(SnapshotSample().elapsedText);
+    }
 }
 
 void CPowerDlg::UpdateAlarmBlink(int voltage, int current)
@@ -387,18 +400,20 @@ void CPowerDlg::UpdateAlarmBlink(int voltage, int current)
     } alarms[] = {{voltage_, voltageAlarm_, voltage >= kVoltageAlarmV},
                   {current_, currentAlarm_, current >= kCurrentAlarmMa}};
     for (const auto& entry : alarms) {
-        if (entry.over && !entry.alarm)
+        if (entry.over && !entry.alarm) {
             entry.counter.StartBlink(kBlinkHalfSecond);
-        else if (!entry.over && entry.alarm)
+        } else if (!entry.over && entry.alarm) {
             entry.counter.StopBlink();
+        }
         entry.alarm = entry.over;
     }
 }
 
 void CPowerDlg::UpdateStatusLine()
 {
-    if (theApp.exitRequested)
+    if (theApp.exitRequested) {
         return;
+    }
     if (theApp.sondePowered) {
         validFrames_.SetText(std::to_string(g_validFrameCount.load()));
         errorFrames_.SetText(std::to_string(theApp.errorFrameCount.load()));
@@ -407,11 +422,13 @@ void CPowerDlg::UpdateStatusLine()
         errorFrames_.SetText("");
     }
     const AcquisitionState state = SnapshotAcqState();
-    if (state.frameStatus != lastFrameStatus_)
+    if (state.frameStatus != lastFrameStatus_) {
         KillTimer(kStatusHoldTimer);
+    }
     lastFrameStatus_ = state.frameStatus;
-    if (IsTimerActive(kStatusHoldTimer))
+    if (IsTimerActive(kStatusHoldTimer)) {
         return;
+    }
     ::StatusLine line = StatusLineForBits(state.frameStatus, state.overrun != 0);
     Arm(kStatusHoldTimer, 250);
     StatusOverrides overrides;

@@ -11,31 +11,35 @@ using namespace ProbeControlId;
 void CPowerDlg::EnablePlayerButtons()
 {
     EnableDlgItem(Play, true);
-    for (const int id : {Pause, ResetPlayer, Stop})
+    for (const int id : {Pause, ResetPlayer, Stop}) {
         EnableDlgItem(id, false);
+    }
     ShowDlgItem(PlayerSpeed, true);
     g_playerMode = true;
 }
 
 void CPowerDlg::DisablePlayerButtons()
 {
-    for (const int id : {Play, Stop, ResetPlayer, Pause})
+    for (const int id : {Play, Stop, ResetPlayer, Pause}) {
         EnableDlgItem(id, false);
+    }
     ShowDlgItem(PlayerSpeed, false);
     g_playerMode = false;
 }
 
 void CPowerDlg::OnBnClickedPlay()
 {
-    if (!g_playerMode)
+    if (!g_playerMode) {
         return;
+    }
     if (theApp.readPos == 0) {
         StartStateTimer();
         host_.ResetDisplays(true, true);
     }
     EnableDlgItem(Record, false);
-    for (const int id : {ResetPlayer, Pause, Stop})
+    for (const int id : {ResetPlayer, Pause, Stop}) {
         EnableDlgItem(id, true);
+    }
     paused_ = false;
     StartPlayer();
     host_.SetMainStatusText("Fichier de donn\351e : " + SnapshotPaths().dataFileName);
@@ -90,15 +94,17 @@ void CPowerDlg::OnBnClickedResetPlayer()
     paused_ = false;
     OnBnClickedPause();
     EnableDlgItem(ResetPlayer, false);
-    if (g_playerAtEnd)
+    if (g_playerAtEnd) {
         g_playerMode = true;
+    }
 }
 
 void CPowerDlg::StartPlayer()
 {
     const std::string refusal = player_.Start();
-    if (!refusal.empty())
+    if (!refusal.empty()) {
         AfxMessageBox(refusal, MB_ICONSTOP);
+    }
 }
 
 std::shared_ptr<WorkerThread> CPowerDlg::Player() const
@@ -113,6 +119,7 @@ void CPowerDlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
 
 void CPowerDlg::ReplayReachedEnd(const std::string& reason)
 {
-    if (!reason.empty())
+    if (!reason.empty()) {
         PostToWindow(GetSafeHwnd(), [reason] { AfxMessageBox(reason, MB_ICONSTOP); });
+    }
 }

@@ -32,10 +32,11 @@ void CPowerDlg::OnBnClickedPower()
         shownPowered_ = true;
     }
     statusLine_.SetTextColor(RGB(0, 0, 0));
-    if (shownPowered_)
+    if (shownPowered_) {
         PowerOff();
-    else
+    } else {
         PowerOn();
+    }
 }
 
 void CPowerDlg::PowerOff()
@@ -57,8 +58,9 @@ void CPowerDlg::PowerOff()
 
 void CPowerDlg::PowerOn()
 {
-    if (IsTimerActive(kPowerOffTimer))
+    if (IsTimerActive(kPowerOffTimer)) {
         return;
+    }
     const SondeTable sondes = SnapshotSondes();
     const int slot = sondes.currentIndex;
     if (slot < 0 || slot >= kSondeRecordRoom ||
@@ -85,8 +87,9 @@ void CPowerDlg::PowerOn()
         Arm(kPowerOnTimer, 50);
         powerOffRetries_ = 0;
     }
-    if (!IsTimerActive(kTickTimer))
+    if (!IsTimerActive(kTickTimer)) {
         Arm(kTickTimer, 100);
+    }
     theApp.sondePowered = shownPowered_;
 }
 
@@ -113,15 +116,17 @@ bool CPowerDlg::WaitingForFrame()
 void CPowerDlg::OnPowerOnStep()
 {
     if (WaitingForFrame()) {
-        if (!IsTimerActive(kPowerOffTimer))
+        if (!IsTimerActive(kPowerOffTimer)) {
             Arm(kPowerOnTimer, kWaitFrameMs);
+        }
         return;
     }
     theApp.powerOffDone = false;
-    if (LoggerMode(SnapshotReadback()) == 0)
+    if (LoggerMode(SnapshotReadback()) == 0) {
         OnPowerOnModeZero();
-    else
+    } else {
         OnPowerOnEcho();
+    }
 }
 
 void CPowerDlg::OnPowerOnModeZero()
@@ -133,8 +138,9 @@ void CPowerDlg::OnPowerOnModeZero()
         g_powerChangePending = false;
         return;
     }
-    if (!IsTimerActive(kPowerOffTimer))
+    if (!IsTimerActive(kPowerOffTimer)) {
         Arm(kPowerOnTimer, kPowerOnResendMs);
+    }
     TakeFramesSeen();
     host_.SendCmd8();
     g_validFrameCount = 0;
@@ -157,8 +163,9 @@ void CPowerDlg::OnPowerOnEcho()
     }
     if (powerRetries_ < kPowerOnMaxRetries) {
         TakeFramesSeen();
-        if (!IsTimerActive(kPowerOffTimer))
+        if (!IsTimerActive(kPowerOffTimer)) {
             Arm(kPowerOnTimer, kPowerOnResendMs);
+        }
         host_.SendCmd8();
         ++powerRetries_;
         return;

@@ -20,8 +20,9 @@ void CPowerDlg::StartRecording()
     theApp.elapsedMsCopy = 0;
     AppStateFlags& flags = *theApp.pStateFlags;
     flags.playerRunning = false;
-    if (flags.recording)
+    if (flags.recording) {
         flags.recordingSuspended = false;
+    }
     if (shownPowered_ && theApp.linkState >= 1 && !flags.recording) {
         recordingMode_ = SnapshotParams().recordingMode;
         if (OpenRunDataFile(recordingMode_ == RecModeStacking)) {
@@ -54,8 +55,9 @@ bool CPowerDlg::OpenRunDataFile(bool stacking)
         AfxMessageBox("Trouble opening file.\n" + file.LastError(), MB_ICONSTOP);
         return false;
     }
-    if (const std::string notice = file.CutNotice(); !notice.empty())
+    if (const std::string notice = file.CutNotice(); !notice.empty()) {
         AfxMessageBox(notice, MB_ICONEXCLAMATION);
+    }
     syncer_ = std::make_unique<RunFileSyncer>([&file] { return file.SyncToDisk(); });
     file.SetWriteObserver([syncer = syncer_.get()] { syncer->RecordAccepted(); });
     return true;
@@ -77,12 +79,14 @@ void CPowerDlg::PatchStartKeys()
 
 void CPowerDlg::StopRecording()
 {
-    if (!theApp.pStateFlags->recording)
+    if (!theApp.pStateFlags->recording) {
         return;
-    if (const std::string error = CloseRunDataFile(); !error.empty())
+    }
+    if (const std::string error = CloseRunDataFile(); !error.empty()) {
         AfxMessageBox("Trouble closing file.\n" + SnapshotPaths().dataPath + "\n" + error +
                           "\nThe end of the run may be missing.",
                       MB_ICONSTOP);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     PatchEndKeys(recordingMode_ == RecModeStacking);
 }
@@ -109,8 +113,9 @@ void CPowerDlg::PatchEndKeys(bool stacking)
     const std::string headerPath = SnapshotPaths().headerPath;
     PatchHeaderEndDepth(headerPath, g_lastWrittenDepth.load());
     PatchHeaderEndTime(headerPath, theApp.elapsedMsCopy.load());
-    if (!stacking)
+    if (!stacking) {
         return;
+    }
     PatchHeaderStackingCount(headerPath, g_stackCount.load());
     host_.AutoPrintScope();
     {

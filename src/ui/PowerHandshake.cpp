@@ -31,16 +31,20 @@ bool EchoMatchesCmd8(const Cmd8& sent, const LoggerReadback& readback)
 std::string OrderRefusedMessage(const Cmd8& sent, const LoggerReadback& readback)
 {
     std::string message = "Order refused !!!\n";
-    if (readback.voltageReadback != sent[4])
+    if (readback.voltageReadback != sent[4]) {
         message += Line("Voltage setting -> send %dV ReadBack %dV \n", sent[4], readback.voltageReadback);
-    if (readback.downDriveReadback != sent[6])
+    }
+    if (readback.downDriveReadback != sent[6]) {
         message += Line("Downhole Communication Data Drive -> send %d ReadBack %d \n", sent[6],
                         readback.downDriveReadback);
-    if (readback.upGainReadback != sent[5])
+    }
+    if (readback.upGainReadback != sent[5]) {
         message += Line("Uphole Receiver Gain -> send %d ReadBack %d \n", sent[5], readback.upGainReadback);
-    if (readback.intervalReadback != SentInterval(sent))
+    }
+    if (readback.intervalReadback != SentInterval(sent)) {
         message += Line("Time Depth Interval -> send %d ReadBack %d \n", SentInterval(sent),
                         readback.intervalReadback);
+    }
     return message;
 }
 

@@ -13,8 +13,9 @@ constexpr int kBitBltCapability = 1;
 // numbers, as the printed layouts have always reckoned them.
 double PixelsToMm(double pixels, int dpi)
 {
-    if (dpi <= 0)
+    if (dpi <= 0) {
         return 0.0;
+    }
     return static_cast<double>(static_cast<long long>(pixels * 1000.0) / dpi) * kMmPerInchThousandth;
 }
 
@@ -27,11 +28,13 @@ double PixelsPerMm(int dpi)
 
 bool GetPrintDeviceInfo(QPrinter* printer, PrintDeviceInfo* info)
 {
-    if (info == nullptr)
+    if (info == nullptr) {
         return false;
+    }
     *info = PrintDeviceInfo{};
-    if (printer == nullptr)
+    if (printer == nullptr) {
         return false;
+    }
     PrintDeviceInfo& i = *info;
     i.dc = printer;
     i.rasterCaps = kBitBltCapability;

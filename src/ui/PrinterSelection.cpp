@@ -38,17 +38,20 @@ PrinterMenuState SelectStartupPrinter(std::string& printerName)
             state.noDefaultPrinter = true;
             return state;
         }
-        if (answer.lookup == DefaultPrinterLookup::Found)
+        if (answer.lookup == DefaultPrinterLookup::Found) {
             printerName = answer.name;
+        }
     }
-    if (IsUnset(printerName))
+    if (IsUnset(printerName)) {
         return {};
+    }
     return TryPrinter(printerName);
 }
 
 PrinterMenuState SelectChosenPrinter(const std::string& printerName)
 {
-    if (IsUnset(printerName))
+    if (IsUnset(printerName)) {
         return {};
+    }
     return TryPrinter(printerName);
 }

@@ -26,8 +26,9 @@ std::optional<std::string> ApplicationPrinter()
 
 std::string ApplicationPrinterName()
 {
-    if (const std::optional<std::string> chosen = ApplicationPrinter())
+    if (const std::optional<std::string> chosen = ApplicationPrinter()) {
         return *chosen;
+    }
     const DefaultPrinterAnswer answer = DefaultPrinter();
     return answer.lookup == DefaultPrinterLookup::Found ? answer.name : std::string();
 }
@@ -35,8 +36,9 @@ std::string ApplicationPrinterName()
 std::unique_ptr<QPrinter> CreateApplicationPrinter()
 {
     const std::string name = ApplicationPrinterName();
-    if (name.empty())
+    if (name.empty()) {
         return nullptr;
+    }
     return OpenPrinter(name);
 }
 
@@ -48,14 +50,16 @@ CPrinterSettings::~CPrinterSettings()
 void CPrinterSettings::CopyDefaultPrinter()
 {
     const std::string name = ApplicationPrinterName();
-    if (!name.empty())
+    if (!name.empty()) {
         device_ = name;
+    }
 }
 
 bool CPrinterSettings::SetPrinterDevice(const std::string& name)
 {
-    if (name.empty() || !IsInstalled(name))
+    if (name.empty() || !IsInstalled(name)) {
         return false;
+    }
     device_ = name;
     return true;
 }
@@ -63,15 +67,17 @@ bool CPrinterSettings::SetPrinterDevice(const std::string& name)
 void CPrinterSettings::SetThisPrinter()
 {
     std::lock_guard lock(g_printerMutex);
-    if (!saved_)
+    if (!saved_) {
         saved_ = g_applicationPrinter;
+    }
     g_applicationPrinter = device_;
 }
 
 void CPrinterSettings::RestorePrinter()
 {
-    if (!saved_)
+    if (!saved_) {
         return;
+    }
     std::lock_guard lock(g_printerMutex);
     g_applicationPrinter = *saved_;
     saved_.reset();

@@ -40,25 +40,31 @@ constexpr std::array<BitText, 7> kBitTexts{{
 StatusLine StatusLineForBits(std::uint8_t bits, bool overrun)
 {
     StatusLine line{" ", StatusLevel::Plain};
-    if (bits == 0)
+    if (bits == 0) {
         return line;
-    if ((bits & kDataValid) != 0 && !overrun && (bits & kErrorBits) == 0)
+    }
+    if ((bits & kDataValid) != 0 && !overrun && (bits & kErrorBits) == 0) {
         return {"Status OK", StatusLevel::Information};
+    }
     for (const BitText& entry : kBitTexts) {
-        if ((bits & entry.bit) != 0)
+        if ((bits & entry.bit) != 0) {
             line = {entry.text, entry.level};
+        }
     }
     return line;
 }
 
 StatusLine ApplyStatusOverrides(StatusLine line, const StatusOverrides& overrides)
 {
-    if (overrides.overrun)
+    if (overrides.overrun) {
         line = {"OVERRUN", StatusLevel::Error};
-    if (!overrides.hardwareDetected)
+    }
+    if (!overrides.hardwareDetected) {
         line = {"No USB Hardware Detected : Replay Mode.", StatusLevel::Warning};
-    if (overrides.wrongDirection)
+    }
+    if (overrides.wrongDirection) {
         line = {g_msgBadWinchDirection, StatusLevel::Error};
+    }
     if (overrides.waitLastDepth) {
         char depth[64];
         std::snprintf(depth, sizeof depth, "%.1f m", overrides.waitDepth);

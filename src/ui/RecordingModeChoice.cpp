@@ -14,10 +14,12 @@ constexpr int kMaxStackingCount = 20000;
 
 std::uint16_t ClampStackingCount(int typed)
 {
-    if (typed < kMinStackingCount)
+    if (typed < kMinStackingCount) {
         return kMinStackingCount;
-    if (typed > kMaxStackingCount)
+    }
+    if (typed > kMaxStackingCount) {
         return kMaxStackingCount;
+    }
     return static_cast<std::uint16_t>(typed);
 }
 

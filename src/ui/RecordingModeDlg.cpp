@@ -30,19 +30,22 @@ bool CPRecordingMode::OnInitDialog()
         EnableDlgItem(MaxCount, false);
         EnableDlgItem(MaxCountLabel, false);
     }
-    for (int radio : kRadios)
+    for (int radio : kRadios) {
         CheckDlgButton(radio, 0);
+    }
     int mode = 0;
     {
         std::lock_guard lock(theApp.blocksMutex);
         mode = theApp.pParams->recordingMode;
         // The displays never stack: they run in time mode from here on,
         // whether or not the operator confirms.
-        if (displayVariant_ && mode == RecModeStacking)
+        if (displayVariant_ && mode == RecModeStacking) {
             theApp.pParams->recordingMode = RecModeTime;
+        }
     }
-    if (g_lastRecordingMode < 0)
+    if (g_lastRecordingMode < 0) {
         g_lastRecordingMode = mode;
+    }
     CheckDlgButton(RecordingModeRadioFor(displayVariant_ ? mode : g_lastRecordingMode, displayVariant_), 1);
     SetDlgItemText(MaxCount, std::to_string(g_maxStackingCount.load()));
     return true;
@@ -51,8 +54,9 @@ bool CPRecordingMode::OnInitDialog()
 void CPRecordingMode::StoreCount()
 {
     int typed = 0;
-    if (GetDlgItemNumber(MaxCount, &typed))
+    if (GetDlgItemNumber(MaxCount, &typed)) {
         g_maxStackingCount = ClampStackingCount(typed);
+    }
     SetDlgItemText(MaxCount, std::to_string(g_maxStackingCount.load()));
 }
 
@@ -63,8 +67,9 @@ void CPRecordingMode::OnKillfocusMaxCount()
 
 void CPRecordingMode::OnControlNotify(int id, int code)
 {
-    if (id == MaxCount && code == EN_KILLFOCUS)
+    if (id == MaxCount && code == EN_KILLFOCUS) {
         OnKillfocusMaxCount();
+    }
     CDialogExt::OnControlNotify(id, code);
 }
 
@@ -99,10 +104,12 @@ void CPRecordingMode::OnOK()
         }
         theApp.directionDown = choice.directionDown;
         g_lastRecordingMode = choice.mode;
-        if (displayVariant_ && sendCmd8)
+        if (displayVariant_ && sendCmd8) {
             sendCmd8();
+        }
     }
-    if (resetDisplays)
+    if (resetDisplays) {
         resetDisplays();
+    }
     EndDialog(IDOK);
 }

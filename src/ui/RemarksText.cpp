@@ -19,23 +19,26 @@ constexpr CommentField kCommentFields[kCommentLines] = {
 CommentLines CommentsOf(const WellHeaderBlock& block)
 {
     CommentLines lines;
-    for (std::size_t i = 0; i < kCommentLines; ++i)
+    for (std::size_t i = 0; i < kCommentLines; ++i) {
         lines[i] = block.*kCommentFields[i];
+    }
     return lines;
 }
 
 void SetComments(WellHeaderBlock& block, const CommentLines& lines)
 {
-    for (std::size_t i = 0; i < kCommentLines; ++i)
+    for (std::size_t i = 0; i < kCommentLines; ++i) {
         block.*kCommentFields[i] = lines[i];
+    }
 }
 
 std::string JoinRemarks(const CommentLines& lines)
 {
     std::string text = lines[0];
     for (std::size_t i = 1; i < kCommentLines; ++i) {
-        if (!lines[i].empty())
+        if (!lines[i].empty()) {
             text += kLineEnd + lines[i];
+        }
     }
     return text;
 }
@@ -54,7 +57,8 @@ std::optional<CommentLines> SplitRemarks(const std::string& text)
         start = end + 2;
     }
     // A line end after the last comment adds no remark of its own.
-    if (start == text.size())
+    if (start == text.size()) {
         return lines;
+    }
     return std::nullopt;
 }

@@ -16,8 +16,9 @@ std::optional<std::string> ChooseRunToRead(const std::string& filter, QWidget* o
     const PathSettings paths = SnapshotPaths();
     std::string folder = paths.dataFolder;
     const std::string current = paths.dataPath;
-    if (current.size() < 4)
+    if (current.size() < 4) {
         folder = paths.programFolder + "Demo/";
+    }
     bool folderFound = false;
     bool proposeCurrent = false;
     {
@@ -30,9 +31,11 @@ std::optional<std::string> ChooseRunToRead(const std::string& filter, QWidget* o
 
     CFileDialog chooser(true, ".qvd", proposeCurrent ? current : "*.qvd",
                         OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter, owner);
-    if (folderFound)
+    if (folderFound) {
         chooser.SetInitialFolder(folder);
-    if (chooser.DoModal() != IDOK)
+    }
+    if (chooser.DoModal() != IDOK) {
         return std::nullopt;
+    }
     return chooser.GetPathName();
 }

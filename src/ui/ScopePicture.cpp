@@ -122,8 +122,9 @@ void DrawCursor(QPainter& painter, int level, int width, int height)
 void DrawCurve(QPainter& painter, const std::vector<QPoint>& points, QRgb colour)
 {
     painter.setPen(QColor(colour));
-    if (points.size() > 1)
+    if (points.size() > 1) {
         painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+    }
 }
 
 void DrawCurves(QPainter& painter, const ScopeView& view, int width, int height)
@@ -142,10 +143,12 @@ void DrawCurves(QPainter& painter, const ScopeView& view, int width, int height)
         average.emplace_back(x, static_cast<int>(CountsY(mean, view.fullScale, height)));
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
-    if (view.spotType == 0 || view.spotType == 2)
+    if (view.spotType == 0 || view.spotType == 2) {
         DrawCurve(painter, latest, ScopeColour::Latest);
-    if (view.spotType == 1 || view.spotType == 2)
+    }
+    if (view.spotType == 1 || view.spotType == 2) {
         DrawCurve(painter, average, ScopeColour::Average);
+    }
 }
 
 } // namespace
@@ -155,12 +158,14 @@ void DrawScopePicture(QImage& picture, const ScopeView& view)
     const int width = picture.width();
     const int height = picture.height();
     picture.fill(ScopeColour::Background);
-    if (width <= 0 || height <= 2)
+    if (width <= 0 || height <= 2) {
         return;
+    }
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
-    if (view.useBackground)
+    if (view.useBackground) {
         DrawZones(painter, view, width, height);
+    }
     DrawGrid(painter, view.fullScale, width, height);
     if (view.traceLength == 0) {
         painter.setFont(ScopeFont(14));
@@ -174,6 +179,7 @@ void DrawScopePicture(QImage& picture, const ScopeView& view)
     }
     DrawEnergyAxis(painter, width, height);
     DrawCursor(painter, view.cursorLevel, width, height);
-    if (view.traceLength != 0 && view.channelCount > 0)
+    if (view.traceLength != 0 && view.channelCount > 0) {
         DrawCurves(painter, view, width, height);
+    }
 }

@@ -51,8 +51,9 @@ bool PrintScopePage(QPrinter& printer, const QImage& picture, const std::string&
 {
     printer.setDocName(QString::fromStdString("ZEV Print Job " + LocalTime("%H:%M:%S")));
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&printer)) {
         return false;
+    }
     PrintDeviceInfo info;
     GetPrintDeviceInfo(&printer, &info);
     const int pageWidth = static_cast<int>(info.horzRes);
@@ -100,6 +101,7 @@ void CWaveCtrl::PrintDrawer()
     }
     const QImage picture = Picture().copy();
     if (!PrintScopePage(*printer, picture, title, LocalTime("%d/%b/%Y %H:%M:%S"),
-                        SnapshotPaths().dataFileName))
+                        SnapshotPaths().dataFileName)) {
         OutputDebugString("Function: CWaveCtrl::PrintDrawer\nThe printer refused the job\n");
+    }
 }

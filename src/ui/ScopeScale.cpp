@@ -35,8 +35,9 @@ int EnergyX(double energyMeV, int width)
 
 double ChannelX(int channel, int channelCount, int width)
 {
-    if (channelCount <= 0)
+    if (channelCount <= 0) {
         return 0.0;
+    }
     return EnergyChannel(ChannelEnergyMeV(channel, channelCount), channelCount) * width / channelCount;
 }
 
@@ -47,16 +48,18 @@ int CursorX(int level, int width)
 
 int CursorLevelAtX(int x, int width)
 {
-    if (width <= 0)
+    if (width <= 0) {
         return kCursorLevelMin;
+    }
     const double energy = ChannelEnergyMeV(0, kAxisChannels) + (x + 1.0) / width * kScaleSpanMeV;
     return std::clamp(static_cast<int>(energy * 100.0), kCursorLevelMin, kCursorLevelMax);
 }
 
 std::optional<int> CursorLevelOfEntry(double energyMeV)
 {
-    if (!std::isfinite(energyMeV))
+    if (!std::isfinite(energyMeV)) {
         return std::nullopt;
+    }
     const double clamped = std::clamp(energyMeV, kCursorLevelMin / 100.0, kCursorLevelMax / 100.0);
     return static_cast<int>(std::lround(clamped * 100.0));
 }
@@ -74,11 +77,13 @@ double CountsY(double cps, std::uint16_t fullScale, int height)
     double value = cps;
     if (fullScale == kLogFullScale) {
         top = kLogTop;
-        if (value > 0.0)
+        if (value > 0.0) {
             value = std::log(10.0 * value);
+        }
     }
-    if (!(top > 0.0))
+    if (!(top > 0.0)) {
         return height - 2;
+    }
     value = std::clamp(value, 0.0, top);
     return (height - 2) - value * (height - 2) / top;
 }
@@ -88,8 +93,9 @@ BlockChannels ReadBlockChannels(std::span<const std::uint8_t> block, int traceLe
     const int count = traceLength == 2 ? 500 : 250;
     const std::size_t offset = traceLength == 1 ? 12 : traceLength == 2 ? 24 : 0;
     BlockChannels channels;
-    if (block.size() < offset + 2 * static_cast<std::size_t>(count))
+    if (block.size() < offset + 2 * static_cast<std::size_t>(count)) {
         return channels;
+    }
     channels.channelCount = count;
     channels.values.resize(count);
     for (int i = 0; i < count; ++i) {

@@ -11,10 +11,12 @@ constexpr double kMarginMPerMin = 1.5;
 SpeedLook LookForSpeed(double speed, double maxSpeed, bool depthMode)
 {
     const double threshold = maxSpeed - kMarginMPerMin;
-    if (std::fabs(speed) < threshold || !depthMode)
+    if (std::fabs(speed) < threshold || !depthMode) {
         return {kYellow, false};
+    }
     const double x = (std::fabs(speed) - threshold) * 256.0;
-    if (x <= 255.0)
+    if (x <= 255.0) {
         return {RGB(255, static_cast<int>(255.0 - x), 0), false};
+    }
     return {kRed, true};
 }

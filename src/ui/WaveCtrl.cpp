@@ -52,8 +52,9 @@ void CWaveCtrl::AddSpectrum(std::span<const std::uint8_t> block, int /*channelHi
 {
     AssertGuiThread();
     BlockChannels channels = ReadBlockChannels(block, traceLength);
-    if (channels.channelCount == 0)
+    if (channels.channelCount == 0) {
         return;
+    }
     scaleCode_ = block.size() > 8 && block[8] <= 3 ? block[8] : 0;
     traceLength_ = traceLength;
     fullScale_ = g_scopeMaximumLevel;
@@ -62,11 +63,13 @@ void CWaveCtrl::AddSpectrum(std::span<const std::uint8_t> block, int /*channelHi
     countTimeMs_ = traceLength == 1 || traceLength == 2 ? ReadSpectrumBlockHeader(block).countTimeMs
                                                         : SnapshotReadback().countTimeMs;
     latest_ = std::move(channels.values);
-    for (int i = 0; i < channelCount_; ++i)
+    for (int i = 0; i < channelCount_; ++i) {
         channelSums_[i] += ChannelCps(latest_[i], countTimeMs_, scaleCode_);
+    }
     ++spectraCount_;
-    if (redraw)
+    if (redraw) {
         InvalidateScope();
+    }
 }
 
 void CWaveCtrl::Clear()
@@ -97,8 +100,9 @@ bool CWaveCtrl::IsRedrawPending() const
 void CWaveCtrl::DrawSpectrum()
 {
     AssertGuiThread();
-    if (QWidget* main = window()->parentWidget(); main && main->window()->isMinimized())
+    if (QWidget* main = window()->parentWidget(); main && main->window()->isMinimized()) {
         return;
+    }
     fullScale_ = g_scopeMaximumLevel;
     ScopeView view;
     view.traceLength = traceLength_;
@@ -114,8 +118,9 @@ void CWaveCtrl::DrawSpectrum()
     view.useBackground = g_useBackground == 1;
     view.zones = ConfiguredZones();
     const QSize size = this->size().expandedTo(QSize(1, 1));
-    if (picture_.size() != size)
+    if (picture_.size() != size) {
         picture_ = QImage(size, QImage::Format_RGB32);
+    }
     DrawScopePicture(picture_, view);
     drawn_ = true;
     ++drawCount_;
@@ -124,8 +129,9 @@ void CWaveCtrl::DrawSpectrum()
 
 const QImage& CWaveCtrl::Picture()
 {
-    if (!drawn_)
+    if (!drawn_) {
         DrawSpectrum();
+    }
     return picture_;
 }
 
@@ -138,25 +144,28 @@ void CWaveCtrl::OnRedrawTimer()
 void CWaveCtrl::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    if (picture_.isNull())
+    if (picture_.isNull()) {
         painter.fillRect(rect(), Qt::black);
-    else
+    } else {
         painter.drawImage(0, 0, picture_);
+    }
 }
 
 void CWaveCtrl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (width() > 0 && height() > 0)
+    if (width() > 0 && height() > 0) {
         InvalidateScope();
+    }
 }
 
 bool CWaveCtrl::MovesCursor(QMouseEvent* event) const
 {
     const Qt::MouseButtons buttons = event->buttons();
     const Qt::KeyboardModifiers keys = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
-    if (buttons == Qt::RightButton && keys == Qt::NoModifier)
+    if (buttons == Qt::RightButton && keys == Qt::NoModifier) {
         return true;
+    }
     return buttons == Qt::LeftButton && keys == Qt::ControlModifier;
 }
 
@@ -167,8 +176,9 @@ int CWaveCtrl::LevelAt(QMouseEvent* event) const
 
 void CWaveCtrl::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         Notify(kNotifyLButtonDown, event);
+    }
 }
 
 void CWaveCtrl::mouseMoveEvent(QMouseEvent* event)
@@ -188,14 +198,16 @@ void CWaveCtrl::mouseMoveEvent(QMouseEvent* event)
 void CWaveCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
     CommitCursor();
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         Notify(kNotifyLButtonUp, event);
+    }
 }
 
 void CWaveCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (!MovesCursor(event))
+    if (!MovesCursor(event)) {
         return;
+    }
     g_scopeCursorLevel = LevelAt(event);
     SaveScopeSettings();
     DrawSpectrum();
@@ -204,8 +216,9 @@ void CWaveCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CWaveCtrl::CommitCursor()
 {
-    if (!cursorMoved_)
+    if (!cursorMoved_) {
         return;
+    }
     cursorMoved_ = false;
     SaveScopeSettings();
     NotifyCursorChanged();
@@ -213,8 +226,9 @@ void CWaveCtrl::CommitCursor()
 
 void CWaveCtrl::NotifyCursorChanged()
 {
-    if (CDialog* owner = OwnerDialog(this))
+    if (CDialog* owner = OwnerDialog(this)) {
         owner->OnCommand(kCursorChangedCommand, 0);
+    }
 }
 
 void CWaveCtrl::Notify(int code, QMouseEvent* event)

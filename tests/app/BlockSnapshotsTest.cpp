@@ -13,20 +13,11 @@ namespace {
 // The run paths, the live readback and the logger's identity have no way in
 // but their accessors, so that no caller can reach one field unguarded.
 template <typename App>
-concept ReachesPaths = requires(App& app)
-{
-    app.pPaths;
-};
+concept ReachesPaths = requires(App& app) { app.pPaths; };
 template <typename App>
-concept ReachesReadback = requires(App& app)
-{
-    app.pReadback;
-};
+concept ReachesReadback = requires(App& app) { app.pReadback; };
 template <typename App>
-concept ReachesDeviceIdentity = requires(App& app)
-{
-    app.deviceIdentity;
-};
+concept ReachesDeviceIdentity = requires(App& app) { app.deviceIdentity; };
 static_assert(!ReachesPaths<CZEV_App> && !ReachesReadback<CZEV_App> && !ReachesDeviceIdentity<CZEV_App>);
 
 class BlockAccess : public ::testing::Test
@@ -63,13 +54,15 @@ TEST_F(BlockAccess, EditsFromTwoThreadsAllLandAndEachIsSeenWhole)
     constexpr std::uint32_t kEdits = 100000;
     std::atomic<bool> go{false};
     std::thread decoder([&go] {
-        while (!go)
+        while (!go) {
             std::this_thread::yield();
-        for (std::uint32_t i = 0; i < kEdits; ++i)
+        }
+        for (std::uint32_t i = 0; i < kEdits; ++i) {
             UpdateReadback([](LoggerReadback& rb) {
                 ++rb.dataFrameSeq;
                 ++rb.spectrumFrameSeq;
             });
+        }
     });
     std::uint32_t tornReads = 0;
     go = true;
@@ -107,8 +100,9 @@ TEST_F(BlockAccess, ValuesSetTogetherAreNeverSeenApart)
         const std::string dataRun = paths.dataPath.substr(0, paths.dataPath.find('.'));
         mismatches += paths.headerPath.starts_with(dataRun) ? 0 : 1;
         const DeviceIdentity device = SnapshotDeviceIdentity();
-        if (!device.deviceSerial.empty())
+        if (!device.deviceSerial.empty()) {
             mismatches += device.deviceDescription == "logger " + device.deviceSerial ? 0 : 1;
+        }
     }
     writer.join();
     EXPECT_EQ(mismatches, 0);

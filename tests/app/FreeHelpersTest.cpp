@@ -27,8 +27,9 @@ TEST(RoundHalfAway, RoundsHalvesAwayFromZero)
         {2.5, 3.0},   {-2.5, -3.0}, {2.4999, 2.0}, {-2.4999, -2.0},        {0.5, 1.0},
         {-0.5, -1.0}, {0.0, 0.0},   {0.49, 0.0},   {1e9 + 0.5, 1e9 + 1.0},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(RoundHalfAway(c.in), c.out) << c.in;
+    }
 }
 
 TEST(DoubleToInt, TruncatesTowardZeroAndStaysInRange)
@@ -47,8 +48,9 @@ TEST(DoubleToInt, TruncatesTowardZeroAndStaysInRange)
         {std::numeric_limits<double>::infinity(), std::numeric_limits<int>::max()},
         {std::nan(""), 0},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(DoubleToInt(c.in), c.out) << c.in;
+    }
 }
 
 class FileExistsTest : public ::testing::Test
@@ -95,14 +97,16 @@ TEST_F(FileExistsTest, TrueForAReadableRegularFileOnly)
         {"", false},
         {"/dev/null", false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
+    }
 }
 
 TEST_F(FileExistsTest, FalseForAFileThatCannotBeRead)
 {
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         GTEST_SKIP() << "the superuser reads every file";
+    }
     const auto file = folder / "locked.qvd";
     {
         std::ofstream(file) << "x";

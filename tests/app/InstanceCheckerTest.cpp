@@ -270,12 +270,14 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             output_ += process_.readAllStandardOutput();
-            if (output_.split('\n').contains(line))
+            if (output_.split('\n').contains(line)) {
                 return true;
+            }
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || process_.state() == QProcess::NotRunning)
+            if (left.count() <= 0 || process_.state() == QProcess::NotRunning) {
                 return output_.split('\n').contains(line);
+            }
             process_.waitForReadyRead(static_cast<int>(std::min<long>(left.count(), 100)));
         }
     }

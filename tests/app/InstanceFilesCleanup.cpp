@@ -19,8 +19,9 @@ public:
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(FindRuntimeFolder().path, ec)) {
             const auto name = entry.path().filename().string();
-            if (name.rfind(mark, 0) == 0)
+            if (name.rfind(mark, 0) == 0) {
                 std::filesystem::remove(entry.path(), ec);
+            }
         }
     }
 };

@@ -26,8 +26,9 @@ TEST(OSName, NamesTheDistributionAndTheKernel)
         {"PRETTY_NAME=\"Ubuntu 22.04\"\n", "", "Ubuntu 22.04"},
         {"", "", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(FormatOSName(c.osRelease, c.kernel), c.name) << c.osRelease;
+    }
 }
 
 TEST(OSName, TheRunningSystemIsNamedWithItsKernelReleaseAndIsNoWindows9x)

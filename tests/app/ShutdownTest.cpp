@@ -48,8 +48,9 @@ struct EventLog
         std::lock_guard lock(mutex);
         std::vector<std::string> names;
         for (const auto& e : events) {
-            if (e.what.rfind(prefix, 0) == 0)
+            if (e.what.rfind(prefix, 0) == 0) {
                 names.push_back(e.what);
+            }
         }
         return names;
     }
@@ -57,8 +58,9 @@ struct EventLog
     {
         std::lock_guard lock(mutex);
         for (const auto& e : events) {
-            if (e.what == what)
+            if (e.what == what) {
                 return e.at;
+            }
         }
         ADD_FAILURE() << "no event " << what;
         return {};
@@ -79,8 +81,9 @@ public:
     int DoModal() override
     {
         log_.Add("modal loop");
-        if (work_)
+        if (work_) {
             work_();
+        }
         return 1;
     }
 
@@ -119,12 +122,14 @@ private:
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            if (released_)
+            if (released_) {
                 break;
+            }
             if (unblockedAt_) {
                 if (changed_.wait_until(lock, *unblockedAt_ + linger_, [this] { return released_; }) ||
-                    Clock::now() >= *unblockedAt_ + linger_)
+                    Clock::now() >= *unblockedAt_ + linger_) {
                     break;
+                }
                 continue;
             }
             changed_.wait(lock);
@@ -250,8 +255,9 @@ TEST_F(Shutdown, AMonitorStillLookingForTheLoggerEndsOnItsClearedFlag)
     RunProgram([&] {
         theApp.monitorRunning = true;
         monitor = WorkerThread::Start("monitor", [&] {
-            while (theApp.monitorRunning)
+            while (theApp.monitorRunning) {
                 std::this_thread::sleep_for(20ms);
+            }
             log.Add("ended monitor");
         });
         theApp.pMonitorThread = monitor;
@@ -286,8 +292,9 @@ TEST_F(Shutdown, TheReplayPlayerHasEndedBeforeTheMainWindowGoes)
     std::shared_ptr<WorkerThread> player;
     RunProgram([&] {
         player = WorkerThread::Start("player", [&] {
-            while (!theApp.exitRequested)
+            while (!theApp.exitRequested) {
                 std::this_thread::sleep_for(5ms);
+            }
             std::this_thread::sleep_for(2500ms);
             log.Add("ended player");
         });

@@ -60,8 +60,9 @@ TEST(WorkerThreadWait, ARunningThreadIsWaitedForNoLongerThanTheTimeOut)
     auto worker = WorkerThread::Start("slow", [&] { gate.Pass(); });
     for (const bool onGuiThread : {false, true}) {
         SCOPED_TRACE(onGuiThread ? "GUI thread" : "other thread");
-        if (onGuiThread)
+        if (onGuiThread) {
             TestApp();
+        }
         long waited = 0;
         bool ended = true;
         // A wait that overran by a whole time-out would reach twice its
@@ -71,10 +72,11 @@ TEST(WorkerThreadWait, ARunningThreadIsWaitedForNoLongerThanTheTimeOut)
             ended = worker->Wait(1000ms);
             waited = MsSince(start);
         };
-        if (onGuiThread)
+        if (onGuiThread) {
             measure();
-        else
+        } else {
             std::thread(measure).join();
+        }
         EXPECT_FALSE(ended);
         EXPECT_GE(waited, 1000);
         EXPECT_LT(waited, 2000);
@@ -147,8 +149,9 @@ TEST(WorkerThreadRegistry, WhatAnOrphanWorkerDidIsSeenOnceAllAreWaitedFor)
     // thread sanitizer.
     int written = 0;
     std::weak_ptr<WorkerThread> record = WorkerThread::Start("orphan", [&] { written = 42; });
-    while (!record.expired())
+    while (!record.expired()) {
         std::this_thread::sleep_for(1ms);
+    }
     EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(2s));
     EXPECT_EQ(written, 42);
 }

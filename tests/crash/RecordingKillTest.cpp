@@ -47,8 +47,9 @@ protected:
 TEST_F(CrashChild, RecordsUntilKilled)
 {
     const char* fdText = std::getenv(kPipeVariable);
-    if (fdText == nullptr)
+    if (fdText == nullptr) {
         GTEST_SKIP() << "runs only as the child of the kill test";
+    }
     const int reportFd = std::atoi(fdText);
     const std::string path = std::getenv(kPathVariable);
     const std::int32_t baseCm = std::atoi(std::getenv(kBaseVariable));
@@ -91,8 +92,9 @@ struct ChildRun
 ChildRun StartChild(const std::string& path, std::int32_t baseCm)
 {
     int fds[2];
-    if (::pipe(fds) != 0)
+    if (::pipe(fds) != 0) {
         return {};
+    }
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
@@ -119,8 +121,9 @@ std::int64_t ReadReports(int fd, std::int64_t wanted)
     char buffer[256];
     while (count < wanted) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got <= 0)
+        if (got <= 0) {
             break;
+        }
         count += got;
     }
     return count;
@@ -146,16 +149,18 @@ std::vector<std::int64_t> RecordsPerRun(const std::string& path, std::string& fa
             fault = "a record of run " + std::to_string(run) + " out of order";
             return perRun;
         }
-        if (run == perRun.size())
+        if (run == perRun.size()) {
             perRun.push_back(0);
+        }
         if (cm % kRunSpacingCm != perRun[run]) {
             fault = "run " + std::to_string(run) + " lost the record at " + std::to_string(perRun[run]);
             return perRun;
         }
         ++perRun[run];
     }
-    if (read != RunRead::End)
+    if (read != RunRead::End) {
         fault = "the file does not end cleanly: " + std::to_string(static_cast<int>(read));
+    }
     return perRun;
 }
 
@@ -186,8 +191,9 @@ TEST(RecordingKill, EveryAcceptedRecordSurvivesAKillAndTheNextRunAppends)
         // Reports written before the kill are still in the pipe.
         char buffer[256];
         ssize_t got = 0;
-        while ((got = ::read(child.reportFd, buffer, sizeof buffer)) > 0)
+        while ((got = ::read(child.reportFd, buffer, sizeof buffer)) > 0) {
             accepted += got;
+        }
         ::close(child.reportFd);
         reported.push_back(accepted);
 

@@ -6,8 +6,9 @@ namespace {
 
 std::vector<std::uint8_t> Logged(EmulatorLibrary& emu, std::uint32_t index, EmuCommandRecord& record)
 {
-    if (!emu.GetCommand(index, &record))
+    if (!emu.GetCommand(index, &record)) {
         return {};
+    }
     return {record.bytes, record.bytes + std::min<std::uint32_t>(record.length, sizeof record.bytes)};
 }
 
@@ -31,8 +32,9 @@ const std::vector<CommandCase> sevenCommands = {
 TEST_F(EmulatorTest, EveryCommandWithAGoodSumIsLoggedAndApplied)
 {
     OpenDevice();
-    for (const CommandCase& c : sevenCommands)
+    for (const CommandCase& c : sevenCommands) {
         Send(Command(c.withoutSum));
+    }
     ASSERT_EQ(emu.GetCommandCount(), sevenCommands.size());
     for (std::uint32_t i = 0; i < sevenCommands.size(); ++i) {
         EmuCommandRecord record;

@@ -23,11 +23,13 @@ TEST_F(EmulatorTest, ConcurrentReadsWritesAndSteeringKeepTheStreamWhole)
         std::uint8_t buffer[24];
         while (!done) {
             DWORD waiting = 0;
-            if (emu.GetQueueStatus(handle, &waiting) != FT_OK)
+            if (emu.GetQueueStatus(handle, &waiting) != FT_OK) {
                 break;
+            }
             DWORD got = 0;
-            if (emu.Read(handle, buffer, sizeof buffer, &got) == FT_OK)
+            if (emu.Read(handle, buffer, sizeof buffer, &got) == FT_OK) {
                 received.insert(received.end(), buffer, buffer + got);
+            }
         }
     });
     const int commands = 40;
@@ -60,8 +62,9 @@ TEST_F(EmulatorTest, ConcurrentReadsWritesAndSteeringKeepTheStreamWhole)
     const ParsedStream stream = ParseStream(received);
     EXPECT_GT(stream.GoodFrames().size(), 10u);
     // Only the last frame may be incomplete: it was on its way when reading stopped.
-    for (std::size_t i = 0; i + 1 < stream.frames.size(); ++i)
+    for (std::size_t i = 0; i + 1 < stream.frames.size(); ++i) {
         EXPECT_TRUE(stream.frames[i].Good()) << i;
+    }
     EXPECT_LE(stream.gaps.size(), 1u);
 }
 

@@ -69,8 +69,9 @@ EmulatorLibrary::EmulatorLibrary(const std::string& path)
 std::vector<std::uint8_t> Command(std::vector<std::uint8_t> bytes)
 {
     unsigned sum = 0;
-    for (std::uint8_t b : bytes)
+    for (std::uint8_t b : bytes) {
         sum += b;
+    }
     bytes.push_back(static_cast<std::uint8_t>(sum & 0xFF));
     return bytes;
 }

@@ -63,8 +63,9 @@ TEST_F(EmulatorTest, ADepthFrameWithoutHeaderIsAShortRecord)
     const std::vector<std::uint8_t>& shortRecord = stream.gaps.front();
     ASSERT_EQ(shortRecord.size(), 17u) << ByteTable(shortRecord);
     unsigned sum = 0;
-    for (int i = 0; i < 14; ++i)
+    for (int i = 0; i < 14; ++i) {
         sum += shortRecord[i];
+    }
     EXPECT_EQ(sum & 0xFFFF, shortRecord[14] | (shortRecord[15] << 8));
     EXPECT_EQ(shortRecord[16], 0x99);
     EXPECT_EQ(shortRecord[0] & 0x0F, 12);
@@ -79,8 +80,9 @@ TEST_F(EmulatorTest, AFaultAimedAtSpectraLeavesDepthFramesAlone)
     EXPECT_EQ(stream.GoodFramesOfSize(spectrumSize250).size(), 1u); // the second one
     EXPECT_EQ(stream.GoodFramesOfSize(depthSize).size(), 9u);
     std::size_t bad = 0;
-    for (const ParsedFrame& f : stream.frames)
+    for (const ParsedFrame& f : stream.frames) {
         bad += f.Good() ? 0 : 1;
+    }
     EXPECT_EQ(bad, 1u);
 }
 

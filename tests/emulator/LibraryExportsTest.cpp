@@ -35,8 +35,9 @@ const char* const entryPoints[] = {
 TEST(LibraryExports, TheLibraryExportsAllTwentyOneEntryPointsAndSetVidPid)
 {
     void* module = EmulatorLibrary::Get().module;
-    for (const char* name : entryPoints)
+    for (const char* name : entryPoints) {
         EXPECT_NE(dlsym(module, name), nullptr) << name;
+    }
     EXPECT_NE(dlsym(module, "FT_SetVIDPID"), nullptr);
 }
 
@@ -46,8 +47,9 @@ TEST(LibraryExports, TheVariantLacksExactlyOneEntryPoint)
     ASSERT_NE(variant, nullptr) << dlerror();
     std::vector<std::string> missing;
     for (const char* name : entryPoints) {
-        if (dlsym(variant, name) == nullptr)
+        if (dlsym(variant, name) == nullptr) {
             missing.emplace_back(name);
+        }
     }
     EXPECT_EQ(missing, std::vector<std::string>{"FT_GetLatencyTimer"});
     // Its own state is apart from the full library's: a loader that refuses

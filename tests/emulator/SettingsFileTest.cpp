@@ -41,8 +41,9 @@ protected:
         std::filesystem::create_directories(folder);
         const std::filesystem::path library = folder / "libftd2xx.so";
         std::filesystem::copy_file(ZEV_EMULATOR_LIBRARY, library);
-        if (c.text != nullptr)
+        if (c.text != nullptr) {
             std::ofstream(folder / "emulator.ini", std::ios::binary) << c.text;
+        }
         loaded().push_back(std::make_unique<EmulatorLibrary>(library.string()));
         std::filesystem::remove_all(folder);
         return *loaded().back();

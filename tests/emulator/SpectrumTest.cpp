@@ -48,8 +48,9 @@ Spectrum ReadSpectrum(const ParsedFrame& frame)
     s.temperature = frame.U8(blockOffset + 6);
     s.scaleCode = frame.U8(blockOffset + 8);
     s.nGamma = frame.U16(13);
-    for (std::size_t i = 0; i < channels; ++i)
+    for (std::size_t i = 0; i < channels; ++i) {
         s.channels.push_back(frame.U16(first + 2 * i));
+    }
     return s;
 }
 
@@ -68,8 +69,9 @@ protected:
         for (const ParsedFrame& f : frames) {
             const Spectrum s = ReadSpectrum(f);
             sum.resize(s.channels.size());
-            for (std::size_t i = 0; i < s.channels.size(); ++i)
+            for (std::size_t i = 0; i < s.channels.size(); ++i) {
                 sum[i] += s.channels[i];
+            }
         }
         return sum;
     }

@@ -19,8 +19,9 @@ ParsedStream ParseStream(const std::vector<std::uint8_t>& bytes)
         stream.bytesOutsideFrames += count;
     };
     auto closeGap = [&] {
-        if (!gap.empty())
+        if (!gap.empty()) {
             stream.gaps.push_back(std::move(gap));
+        }
         gap.clear();
     };
     std::size_t i = 0;
@@ -47,8 +48,9 @@ ParsedStream ParseStream(const std::vector<std::uint8_t>& bytes)
         frame.record.assign(bytes.begin() + static_cast<std::ptrdiff_t>(i + 7),
                             bytes.begin() + static_cast<std::ptrdiff_t>(i + frame.total - 1));
         unsigned sum = 0;
-        for (std::size_t k = 0; k + 2 < frame.record.size(); ++k)
+        for (std::size_t k = 0; k + 2 < frame.record.size(); ++k) {
             sum += frame.record[k];
+        }
         frame.sumOk = (sum & 0xFFFF) == frame.U16(frame.record.size() - 2);
         frame.endOk = bytes[i + frame.total - 1] == 0x99;
         const bool good = frame.Good();
@@ -70,8 +72,9 @@ std::vector<ParsedFrame> ParsedStream::GoodFrames() const
 {
     std::vector<ParsedFrame> good;
     for (const ParsedFrame& f : frames) {
-        if (f.Good())
+        if (f.Good()) {
             good.push_back(f);
+        }
     }
     return good;
 }
@@ -80,8 +83,9 @@ std::vector<ParsedFrame> ParsedStream::GoodFramesOfSize(std::size_t recordSize) 
 {
     std::vector<ParsedFrame> good;
     for (const ParsedFrame& f : frames) {
-        if (f.Good() && f.record.size() == recordSize)
+        if (f.Good() && f.record.size() == recordSize) {
             good.push_back(f);
+        }
     }
     return good;
 }

@@ -32,8 +32,9 @@ TEST_F(EmulatorTest, TheFrameCounterWrapsAfter255)
     OpenDevice();
     const ParsedStream stream = Run(300 * 250.0);
     ASSERT_EQ(stream.frames.size(), 300u);
-    for (std::size_t i = 1; i < stream.frames.size(); ++i)
+    for (std::size_t i = 1; i < stream.frames.size(); ++i) {
         ASSERT_EQ(stream.frames[i].counter, static_cast<std::uint8_t>(stream.frames[i - 1].counter + 1));
+    }
 }
 
 TEST_F(EmulatorTest, NothingIsSentWhileTheStreamIsPaused)
@@ -78,8 +79,9 @@ TEST_F(EmulatorTest, TimeModeSpectraComeAtTheIntervalWithThatCountTime)
     const ParsedStream stream = Run(10100);
     const auto spectra = stream.GoodFramesOfSize(spectrumSize250);
     ASSERT_EQ(spectra.size(), 5u);
-    for (const ParsedFrame& s : spectra)
+    for (const ParsedFrame& s : spectra) {
         EXPECT_EQ(s.U16(22), 2000u); // block head: count time, ms
+    }
     // Depth frames every 250 ms in between, the first 20 ms after the command.
     EXPECT_EQ(stream.GoodFramesOfSize(depthSize).size(), 41u);
 }
@@ -188,8 +190,9 @@ TEST_F(EmulatorTest, FastLoggingReportsCrossedSteps)
     emu.SetWinchSpeed(60.0); // a step every 100 ms, a spectrum at most every 184 ms
     const auto spectra = Run(5000).GoodFramesOfSize(spectrumSize250);
     int crossed = 0;
-    for (const ParsedFrame& s : spectra)
+    for (const ParsedFrame& s : spectra) {
         crossed += s.U8(4);
+    }
     EXPECT_GT(crossed, 0);
 }
 
@@ -214,8 +217,9 @@ TEST_F(EmulatorTest, AHalvedScaleWithADoubledIntervalKeepsTheStepOnTheWheel)
     emu.SetWinchSpeed(6.0);
     const auto spectra = Run(10000).GoodFramesOfSize(spectrumSize250);
     ASSERT_GE(spectra.size(), 9u);
-    for (std::size_t i = 1; i < spectra.size(); ++i)
+    for (std::size_t i = 1; i < spectra.size(); ++i) {
         EXPECT_EQ(spectra[i].I32(5) - spectra[i - 1].I32(5), 2800);
+    }
     EXPECT_EQ(spectra.back().U8(3), 20); // the interval as it was sent
 }
 

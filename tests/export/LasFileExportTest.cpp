@@ -39,8 +39,9 @@ protected:
         options.tmpPath = PathOf("las.tmp");
         options.fromDepth = info.fileFirstDepth;
         options.toDepth = info.fileLastDepth;
-        if (choose)
+        if (choose) {
             choose(options);
+        }
         LasExportCallbacks callbacks;
         callbacks.stopAtGap = [stopAtGap] { return stopAtGap; };
         return ExportLasRunFile(info, options, callbacks);
@@ -51,8 +52,9 @@ protected:
         std::vector<std::string> lines;
         std::istringstream in(ReadText(options.outputPath));
         for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r')
+            if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
+            }
             lines.push_back(line);
         }
         return lines;
@@ -61,8 +63,9 @@ protected:
     std::string Value(const std::string& mnemonic) const
     {
         for (const auto& line : Lines()) {
-            if (line.starts_with(" " + mnemonic + ".M"))
+            if (line.starts_with(" " + mnemonic + ".M")) {
                 return line.substr(15, 8);
+            }
         }
         return {};
     }
@@ -72,8 +75,9 @@ protected:
         std::vector<std::string> depths;
         bool data = false;
         for (const auto& line : Lines()) {
-            if (data)
+            if (data) {
                 depths.push_back(line.substr(0, 9));
+            }
             data = data || line.starts_with("~A");
         }
         return depths;
@@ -241,8 +245,9 @@ TEST_F(LasExport, EveryLineLiesOnTheGridThatStepStates)
             EXPECT_EQ(printed.decimals, c.decimals) << depth;
             lines.push_back(printed.thousandths);
         }
-        for (std::size_t i = 1; i < lines.size(); ++i)
+        for (std::size_t i = 1; i < lines.size(); ++i) {
             EXPECT_EQ(lines[i] - lines[i - 1], step.thousandths) << "line " << i << ": " << depths[i];
+        }
         // The record at the run's first depth stands half a step before it.
         const std::int64_t firstLine = firstMm - 5 * c.stepCm;
         EXPECT_EQ(c.reversed ? lines.back() : lines.front(), firstLine);
@@ -259,8 +264,9 @@ TEST_F(LasExport, RecordAfterADamagedOneEndsTheExportWithAWarning)
     const auto run = EvenRun(10000, 100, 5);
     for (std::size_t i = 0; i < run.size(); ++i) {
         Bytes rec = EncodeRunRecord(run[i]);
-        if (i == 3)
+        if (i == 3) {
             rec[200] ^= 0x10;
+        }
         bytes.insert(bytes.end(), rec.begin(), rec.end());
     }
     WriteBytes(bytes, "damaged.qvd");

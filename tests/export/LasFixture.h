@@ -19,8 +19,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline void PutLE(Bytes& b, std::size_t at, std::uint32_t v, int n)
 {
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
 }
 
 // A spectrum block of 250 (512 bytes) or 500 channels (1024 bytes) whose
@@ -35,8 +36,9 @@ inline Bytes SpectrumBlock(std::uint16_t channelValue, std::size_t blockBytes = 
     b[6] = temperatureByte;
     PutLE(b, 8, scaleWord, 2);
     const std::size_t channels = blockBytes == kSmallBlockBytes ? 250 : 500;
-    for (std::size_t ch = 0; ch < channels; ++ch)
+    for (std::size_t ch = 0; ch < channels; ++ch) {
         PutLE(b, ChannelOffsetFor(blockBytes) + 2 * ch, channelValue, 2);
+    }
     return b;
 }
 
@@ -66,10 +68,11 @@ inline Bytes EncodeRunRecord(const RunRecord& r)
 inline std::vector<RunRecord> EvenRun(std::int32_t firstMm, std::int32_t stepMm, int count)
 {
     std::vector<RunRecord> run;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         run.push_back({firstMm + i * stepMm, static_cast<std::int16_t>(1234 + i),
                        static_cast<std::uint16_t>(100 + i),
                        SpectrumBlock(static_cast<std::uint16_t>(i + 1))});
+    }
     return run;
 }
 
@@ -84,8 +87,9 @@ public:
     RecordReadResult Next(DataRecord& record, std::span<std::uint8_t> block1,
                           std::span<std::uint8_t>) override
     {
-        if (next >= records.size())
+        if (next >= records.size()) {
             return ending;
+        }
         const RunRecord& r = records[next++];
         record = DataRecord{};
         record.depthMm = r.depthMm;

@@ -32,15 +32,17 @@ protected:
     static std::vector<std::int32_t> Depths(const std::vector<LasTmpRecord>& rows)
     {
         std::vector<std::int32_t> d;
-        for (const auto& r : rows)
+        for (const auto& r : rows) {
             d.push_back(r.depthCm);
+        }
         return d;
     }
     static std::vector<std::uint16_t> Gammas(const std::vector<LasTmpRecord>& rows)
     {
         std::vector<std::uint16_t> g;
-        for (const auto& r : rows)
+        for (const auto& r : rows) {
             g.push_back(r.nGamma);
+        }
         return g;
     }
 
@@ -55,8 +57,9 @@ TEST_F(LasResampling, DownRunGivesOneRowPerStepFromTheFirstDepth)
     EXPECT_EQ(info.recordCount, 21);
     EXPECT_EQ(info.intervalMm, 100);
     ASSERT_EQ(rows.size(), 21u);
-    for (int i = 0; i < 21; ++i)
+    for (int i = 0; i < 21; ++i) {
         EXPECT_EQ(rows[i].depthCm, 1000 + 10 * i);
+    }
 }
 
 TEST_F(LasResampling, UpRunRunsFromTheDeepestDepthUpward)
@@ -79,8 +82,9 @@ TEST_F(LasResampling, GammaOffsetAddsTailRowsWithTheLastRecordsValuesAndNoWindow
         EXPECT_EQ(rows[i].speedWord, rows[20].speedWord);
         EXPECT_EQ(rows[i].nGamma, rows[20].nGamma);
         EXPECT_EQ(rows[i].temperature, rows[20].temperature);
-        for (double w : rows[i].windows)
+        for (double w : rows[i].windows) {
             EXPECT_EQ(w, kLasNull);
+        }
     }
 }
 
@@ -132,8 +136,9 @@ TEST_P(WholeCentimetreGrid, EveryRowMovesByTheStepFromTheFirstRecordsCentimetre)
     const std::vector<std::int32_t> depths = Depths(rows);
     ASSERT_EQ(depths.size(), 15u);
     std::vector<std::int32_t> expected;
-    for (int i = 0; i < 15; ++i)
+    for (int i = 0; i < 15; ++i) {
         expected.push_back(c.firstMm / 10 + sign * c.stepCm * i);
+    }
     EXPECT_EQ(depths, expected);
 }
 
@@ -179,8 +184,9 @@ TEST_F(LasResampling, GapAnsweredYesEndsTheReadingWithTheTailRowsOfTheLastRowWri
 TEST_F(LasResampling, EachGapIsAskedAboutOnce)
 {
     std::vector<RunRecord> run = EvenRun(10000, 100, 1);
-    for (std::int32_t mm : {11000, 11100, 12000})
+    for (std::int32_t mm : {11000, 11100, 12000}) {
         run.push_back(EvenRun(mm, 0, 1)[0]);
+    }
     const auto rows = Resample(run, FixtureHeader(HeaderModeDown, 10), {false, false});
     EXPECT_EQ(questions, 2);
     EXPECT_EQ(rows.size(), 21u);
@@ -195,8 +201,9 @@ TEST_F(LasResampling, RecordWithoutSpectrumHasNullTemperatureAndWindowsNotThePre
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].temperature, 20.0);
     EXPECT_EQ(rows[1].temperature, kLasNull);
-    for (double w : rows[1].windows)
+    for (double w : rows[1].windows) {
         EXPECT_EQ(w, kLasNull);
+    }
     EXPECT_EQ(rows[1].nGamma, 101);
     EXPECT_EQ(rows[2].windows[0], 250.0 * 3);
 }

@@ -73,8 +73,9 @@ TEST_F(LasLoading, DamagedRecordLaterInTheRunEndsTheRunBeforeIt)
     Bytes bytes;
     for (std::size_t i = 0; i < run.size(); ++i) {
         Bytes rec = EncodeRunRecord(run[i]);
-        if (i == 2)
+        if (i == 2) {
             rec[30] ^= 0x01;
+        }
         bytes.insert(bytes.end(), rec.begin(), rec.end());
     }
     ASSERT_EQ(LoadLasRunFile(WriteBytes(bytes, "run.qvd"), FixtureHeader(HeaderModeDown, 10), info),

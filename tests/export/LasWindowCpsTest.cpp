@@ -77,17 +77,19 @@ TEST(WindowCps, EveryChannelOfTheWindowCountsWithItsWholeValue)
         const std::size_t channels = blockBytes == kSmallBlockBytes ? 250 : 500;
         for (const bool largest : {false, true}) {
             Bytes block = SpectrumBlock(0, blockBytes);
-            for (std::size_t ch = 0; ch < channels; ++ch)
+            for (std::size_t ch = 0; ch < channels; ++ch) {
                 PutLE(block, ChannelOffsetFor(blockBytes) + 2 * ch,
                       largest ? 0xFFFF : static_cast<std::uint16_t>(random()), 2);
+            }
             for (double lower = 0.0; lower < 3.0; lower += 0.37) {
                 for (double upper = lower; upper < 3.2; upper += 0.29) {
                     const LasWindowChannels window = WindowChannelsFor(lower, upper);
                     const ChannelRange range = blockBytes == kSmallBlockBytes ? window.small : window.large;
                     std::uint32_t sum = 0;
-                    for (int ch = range.first; ch < range.first + range.count; ++ch)
+                    for (int ch = range.first; ch < range.first + range.count; ++ch) {
                         sum += block[ChannelOffsetFor(blockBytes) + 2 * ch] +
                                256u * block[ChannelOffsetFor(blockBytes) + 2 * ch + 1];
+                    }
                     const double expected = range.count == 0 ? kLasNull : sum * 1000.0 / 1000;
                     ASSERT_EQ(ComputeWindowCps(block, window), expected) << lower << " to " << upper;
                 }

@@ -167,8 +167,9 @@ TEST_F(Seg2GoldenFile, AnUpRunIsWrittenByteForByte)
 TEST_F(Seg2GoldenFile, NumbersKeepTheirDecimalPointUnderACommaLocale)
 {
     const auto locale = header_test::DecimalCommaLocale();
-    if (!locale.IsActive())
+    if (!locale.IsActive()) {
         GTEST_SKIP() << "no decimal-comma locale installed";
+    }
     ASSERT_EQ(ExportRun(run.dataPath), Seg2Outcome::Exported);
     const Bytes written = ReadBytes(run.OutputPath("golden_run"));
     EXPECT_TRUE(written == GoldenSeg2()) << HexDiff(written, GoldenSeg2());

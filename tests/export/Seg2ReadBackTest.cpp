@@ -75,8 +75,9 @@ TEST_F(Seg2ReadBack, AStandardReaderFindsEveryTraceWithItsSamples)
         const double receiver = 250.0 + 0.05 * i - 0.20 - 0.025;
         EXPECT_NEAR(std::stod(seg2_reference::ValueOf(trace.strings, "RECEIVER_LOCATION 0 0")), receiver,
                     0.006);
-        for (std::size_t s = 0; s < 10; ++s)
+        for (std::size_t s = 0; s < 10; ++s) {
             EXPECT_EQ(trace.values[s], 0.0f) << "leading sample " << s;
+        }
         EXPECT_EQ(trace.values[10], Rate(specs[i], specs[i].channels[0].second));
         EXPECT_EQ(trace.values[509], Rate(specs[i], 5));
         EXPECT_EQ(trace.values[200], 0.0f);

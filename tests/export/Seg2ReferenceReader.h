@@ -37,8 +37,9 @@ inline std::string ValueOf(const std::vector<std::string>& strings, std::string_
 {
     for (const std::string& s : strings) {
         if (s.size() > keyword.size() && s.compare(0, keyword.size(), keyword) == 0 &&
-            s[keyword.size()] == ' ')
+            s[keyword.size()] == ' ') {
             return s.substr(keyword.size() + 1);
+        }
     }
     return "?";
 }
@@ -70,22 +71,27 @@ private:
 
     std::string ReadFileDescriptor(File& file)
     {
-        if (!Has(0, 32) || U16(0) != 0x3A55)
+        if (!Has(0, 32) || U16(0) != 0x3A55) {
             return "no file descriptor block";
+        }
         file.revision = U16(2);
         file.pointerBlockBytes = U16(4);
         const std::uint16_t traceCount = U16(6);
         if (file.pointerBlockBytes % 4 != 0 || file.pointerBlockBytes < 4u * traceCount ||
-            file.pointerBlockBytes > 65532)
+            file.pointerBlockBytes > 65532) {
             return "bad trace pointer block size";
-        if (b[8] < 1 || b[8] > 2 || b[11] > 2)
+        }
+        if (b[8] < 1 || b[8] > 2 || b[11] > 2) {
             return "bad terminator sizes";
+        }
         file.stringTerminator.assign(reinterpret_cast<const char*>(&b[9]), b[8]);
         file.lineTerminator.assign(reinterpret_cast<const char*>(&b[12]), b[11]);
-        if (!Has(32, file.pointerBlockBytes))
+        if (!Has(32, file.pointerBlockBytes)) {
             return "cut trace pointer block";
-        for (std::size_t i = 0; i < traceCount; ++i)
+        }
+        for (std::size_t i = 0; i < traceCount; ++i) {
             file.pointers.push_back(U32(32 + 4 * i));
+        }
         const std::size_t stringsEnd = file.pointers.empty() ? b.size() : file.pointers.front();
         return ReadStrings(32 + file.pointerBlockBytes, stringsEnd, file.stringTerminator, file.strings);
     }
@@ -97,13 +103,16 @@ private:
     {
         while (at + 2 <= end) {
             const std::uint16_t length = U16(at);
-            if (length == 0)
+            if (length == 0) {
                 return {};
-            if (length < 2 + terminator.size() || at + length > end)
+            }
+            if (length < 2 + terminator.size() || at + length > end) {
                 return "string runs past its block";
+            }
             std::string text(reinterpret_cast<const char*>(&b[at + 2]), length - 2);
-            if (text.compare(text.size() - terminator.size(), terminator.size(), terminator) != 0)
+            if (text.compare(text.size() - terminator.size(), terminator.size(), terminator) != 0) {
                 return "string without its terminator";
+            }
             strings.push_back(text.substr(0, text.size() - terminator.size()));
             at += length;
         }
@@ -112,21 +121,25 @@ private:
 
     std::string ReadTrace(std::size_t at, const File& file, Trace& trace) const
     {
-        if (!Has(at, 32) || U16(at) != 0x4422)
+        if (!Has(at, 32) || U16(at) != 0x4422) {
             return "no trace descriptor block";
+        }
         trace.blockSize = U16(at + 2);
         trace.dataBytes = U32(at + 4);
         trace.samples = U32(at + 8);
         trace.formatCode = b[at + 12];
-        if (trace.blockSize < 32 || trace.blockSize % 4 != 0 || !Has(at, trace.blockSize))
+        if (trace.blockSize < 32 || trace.blockSize % 4 != 0 || !Has(at, trace.blockSize)) {
             return "bad trace descriptor block size";
+        }
         if (trace.formatCode != 4 || trace.dataBytes != 4 * trace.samples ||
-            !Has(at + trace.blockSize, trace.dataBytes))
+            !Has(at + trace.blockSize, trace.dataBytes)) {
             return "bad trace data";
+        }
         const std::string error =
             ReadStrings(at + 32, at + trace.blockSize, file.stringTerminator, trace.strings);
-        for (std::size_t i = 0; i < trace.samples; ++i)
+        for (std::size_t i = 0; i < trace.samples; ++i) {
             trace.values.push_back(std::bit_cast<float>(U32(at + trace.blockSize + 4 * i)));
+        }
         return error;
     }
 

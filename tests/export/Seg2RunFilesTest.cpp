@@ -44,10 +44,12 @@ TEST(Seg2RunFiles, TheInputIsCheckedBeforeAnythingIsWritten)
         SCOPED_TRACE(c.what);
         header_test::TempFolder folder;
         const Seg2RunFiles files = Seg2FilesFor(folder.File(c.dataName));
-        if (c.data)
+        if (c.data) {
             header_test::WriteAll(files.dataPath, std::string(c.bytes, '\0'));
-        if (c.header)
+        }
+        if (c.header) {
             header_test::WriteAll(files.headerPath, "[General]\r\n");
+        }
         const Seg2InputCheck check = CheckSeg2Input(files);
         EXPECT_EQ(check, c.check);
         EXPECT_EQ(Seg2InputMessage(check, files), c.message);

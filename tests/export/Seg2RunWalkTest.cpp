@@ -46,8 +46,9 @@ protected:
 std::vector<float> FirstChannels(const seg2_reference::File& file)
 {
     std::vector<float> values;
-    for (const seg2_reference::Trace& trace : file.traces)
+    for (const seg2_reference::Trace& trace : file.traces) {
         values.push_back(trace.values.at(5));
+    }
     return values;
 }
 
@@ -90,10 +91,11 @@ TEST_F(Seg2RunWalk, ADamagedRecordEndsTheRunWithAWarningAndTheTracesBeforeItAreE
     for (const Damage& d : cases) {
         SCOPED_TRACE(d.what);
         Bytes bytes = EvenRun(6);
-        if (d.cutAt == 0)
+        if (d.cutAt == 0) {
             bytes[2 * kRecordBytes + 24 + 40] ^= 0x01;
-        else
+        } else {
             bytes.resize(d.cutAt);
+        }
         run.WriteRun(bytes);
         const Seg2RunScan scan = Scan();
         EXPECT_TRUE(scan.Damaged());

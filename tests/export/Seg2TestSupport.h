@@ -110,8 +110,9 @@ inline Seg2Outcome ExportRun(const std::string& dataPath, std::optional<Seg2Sele
 {
     const Seg2RunFiles files = Seg2FilesFor(dataPath);
     Seg2FileRecordSource source;
-    if (!source.Open(files.dataPath))
+    if (!source.Open(files.dataPath)) {
         return Seg2Outcome::NoRecord;
+    }
     const Seg2RunScan scan = ScanSeg2Run(source);
     return WriteSeg2File(source, scan, Seg2TraceRange(chosen, scan.traces.size()),
                          ReadSeg2HeaderKeys(files.headerPath), files.title, files.outputPath, progress);

@@ -53,8 +53,9 @@ TEST(Seg2Texts, TheHeaderDateIsWrittenAsDayMonthYearWhenItReadsAsADate)
         {"14/12/2026", "14/12/2026"},
         {"", ""},
     };
-    for (auto [date, expected] : cases)
+    for (auto [date, expected] : cases) {
         EXPECT_EQ(Seg2AcquisitionDate(date), expected) << date;
+    }
 }
 
 TEST(Seg2Texts, OnlyDepthRunsNameTheirLineSeparation)

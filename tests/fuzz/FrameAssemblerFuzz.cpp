@@ -37,23 +37,28 @@ struct Collect : FrameSink
 
 void CheckRecord(const std::vector<std::uint8_t>& r)
 {
-    if (r.size() < 2 || r.size() > FrameAssembler::kMaxPayload)
+    if (r.size() < 2 || r.size() > FrameAssembler::kMaxPayload) {
         Fail("record size out of range");
+    }
     const std::size_t n = r.size() - 2;
-    if (SumBytes16(std::span(r).first(n)) != (r[n] | (r[n + 1] << 8)))
+    if (SumBytes16(std::span(r).first(n)) != (r[n] | (r[n + 1] << 8))) {
         Fail("record sum does not hold");
-    if (r.size() == 16 && !CheckDepthFrameChecksum(r))
+    }
+    if (r.size() == 16 && !CheckDepthFrameChecksum(r)) {
         Fail("depth record sum");
-    if (r.size() == 20 && !CheckStatusFrameChecksum(r))
+    }
+    if (r.size() == 20 && !CheckStatusFrameChecksum(r)) {
         Fail("status record sum");
+    }
 }
 
 std::vector<std::vector<std::uint8_t>> Assemble(std::span<const std::uint8_t> stream, std::size_t chunk)
 {
     Collect sink;
     FrameAssembler assembler(sink);
-    for (std::size_t at = 0; at < stream.size(); at += chunk)
+    for (std::size_t at = 0; at < stream.size(); at += chunk) {
         assembler.Feed(stream.subspan(at, std::min(chunk, stream.size() - at)));
+    }
     return sink.records;
 }
 
@@ -61,8 +66,9 @@ std::vector<std::vector<std::uint8_t>> Assemble(std::span<const std::uint8_t> st
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size == 0)
+    if (size == 0) {
         return 0;
+    }
     // The first byte picks a chunk size and a recording mode, the rest is the
     // logger's stream.
     const std::size_t chunk = 1 + data[0] % 64;
@@ -70,17 +76,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> stream(data + 1, size - 1);
 
     const auto whole = Assemble(stream, stream.empty() ? 1 : stream.size());
-    for (const auto& r : whole)
+    for (const auto& r : whole) {
         CheckRecord(r);
-    if (Assemble(stream, chunk) != whole)
+    }
+    if (Assemble(stream, chunk) != whole) {
         Fail("records depend on the chunking");
+    }
 
     std::vector<std::uint8_t> copy(stream.begin(), stream.end());
-    if (RepairShortFrame(copy) && !CheckDepthFrameChecksum(copy))
+    if (RepairShortFrame(copy) && !CheckDepthFrameChecksum(copy)) {
         Fail("repaired record with a wrong sum");
+    }
     const HeaderMatch m = SearchTrameHeader(stream);
-    if (m.found && (m.offset < 7 || m.offset >= stream.size()))
+    if (m.found && (m.offset < 7 || m.offset >= stream.size())) {
         Fail("header offset outside the bytes");
+    }
 
     // The same stream through the dispatch into the decoders, with the
     // commands they send going to a link that is not there.

@@ -45,8 +45,9 @@ public:
     std::vector<std::size_t> Lengths() const
     {
         std::vector<std::size_t> out;
-        for (const auto& r : records)
+        for (const auto& r : records) {
             out.push_back(r.size());
+        }
         return out;
     }
 };

@@ -77,8 +77,9 @@ TEST(CommandQueue, FailedWriteIsReportedAndDoesNotHoldTheRest)
     std::vector<Command> failed, written;
     const std::size_t n = queue.WriteAll(
         [&](std::span<const std::uint8_t> c) {
-            if (c[0] == 0x00)
+            if (c[0] == 0x00) {
                 return false;
+            }
             written.emplace_back(c.begin(), c.end());
             return true;
         },
@@ -103,12 +104,13 @@ TEST(CommandQueue, ManySendersOneWriterNothingLostOrMixed)
             const bool done = sendersDone;
             queue.WaitForCommand(std::chrono::milliseconds(5));
             queue.WriteAll([&](auto bytes) { return link.Write(bytes); });
-            if (done && queue.Empty())
+            if (done && queue.Empty()) {
                 return;
+            }
         }
     });
     std::vector<std::thread> senders;
-    for (int s = 0; s < kSenders; ++s)
+    for (int s = 0; s < kSenders; ++s) {
         senders.emplace_back([&, s] {
             for (int i = 0; i < kPerSender; ++i) {
                 // Each command names its sender and number in every byte but
@@ -120,8 +122,10 @@ TEST(CommandQueue, ManySendersOneWriterNothingLostOrMixed)
                 queue.Push(c);
             }
         });
-    for (auto& t : senders)
+    }
+    for (auto& t : senders) {
         t.join();
+    }
     sendersDone = true;
     queue.Wake();
     writer.join();

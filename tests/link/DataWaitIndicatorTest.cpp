@@ -13,8 +13,9 @@ struct Pane1 : LinkStatusBar
     std::vector<std::string> texts;
     void SetPaneText(int part, const std::string& text) override
     {
-        if (part == 1)
+        if (part == 1) {
             texts.push_back(text);
+        }
     }
 };
 
@@ -24,8 +25,9 @@ TEST(DataWait, ShownFromTheTenthEmptyReadUntilAPartialRead)
 {
     Pane1 pane;
     DataWaitIndicator wait(&pane);
-    for (int i = 1; i <= 9; ++i)
+    for (int i = 1; i <= 9; ++i) {
         EXPECT_EQ(wait.OnRead(0, 24, "Link"), Action::Skip) << i;
+    }
     EXPECT_TRUE(pane.texts.empty());
     EXPECT_EQ(wait.OnRead(0, 24, "Link"), Action::WaitIdle);
     EXPECT_EQ(wait.OnRead(0, 24, "Link"), Action::WaitIdle);
@@ -43,8 +45,9 @@ TEST(DataWait, ShownFromTheTenthEmptyReadUntilAPartialRead)
 TEST(DataWait, FullReadsDoNotResetTheEmptyCount)
 {
     DataWaitIndicator wait;
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 9; ++i) {
         wait.OnRead(0, 24, "");
+    }
     wait.OnRead(24, 24, "");
     EXPECT_EQ(wait.OnRead(0, 24, ""), Action::WaitIdle);
 }

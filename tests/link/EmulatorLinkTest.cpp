@@ -69,8 +69,9 @@ protected:
     }
     void TearDown() override
     {
-        if (handle != nullptr)
+        if (handle != nullptr) {
             emu.Close(handle);
+        }
         emu.Reset();
         theApp.usbAvailable = false;
     }
@@ -94,8 +95,9 @@ protected:
         for (;;) {
             DWORD got = 0;
             ASSERT_EQ(emu.Read(handle, buffer, sizeof buffer, &got), 0u);
-            if (got == 0)
+            if (got == 0) {
                 return;
+            }
             assembler.Feed(std::span(buffer, got));
         }
     }

@@ -14,8 +14,9 @@ using namespace logger_frames;
 Bytes Cat(std::initializer_list<Bytes> parts)
 {
     Bytes out;
-    for (const Bytes& p : parts)
+    for (const Bytes& p : parts) {
         out.insert(out.end(), p.begin(), p.end());
+    }
     return out;
 }
 
@@ -39,8 +40,9 @@ TEST(FrameAssembly, EveryChunkingGivesTheSameRecords)
     for (std::size_t chunk = 1; chunk <= stream.size(); ++chunk) {
         CheckingSink sink;
         FrameAssembler assembler(sink);
-        for (std::size_t at = 0; at < stream.size(); at += chunk)
+        for (std::size_t at = 0; at < stream.size(); at += chunk) {
             assembler.Feed(std::span(stream).subspan(at, std::min(chunk, stream.size() - at)));
+        }
         ASSERT_EQ(sink.records, whole.sink.records) << "chunk size " << chunk;
         ASSERT_TRUE(assembler.Searching());
     }
@@ -190,8 +192,9 @@ TEST(FrameRepair, CutSpectrumFrameBecomesDepthRecordWithFrameErrorBit)
     ASSERT_EQ(run.sink.Lengths(), (std::vector<std::size_t>{16, 20}));
     const Bytes& repaired = run.sink.records[0];
     EXPECT_EQ(repaired[0], oneBlock[0] & 0x3F);
-    for (int i = 1; i <= 12; ++i)
+    for (int i = 1; i <= 12; ++i) {
         EXPECT_EQ(repaired[i], oneBlock[i]) << i;
+    }
     EXPECT_EQ(repaired[13], 0x85); // frame status with bit 7 (frame error)
     EXPECT_EQ(run.assembler.Counters().repairedFrames, 1u);
 }
@@ -244,10 +247,11 @@ TEST(FrameRepair, RepairShortFrameRules)
     for (const RepairRow& row : rows) {
         Bytes b = row.bytes;
         EXPECT_EQ(RepairShortFrame(b), row.repaired) << row.what;
-        if (row.repaired)
+        if (row.repaired) {
             EXPECT_TRUE(CheckDepthFrameChecksum(b)) << row.what;
-        else
+        } else {
             EXPECT_EQ(b, row.bytes) << row.what << ": bytes changed";
+        }
     }
 }
 
@@ -267,10 +271,12 @@ TEST(HeaderSearch, FindsMagicOnlyWithAByteBehindTheHeader)
 
 TEST(SpectrumLengths, TwentySevenPlus512PerBlockUpToSix)
 {
-    for (std::size_t k = 0; k <= 6; ++k)
+    for (std::size_t k = 0; k <= 6; ++k) {
         EXPECT_TRUE(FrameAssembler::IsSpectrumLength(27 + 512 * k)) << k;
-    for (std::size_t len : {0, 16, 20, 26, 28, 538, 540, 27 + 512 * 7})
+    }
+    for (std::size_t len : {0, 16, 20, 26, 28, 538, 540, 27 + 512 * 7}) {
         EXPECT_FALSE(FrameAssembler::IsSpectrumLength(len)) << len;
+    }
 }
 
 } // namespace

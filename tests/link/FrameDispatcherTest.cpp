@@ -68,10 +68,11 @@ TEST_F(DispatchTest, RoutesByLengthSetsLinkStateCountsAndShowsSize)
         dispatcher.DispatchFrame(record);
         ++count;
         EXPECT_EQ(theApp.linkState, row.linkState) << row.length;
-        if (row.decoder == 0)
+        if (row.decoder == 0) {
             EXPECT_TRUE(decoder.calls.empty()) << row.length;
-        else
+        } else {
             EXPECT_EQ(decoder.calls, (std::vector<std::pair<char, std::size_t>>{{row.decoder, row.length}}));
+        }
         EXPECT_EQ(g_frameCount, count);
         EXPECT_EQ(bar.panes[2], "Packet size " + std::to_string(row.length) + " Bytes");
         EXPECT_EQ(bar.panes[3], std::to_string(count));

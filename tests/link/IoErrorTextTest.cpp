@@ -22,10 +22,12 @@ TEST(IoErrorText, DepthHasTwoDecimalsAndADecimalPointUnderAnyLocale)
         {std::numeric_limits<double>::quiet_NaN(), "I/O USB error.\nApplication stopped at  --- m."},
     };
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
         GTEST_SKIP() << "no decimal-comma locale installed; scripts/setup generates de_DE.UTF-8";
-    for (const auto& c : cases)
+    }
+    for (const auto& c : cases) {
         EXPECT_EQ(CUSB::IoErrorText(c.depth), c.text) << c.depth;
+    }
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 

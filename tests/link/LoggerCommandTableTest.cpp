@@ -60,8 +60,9 @@ TEST(LoggerCommandTable, EveryRowBuildsAWholeCommandOfItsOwnCodeAndLength)
 
 TEST(LoggerCommandTable, CodesTheLoggerDoesNotKnowHaveNoRow)
 {
-    for (const int code : {0x04, 0x05, 0x07, 0x0B, 0xFF})
+    for (const int code : {0x04, 0x05, 0x07, 0x0B, 0xFF}) {
         EXPECT_EQ(FindLoggerCommand(static_cast<std::uint8_t>(code)), nullptr) << code;
+    }
 }
 
 // The logger's status frames echo command 0x01's echo word, scale and voltage

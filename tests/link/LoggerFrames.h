@@ -12,8 +12,9 @@ using Bytes = std::vector<std::uint8_t>;
 inline std::uint16_t Sum16(std::span<const std::uint8_t> bytes)
 {
     std::uint32_t sum = 0;
-    for (std::uint8_t b : bytes)
+    for (std::uint8_t b : bytes) {
         sum += b;
+    }
     return static_cast<std::uint16_t>(sum);
 }
 
@@ -49,16 +50,18 @@ inline Bytes Frame(const Bytes& record, std::uint8_t counter = 0x11, int totalOv
 inline Bytes StatusRecordBytes(std::uint8_t seed) // 18 bytes
 {
     Bytes r(18);
-    for (std::size_t i = 0; i < r.size(); ++i)
+    for (std::size_t i = 0; i < r.size(); ++i) {
         r[i] = static_cast<std::uint8_t>(seed * 7 + i * 13);
+    }
     return r;
 }
 
 inline Bytes DepthRecordBytes(std::uint8_t seed) // 14 bytes
 {
     Bytes r(14);
-    for (std::size_t i = 0; i < r.size(); ++i)
+    for (std::size_t i = 0; i < r.size(); ++i) {
         r[i] = static_cast<std::uint8_t>(seed * 11 + i * 5 + 1);
+    }
     return r;
 }
 
@@ -68,12 +71,15 @@ inline Bytes DepthRecordBytes(std::uint8_t seed) // 14 bytes
 inline Bytes SpectrumRecordBytes(std::uint8_t seed, int blocks, std::uint8_t frameStatus = 0x01)
 {
     Bytes r(22 + 512 * static_cast<std::size_t>(blocks) + 3);
-    for (std::size_t i = 0; i < r.size(); ++i)
+    for (std::size_t i = 0; i < r.size(); ++i) {
         r[i] = static_cast<std::uint8_t>((seed + i * 31 + (i >> 8)) & 0xFF);
+    }
     // Keep the magic out of the counts so that no frame holds a false header.
-    for (std::size_t i = 0; i + 1 < r.size(); ++i)
-        if (r[i] == 0x55 && r[i + 1] == 0xAA)
+    for (std::size_t i = 0; i + 1 < r.size(); ++i) {
+        if (r[i] == 0x55 && r[i + 1] == 0xAA) {
             r[i + 1] = 0xAB;
+        }
+    }
     r[r.size() - 1] = frameStatus;
     return r;
 }

@@ -16,8 +16,9 @@ namespace {
 
 void EnsureApplication()
 {
-    if (QCoreApplication::instance() != nullptr)
+    if (QCoreApplication::instance() != nullptr) {
         return;
+    }
     static int argc = 1;
     static char name[] = "test_link_e2e";
     static char* argv[] = {name, nullptr};
@@ -35,8 +36,9 @@ template <typename Function> bool Find(void* module, const char* name, Function&
 bool EmulatorSteering::Open(const std::string& path)
 {
     module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr)
+    if (module == nullptr) {
         return false;
+    }
     bool ok = true;
     ok &= Find(module, "EmuReset", Reset);
     ok &= Find(module, "EmuSetPlugged", SetPlugged);
@@ -62,8 +64,9 @@ std::vector<EmuCommandRecord> EmulatorSteering::Commands() const
     const std::uint32_t count = GetCommandCount();
     for (std::uint32_t i = 0; i < count; ++i) {
         EmuCommandRecord record{};
-        if (GetCommand(i, &record) != 0)
+        if (GetCommand(i, &record) != 0) {
             commands.push_back(record);
+        }
     }
     return commands;
 }
@@ -71,14 +74,17 @@ std::vector<EmuCommandRecord> EmulatorSteering::Commands() const
 int EmulatorSteering::CountCommands(std::uint8_t code, bool* allSumsGood) const
 {
     int count = 0;
-    if (allSumsGood != nullptr)
+    if (allSumsGood != nullptr) {
         *allSumsGood = true;
+    }
     for (const EmuCommandRecord& record : Commands()) {
-        if (record.length == 0 || record.bytes[0] != code)
+        if (record.length == 0 || record.bytes[0] != code) {
             continue;
+        }
         ++count;
-        if (allSumsGood != nullptr && record.sumGood == 0)
+        if (allSumsGood != nullptr && record.sumGood == 0) {
             *allSumsGood = false;
+        }
     }
     return count;
 }
@@ -236,8 +242,9 @@ void LinkTest::InstallEmulator(bool frozenClock)
     InstallDriver(ZEV_EMULATOR_LIBRARY);
     ASSERT_TRUE(emu.Open(folder + "libftd2xx.so"));
     emu.Reset();
-    if (frozenClock)
+    if (frozenClock) {
         emu.SetClockRate(0.0);
+    }
 }
 
 void LinkTest::StartLinkUntilConnected()
@@ -249,8 +256,9 @@ void LinkTest::StartLinkUntilConnected()
 void LinkTest::ConnectLink()
 {
     StartLinkUntilConnected();
-    if (HasFatalFailure())
+    if (HasFatalFailure()) {
         return;
+    }
     // The monitor shows "USB link connected" and sets its last link state
     // after it has started the receiver; on a slow machine that comes well
     // after the flags above.

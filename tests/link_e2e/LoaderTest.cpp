@@ -64,8 +64,9 @@ TEST(MissingEntryPointMessage, NamesTheEntryPointInItsLayout)
         {"FT_SetLatencyTimer",
          "Error: Can't Find FT_SetLatencyTimer \n Install the last version USB FTDI driver"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(MissingEntryPointMessage(c.name), c.text) << c.name;
+    }
 }
 
 TEST(D2xxLibrary, ResolvesTheEntryPointsInTheDriversOrder)
@@ -82,8 +83,9 @@ TEST(D2xxLibrary, ResolvesTheEntryPointsInTheDriversOrder)
                               "FT_EE_UASize",      "FT_GetLatencyTimer",
                               "FT_SetLatencyTimer"};
     static_assert(std::size(expected) == D2xxLibrary::kEntryPointCount);
-    for (int i = 0; i < D2xxLibrary::kEntryPointCount; ++i)
+    for (int i = 0; i < D2xxLibrary::kEntryPointCount; ++i) {
         EXPECT_STREQ(D2xxLibrary::EntryPointName(i), expected[i]) << i;
+    }
 }
 
 TEST_F(LoaderTest, LibraryWithTheIdCallIsGivenOurIds)

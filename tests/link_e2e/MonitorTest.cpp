@@ -22,8 +22,9 @@ TEST_F(MonitorTest, WithoutDeviceTheCheckTextsCycleTheirDots)
     // Init's own text, then one per check: the first check leaves it as it
     // is, the next nine add a dot each, and the eleventh starts at one again.
     std::vector<std::string> expected{"Checking USB status.", "Checking USB status."};
-    for (int dots = 1; dots <= 9; ++dots)
+    for (int dots = 1; dots <= 9; ++dots) {
         expected.push_back("Checking USB Link " + std::string(static_cast<std::size_t>(dots), '.'));
+    }
     expected.push_back("Checking USB Link .");
     expected.push_back("Checking USB Link ..");
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 13), expected);

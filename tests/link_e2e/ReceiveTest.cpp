@@ -38,8 +38,9 @@ TEST_F(ReceiveTest, ConnectionSendsTheInitialCommandsAndDecodesFrames)
     EXPECT_EQ(commands[0].length, 3u);
     EXPECT_EQ(commands[1].bytes[0], 0x01);
     EXPECT_EQ(commands[1].length, 8u);
-    for (const auto& command : commands)
+    for (const auto& command : commands) {
         EXPECT_EQ(command.sumGood, 1) << "command " << int(command.bytes[0]);
+    }
     EXPECT_EQ(emu.CountCommands(0x00), 1);
 
     // Every frame counted and its size shown: status records are 20 bytes.
@@ -113,10 +114,11 @@ TEST_F(ReceiveTest, CutAndCorruptFramesAreDroppedAndEveryGoodOneDecoded)
     std::size_t good = 0;
     bool first = true;
     for (const auto& frame : frames) {
-        if (frame.fault != 0)
+        if (frame.fault != 0) {
             emu.InjectFault(frame.fault, EMU_FRAME_STATUS, frame.param);
-        else
+        } else {
             ++good;
+        }
         emu.AdvanceClock(first ? 20.0 : 250.0);
         first = false;
     }

@@ -35,8 +35,9 @@ TEST_F(WriterTest, CommandsSentTogetherReachTheLoggerWholeAndInOrder)
     std::vector<std::vector<std::uint8_t>> ours;
     for (const auto& command : emu.Commands()) {
         EXPECT_EQ(command.sumGood, 1);
-        if (command.bytes[0] != 0x01)
+        if (command.bytes[0] != 0x01) {
             ours.emplace_back(command.bytes, command.bytes + command.length);
+        }
     }
     ASSERT_EQ(ours.size(), 4u);
     EXPECT_EQ(ours[0], (std::vector<std::uint8_t>(theApp.pCmd3Buffer.begin(), theApp.pCmd3Buffer.end())));
@@ -79,8 +80,9 @@ TEST_F(WriterTest, DeviceIsNeverClosedUnderAWrite)
 
     ASSERT_TRUE(usb.Init());
     EXPECT_TRUE(WaitFor([&] {
-        if (!usb.CommandPending())
+        if (!usb.CommandPending()) {
             usb.SendCmd3();
+        }
         return writesDone() >= before + 20;
     }));
     StopLink();
@@ -112,11 +114,13 @@ protected:
     }
     void TearDown() override
     {
-        if (setWriteLimit != nullptr)
+        if (setWriteLimit != nullptr) {
             setWriteLimit(-1);
+        }
         usb.Close();
-        if (setPresent != nullptr)
+        if (setPresent != nullptr) {
             setPresent(0);
+        }
         LinkTest::TearDown();
     }
     std::vector<std::uint8_t> Written() const
@@ -184,8 +188,9 @@ TEST(ReportError, TextsOfTheDriverStatusCodes)
         {20, "CheckHeaderUSBTrame recept"},
         {99, ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(CUSB::ErrorText(c.status), c.text) << c.status;
+    }
 }
 
 } // namespace

@@ -25,17 +25,22 @@ protected:
     static std::string BarItems(const CZEV_Dlg& window)
     {
         QStringList texts;
-        if (const auto* bar = window.findChild<QMenuBar*>())
-            for (const QAction* action : bar->actions())
+        if (const auto* bar = window.findChild<QMenuBar*>()) {
+            for (const QAction* action : bar->actions()) {
                 texts << action->text();
+            }
+        }
         return texts.join(" | ").toStdString();
     }
     static QAction* BarItem(const CZEV_Dlg& window, const QString& text)
     {
-        if (const auto* bar = window.findChild<QMenuBar*>())
-            for (QAction* action : bar->actions())
-                if (action->text() == text)
+        if (const auto* bar = window.findChild<QMenuBar*>()) {
+            for (QAction* action : bar->actions()) {
+                if (action->text() == text) {
                     return action;
+                }
+            }
+        }
         return nullptr;
     }
 };
@@ -92,9 +97,11 @@ TEST_F(AboutBoxDoorTest, WithoutAWindowManagerAltSpaceOpensTheSystemMenu)
     QMenu* systemMenu = window.GetSystemMenu()->Popup();
     ASSERT_TRUE(PumpUntil([&] { return systemMenu->isVisible(); }));
     QStringList items;
-    for (const QAction* action : systemMenu->actions())
-        if (!action->isSeparator())
+    for (const QAction* action : systemMenu->actions()) {
+        if (!action->isSeparator()) {
             items << action->text();
+        }
+    }
     EXPECT_EQ(items.join(" | ").toStdString(), "&About ZEV...");
     systemMenu->hide();
 }

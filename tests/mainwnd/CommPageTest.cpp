@@ -247,8 +247,9 @@ TEST_F(CommPageTest, WhileAReplayPlaysTheFieldsAreDisabledAndTheReadBackTurnsCya
     theApp.pStateFlags->playerRunning = true;
     page.UpdateFromParameters();
     page.ShowReadback();
-    for (int id : {UpholeGain, DownholeDrive, UpholeDrive, UpholeGainArrows})
+    for (int id : {UpholeGain, DownholeDrive, UpholeDrive, UpholeGainArrows}) {
         EXPECT_FALSE(page.IsDlgItemEnabled(id)) << id;
+    }
     const QImage shown = page.GetDlgItem(BaudReadback)->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(2, 2)), QColor(0, 255, 255));
     theApp.pStateFlags->playerRunning = false;
@@ -260,8 +261,9 @@ TEST_F(CommPageTest, WithoutDataFramesTheCheckPollsAndNeverWarns)
 {
     Linked(true);
     Enter(UpholeGain, "25");
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
         page.OnTimer(CPCommDlg::kVerifyTimer);
+    }
     EXPECT_EQ(services_.Count(0x03), 1);
     EXPECT_EQ(boxes_->Count(), 0u);
     EXPECT_TRUE(page.IsTimerActive(CPCommDlg::kVerifyTimer));

@@ -26,9 +26,11 @@ std::set<fs::path> PdfFiles(const fs::path& folder)
 {
     std::set<fs::path> files;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-        if (entry.path().extension() == ".pdf")
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".pdf") {
             files.insert(entry.path());
+        }
+    }
     return files;
 }
 
@@ -47,8 +49,9 @@ QRect DarkRows(const QImage& page)
                 right = x;
             }
         }
-        if (dark * 2 > page.width())
+        if (dark * 2 > page.width()) {
             box = box.united(QRect(left, y, right - left + 1, 1));
+        }
     }
     return box;
 }
@@ -66,8 +69,9 @@ void ChooseInPrintSetup(const QString& queue)
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, queue] {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
+        if (dialog == nullptr) {
             return;
+        }
         for (QComboBox* printers : dialog->findChildren<QComboBox*>()) {
             const int index = printers->findText(queue);
             if (index >= 0) {
@@ -85,9 +89,10 @@ TEST_F(MainWindowTest, PrintsTheScopeOnTheCupsQueueChosenInSetPrinter)
 {
     const char* queueName = std::getenv("ZEV_CUPS_PDF_QUEUE");
     const char* folderName = std::getenv("ZEV_CUPS_PDF_FOLDER");
-    if (queueName == nullptr || folderName == nullptr)
+    if (queueName == nullptr || folderName == nullptr) {
         GTEST_SKIP() << "no CUPS PDF queue: scripts/test starts CUPS with one and names it in "
                         "ZEV_CUPS_PDF_QUEUE, its output folder in ZEV_CUPS_PDF_FOLDER";
+    }
     const QString queue = QString::fromUtf8(queueName);
     const std::vector<std::string> installed = PrinterNames();
     ASSERT_NE(std::find(installed.begin(), installed.end(), queueName), installed.end())
@@ -108,9 +113,11 @@ TEST_F(MainWindowTest, PrintsTheScopeOnTheCupsQueueChosenInSetPrinter)
     fs::path page;
     ASSERT_TRUE(PumpUntil(
         [&] {
-            for (const fs::path& file : PdfFiles(folder))
-                if (!before.count(file))
+            for (const fs::path& file : PdfFiles(folder)) {
+                if (!before.count(file)) {
                     page = file;
+                }
+            }
             return !page.empty() && QueueIsEmpty(queue);
         },
         90000))

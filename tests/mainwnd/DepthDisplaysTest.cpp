@@ -22,8 +22,9 @@ DisplayedSamplePtr Sample(double depth, int value)
     auto sample = std::make_shared<DisplayedSample>();
     sample->depth = depth;
     sample->block1.assign(512, 0);
-    for (int i = 0; i < 250; ++i)
+    for (int i = 0; i < 250; ++i) {
         sample->block1[12 + 2 * i] = static_cast<std::uint8_t>(value);
+    }
     return sample;
 }
 
@@ -54,8 +55,9 @@ TEST_F(DepthDisplaysTest, ThePanelAndTheImageSitInTheirPlaces)
     EXPECT_EQ(g_hwndDepthPanel.load(), window.depthPanel->GetSafeHwnd());
     EXPECT_EQ(window.drawer->geometry(), window.GetDlgItem(MainWindowId::LogImageFrame)->geometry());
     ASSERT_TRUE(PumpUntil([&] { return window.depthPanel->isVisible() && window.drawer->isVisible(); }));
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 60; ++i) {
         window.DisplayAcquiredSample(Sample(-1.0 + 0.1 * i, 5 * i));
+    }
     ASSERT_TRUE(PumpUntil([&] { return window.Shown().acquired == 60; }));
     ASSERT_TRUE(PumpUntil([&] { return window.drawer->refreshTimer == 0; }));
     SaveRender(window.grab().toImage(), "main_window_with_log");

@@ -77,8 +77,9 @@ protected:
     // than on their timers, which the tick could overtake.
     QImage Picture() const
     {
-        for (CGraphicCounterCtrl* counter : {panel->depthCounter, panel->speedCounter, panel->countCounter})
+        for (CGraphicCounterCtrl* counter : {panel->depthCounter, panel->speedCounter, panel->countCounter}) {
             counter->Draw();
+        }
         return panel->grab().toImage();
     }
 
@@ -302,8 +303,9 @@ TEST_F(DepthPanelTest, TheModeButtonOpensTheDisplayVariantWhichTellsTheLogger)
         // Runs inside the dialog's own loop.
         PumpUntil([] { return qobject_cast<CPRecordingMode*>(QApplication::activeModalWidget()); });
         auto* dialog = qobject_cast<CPRecordingMode*>(QApplication::activeModalWidget());
-        if (!dialog)
+        if (!dialog) {
             return;
+        }
         group = dialog->GetDlgItemText(RecordingModeId::Group);
         stackingEnabled = dialog->GetDlgItem(RecordingModeId::StackingMode)->isEnabled();
         SaveRender(dialog->grab().toImage(), "recording_mode_display_variant");

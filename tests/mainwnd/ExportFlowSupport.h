@@ -36,8 +36,9 @@ inline std::string Record(std::int32_t depthMm, std::uint16_t counts)
     block[0] = 0xE8; // 1000 ms
     block[1] = 0x03;
     block[6] = 80;
-    for (std::size_t at = ChannelOffsetFor(kSmallBlockBytes); at + 1 < block.size(); at += 2)
+    for (std::size_t at = ChannelOffsetFor(kSmallBlockBytes); at + 1 < block.size(); at += 2) {
         block[at] = static_cast<std::uint8_t>(counts);
+    }
     std::vector<std::uint8_t> out(kMaxRecordBytes);
     const std::size_t length = EncodeDataRecord(record, block, {}, out);
     return std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(length));
@@ -47,8 +48,9 @@ inline std::string Record(std::int32_t depthMm, std::uint16_t counts)
 inline std::string EvenRun(std::int32_t firstMm, std::int32_t stepMm, int count)
 {
     std::string bytes;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         bytes += Record(firstMm + i * stepMm, static_cast<std::uint16_t>(i + 1));
+    }
     return bytes;
 }
 

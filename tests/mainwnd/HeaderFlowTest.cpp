@@ -62,8 +62,9 @@ TEST_F(HeaderFlowTest, ANewLogRunsTheModeAndHeaderDialogsAndWritesTheHeaderFile)
     const std::string header = ReadFile(Path("Data/well7.hed"));
     EXPECT_NE(header.find("Company=Typed company"), std::string::npos) << header;
     EXPECT_NE(header.find("RecMode=11"), std::string::npos) << header;
-    for (const RecordedMessageBox& box : boxes_->Boxes())
+    for (const RecordedMessageBox& box : boxes_->Boxes()) {
         ADD_FAILURE() << box.text;
+    }
 }
 
 TEST_F(HeaderFlowTest, TheLogoOfTheProgramFolderIsLoadedAtStartUp)
@@ -80,8 +81,9 @@ TEST_F(HeaderFlowTest, WithoutALogoNothingIsLoadedOrReported)
 {
     CZEV_Dlg& window = OpenWindow();
     EXPECT_EQ(window.logo.dataSize, 0u);
-    for (const RecordedMessageBox& box : boxes_->Boxes())
+    for (const RecordedMessageBox& box : boxes_->Boxes()) {
         EXPECT_NE(box.caption, g_pictureErrorTitle);
+    }
 }
 
 TEST_F(HeaderFlowTest, AnAlarmShowsTheAlarmWindowWithItsTexts)

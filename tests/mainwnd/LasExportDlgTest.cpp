@@ -62,11 +62,13 @@ protected:
 TEST_F(LasExportDlgTest, BeforeARunOnlyTheChoosersAndCloseAreUsable)
 {
     TestLasExport& dialog = OpenDialog();
-    for (int id : {SelectInput, SelectOutput, Close})
+    for (int id : {SelectInput, SelectOutput, Close}) {
         EXPECT_TRUE(dialog.IsDlgItemEnabled(id)) << id;
+    }
     for (int id : {ReverseDepth, FromDepth, ToDepth, Start, LogSpeed, NaturalGamma, Temp, kWindows[0].box,
-                   kWindows[0].startEdit, kWindows[0].startSpin})
+                   kWindows[0].startEdit, kWindows[0].startSpin}) {
         EXPECT_FALSE(dialog.IsDlgItemEnabled(id)) << id;
+    }
     EXPECT_EQ(dialog.GetDlgItemText(kWindows[0].startEdit), "0.06");
     EXPECT_EQ(dialog.GetDlgItemText(kWindows[0].endEdit), "3.00");
 }
@@ -186,8 +188,9 @@ TEST_F(LasExportDlgTest, UntickingAWindowDisablesItsFieldsAndSavesTheChoice)
     LoadDownRun();
     dialog.CheckDlgButton(kWindows[2].box, 0);
     dialog.OnCommand(kWindows[2].box, 0);
-    for (int id : {kWindows[2].startEdit, kWindows[2].startSpin, kWindows[2].endEdit, kWindows[2].endSpin})
+    for (int id : {kWindows[2].startEdit, kWindows[2].startSpin, kWindows[2].endEdit, kWindows[2].endSpin}) {
         EXPECT_FALSE(dialog.IsDlgItemEnabled(id)) << id;
+    }
     EXPECT_NE(Config().find("UseWindCPS3=no"), std::string::npos) << Config();
     dialog.CheckDlgButton(kWindows[2].box, 1);
     dialog.OnCommand(kWindows[2].box, 0);
@@ -207,8 +210,9 @@ TEST_F(LasExportDlgTest, AFailedLoadResetsTheControlsButKeepsTheStoredChoices)
     choosers_.Choose(run);
     dialog.OnCommand(SelectInput, 0);
     EXPECT_EQ(boxes_->Last().text, "Invalid file log !!!");
-    for (int id : {Start, FromDepth, LogSpeed, kWindows[0].box, kWindows[0].startEdit})
+    for (int id : {Start, FromDepth, LogSpeed, kWindows[0].box, kWindows[0].startEdit}) {
         EXPECT_FALSE(dialog.IsDlgItemEnabled(id)) << id;
+    }
     EXPECT_EQ(dialog.IsDlgButtonChecked(kWindows[0].box), 0);
     EXPECT_EQ(g_useWindCps[0], 1);
     EXPECT_EQ(Config().find("UseWindCPS1=no"), std::string::npos) << Config();
@@ -301,9 +305,10 @@ TEST_F(LasExportDlgTest, TheDemoRunExportsFromTheMainWindowsCommand)
 {
     ASSERT_TRUE(std::filesystem::exists(DemoRunPath())) << DemoRunPath();
     std::filesystem::create_directories(Path("Demo"));
-    for (const char* ext : {".qvd", ".hed"})
+    for (const char* ext : {".qvd", ".hed"}) {
         std::filesystem::copy_file(std::filesystem::path(DemoRunPath()).replace_extension(ext),
                                    Path(std::string("Demo/demo_zev") + ext));
+    }
     CZEV_Dlg& window = OpenWindow();
     choosers_.Choose(Path("Demo/demo_zev.qvd"));
     bool progressShown = false;

@@ -12,8 +12,9 @@
 
 void EnsureMainWindowTestApplication()
 {
-    if (QCoreApplication::instance() != nullptr)
+    if (QCoreApplication::instance() != nullptr) {
         return;
+    }
     static int argc = 1;
     static char name[] = "test_mainwnd";
     static char* argv[] = {name, nullptr};

@@ -26,8 +26,9 @@ TEST_F(MainWindowTest, OpensWithItsTitleMenuAndStatusBar)
     // No depth or spectrum frame yet: a new log cannot start.
     EXPECT_FALSE(window.GetMenu()->IsItemEnabled(MenuId::NewLog));
     EXPECT_EQ(window.statusBar.GetParts(), 8);
-    for (int part : {4, 5, 6})
+    for (int part : {4, 5, 6}) {
         EXPECT_TRUE(window.statusBar.HasIcon(part)) << part;
+    }
     EXPECT_FALSE(window.IsDlgItemVisible(MainWindowId::Progress));
     // No driver in the program folder: the start-up says so and goes on.
     ASSERT_EQ(startupBoxes_.size(), 1u);
@@ -44,8 +45,9 @@ TEST_F(MainWindowTest, StatusBarPartsEndAtTheirDistancesFromTheRight)
     ASSERT_TRUE(PumpUntil([&] { return window.statusBar.width() > 900; }));
     const int w = window.statusBar.width();
     const int expected[] = {w - 470, w - 310, w - 150, w - 75, w - 55, w - 35, w - 15};
-    for (int part = 0; part < 7; ++part)
+    for (int part = 0; part < 7; ++part) {
         EXPECT_EQ(window.statusBar.GetRect(part).right() + 1, expected[part]) << part;
+    }
     EXPECT_TRUE(window.statusBar.GetRect(7).isEmpty());
 }
 
@@ -75,8 +77,9 @@ TEST_F(MainWindowTest, TheServiceShortcutReachesTheWindowOnceInItsOrderOnly)
     // The shortcut opens the technical switches dialog modally: close it.
     QTimer closer;
     closer.callOnTimeout([] {
-        if (auto* tools = qobject_cast<CTechnicalToolsDlg*>(QApplication::activeModalWidget()))
+        if (auto* tools = qobject_cast<CTechnicalToolsDlg*>(QApplication::activeModalWidget())) {
             tools->OnCancel();
+        }
     });
     closer.start(10);
     const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
@@ -184,13 +187,15 @@ TEST_F(MainWindowTest, AFailedInitialisationStepStopsTheStartUpWithAMessageAndNo
             EXPECT_EQ(QApplication::overrideCursor(), nullptr);
             // Nothing after the failed step ran: no status timer.
             EXPECT_FALSE(window.IsTimerActive(CZEV_Dlg::kStatusTimer));
-            if (c.step != StartUpStep::LogImage)
+            if (c.step != StartUpStep::LogImage) {
                 EXPECT_FALSE(theApp.monitorRunning);
+            }
             EXPECT_TRUE(PumpUntil([&] { return !window.isVisible(); }));
         }
         // The next case starts from a program without a cursor of its own.
-        while (QApplication::overrideCursor() != nullptr)
+        while (QApplication::overrideCursor() != nullptr) {
             QApplication::restoreOverrideCursor();
+        }
     }
 }
 
@@ -211,8 +216,9 @@ TEST_F(MainWindowTest, TheStartUpsBoxesShowTheOrdinaryCursorAndNoWaitCursorOutli
     EXPECT_NE(texts.find("Debugging mode!"), std::string::npos) << texts;
     EXPECT_GE(startupBoxes_.size(), 2u) << texts;
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    while (QApplication::overrideCursor() != nullptr)
+    while (QApplication::overrideCursor() != nullptr) {
         QApplication::restoreOverrideCursor();
+    }
 }
 
 } // namespace

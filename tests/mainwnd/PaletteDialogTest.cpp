@@ -15,8 +15,9 @@ PaletteDefinition Flat(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     PaletteDefinition palette;
     palette.defined = 1;
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4; ++k) {
         palette.points[k] = PalettePoint{static_cast<std::uint8_t>(k * 60), red, green, blue};
+    }
     return palette;
 }
 
@@ -27,8 +28,9 @@ protected:
     {
         OpenWindow();
         PaletteTable table{};
-        for (const int n : defined)
+        for (const int n : defined) {
             table[n] = Flat(static_cast<std::uint8_t>(20 * n), 100, 200);
+        }
         ReplacePalettes(table);
         g_paletteInUse = static_cast<std::uint8_t>(inUse);
         BuildLogPalette();
@@ -38,8 +40,9 @@ protected:
     {
         auto* list = qobject_cast<QComboBox*>(dialog.GetDlgItem(PaletteId::List));
         std::vector<std::string> items;
-        for (int i = 0; i < list->count(); ++i)
+        for (int i = 0; i < list->count(); ++i) {
             items.push_back(list->itemText(i).toStdString());
+        }
         return items;
     }
     void Choose(CPaletteDlg& dialog, const QString& text)

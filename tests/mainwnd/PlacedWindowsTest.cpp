@@ -66,8 +66,9 @@ testing::AssertionResult OnArea(const QRect& frame, const QRect& area)
         frame.left() >= area.left() && (frame.right() <= area.right() || frame.left() == area.left());
     const bool down =
         frame.top() >= area.top() && (frame.bottom() <= area.bottom() || frame.top() == area.top());
-    if (across && down)
+    if (across && down) {
         return testing::AssertionSuccess();
+    }
     return testing::AssertionFailure()
            << "frame at (" << frame.x() << ", " << frame.y() << ") size " << frame.width() << " x "
            << frame.height() << ", screen area (" << area.x() << ", " << area.y() << ") size " << area.width()
@@ -109,8 +110,9 @@ TEST_F(PlacedWindowsTest, WindowsPlacedByTheMainWindowStayOnItsScreen)
         SetUp();
         CZEV_Dlg& window = OpenWith(c.placement);
         PressEscape(*window.scope);
-        if (c.maximiseAfterStart)
+        if (c.maximiseAfterStart) {
             window.showMaximized();
+        }
         ASSERT_TRUE(PumpUntil([&] { return !window.scope->isVisible() && Settled(window); })) << c.main;
         window.OnCommand(MenuId::ExtendedScope, 0);
         ASSERT_TRUE(PumpUntil([&] { return window.scope->isVisible(); })) << c.main;

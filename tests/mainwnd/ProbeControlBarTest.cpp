@@ -73,8 +73,9 @@ TEST_F(ProbeControlBarTest, PlayerButtonsByState)
     EXPECT_TRUE(bar.IsDlgItemVisible(PlayerSpeed));
     EXPECT_TRUE(g_playerMode);
     bar.DisablePlayerButtons();
-    for (const int id : {Play, Pause, Stop, ResetPlayer})
+    for (const int id : {Play, Pause, Stop, ResetPlayer}) {
         EXPECT_FALSE(bar.IsDlgItemEnabled(id)) << id;
+    }
     EXPECT_FALSE(bar.IsDlgItemVisible(PlayerSpeed));
     EXPECT_FALSE(g_playerMode);
 }

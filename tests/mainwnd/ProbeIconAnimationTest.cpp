@@ -43,8 +43,9 @@ protected:
         std::vector<QImage> frames;
         return PumpUntil([&] {
             const QImage frame = IconFrame(bar, id);
-            if (std::find(frames.begin(), frames.end(), frame) == frames.end())
+            if (std::find(frames.begin(), frames.end(), frame) == frames.end()) {
                 frames.push_back(frame);
+            }
             return frames.size() >= wanted;
         });
     }

@@ -52,8 +52,9 @@ TEST_F(RecordingHeaderTest, TheEndDepthIsWrittenAtMostOnceASecondAndEachWriteIsF
     std::mutex mutex;
     std::vector<Durable> durable;
     SetDiskFlushObserver([&](const std::string& path) {
-        if (path != folder)
+        if (path != folder) {
             return;
+        }
         std::lock_guard lock(mutex);
         durable.push_back({ReadFile(header)});
     });

@@ -20,14 +20,15 @@ std::string Damaged(const char* what)
 {
     std::string run = ReplayRecords(kGoodRecords);
     const std::string kind = what;
-    if (kind == "cut")
+    if (kind == "cut") {
         run.resize(run.size() - kRecordBytes / 2);
-    else if (kind == "garbage-end")
+    } else if (kind == "garbage-end") {
         run += kGarbage;
-    else if (kind == "garbage-middle")
+    } else if (kind == "garbage-middle") {
         run.insert(2 * kRecordBytes, kGarbage);
-    else if (kind == "checksum")
+    } else if (kind == "checksum") {
         run[2 * kRecordBytes + 100] ^= 0x40;
+    }
     return run;
 }
 

@@ -127,8 +127,9 @@ protected:
     static std::vector<double> Depths(int first, int last)
     {
         std::vector<double> depths;
-        for (int i = first; i <= last; ++i)
+        for (int i = first; i <= last; ++i) {
             depths.push_back(ShownReplayDepth(i));
+        }
         return depths;
     }
 

@@ -33,8 +33,9 @@ TEST_F(ReplayPlayTest, PlaysEveryRecordInOrderAndStopsAtTheEnd)
     CPowerDlg& bar = Bar();
     bar.OnBnClickedPlay();
     EXPECT_EQ(window.statusBar.GetText(0), "Fichier de donn\351e : well.qvd");
-    for (const int id : {ResetPlayer, Pause, Stop})
+    for (const int id : {ResetPlayer, Pause, Stop}) {
         EXPECT_TRUE(bar.IsDlgItemEnabled(id)) << id;
+    }
     EXPECT_FALSE(bar.IsDlgItemEnabled(Record));
 
     ASSERT_TRUE(PumpUntil([] { return g_playerAtEnd.load(); }));
@@ -121,8 +122,9 @@ TEST_F(ReplayPlayTest, StopClearsTheReplay)
     bar.OnBnClickedStop();
     // Looked at before any event runs: the bar's tick greys Record again
     // within 100 ms, as no logger box is linked here.
-    for (const int id : {Play, Pause, Stop, ResetPlayer})
+    for (const int id : {Play, Pause, Stop, ResetPlayer}) {
         EXPECT_FALSE(bar.IsDlgItemEnabled(id)) << id;
+    }
     EXPECT_FALSE(bar.IsDlgItemVisible(PlayerSpeed));
     EXPECT_TRUE(bar.IsDlgItemEnabled(Record));
     ASSERT_TRUE(WaitPlayerEnded());
@@ -223,9 +225,10 @@ TEST_F(ReplayTest, TheDemoRunPlaysToItsEnd)
 {
     ASSERT_TRUE(std::filesystem::exists(DemoRunPath())) << DemoRunPath();
     std::filesystem::create_directories(Path("Demo"));
-    for (const char* ext : {".qvd", ".hed"})
+    for (const char* ext : {".qvd", ".hed"}) {
         std::filesystem::copy_file(std::filesystem::path(DemoRunPath()).replace_extension(ext),
                                    Path(std::string("Demo/demo_zev") + ext));
+    }
     RunFileReader reader;
     ASSERT_TRUE(reader.Open(Path("Demo/demo_zev.qvd")));
     const RunFileWalk walk = reader.Walk();

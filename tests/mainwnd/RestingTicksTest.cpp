@@ -22,23 +22,26 @@ public:
     int Total() const
     {
         int total = 0;
-        for (const auto& [name, count] : paints_)
+        for (const auto& [name, count] : paints_) {
             total += count;
+        }
         return total;
     }
     std::string Which() const
     {
         std::ostringstream out;
-        for (const auto& [name, count] : paints_)
+        for (const auto& [name, count] : paints_) {
             out << name << " x" << count << " ";
+        }
         return out.str();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && watched->isWidgetType())
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             ++paints_[watched->metaObject()->className()];
+        }
         return false;
     }
 
@@ -77,15 +80,18 @@ protected:
     int Draws() const
     {
         int draws = 0;
-        for (CGraphicCounterCtrl* counter : Counters())
+        for (CGraphicCounterCtrl* counter : Counters()) {
             draws += counter->DrawCount();
+        }
         return draws;
     }
     bool RedrawPending() const
     {
-        for (CGraphicCounterCtrl* counter : Counters())
-            if (counter->IsRedrawPending())
+        for (CGraphicCounterCtrl* counter : Counters()) {
+            if (counter->IsRedrawPending()) {
                 return true;
+            }
+        }
         return false;
     }
     // Runs the window until both panels ticked `ticks` more times and no

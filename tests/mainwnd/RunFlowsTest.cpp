@@ -37,8 +37,9 @@ protected:
     {
         const std::string run = Path("Runs/" + runFile);
         WriteFile(run, OneRecord());
-        if (!headerFile.empty())
+        if (!headerFile.empty()) {
             WriteFile(Path("Runs/" + headerFile), headerText);
+        }
         return run;
     }
     std::string ConfigText() { return ReadFile(Path("OvZEV.cfg")); }

@@ -65,8 +65,9 @@ protected:
         QObject::connect(&answerRange_, &QTimer::timeout, [] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 auto* range = dynamic_cast<CPSetDepthPlayer*>(widget);
-                if (range != nullptr && range->isVisible())
+                if (range != nullptr && range->isVisible()) {
                     range->OnCommand(SetDepthPlayerId::All, 0);
+                }
             }
         });
         answerRange_.start();

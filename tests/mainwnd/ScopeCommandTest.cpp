@@ -57,17 +57,19 @@ TEST_F(ScopeCommandTest, AFailingDefaultPrinterLookupIsReportedAtStartup)
     for (const Case& c : cases) {
         TearDown();
         SetUp();
-        if (c.lookupFails)
+        if (c.lookupFails) {
             printers_.FailDefaultPrinterLookup();
-        else
+        } else {
             printers_.SetNoDefaultPrinter();
+        }
         CZEV_Dlg& window = OpenWindow();
         int reports = 0;
-        for (const RecordedMessageBox& box : startupBoxes_)
+        for (const RecordedMessageBox& box : startupBoxes_) {
             if (box.text == "No default printer!!!") {
                 ++reports;
                 EXPECT_NE(box.flags & MB_ICONEXCLAMATION, 0u);
             }
+        }
         EXPECT_EQ(reports, c.reported ? 1 : 0) << c.lookupFails;
         EXPECT_FALSE(window.pMenu->IsItemEnabled(MenuId::PrintScopePicture)) << c.lookupFails;
         EXPECT_FALSE(window.pMenu->IsItemEnabled(MenuId::StackingAutoPrint)) << c.lookupFails;

@@ -24,9 +24,10 @@ TEST_F(SetupPageDispatchTest, ACodeTheLoggerDoesNotKnowStopsADebugBuild)
     const PageServices services = window.SetupPageServices();
     // A page's change sent under a code that no command has would never
     // reach the logger, and nobody would be told.
-    for (const int code : {0x04, 0x0B})
+    for (const int code : {0x04, 0x0B}) {
         EXPECT_DEATH(services.Send(static_cast<std::uint8_t>(code)), "unknown logger command 0x0[4B]")
             << code;
+    }
 }
 
 } // namespace

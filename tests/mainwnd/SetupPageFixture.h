@@ -25,8 +25,9 @@ struct RecordedServices
     int Count(std::uint8_t code) const
     {
         int n = 0;
-        for (std::uint8_t c : sent)
+        for (std::uint8_t c : sent) {
             n += c == code;
+        }
         return n;
     }
 };
@@ -47,8 +48,9 @@ protected:
     void TearDown() override
     {
         // The pages are the tests' own members, gone after the host.
-        for (QWidget* page : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        for (QWidget* page : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             page->setParent(nullptr);
+        }
         host_.reset();
         MainWindowTest::TearDown();
     }
@@ -66,8 +68,9 @@ protected:
             rb.downDriveReadback = drive;
             rb.spectrumMode = mode;
             ++rb.dataFrameSeq;
-            if (spectrum)
+            if (spectrum) {
                 ++rb.spectrumFrameSeq;
+            }
         });
     }
     static void Linked(bool powered)

@@ -19,8 +19,9 @@ std::string OffsetBlock(int count, int first = 40, const char* extraLine = "")
 {
     std::ostringstream text;
     text << "~A EHT offsets\n" << extraLine;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         text << i << ',' << (first + i) % 256 << "\n";
+    }
     return text.str();
 }
 
@@ -144,8 +145,9 @@ TEST_F(SondeImportPageTest, EachFailureLeavesTheThreeFilesAndTheTableUnchanged)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const std::size_t shown = boxes_->Count();
-        if (row.answer != 0)
+        if (row.answer != 0) {
             boxes_->Answer(row.answer);
+        }
         Import(page, row.name, row.text);
         ASSERT_EQ(boxes_->Count(), shown + 1);
         EXPECT_EQ(boxes_->Last().text, row.message);

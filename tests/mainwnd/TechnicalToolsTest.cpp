@@ -21,8 +21,9 @@ protected:
     {
         CRegistry key;
         std::string value = "missing";
-        if (key.Open(HKEY_CURRENT_USER, g_technicalToolsKey))
+        if (key.Open(HKEY_CURRENT_USER, g_technicalToolsKey)) {
             key.ReadString(value, name);
+        }
         return value;
     }
     // Runs the dialog modally and lets `answer` close it.
@@ -48,8 +49,9 @@ TEST_F(TechnicalToolsTest, OkWritesTheFiveSwitchesAndTheNextStartReadsThemBack)
     EXPECT_TRUE(g_debugFile);
     EXPECT_EQ(Stored("CalibrationOn"), "true");
     EXPECT_EQ(Stored("DebugingFile"), "true");
-    for (const char* name : {"DebugingTools", "DebugingTrace", "ErrorTracing"})
+    for (const char* name : {"DebugingTools", "DebugingTrace", "ErrorTracing"}) {
         EXPECT_EQ(Stored(name), "false") << name;
+    }
 
     ResetSettingsGlobals();
     ASSERT_FALSE(g_calibrationOn);

@@ -38,8 +38,9 @@ protected:
                 ++pixels;
             }
         }
-        for (double& c : sum)
+        for (double& c : sum) {
             c /= pixels;
+        }
         return sum;
     }
 

@@ -75,8 +75,9 @@ TEST_F(MainWindowLinkTest, TheDepthResetReachesTheLoggerAndARefusedEntrySendsNot
     EXPECT_TRUE(sumsGood);
     const Cmd2 expected = BuildCmd2(*theApp.pParams);
     for (const EmuCommandRecord& record : emu.Commands()) {
-        if (record.bytes[0] == 0x02)
+        if (record.bytes[0] == 0x02) {
             EXPECT_TRUE(std::equal(expected.begin(), expected.end(), record.bytes));
+        }
     }
 }
 

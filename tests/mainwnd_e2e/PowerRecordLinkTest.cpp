@@ -76,17 +76,20 @@ protected:
     std::vector<bool> Applied(std::uint8_t code) const
     {
         std::vector<bool> applied;
-        for (const EmuCommandRecord& record : emu.Commands())
-            if (record.bytes[0] == code)
+        for (const EmuCommandRecord& record : emu.Commands()) {
+            if (record.bytes[0] == code) {
                 applied.push_back(record.applied == 1);
+            }
+        }
         return applied;
     }
 
     std::string Boxes() const
     {
         std::string texts;
-        for (const RecordedMessageBox& box : boxes_->Boxes())
+        for (const RecordedMessageBox& box : boxes_->Boxes()) {
             texts += box.text + "|";
+        }
         return texts;
     }
 
@@ -281,8 +284,9 @@ protected:
         std::vector<RunRecord> records;
         RunRecord record;
         RunRead read;
-        while ((read = reader.Next(record)) == RunRead::Record)
+        while ((read = reader.Next(record)) == RunRead::Record) {
             records.push_back(record);
+        }
         EXPECT_EQ(read, RunRead::End);
         return records;
     }
@@ -303,8 +307,9 @@ TEST_P(RecordingLinkTest, RecordsAreWrittenAndTheHeaderKeysFollowTheRun)
     g_maxStackingCount = 4;
     CPowerDlg& bar = StartRecordingRun(c);
     // The automatic print is on in every mode; only a stacking run's end prints.
-    if (!CPWideDlg::AutoPrintOn())
+    if (!CPWideDlg::AutoPrintOn()) {
         window_->scope->ToggleAutoPrint();
+    }
 
     if (c.mode == RecModeStacking) {
         ASSERT_TRUE(PumpUntil([&] { return !boxes_->Boxes().empty(); }, 30000));
@@ -385,8 +390,9 @@ public:
     }
     ~SmallDisk()
     {
-        if (mounted_)
+        if (mounted_) {
             ::umount2(folder_.c_str(), MNT_DETACH);
+        }
         if (limited_) {
             ::setrlimit(RLIMIT_FSIZE, &previousLimit_);
             std::signal(SIGXFSZ, previousHandler_);
@@ -427,8 +433,9 @@ using FullDiskRecordingTest = RecordingLinkTest;
 TEST_F(FullDiskRecordingTest, AFullDiskEndsTheRecordingWithItsSyncWorkerAndTheShutDownStaysClean)
 {
     SmallDisk disk(Path("disk"), 16 * 1024);
-    if (!disk.Ready())
+    if (!disk.Ready()) {
         GTEST_SKIP() << "no way to fill a disk here: " << disk.Why();
+    }
     CPowerDlg& bar = StartRecordingRun(RecordingCase{"Time", RecModeTime, 10.0, RecModeTime, HeaderModeTime},
                                        Path("disk/run.dat"));
     ASSERT_NE(bar.Syncer(), nullptr);

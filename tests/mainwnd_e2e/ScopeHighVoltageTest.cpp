@@ -22,9 +22,11 @@ protected:
     std::vector<int> Cmd9Values() const
     {
         std::vector<int> values;
-        for (const EmuCommandRecord& command : emu.Commands())
-            if (command.bytes[0] == 0x09 && command.length == 6 && command.sumGood)
+        for (const EmuCommandRecord& command : emu.Commands()) {
+            if (command.bytes[0] == 0x09 && command.length == 6 && command.sumGood) {
                 values.push_back(command.bytes[4]);
+            }
+        }
         return values;
     }
     bool Received(int value) const
@@ -51,8 +53,9 @@ TEST_F(ScopeHighVoltageTest, ManualSpinAndAutomaticCompensationReachTheLogger)
     g_calibrationOn = true;
     auto* automatic = qobject_cast<QAbstractButton*>(scope.GetDlgItem(AutoCompensation));
     ASSERT_TRUE(PumpUntil([&] { return automatic->isEnabled(); }, 10000));
-    if (automatic->isChecked())
+    if (automatic->isChecked()) {
         automatic->click();
+    }
     ASSERT_EQ(g_autoTempOn, 0);
     QWidget* spin = scope.GetDlgItem(VoltageSpin);
     ASSERT_TRUE(spin->isEnabled());

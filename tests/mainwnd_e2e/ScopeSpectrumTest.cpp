@@ -18,9 +18,11 @@ protected:
         const int expected = static_cast<int>(std::lround(EnergyChannel(mev, channels)));
         const int reach = channels / 25;
         int best = expected - reach;
-        for (int i = expected - reach; i <= expected + reach; ++i)
-            if (scope.AverageCps(i) > scope.AverageCps(best))
+        for (int i = expected - reach; i <= expected + reach; ++i) {
+            if (scope.AverageCps(i) > scope.AverageCps(best)) {
                 best = i;
+            }
+        }
         return best;
     }
 };

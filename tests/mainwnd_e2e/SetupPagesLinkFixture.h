@@ -22,8 +22,9 @@ protected:
     void TearDown() override
     {
         // The pages are the tests' own members, gone after the host.
-        for (QWidget* page : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        for (QWidget* page : host_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             page->setParent(nullptr);
+        }
         host_.reset();
         MainWindowWithEmulator::TearDown();
     }
@@ -56,9 +57,11 @@ protected:
     std::vector<std::uint8_t> LastCommand(std::uint8_t code) const
     {
         std::vector<std::uint8_t> bytes;
-        for (const EmuCommandRecord& c : emu.Commands())
-            if (c.length > 0 && c.bytes[0] == code)
+        for (const EmuCommandRecord& c : emu.Commands()) {
+            if (c.length > 0 && c.bytes[0] == code) {
                 bytes.assign(c.bytes, c.bytes + std::min<std::uint32_t>(c.length, sizeof c.bytes));
+            }
+        }
         return bytes;
     }
     template <typename Array> static std::vector<std::uint8_t> Bytes(const Array& command)

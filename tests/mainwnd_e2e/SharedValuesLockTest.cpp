@@ -38,8 +38,9 @@ TEST_F(MainWindowWithEmulator, TheAboutBoxReadsTheLoggerThatTheReceiveThreadFind
     while (Clock::now() < deadline) {
         about.FillTexts();
         serial = about.GetDlgItemText(AboutBoxId::LoggerSerial);
-        if (serial != "No device in USB")
+        if (serial != "No device in USB") {
             break;
+        }
     }
     EXPECT_EQ(serial.rfind("Logger S/N : ", 0), 0u) << serial;
     EXPECT_GT(serial.size(), std::string("Logger S/N : ").size()) << serial;
@@ -79,8 +80,9 @@ public:
     RecordingModeAccepter()
     {
         QObject::connect(&timer_, &QTimer::timeout, [] {
-            if (auto* mode = qobject_cast<CPRecordingMode*>(QApplication::activeModalWidget()))
+            if (auto* mode = qobject_cast<CPRecordingMode*>(QApplication::activeModalWidget())) {
                 mode->OnOK();
+            }
         });
         timer_.start(5);
     }
@@ -115,8 +117,9 @@ TEST_F(RunPathsLockTest, TheOpenAndNewLogFlowsSetTheRunPathsWhileAWorkerReadsThe
     EXPECT_EQ(paths.dataPath, newRun);
     EXPECT_EQ(paths.headerPath, Path("Runs/next.hed"));
     EXPECT_EQ(paths.dataFileName, "next.qvd");
-    for (const RecordedMessageBox& box : boxes_->Boxes())
+    for (const RecordedMessageBox& box : boxes_->Boxes()) {
         ADD_FAILURE() << box.text;
+    }
 }
 
 } // namespace

@@ -33,8 +33,9 @@ class WinchProbeLinkTest : public SetupPagesLinkTest
 protected:
     WinchPage& OpenWinchPage(CZEV_Dlg& window)
     {
-        if (winch_)
+        if (winch_) {
             winch_->setParent(nullptr);
+        }
         winch_ = std::make_unique<WinchPage>(window.loggerSetup->Prefs(), window.usb);
         EXPECT_TRUE(winch_->Create(host_.get()));
         winch_->LoadValues();
@@ -178,8 +179,9 @@ TEST_F(WinchProbeLinkTest, EveryPathSendsAndSavesTheWheelAsTypedOrNothing)
 
             // An arrow moves its field from one step below onto the typed value.
             const std::string pulses = std::to_string(pair.pulses);
-            if (way.way == Way::EnterInResolution || way.way == Way::EnterInCircumference)
+            if (way.way == Way::EnterInResolution || way.way == Way::EnterInCircumference) {
                 page.GotoDlgCtrl(way.way == Way::EnterInResolution ? Resolution : Circumference);
+            }
             page.SetDlgItemText(Resolution,
                                 way.way == Way::ResolutionArrow ? std::to_string(pair.pulses - 1) : pulses);
             page.SetDlgItemText(
@@ -218,16 +220,19 @@ TEST_F(WinchProbeLinkTest, EveryPathSendsAndSavesTheWheelAsTypedOrNothing)
                 // wheel already from the way before.
                 const bool sent = PumpUntil([&] { return LastSentScale() == pair.scaleSent; }, 30000);
                 EXPECT_TRUE(sent);
-                if (!sent)
+                if (!sent) {
                     continue;
+                }
                 ASSERT_TRUE(
                     PumpUntil([&] { return SnapshotReadback().echoScaleReadback == pair.scaleSent; }, 30000));
                 EXPECT_EQ(boxes_->Count(), boxesBefore);
                 // No other wheel went out before or after it.
-                for (const EmuCommandRecord& c : emu.Commands())
-                    if (c.length > 0 && c.bytes[0] == 0x01)
+                for (const EmuCommandRecord& c : emu.Commands()) {
+                    if (c.length > 0 && c.bytes[0] == 0x01) {
                         EXPECT_EQ(std::vector<std::uint8_t>(c.bytes, c.bytes + c.length),
                                   Bytes(ExpectedCmd1()));
+                    }
+                }
                 EXPECT_EQ(SnapshotParams().pulsResolution, pair.pulses);
                 EXPECT_EQ(SnapshotParams().pulleysCircumference, pair.tenths);
                 ASSERT_TRUE(PumpUntil(

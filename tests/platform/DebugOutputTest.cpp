@@ -28,14 +28,17 @@ TEST(DebugOutputTest, TextsFromSeveralThreadsDoNotInterleave)
 {
     testing::internal::CaptureStderr();
     std::vector<std::thread> threads;
-    for (int t = 0; t < 6; ++t)
+    for (int t = 0; t < 6; ++t) {
         threads.emplace_back([t] {
             const std::string line = "thread " + std::to_string(t) + std::string(200, 'a' + t) + "\n";
-            for (int i = 0; i < 100; ++i)
+            for (int i = 0; i < 100; ++i) {
                 OutputDebugString(line);
+            }
         });
-    for (auto& thread : threads)
+    }
+    for (auto& thread : threads) {
         thread.join();
+    }
     std::istringstream written(testing::internal::GetCapturedStderr());
     std::string line;
     int lines = 0;

@@ -33,8 +33,9 @@ public:
 protected:
     bool event(QEvent* event) override
     {
-        if (event->type() == QEvent::WindowBlocked)
+        if (event->type() == QEvent::WindowBlocked) {
             ++blocked;
+        }
         return QWidget::event(event);
     }
 };

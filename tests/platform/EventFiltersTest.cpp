@@ -66,8 +66,9 @@ TEST(ServiceShortcutDetectorTest, FiresOnlyForCtrlThenAltThenShiftThenTAndOncePe
     for (const auto& c : cases) {
         ServiceShortcutDetector detector;
         int fired = 0;
-        for (const Key& k : c.keys)
+        for (const Key& k : c.keys) {
             fired += detector.OnKeyEvent(k.key, k.held) ? 1 : 0;
+        }
         EXPECT_EQ(fired, c.fired) << c.what;
     }
 }

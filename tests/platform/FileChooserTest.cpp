@@ -35,8 +35,9 @@ TEST(FileChooserTest, WindowsFiltersBecomeQtNameFiltersThatQuoteThePatternsThatS
         {"Nothing||All (*.*)|*.*||", {}},
         {"", {}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(QtNameFilters(c.filter), c.nameFilters) << c.filter;
+    }
 }
 
 TEST(FileChooserTest, AFilterKeepsItsNamesAsWrittenAndSplitsItsPatterns)

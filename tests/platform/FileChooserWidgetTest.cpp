@@ -33,11 +33,13 @@ QStringList Listed(QFileDialog& dialog)
 {
     auto* list = dialog.findChild<QListView*>("listView");
     QStringList names;
-    if (list == nullptr || list->model() == nullptr)
+    if (list == nullptr || list->model() == nullptr) {
         return names;
+    }
     const QModelIndex root = list->rootIndex();
-    for (int row = 0; row < list->model()->rowCount(root); ++row)
+    for (int row = 0; row < list->model()->rowCount(root); ++row) {
         names.append(list->model()->index(row, 0, root).data().toString());
+    }
     names.sort();
     return names;
 }
@@ -56,8 +58,9 @@ std::unique_ptr<QTimer> CloseStrayModalsAfter(std::chrono::milliseconds delay)
     auto timer = std::make_unique<QTimer>();
     timer->setSingleShot(true);
     QObject::connect(timer.get(), &QTimer::timeout, [] {
-        if (auto* modal = QApplication::activeModalWidget())
+        if (auto* modal = QApplication::activeModalWidget()) {
             modal->close();
+        }
     });
     timer->start(delay);
     return timer;
@@ -192,8 +195,9 @@ std::unique_ptr<QTimer> OnChooser(const std::function<void(QFileDialog*)>& act)
     QTimer* timer = poll.get();
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (chooser == nullptr)
+        if (chooser == nullptr) {
             return;
+        }
         timer->stop();
         act(chooser);
     });

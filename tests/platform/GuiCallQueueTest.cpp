@@ -25,8 +25,9 @@ public:
         std::thread([done = done_, limit] {
             const auto deadline = std::chrono::steady_clock::now() + limit;
             while (std::chrono::steady_clock::now() < deadline) {
-                if (done->load())
+                if (done->load()) {
                     return;
+                }
                 std::this_thread::sleep_for(10ms);
             }
             std::fprintf(stderr, "dead-locked\n");
@@ -52,8 +53,9 @@ struct QueuesWhenReleased
 
 TEST(GuiCallQueueTest, CallsThatNeverRanGoWithTheApplicationAndReleaseTheirWaiters)
 {
-    if (QCoreApplication::instance() != nullptr)
+    if (QCoreApplication::instance() != nullptr) {
         GTEST_SKIP() << "needs a process without an application";
+    }
     static int argc = 1;
     static char name[] = "test_platform";
     static char* argv[] = {name, nullptr};

@@ -33,8 +33,9 @@ TEST(MessageBoxTest, ABoxThatNamesNoIconGetsTheDefaultIconOfItsButtons)
         {MB_YESNO | MB_ICONEXCLAMATION, MB_ICONEXCLAMATION},
         {MB_OK | MB_NOICON_FLAG, 0},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(MessageBoxIcon(c.flags), c.icon) << "flags 0x" << std::hex << c.flags;
+    }
 }
 
 struct DefaultCase
@@ -54,8 +55,9 @@ TEST(MessageBoxTest, TheDefaultButtonIsTheOneTheFlagsName)
         {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
         {MB_YESNOCANCEL | MB_DEFBUTTON2, IDNO},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(MessageBoxDefaultResult(c.flags), c.result) << "flags 0x" << std::hex << c.flags;
+    }
 }
 
 TEST(MessageBoxTest, TheRecorderCapturesEveryBoxAndAnswersFromItsScriptThenWithDefaults)

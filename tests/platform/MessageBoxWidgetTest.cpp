@@ -40,8 +40,9 @@ int ShowAndPress(const std::string& text, unsigned flags, const std::string& cap
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [&shown, press, poll] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr)
+        if (box == nullptr) {
             return;
+        }
         poll->stop();
         shown.found = true;
         const QCursor* cursor = QApplication::overrideCursor();
@@ -148,8 +149,9 @@ TEST(MessageBoxWidgetTest, AWindowThatGoesWhileItsBoxIsOpenEndsTheBoxInsteadOfCr
     bool found = false;
     QObject::connect(poll, &QTimer::timeout, [&found, owner, poll] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr)
+        if (box == nullptr) {
             return;
+        }
         poll->stop();
         found = box->parentWidget() == owner;
         delete owner;

@@ -22,9 +22,10 @@ QImage RasterisePdf(const QString& pdf, int dpi)
     QProcess process;
     process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-singlefile"),
                                                QStringLiteral("-r"), QString::number(dpi), pdf, base});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
         ADD_FAILURE() << "pdftoppm did not run (scripts/setup installs poppler-utils): "
                       << process.errorString().toStdString() << process.readAllStandardError().toStdString();
+    }
     return QImage(base + QStringLiteral(".png"));
 }
 
@@ -159,10 +160,11 @@ TEST(PrinterTest, TheSystemsPrintersAreAskedWithoutError)
     const std::vector<std::string> names = PrinterNames();
     const DefaultPrinterAnswer answer = DefaultPrinter();
     EXPECT_NE(answer.lookup, DefaultPrinterLookup::Failed);
-    if (answer.lookup == DefaultPrinterLookup::NoPrinter)
+    if (answer.lookup == DefaultPrinterLookup::NoPrinter) {
         EXPECT_EQ(OpenPrinter(""), nullptr);
-    else
+    } else {
         EXPECT_NE(OpenPrinter(""), nullptr);
+    }
     EXPECT_EQ(OpenPrinter("ZEV no such printer"), nullptr);
 }
 
@@ -209,8 +211,9 @@ TEST(PrinterTest, TheRealPrintSetupDialogComesUpOverItsOwnerAndCancels)
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
+        if (dialog == nullptr) {
             return;
+        }
         poll.stop();
         seen = dialog->parentWidget() == &owner;
         EXPECT_EQ(dialog->windowTitle(), "Print Setup");

@@ -36,8 +36,9 @@ public:
     {
         std::lock_guard lock(mutex);
         received.push_back({id, value, IsGuiThread()});
-        if (onCommand)
+        if (onCommand) {
             onCommand(id);
+        }
     }
     std::vector<ReceivedCommand> Received()
     {

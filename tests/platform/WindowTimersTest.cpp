@@ -55,10 +55,12 @@ public:
 protected:
     void OnTimer(unsigned id) override
     {
-        for (QTimer* timer : findChildren<QTimer*>())
+        for (QTimer* timer : findChildren<QTimer*>()) {
             seen.insert(timer);
-        if (atFirstTick == 0)
+        }
+        if (atFirstTick == 0) {
             atFirstTick = seen.size();
+        }
         RecordingDialog::OnTimer(id);
         if (id == 1001 && rearms-- > 0) {
             SetTimer(1001, 2, TimerMode::OneShot);

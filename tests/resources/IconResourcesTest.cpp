@@ -174,10 +174,13 @@ TEST(IconResources, AChangedStatusPartIsPaintedAloneAndShowsItsNewText)
     ASSERT_EQ(before.size(), after.size());
     const QRect part = bar.GetRect(1).translated(bar.pos());
     QRect differs;
-    for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x)
-            if (before.pixel(x, y) != after.pixel(x, y))
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y)) {
                 differs |= QRect(x, y, 1, 1);
+            }
+        }
+    }
     EXPECT_FALSE(differs.isEmpty()) << "the new text is not on the screen";
     EXPECT_TRUE(part.contains(differs)) << "pixels changed outside the part";
 }

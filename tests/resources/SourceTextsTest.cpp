@@ -15,14 +15,16 @@ TEST(SourceTexts, EverySourceFileIsPlainAscii)
     std::vector<std::string> offenders;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "src")) {
         const auto extension = entry.path().extension();
-        if (extension != ".cpp" && extension != ".h")
+        if (extension != ".cpp" && extension != ".h") {
             continue;
+        }
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         int line = 1;
         for (const char byte : bytes) {
-            if (byte == '\n')
+            if (byte == '\n') {
                 ++line;
+            }
             if (static_cast<unsigned char>(byte) >= 0x80) {
                 offenders.push_back(entry.path().string() + ":" + std::to_string(line));
                 break;

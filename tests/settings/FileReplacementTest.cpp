@@ -27,8 +27,9 @@ bool WriteWholeText(const std::string& path, const std::string& bytes)
 bool WriteInChunks(const std::string& path, const std::string& bytes)
 {
     WholeFileWriter writer;
-    if (!writer.Open(path))
+    if (!writer.Open(path)) {
         return false;
+    }
     const std::size_t half = bytes.size() / 2;
     const bool written = writer.Write(bytes.substr(0, half)) && writer.Write(bytes.substr(half));
     return writer.Commit() == WholeFileWriter::Result::Written && written;
@@ -77,17 +78,19 @@ TEST(FileReplacementTest, EveryCallerGetsAFlushedFileThatKeepsTheOldMode)
     for (const Shape& shape : shapes) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(shape.name) + ": " + c.what);
-            if (c.readOnlyFolder && ::geteuid() == 0)
+            if (c.readOnlyFolder && ::geteuid() == 0) {
                 continue; // folder permissions do not bind the superuser
+            }
             TempFolder folder;
             const std::string path = folder.File("run.hed");
             if (c.oldMode) {
                 WriteAll(path, oldText);
                 ::chmod(path.c_str(), *c.oldMode);
             }
-            if (c.readOnlyFolder)
+            if (c.readOnlyFolder) {
                 std::filesystem::permissions(folder.path, std::filesystem::perms::owner_read |
                                                               std::filesystem::perms::owner_exec);
+            }
             const std::string newText =
                 c.failingWrite ? std::string(64 * 1024, 'y') : "[General]\r\nScale=100\r\n";
             std::vector<std::string> flushed;
@@ -95,8 +98,9 @@ TEST(FileReplacementTest, EveryCallerGetsAFlushedFileThatKeepsTheOldMode)
             bool written = false;
             {
                 std::optional<header_test::FileSizeLimit> limit;
-                if (c.failingWrite)
+                if (c.failingWrite) {
                     limit.emplace(4096);
+                }
                 written = shape.write(path, newText);
             }
             SetDiskFlushObserver({});

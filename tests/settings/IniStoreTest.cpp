@@ -22,9 +22,10 @@ TEST_F(IniStoreTest, NamesMatchRegardlessOfCaseAndSurroundingBlanks)
         {" SONDE0 ", "gammaoffset", "180"}, {"Sonde0", "serialnumber ", "7"},
         {"Sonde1", "GammaOffset", "dflt"},  {"Sonde0", "Gamma", "dflt"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(IniReadString(Path("a.ini"), c.section, c.key, "dflt"), c.expected)
             << c.section << "/" << c.key;
+    }
 }
 
 TEST_F(IniStoreTest, MissingFileReadsAsDefault)
@@ -158,15 +159,17 @@ TEST_F(IniStoreTest, AFailedWriteLeavesTheFileAsItWas)
     EXPECT_EQ(ReadFile(Path("a.ini")), "[S]\r\nK=1\r\n");
     // No temporary file is left beside it.
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder))
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) {
         ++entries;
+    }
     EXPECT_EQ(entries, 2);
 }
 
 TEST_F(IniStoreTest, AFileTheUserMadeReadOnlyIsNotReplaced)
 {
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         GTEST_SKIP() << "root may write any file";
+    }
     WriteFile(Path("locked.ini"), "[S]\r\nK=1\r\n");
     std::filesystem::permissions(Path("locked.ini"), std::filesystem::perms::owner_read);
     EXPECT_FALSE(IniWriteString(Path("locked.ini"), "S", "K", "2"));
@@ -188,16 +191,19 @@ TEST_F(IniStoreTest, TwoThreadsWritingOneFileLoseNoUpdate)
 {
     constexpr int kPerThread = 150;
     auto writer = [&](const std::string& prefix) {
-        for (int i = 0; i < kPerThread; ++i)
+        for (int i = 0; i < kPerThread; ++i) {
             IniWriteString(Path("shared.ini"), "S", prefix + std::to_string(i), std::to_string(i));
+        }
     };
     std::thread a(writer, "A"), b(writer, "B");
     a.join();
     b.join();
-    for (const char* prefix : {"A", "B"})
-        for (int i = 0; i < kPerThread; ++i)
+    for (const char* prefix : {"A", "B"}) {
+        for (int i = 0; i < kPerThread; ++i) {
             EXPECT_EQ(IniReadString(Path("shared.ini"), "S", prefix + std::to_string(i), "lost"),
                       std::to_string(i));
+        }
+    }
 }
 
 TEST_F(IniStoreTest, SectionNamesAreListedInFileOrder)

@@ -18,8 +18,9 @@ TEST_F(IniTest, GetIntTakesTheLeadingNumber)
         int expected;
     } cases[] = {{"mixed", 12}, {"letters", 0},       {"signed", -42},
                  {"plus", 7},   {"huge", 2147483647}, {"missing", 77}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ini.GetInt(c.key, 77), c.expected) << c.key;
+    }
 }
 
 TEST_F(IniTest, GetDoubleAcceptsCommaOrPoint)
@@ -32,8 +33,9 @@ TEST_F(IniTest, GetDoubleAcceptsCommaOrPoint)
         double expected;
     } cases[] = {{"c", 0.06},     {"p", 0.06},   {"neg", -1.5},     {"negp", -2.5},
                  {"big", 1500.0}, {"word", 0.0}, {"missing", 300.0}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(ini.GetDouble(c.key, 300.0), c.expected) << c.key;
+    }
     // The default goes through the same six significant digits as a write.
     EXPECT_DOUBLE_EQ(ini.GetDouble("missing", 0.1234567), 0.123457);
     EXPECT_STREQ(ini.valueBuffer, "0.123457");
@@ -113,8 +115,9 @@ TEST_F(IniTest, NumbersIgnoreTheProcessLocale)
 {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
         GTEST_FAIL() << "the locale de_DE.UTF-8 is missing: scripts/setup generates it";
+    }
     CIni ini(Path("w.ini"), "S", 1);
     ini.WriteDouble("d", 0.5);
     ini.WriteFloat("f", 2.25f);

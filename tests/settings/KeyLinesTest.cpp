@@ -43,8 +43,9 @@ TEST(KeyLines, SameBytesUnderADecimalCommaLocale)
 {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
         GTEST_FAIL() << "the locale de_DE.UTF-8 is missing: scripts/setup generates it";
+    }
     // The global C++ locale too, in case a stream picks it up.
     const std::locale savedGlobal = std::locale::global(std::locale("de_DE.UTF-8"));
     const std::string lines = AllKeyLines();

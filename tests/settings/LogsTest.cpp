@@ -24,10 +24,11 @@ protected:
     void TearDown() override
     {
         SetLogClock(nullptr);
-        if (savedTz)
+        if (savedTz) {
             ::setenv("TZ", savedTz->c_str(), 1);
-        else
+        } else {
             ::unsetenv("TZ");
+        }
         ::tzset();
         PreferencesTest::TearDown();
     }
@@ -111,20 +112,23 @@ TEST_F(LogsTest, ErrorsFromTwoThreadsInOneSecondAreAllKept)
     g_errorTracing = true;
     constexpr int kPerThread = 100;
     auto report = [](const char* place) {
-        for (int i = 0; i < kPerThread; ++i)
+        for (int i = 0; i < kPerThread; ++i) {
             CPreferences::WriteErrorLog(std::string(place) + " error " + std::to_string(i),
                                         "err" + std::to_string(i));
+        }
     };
     std::thread receive(report, "receive"), writer(report, "writer");
     receive.join();
     writer.join();
     const std::string log = ProgramPath("error_ZEV.log");
     EXPECT_EQ(IniSectionNames(log), std::vector<std::string>{"[Tue Dec  5 09:07:03]"});
-    for (const char* place : {"receive", "writer"})
-        for (int i = 0; i < kPerThread; ++i)
+    for (const char* place : {"receive", "writer"}) {
+        for (int i = 0; i < kPerThread; ++i) {
             EXPECT_EQ(IniReadString(log, "[Tue Dec  5 09:07:03]",
                                     std::string(place) + " error " + std::to_string(i), "lost"),
                       "err" + std::to_string(i));
+        }
+    }
 }
 
 } // namespace

@@ -18,8 +18,9 @@ std::string Exact(double value, int decimals)
     const auto end =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
     std::string text(buffer, end);
-    if (decimals == 0 && std::isfinite(value))
+    if (decimals == 0 && std::isfinite(value)) {
         text.push_back('.');
+    }
     return text;
 }
 
@@ -58,13 +59,16 @@ TEST(FixedText, EveryValueReadsAsTheExactlyRoundedValue)
     }
     std::mt19937_64 random(24);
     std::uniform_real_distribution<double> spread(-20000.0, 20000.0);
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 200000; ++i) {
         values.push_back(spread(random));
-    for (int i = 0; i < 20000; ++i) // hundredths and thousandths plus a half, as depths and rates are
+    }
+    for (int i = 0; i < 20000; ++i) { // hundredths and thousandths plus a half, as depths and rates are
         values.push_back((static_cast<int>(spread(random) * 100) + 0.5) / (i % 2 ? 100.0 : 1000.0));
+    }
     for (int decimals = 0; decimals <= 8; ++decimals) {
-        for (double value : values)
+        for (double value : values) {
             ASSERT_EQ(FormatFixed(value, decimals), Exact(value, decimals)) << value << " with " << decimals;
+        }
     }
 }
 

@@ -7,9 +7,10 @@ using PaletteFileTest = PreferencesTest;
 std::string Points(const PaletteDefinition& p)
 {
     std::string out;
-    for (const auto& pt : p.points)
+    for (const auto& pt : p.points) {
         out += std::to_string(pt.position) + ":" + std::to_string(pt.red) + "," + std::to_string(pt.green) +
                "," + std::to_string(pt.blue) + " ";
+    }
     return out;
 }
 

@@ -362,8 +362,9 @@ TEST_F(PreferencesTest, SaveWritesAllSwitchesOnlyWhenOneIsOn)
 
     g_debugFile = true;
     prefs.Save();
-    for (const char* name : {"CalibrationOn", "DebugingTools", "DebugingTrace", "ErrorTracing"})
+    for (const char* name : {"CalibrationOn", "DebugingTools", "DebugingTrace", "ErrorTracing"}) {
         EXPECT_EQ(IniLookup(RegistryStorePath(), g_technicalToolsKey, name), "false") << name;
+    }
     EXPECT_EQ(IniLookup(RegistryStorePath(), g_technicalToolsKey, "DebugingFile"), "true");
 }
 

@@ -86,8 +86,9 @@ TEST_F(RegistryTest, StoreFollowsTheUserConfigurationFolder)
     if (home && home[0]) {
         EXPECT_EQ(RegistryStorePath(), std::string(home) + "/.config/ZEV/registry.ini");
     }
-    if (xdg)
+    if (xdg) {
         ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    }
 }
 
 } // namespace

@@ -22,8 +22,9 @@ struct UnwritableCase
 
 TEST_F(SettingsNotSavedTest, TheFirstSaveThatFailsIsReportedOnceAndTheProgramGoesOn)
 {
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         GTEST_SKIP() << "root may write anything";
+    }
     const UnwritableCase cases[] = {
         {"folder", true, "", "OvZEV.cfg"},
         {"folder_later", false, "", "OvZEV.cfg"},
@@ -46,8 +47,9 @@ TEST_F(SettingsNotSavedTest, TheFirstSaveThatFailsIsReportedOnceAndTheProgramGoe
         };
 
         CPreferences prefs;
-        if (c.fromTheStart)
+        if (c.fromTheStart) {
             lock();
+        }
         prefs.Init();
         if (!c.fromTheStart) {
             EXPECT_EQ(caseBoxes.Count(), 0u) << caseBoxes.Last().text;

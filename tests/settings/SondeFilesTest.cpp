@@ -83,8 +83,9 @@ TEST_F(SondeFilesTest, SlotSelectionAndVoltageLimits)
 TEST_F(SondeFilesTest, OffsetTablesLoadWholeOrInPartAndGiveTheEhtValue)
 {
     std::string offsets(2560, '\0');
-    for (int slot = 0; slot < 10; ++slot)
+    for (int slot = 0; slot < 10; ++slot) {
         offsets[slot * 256 + 127] = static_cast<char>(100 + slot);
+    }
     WriteFile(ProgramPath("Ressources/OvZEV.off"), offsets);
     theApp.pSondes->currentIndex = 4;
     CPreferences prefs;

@@ -69,8 +69,9 @@ TEST_F(WindowStateFileTest, SaveReplacesTheFileWholeWithTheSavedByteSet)
     states.writtenByProgram = 1;
     EXPECT_EQ(ReadFile(ProgramPath("OvZEV.dat")), Bytes(states));
     int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder))
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) {
         ++entries;
+    }
     EXPECT_EQ(entries, 2); // OvZEV.dat and OvZEV.cfg, no temporary left
 }
 

@@ -18,7 +18,8 @@ TEST(SetupEnabling, TableByPowerRecordingAndLink)
         {false, false, 15, {false, false, true, true, false, false}},
         {false, false, 4, {false, false, true, true, false, false}},
     };
-    for (const Row& row : rows)
+    for (const Row& row : rows) {
         EXPECT_EQ(EnablingFor(row.powered, row.recording, row.linkState), row.expected)
             << row.powered << row.recording << " " << row.linkState;
+    }
 }

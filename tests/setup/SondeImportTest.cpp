@@ -14,8 +14,9 @@ std::string Block(char separator, int count, int firstValue = 0)
 {
     std::ostringstream text;
     text << "~A offsets\n";
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         text << i << separator << (firstValue + i) % 256 << "\n";
+    }
     return text.str();
 }
 

@@ -22,8 +22,9 @@ DataRecord SampleRecord(std::uint8_t code)
 Bytes CountingBlock(std::size_t n)
 {
     Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
         b[i] = static_cast<std::uint8_t>(i);
+    }
     return b;
 }
 
@@ -120,11 +121,13 @@ TEST(RecordChecksum, SumsEveryBlockByteWhateverTheBlocksLengthAndBytes)
     for (const std::uint8_t fill : {0x00, 0x01, 0x7F, 0xFF}) {
         for (std::size_t length = 0; length <= 2 * kLargeBlockBytes; ++length) {
             Bytes block(length, fill);
-            for (std::size_t i = 0; i < length; i += 7) // some bytes that differ from the fill
+            for (std::size_t i = 0; i < length; i += 7) { // some bytes that differ from the fill
                 block[i] = static_cast<std::uint8_t>(i * 13);
+            }
             std::uint32_t expected = headSum;
-            for (const std::uint8_t b : block)
+            for (const std::uint8_t b : block) {
                 expected += b;
+            }
             ASSERT_EQ(RecordChecksum(head, block), expected)
                 << "fill " << int{fill} << ", " << length << " bytes";
         }

@@ -20,8 +20,9 @@ protected:
             DataRecord r;
             Bytes b1(1024), b2(1024);
             std::size_t length = 0;
-            if (DecodeDataRecord(std::span(file).subspan(at), r, b1, b2, length) != RecordStatus::Ok)
+            if (DecodeDataRecord(std::span(file).subspan(at), r, b1, b2, length) != RecordStatus::Ok) {
                 break;
+            }
             out.push_back(r.depthMm);
             at += length;
         }
@@ -31,8 +32,9 @@ protected:
     std::vector<std::int32_t> ShownDepthsMm() const
     {
         std::vector<std::int32_t> out;
-        for (double d : sinks.ShownDepths())
+        for (double d : sinks.ShownDepths()) {
             out.push_back(static_cast<std::int32_t>(std::lround(d * 1000.0)));
+        }
         return out;
     }
 
@@ -151,8 +153,9 @@ TEST_P(RecordingDecision, ShowsAndRecordsTheSampleOrNot)
 {
     const auto& row = GetParam();
     theApp.pParams->recordingMode = row.recordingMode;
-    if (row.recording)
+    if (row.recording) {
         StartRecording(row.recordingMode == RecModeStacking);
+    }
     theApp.pStateFlags->recordingSuspended = row.suspended;
     stream.DecodeSpectrumFrame(Spectrum(row.nibble, 50.0, row.speedCount));
     EXPECT_EQ(sinks.shown.size(), row.shown ? 1u : 0u);
@@ -332,8 +335,9 @@ TEST_F(Decoders, SpectrumReportingFewerStepsThanDepthFramesFilledStillMovesOn)
     stream.DecodeSpectrumFrame(Spectrum(11, 100.75, 500, 1));
     const auto depths = RecordedDepthsMm();
     ASSERT_EQ(depths.back(), 100800);
-    for (std::size_t i = 1; i < depths.size(); ++i)
+    for (std::size_t i = 1; i < depths.size(); ++i) {
         EXPECT_GT(depths[i], depths[i - 1]) << "each grid depth once, in order";
+    }
 }
 
 TEST_F(Decoders, DepthFrameAgainstTheRunDirectionFillsNothing)
@@ -642,8 +646,9 @@ TEST_F(Decoders, StackingRunEndsWhenTheCountReachesTheMaximum)
         g_maxStackingCount = max;
         theApp.pParams->recordingMode = RecModeStacking;
         StartRecording(true);
-        for (int i = 0; i < max - 1; ++i)
+        for (int i = 0; i < max - 1; ++i) {
             stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
+        }
         EXPECT_EQ(sinks.PostsOf(Notify::StackingComplete), 0);
         stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
         EXPECT_EQ(g_stackCount, max) << "the first spectrum counts once";

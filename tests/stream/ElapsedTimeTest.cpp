@@ -23,8 +23,9 @@ TEST(ElapsedTime, LiveTextCutsEveryFieldToTwoDigits)
         {363'661'000, "01:01:01"},
         {4'294'967'295u, "93:02:47"},
     };
-    for (const auto& r : rows)
+    for (const auto& r : rows) {
         EXPECT_EQ(ElapsedTextLive(r.ms), r.text) << r.ms;
+    }
 }
 
 TEST(ElapsedTime, ReplayTextKeepsEveryHourDigit)
@@ -39,8 +40,9 @@ TEST(ElapsedTime, ReplayTextKeepsEveryHourDigit)
         {360'000'000, "100:00:00"},
         {4'294'967'295u, "1193:02:47"},
     };
-    for (const auto& r : rows)
+    for (const auto& r : rows) {
         EXPECT_EQ(ElapsedTextReplay(r.ms), r.text) << r.ms;
+    }
 }
 
 } // namespace

@@ -37,11 +37,13 @@ protected:
             Bytes b1(1024), b2(1024);
             std::size_t length = 0;
             EXPECT_EQ(DecodeDataRecord(std::span(file).subspan(at), r, b1, b2, length), RecordStatus::Ok);
-            if (length == 0)
+            if (length == 0) {
                 break;
+            }
             out.push_back(r);
-            if (blocks)
+            if (blocks) {
                 blocks->push_back(Bytes(b1.begin(), b1.begin() + RecordBlockBytes(r.spectrumCode)));
+            }
             at += length;
         }
         return out;
@@ -98,11 +100,13 @@ TEST_F(RecordWriter, StartDepthReachesTheHeaderFile)
 TEST_F(RecordWriter, GridDepthsKeepTheirMillimetres)
 {
     StartRecording();
-    for (int k = 1; k <= 5; ++k)
+    for (int k = 1; k <= 5; ++k) {
         stream.WriteDataFile(100.0 + k * -0.1);
+    }
     std::vector<std::int32_t> depths;
-    for (const auto& r : Records())
+    for (const auto& r : Records()) {
         depths.push_back(r.depthMm);
+    }
     EXPECT_EQ(depths, (std::vector<std::int32_t>{99900, 99800, 99700, 99600, 99500}));
 }
 
@@ -124,8 +128,9 @@ TEST_F(RecordWriter, SpectrumCodeSaysExactlyWhatFollows)
     }
     const auto records = Records();
     ASSERT_EQ(records.size(), std::size(rows)) << "the reader stays in step with every record";
-    for (std::size_t i = 0; i < records.size(); ++i)
+    for (std::size_t i = 0; i < records.size(); ++i) {
         EXPECT_EQ(records[i].spectrumCode, rows[i].code) << "mode " << int(rows[i].mode);
+    }
     EXPECT_EQ(FileBytes().size(), 540u + 1052u + 4 * 28u);
 }
 
@@ -150,12 +155,14 @@ TEST_F(RecordWriter, CloseWhileRecordsAreWrittenLeavesOnlyWholeRecords)
             ++calls;
         }
     });
-    while (calls < 200)
+    while (calls < 200) {
         std::this_thread::yield();
+    }
     theApp.pDataFile->Close();
     const int atClose = calls;
-    while (calls < atClose + 100)
+    while (calls < atClose + 100) {
         std::this_thread::yield();
+    }
     stop = true;
     receiver.join();
 

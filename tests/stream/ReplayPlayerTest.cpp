@@ -122,8 +122,9 @@ public:
         asked_.push_back(interval);
         changed_.notify_all();
         changed_.wait(lock, [&] { return released_ > 0 || stopped(); });
-        if (released_ > 0)
+        if (released_ > 0) {
             --released_;
+        }
     }
     void Wake() override
     {
@@ -170,8 +171,9 @@ std::int32_t DepthMm(int index)
 std::vector<double> Depths(int first, int last)
 {
     std::vector<double> depths;
-    for (int i = first; i <= last; ++i)
+    for (int i = first; i <= last; ++i) {
         depths.push_back(DepthMm(i) / 1000.0);
+    }
     return depths;
 }
 
@@ -201,8 +203,9 @@ protected:
         SetHeader(10, 11);
         SetScale(100);
         std::vector<Bytes> records;
-        for (int i = 0; i < kRunRecords; ++i)
+        for (int i = 0; i < kRunRecords; ++i) {
             records.push_back(RunRecordBytes(DepthMm(i), 1, 100u * i, static_cast<std::uint16_t>(i)));
+        }
         ASSERT_TRUE(WriteRunFile(records));
         NewSession();
     }
@@ -338,8 +341,9 @@ TEST_F(ReplayPlayerTest, StopThenStartGoesOnWithoutAGapOrARepeat)
         NewSession();
         Start();
         Step(c.recordsBefore);
-        if (c.racingARead)
+        if (c.racingARead) {
             Pace().Release(1);
+        }
         Player().Stop();
         const auto stopped = Player().Thread();
         ASSERT_EQ(Player().Start(), "");
@@ -426,10 +430,11 @@ TEST_F(ReplayPlayerTest, TheRunEndsAtItsEndOrItsDamageWithTheReason)
     for (const RunEnd& end : ends) {
         SCOPED_TRACE(end.name);
         NewSession();
-        if (end.pieces.empty())
+        if (end.pieces.empty()) {
             std::filesystem::remove(dataPath);
-        else
+        } else {
             ASSERT_TRUE(WriteRunFile(end.pieces));
+        }
         Start();
         PlayToTheEnd();
         EXPECT_EQ(Display().Depths(), Depths(0, end.recordsShown - 1));

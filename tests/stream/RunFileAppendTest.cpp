@@ -29,8 +29,9 @@ protected:
         RunRecord record;
         bad = 0;
         while ((end = reader.Next(record)) == RunRead::Record || end == RunRead::BadChecksum) {
-            if (end == RunRead::Record)
+            if (end == RunRead::Record) {
                 depths.push_back(record.head.depthMm);
+            }
             bad += end == RunRead::BadChecksum ? 1 : 0;
         }
         return depths;

@@ -55,8 +55,9 @@ std::vector<std::string> Trace(RunFileReader& reader)
 std::string Join(const std::vector<std::string>& words)
 {
     std::string text;
-    for (const auto& w : words)
+    for (const auto& w : words) {
         text += (text.empty() ? "" : " ") + w;
+    }
     return text;
 }
 
@@ -103,8 +104,9 @@ TEST_F(RunFileReading, GivesEveryWholeRecordBeforeTheDamageAndNamesTheEnd)
         // sum, then 16 bytes too few for a head.
         {"garbage", {Bytes(100, 0xFF)}, "bad bad bad cut"},
     };
-    for (const auto& row : rows)
+    for (const auto& row : rows) {
         EXPECT_EQ(Join(TraceOf(row.pieces)), row.seen) << row.what;
+    }
 }
 
 TEST_F(RunFileReading, EveryCutOfARunGivesTheRecordsWhollyInsideIt)
@@ -149,8 +151,9 @@ struct RunCase
 Bytes Joined(const std::vector<Bytes>& records)
 {
     Bytes whole;
-    for (const auto& r : records)
+    for (const auto& r : records) {
         whole.insert(whole.end(), r.begin(), r.end());
+    }
     return whole;
 }
 
@@ -256,8 +259,9 @@ TEST_F(RunFileReading, TheCallersBuffersGetWhatARecordOfItsOwnGets)
         const RunRead expected = own.Next(record);
         ASSERT_EQ(callers.Next(head, block1, block2), expected);
         ASSERT_EQ(callers.Position(), own.Position());
-        if (expected != RunRead::Record)
+        if (expected != RunRead::Record) {
             continue;
+        }
         EXPECT_EQ(head.depthMm, record.head.depthMm);
         EXPECT_EQ(Bytes(block1.begin(), block1.begin() + static_cast<std::ptrdiff_t>(record.Block(0).size())),
                   Bytes(record.Block(0).begin(), record.Block(0).end()));
@@ -383,8 +387,9 @@ std::int64_t SystemReads()
     std::string key;
     std::int64_t value = 0;
     while (io >> key >> value) {
-        if (key == "syscr:")
+        if (key == "syscr:") {
             return value;
+        }
     }
     return -1;
 }
@@ -394,8 +399,9 @@ TEST_F(RunFileReading, ALongRunIsReadInFewLargeReads)
     // 4000 records of every size: about 2.3 MB.
     std::vector<Bytes> records;
     const std::uint8_t codes[] = {1, 0, 2, 10};
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; i < 4000; ++i) {
         records.push_back(RunRecordBytes(1000 * i, codes[i % 4]));
+    }
     ASSERT_TRUE(WriteRunFile(records));
     RunFileReader reader;
     ASSERT_TRUE(reader.Open(dataPath));
@@ -403,8 +409,9 @@ TEST_F(RunFileReading, ALongRunIsReadInFewLargeReads)
     ASSERT_GE(before, 0) << "the kernel does not count reads here";
     RunRecord record;
     int read = 0;
-    while (reader.Next(record) == RunRead::Record)
+    while (reader.Next(record) == RunRead::Record) {
         ASSERT_EQ(record.head.depthMm, 1000 * read++);
+    }
     EXPECT_EQ(read, 4000);
     // One read per record or per field would be thousands.
     EXPECT_LT(SystemReads() - before, 40);

@@ -25,8 +25,9 @@ Bytes VariedBlock(std::size_t bytes)
     SetWord(b, 0, 1000);
     le::PutU32(b, 2, 123456);
     b[6] = 0x33;
-    for (std::size_t w = ChannelOffsetFor(bytes) / 2; w < bytes / 2; ++w)
+    for (std::size_t w = ChannelOffsetFor(bytes) / 2; w < bytes / 2; ++w) {
         SetWord(b, w, static_cast<std::uint16_t>(1 + (w * 37) % 500));
+    }
     return b;
 }
 
@@ -49,22 +50,26 @@ TEST(Rebin, ShiftMovesEachChannelWordUpAndKeepsTheHead)
     Bytes block = original;
     RebinBlock(2, block, {3.0, 1.0, 0.0, 0.0});
     EXPECT_TRUE(std::equal(original.begin(), original.begin() + 24, block.begin())) << "head kept";
-    for (std::size_t w = 12; w < 15; ++w)
+    for (std::size_t w = 12; w < 15; ++w) {
         EXPECT_EQ(Word(block, w), 0) << "word " << w;
-    for (std::size_t w = 15; w < 511; ++w)
+    }
+    for (std::size_t w = 15; w < 511; ++w) {
         ASSERT_EQ(Word(block, w), Word(original, w - 3)) << "word " << w;
+    }
 }
 
 TEST(Rebin, StretchFillsOneGapBinWithTheMeanAndClampsAtTheTop)
 {
     // Mode 1 takes map[2j] / 2: with E = 2i each word j goes to bin 2j.
     Bytes block(512);
-    for (std::size_t w = 6; w < 256; ++w)
+    for (std::size_t w = 6; w < 256; ++w) {
         SetWord(block, w, static_cast<std::uint16_t>(100 + w));
+    }
     const Bytes original = block;
     RebinBlock(1, block, {0.0, 2.0, 0.0, 0.0});
-    for (std::size_t w = 6; w < 12; ++w)
+    for (std::size_t w = 6; w < 12; ++w) {
         EXPECT_EQ(Word(block, w), 0) << "no channel lands below bin 12";
+    }
     EXPECT_EQ(Word(block, 12), Word(original, 6));
     EXPECT_EQ(Word(block, 13), (Word(original, 6) + Word(original, 7)) / 2);
     EXPECT_EQ(Word(block, 14), Word(original, 7));
@@ -105,10 +110,12 @@ Bytes StackInput(std::uint16_t countTime, std::uint32_t total, std::uint8_t temp
     le::PutU32(b, 2, total);
     b[6] = temp;
     b[7] = 0x77;
-    for (std::size_t ch = 0; ch < 250; ++ch)
+    for (std::size_t ch = 0; ch < 250; ++ch) {
         SetWord(b, 6 + ch, rest);
-    for (auto [ch, v] : channels)
+    }
+    for (auto [ch, v] : channels) {
         SetWord(b, 6 + ch, v);
+    }
     return b;
 }
 
@@ -189,8 +196,9 @@ TEST(Stacking, RatesAreTheSumTimesThousandOverTheCountTime)
     // Dividing 1000 by the count time first gives 0.99999... and loses it.
     Stacker s;
     std::uint32_t rate = 0;
-    for (int i = 0; i < 49; ++i)
+    for (int i = 0; i < 49; ++i) {
         rate = s.Add(StackInput(1000, 1, 0, {}, 1), i == 0);
+    }
     EXPECT_EQ(rate, 1u);
     EXPECT_EQ(le::U32(s.out, 2), 1u);
     EXPECT_EQ(Word(s.out, 4), 3);
@@ -203,8 +211,9 @@ TEST(Stacking, ZeroCountTimeGivesZeroRatesInsteadOfADivision)
     Stacker s;
     EXPECT_EQ(s.Add(StackInput(0, 5000, 0x10, {{0, 9}}, 4), true), 0u);
     EXPECT_EQ(le::U32(s.out, 2), 0u);
-    for (std::size_t w = 5; w < 256; ++w)
+    for (std::size_t w = 5; w < 256; ++w) {
         ASSERT_EQ(Word(s.out, w), 0) << w;
+    }
 }
 
 TEST(Stacking, FirstOfRunStartsTheSumsAgain)
@@ -241,11 +250,13 @@ TEST(TestPattern, LargeBlockByteForByte)
     EXPECT_EQ(Word(out, 0), 1000);
     EXPECT_EQ(le::U32(out, 2), 62500u);
     EXPECT_EQ(out[6], 0x41);
-    for (std::size_t i = 7; i < 24; ++i)
+    for (std::size_t i = 7; i < 24; ++i) {
         EXPECT_EQ(out[i], 0) << i;
+    }
     std::uint32_t sum = 0;
-    for (std::size_t ch = 0; ch < 500; ++ch)
+    for (std::size_t ch = 0; ch < 500; ++ch) {
         sum += Word(out, 12 + ch);
+    }
     EXPECT_EQ(sum, 62500u);
     EXPECT_EQ(Word(out, 12), 250);
     EXPECT_EQ(Word(out, 12 + 250), 0);

@@ -24,15 +24,17 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline void PutLE(Bytes& b, std::size_t at, std::uint32_t v, int n)
 {
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
 }
 
 inline std::uint16_t Sum16(const Bytes& b, std::size_t from, std::size_t to)
 {
     std::uint32_t s = 0;
-    for (std::size_t i = from; i < to; ++i)
+    for (std::size_t i = from; i < to; ++i) {
         s += b[i];
+    }
     return static_cast<std::uint16_t>(s);
 }
 
@@ -91,8 +93,9 @@ inline Bytes SampleBlock512(std::uint16_t seed = 7)
     PutLE(b, 0, 1000, 2);
     PutLE(b, 2, 4321, 4);
     b[6] = 0x50;
-    for (std::size_t ch = 0; ch < 250; ++ch)
+    for (std::size_t ch = 0; ch < 250; ++ch) {
         PutLE(b, 12 + 2 * ch, static_cast<std::uint16_t>(seed + ch), 2);
+    }
     return b;
 }
 
@@ -118,8 +121,9 @@ inline Bytes SpectrumRecord(const SpectrumFrameSpec& s)
 {
     const std::size_t blockBytes = s.mode == 1 ? 512 : s.mode == 2 ? 1024 : 0;
     Bytes block = s.block;
-    if (block.empty() && blockBytes == 512)
+    if (block.empty() && blockBytes == 512) {
         block = SampleBlock512();
+    }
     block.resize(blockBytes, 0);
     Bytes r(22, 0);
     r[0] = s.status;
@@ -186,15 +190,17 @@ struct RecordingSinks : AcquisitionDisplay, CommandSender, NotificationSink, Hea
     std::vector<double> ShownDepths() const
     {
         std::vector<double> d;
-        for (const auto& s : shown)
+        for (const auto& s : shown) {
             d.push_back(s.depth);
+        }
         return d;
     }
     int PostsOf(int id) const
     {
         int n = 0;
-        for (const auto& p : posts)
+        for (const auto& p : posts) {
             n += p.second == id;
+        }
         return n;
     }
 };
@@ -252,9 +258,10 @@ protected:
     bool WriteRunFile(const std::vector<Bytes>& pieces) const
     {
         std::ofstream out(dataPath, std::ios::binary | std::ios::trunc);
-        for (const auto& piece : pieces)
+        for (const auto& piece : pieces) {
             out.write(reinterpret_cast<const char*>(piece.data()),
                       static_cast<std::streamsize>(piece.size()));
+        }
         return static_cast<bool>(out.flush());
     }
 

@@ -13,8 +13,9 @@ bool WaitWithoutEvents(const std::function<bool()>& done, std::chrono::milliseco
 {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline) {
             return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;

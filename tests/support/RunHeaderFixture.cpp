@@ -4,8 +4,9 @@ namespace {
 
 void AddKey(std::string& text, const char* key, const std::string& value)
 {
-    if (!value.empty())
+    if (!value.empty()) {
         text.append(key).append("=").append(value).append("\r\n");
+    }
 }
 
 } // namespace

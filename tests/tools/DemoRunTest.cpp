@@ -95,8 +95,9 @@ std::vector<DataRecord> ReadRecords(const fs::path& path, int& badRecords)
     std::vector<DataRecord> records;
     badRecords = 0;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    if (file == nullptr) {
         return records;
+    }
     CToolsStream reader;
     Bytes b1(kLargeBlockBytes), b2(kLargeBlockBytes);
     const auto size = static_cast<std::int64_t>(fs::file_size(path));

@@ -58,8 +58,9 @@ TEST(RecordingModeChoice, ClampsTheStackingCount)
 {
     const std::pair<int, int> cases[] = {{0, 1},         {-5, 1},        {1, 1},        {500, 500},
                                          {20000, 20000}, {25000, 20000}, {70000, 20000}};
-    for (const auto& [typed, kept] : cases)
+    for (const auto& [typed, kept] : cases) {
         EXPECT_EQ(ClampStackingCount(typed), kept) << typed;
+    }
 }
 
 TEST(RecordingModeChoice, EachRadioGivesItsModeAndDirection)

@@ -164,8 +164,9 @@ protected:
 
     void TypeAll()
     {
-        for (const FieldCase& field : Fields())
+        for (const FieldCase& field : Fields()) {
             PageOf(*dialog, field.tab).SetDlgItemText(field.id, field.typed);
+        }
         dialog->recordPage.SetDlgItemText(RunNo, "7");
     }
 
@@ -188,10 +189,11 @@ TEST_F(HeaderDlgTest, SaveStoresEveryFieldUnderTheKeyItsLabelNames)
     dialog->OnSave();
     const WellHeaderBlock stored = WellHeader();
     for (const FieldCase& field : Fields()) {
-        if (field.text != nullptr)
+        if (field.text != nullptr) {
             EXPECT_EQ(stored.*field.text, field.typed) << "control " << field.id;
-        else
+        } else {
             EXPECT_DOUBLE_EQ(stored.*field.real, field.typedValue) << "control " << field.id;
+        }
     }
     EXPECT_EQ(stored.RunNo1, 7);
     EXPECT_EQ(boxes.Count(), 0u);
@@ -208,10 +210,11 @@ TEST_F(HeaderDlgTest, TheHeaderFileKeepsEveryKeyAsTyped)
     ASSERT_FALSE(header.ReadHeaderFile(path));
     const WellHeaderBlock read = WellHeader();
     for (const FieldCase& field : Fields()) {
-        if (field.text != nullptr)
+        if (field.text != nullptr) {
             EXPECT_EQ(read.*field.text, field.typed) << "control " << field.id;
-        else
+        } else {
             EXPECT_DOUBLE_EQ(read.*field.real, field.typedValue) << "control " << field.id;
+        }
     }
     EXPECT_EQ(read.RunNo1, 7);
     std::filesystem::remove(path);

@@ -154,8 +154,9 @@ TEST_F(LogImageRun, TheRingWrapsAfterThreeScreensWithoutBreakingTheScreen)
     EXPECT_GE(image.RingRow(), LogImage::kMargin);
     EXPECT_LE(image.RingRow() + LogImage::kRowsPerScreen, LogImage::kHeight - LogImage::kMargin);
     // The curve stays continuous over the newest screen: every row has ink.
-    for (int y = image.RingRow(); y <= NewestRow(); ++y)
+    for (int y = image.RingRow(); y <= NewestRow(); ++y) {
         ASSERT_EQ(Pixel(124, y) == LogImage::kCurveInk || Pixel(62, y) == LogImage::kCurveInk, true) << y;
+    }
     Run(RecModeUp, 70.0, 236 * 3 + 50);
     EXPECT_GE(image.RingRow(), LogImage::kMargin);
 }

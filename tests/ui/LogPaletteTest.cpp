@@ -21,8 +21,9 @@ TEST(LogPalette, LevelsRunBetweenThePointsAndBeyondToBlackAndWhite)
         {15, qRgb(150, 0, 0)},   {20, qRgb(0, 50, 0)},       {110, qRgb(0, 50, 125)},
         {200, qRgb(0, 50, 250)}, {255, qRgb(255, 255, 255)}, {227, qRgb(125, 150, 252)},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(table[c.level].colour, c.colour) << c.level;
+    }
     EXPECT_EQ(table[77].grey, qRgb(77, 77, 77));
 }
 

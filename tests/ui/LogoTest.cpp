@@ -112,10 +112,11 @@ QImage PageLogo(const CPicture* logo, const QString& render)
     dialog.show();
     auto* label = qobject_cast<QLabel*>(dialog.clientPage.GetDlgItem(HeaderPageId::Logo));
     RunUntil([&] { return dialog.clientPage.logoTimer == 0 && !label->pixmap().isNull(); }, 200);
-    if (logo != nullptr && logo->dataSize != 0)
+    if (logo != nullptr && logo->dataSize != 0) {
         RunUntil(
             [&] { return IsBluish(label->grab().toImage().pixel(label->width() / 2, label->height() / 2)); },
             10000);
+    }
     SaveRender(dialog.grab().toImage(), render);
     return label->grab().toImage();
 }

@@ -8,8 +8,9 @@ CommentLines Lines(std::initializer_list<const char*> texts)
 {
     CommentLines lines;
     std::size_t i = 0;
-    for (const char* text : texts)
+    for (const char* text : texts) {
         lines[i++] = text;
+    }
     return lines;
 }
 

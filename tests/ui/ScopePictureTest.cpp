@@ -36,9 +36,11 @@ protected:
 
     static bool ColumnHas(const QImage& image, int x, QRgb colour, int fromY, int toY)
     {
-        for (int y = fromY; y < toY; ++y)
-            if (image.pixel(x, y) == colour)
+        for (int y = fromY; y < toY; ++y) {
+            if (image.pixel(x, y) == colour) {
                 return true;
+            }
+        }
         return false;
     }
 };
@@ -52,11 +54,13 @@ TEST_F(ScopePictureTest, EmptyScopeShowsGridAxisCursorAndNoData)
     view.cursorLevel = 146;
     const QImage picture = Draw(view, "scope_empty");
     // Grid lines at a fifth of the height each, right across.
-    for (const int y : {60, 120, 180, 240})
+    for (const int y : {60, 120, 180, 240}) {
         EXPECT_EQ(picture.pixel(300, y), ScopeColour::Grid) << y;
+    }
     // Energy lines at 0.5 .. 2.5 MeV down from y = 8.
-    for (const double mev : {0.5, 1.0, 1.5, 2.0, 2.5})
+    for (const double mev : {0.5, 1.0, 1.5, 2.0, 2.5}) {
         EXPECT_EQ(picture.pixel(EnergyX(mev, 1000), 150), ScopeColour::Grid) << mev;
+    }
     // The dotted cursor at 1.46 MeV.
     EXPECT_TRUE(ColumnHas(picture, EnergyX(1.46, 1000), ScopeColour::Cursor, 40, 280));
     // "No DATA" in yellow near (10, 150), and no curve.
@@ -84,9 +88,11 @@ TEST_F(ScopePictureTest, LineStandsAtItsEnergyForBothChannelCounts)
         const int peakY = 20 + curve.top();
         EXPECT_NEAR(peakY, (300 - 2) - 80 * 298 / 100, 1);
         int peakX = -1;
-        for (int x = 0; x < 1000 && peakX < 0; ++x)
-            if (picture.pixel(x, peakY) == ScopeColour::Latest)
+        for (int x = 0; x < 1000 && peakX < 0; ++x) {
+            if (picture.pixel(x, peakY) == ScopeColour::Latest) {
                 peakX = x;
+            }
+        }
         EXPECT_NEAR(peakX, EnergyX(1.76, 1000), 1000.0 / count + 1) << count;
     }
 }

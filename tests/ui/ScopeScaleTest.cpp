@@ -11,11 +11,13 @@ TEST(ScopeScaleTest, EnergiesAndChannelsShareTheAxis)
     EXPECT_EQ(EnergyX(3.0, width), 1000);
     EXPECT_EQ(EnergyX(1.5, width), 489); // 1.44 / 2.94
     // A channel stands where its energy does, for both channel counts.
-    for (const int count : {250, 500})
-        for (const int channel : {0, 119, 250})
+    for (const int count : {250, 500}) {
+        for (const int channel : {0, 119, 250}) {
             EXPECT_NEAR(ChannelX(channel, count, width), EnergyX(ChannelEnergyMeV(channel, count), width),
                         1.0)
                 << count << " " << channel;
+        }
+    }
     EXPECT_EQ(CursorX(146, width), EnergyX(1.46, width));
 }
 
@@ -26,8 +28,9 @@ TEST(ScopeScaleTest, MouseGivesTheCursorLevelWithinItsRange)
         int x, width, level;
     } cases[] = {{-50, 1000, 6},   {0, 1000, 6},      {476, 1000, 146},
                  {999, 1000, 300}, {5000, 1000, 300}, {10, 0, 6}};
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(CursorLevelAtX(c.x, c.width), c.level) << c.x;
+    }
 }
 
 TEST(ScopeScaleTest, CursorEntryRoundsToTheNearestLevel)
@@ -37,17 +40,20 @@ TEST(ScopeScaleTest, CursorEntryRoundsToTheNearestLevel)
         double mev;
         int level;
     } cases[] = {{0.29, 29}, {0.57, 57}, {1.46, 146}, {2.995, 300}, {0.0, 6}, {7.0, 300}, {0.064, 6}};
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(CursorLevelOfEntry(c.mev).value_or(-1), c.level) << c.mev;
+    }
     EXPECT_FALSE(CursorLevelOfEntry(std::nan("")));
 }
 
 TEST(ScopeScaleTest, OnlyListedFullScales)
 {
-    for (const std::uint16_t level : {1, 10, 20, 50, 100, 200, 500, 1000})
+    for (const std::uint16_t level : {1, 10, 20, 50, 100, 200, 500, 1000}) {
         EXPECT_TRUE(IsListedFullScale(level)) << level;
-    for (const std::uint16_t level : {0, 2, 65000})
+    }
+    for (const std::uint16_t level : {0, 2, 65000}) {
         EXPECT_FALSE(IsListedFullScale(level)) << level;
+    }
 }
 
 TEST(ScopeScaleTest, CountsPerSecondAndHeights)

@@ -105,9 +105,11 @@ TEST_F(ScopeWindowTest, ShowsASpectrumAndRendersTheWindow)
     const QImage& picture = window_->scope->Picture();
     const int x = EnergyX(1.46, picture.width());
     bool found = false;
-    for (int dx = -3; dx <= 3 && !found; ++dx)
-        for (int y = 0; y < picture.height() / 2 && !found; ++y)
+    for (int dx = -3; dx <= 3 && !found; ++dx) {
+        for (int y = 0; y < picture.height() / 2 && !found; ++y) {
             found = picture.pixel(x + dx, y) == ScopeColour::Latest;
+        }
+    }
     EXPECT_TRUE(found);
 }
 

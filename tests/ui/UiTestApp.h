@@ -4,8 +4,9 @@
 // The one application object of the ui test process.
 inline void EnsureUiTestApplication()
 {
-    if (QCoreApplication::instance() != nullptr)
+    if (QCoreApplication::instance() != nullptr) {
         return;
+    }
     static int argc = 1;
     static char name[] = "test_ui";
     static char* argv[] = {name, nullptr};

@@ -37,8 +37,9 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(publishDelayMs_));
         theApp.instanceChecker.SetFrontRequestObserver([] { Report("front-request"); });
         if (!theApp.instanceChecker.IsAnotherInstanceRunning() &&
-            theApp.instanceChecker.RegisterFirstInstance(&window))
+            theApp.instanceChecker.RegisterFirstInstance(&window)) {
             Report("published");
+        }
         QEventLoop loop; // runs until the test kills the process
         return loop.exec();
     }
@@ -51,8 +52,9 @@ private:
 
 int main(int argc, char* argv[])
 {
-    if (argc < 2)
+    if (argc < 2) {
         return 2;
+    }
     QApplication app(argc, argv);
     theApp.instanceChecker.SetApplicationName(argv[1]);
     const int delayMs = argc > 2 ? std::stoi(argv[2]) : 0;

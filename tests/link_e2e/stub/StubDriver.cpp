@@ -37,8 +37,9 @@ std::vector<unsigned char> g_written;
 STUB_EXPORT Status FT_Write(void* handle, void* buffer, Word count, Word* written)
 {
     const auto value = reinterpret_cast<std::uintptr_t>(handle);
-    if (value == 0 || value != g_openHandle)
+    if (value == 0 || value != g_openHandle) {
         return kInvalidHandle;
+    }
     ++g_writesInProgress;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const int limit = g_writeLimit;
@@ -50,8 +51,9 @@ STUB_EXPORT Status FT_Write(void* handle, void* buffer, Word count, Word* writte
     }
     --g_writesInProgress;
     ++g_writesDone;
-    if (written != nullptr)
+    if (written != nullptr) {
         *written = taken;
+    }
     return 0;
 }
 STUB_EXPORT Status FT_Read(void*, void*, Word, Word*)
@@ -61,8 +63,9 @@ STUB_EXPORT Status FT_Read(void*, void*, Word, Word*)
 STUB_EXPORT Status FT_Open(int, void** handle)
 {
     __atomic_add_fetch(&g_opens, 1u, __ATOMIC_RELAXED);
-    if (!g_devicePresent || g_openHandle != 0)
+    if (!g_devicePresent || g_openHandle != 0) {
         return kDeviceNotFound;
+    }
     const std::uintptr_t value = ++g_lastHandle;
     g_openHandle = value;
     *handle = reinterpret_cast<void*>(value);
@@ -79,10 +82,12 @@ STUB_EXPORT Status FT_ListDevices(void*, void*, Word)
 STUB_EXPORT Status FT_Close(void* handle)
 {
     const auto value = reinterpret_cast<std::uintptr_t>(handle);
-    if (value == 0 || value != g_openHandle)
+    if (value == 0 || value != g_openHandle) {
         return kInvalidHandle;
-    if (g_writesInProgress > 0)
+    }
+    if (g_writesInProgress > 0) {
         ++g_closesUnderWrite;
+    }
     g_openHandle = 0;
     return 0;
 }
@@ -120,8 +125,9 @@ STUB_EXPORT Status FT_SetEventNotification(void*, Word, void*)
 }
 STUB_EXPORT Status FT_EE_Read(void* handle, void* data)
 {
-    if (handle == nullptr || reinterpret_cast<std::uintptr_t>(handle) != g_openHandle)
+    if (handle == nullptr || reinterpret_cast<std::uintptr_t>(handle) != g_openHandle) {
         return kInvalidHandle;
+    }
     // Vendor and product id behind the two signatures and the version: a
     // device that is not the logger.
     const std::uint16_t ids[2] = {0x0404, 0x1234};
@@ -164,8 +170,9 @@ STUB_EXPORT unsigned StubOpenCount()
 STUB_EXPORT void StubSetDevicePresent(int present)
 {
     g_devicePresent = present != 0;
-    if (!g_devicePresent)
+    if (!g_devicePresent) {
         g_openHandle = 0;
+    }
 }
 
 STUB_EXPORT unsigned StubWritesDone()
