@@ -42,7 +42,6 @@ void WriteRecords(benchmark::State& state, bool withSyncer)
     std::unique_ptr<RunFileSyncer> syncer;
     std::int64_t written = 0;
     double depth = 0.0;
-    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         // The file starts again now and then so that a long run stays small.
         if (written % 4096 == 0) {
@@ -64,8 +63,6 @@ void WriteRecords(benchmark::State& state, bool withSyncer)
         depth += 0.1;
         ++written;
     }
-    const double elapsedNs =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - started).count();
     const std::uint64_t synced = syncer ? (syncer->Stop(), syncer->Synced()) : 0;
     file.SetWriteObserver({});
     const bool ok = !file.HasFailed();

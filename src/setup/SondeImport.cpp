@@ -58,12 +58,6 @@ std::vector<std::string_view> Lines(std::string_view text)
     return lines;
 }
 
-bool Exists(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
 // The file's content before a write, so that a failed write can put it back.
 struct Saved
 {
