@@ -8,17 +8,25 @@
 //
 // N is the time spent in each state (60 by default); the first state also
 // includes the window's start-up settling, which is not measured.
+//
+// Each state is then matched by its floor: the same number of threads waking
+// as often as the program's did, with nothing to do. It is what the machine
+// charges for the wake-ups alone, which the ticks' periods fix, so that the
+// program's own work per wake-up is the difference.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -97,6 +105,27 @@ long GuiThreadSwitches()
     return StatusField(path, "voluntary_ctxt_switches:") + StatusField(path, "nonvoluntary_ctxt_switches:");
 }
 
+// Wake-ups so far of every thread of the process, by thread id.
+std::map<long, long> ThreadSwitches()
+{
+    std::map<long, long> switches;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr) {
+        return switches;
+    }
+    while (const dirent* entry = ::readdir(tasks)) {
+        const long id = std::atol(entry->d_name);
+        if (id <= 0) {
+            continue;
+        }
+        const std::string path = "/proc/self/task/" + std::to_string(id) + "/status";
+        switches[id] =
+            StatusField(path, "voluntary_ctxt_switches:") + StatusField(path, "nonvoluntary_ctxt_switches:");
+    }
+    ::closedir(tasks);
+    return switches;
+}
+
 long ResidentKb()
 {
     return StatusField("/proc/self/status", "VmRSS:");
@@ -126,6 +155,8 @@ struct Figures
     double seconds = 0;
     double cpuPercent = 0;
     double wakeUpsPerSecond = 0;
+    std::vector<double> workerWakeUpsPerSecond; // threads other than the GUI thread that woke
+    double floorPercent = 0;
     long rssStartKb = 0;
     long rssEndKb = 0;
 };
@@ -136,6 +167,7 @@ Figures Measure(const std::string& state, double seconds)
     figures.state = state;
     figures.rssStartKb = ResidentKb();
     const long switches = GuiThreadSwitches();
+    const std::map<long, long> threadSwitches = ThreadSwitches();
     const double cpu = ProcessCpuSeconds();
     QElapsedTimer clock;
     clock.start();
@@ -143,8 +175,51 @@ Figures Measure(const std::string& state, double seconds)
     figures.seconds = clock.nsecsElapsed() / 1e9;
     figures.cpuPercent = (ProcessCpuSeconds() - cpu) / figures.seconds * 100.0;
     figures.wakeUpsPerSecond = (GuiThreadSwitches() - switches) / figures.seconds;
+    for (const auto& [id, count] : ThreadSwitches()) {
+        const auto before = threadSwitches.find(id);
+        if (id == ::gettid() || before == threadSwitches.end()) {
+            continue;
+        }
+        const double rate = (count - before->second) / figures.seconds;
+        if (rate >= 0.5) {
+            figures.workerWakeUpsPerSecond.push_back(rate);
+        }
+    }
     figures.rssEndKb = ResidentKb();
     return figures;
+}
+
+// An event loop woken by a timer and threads woken by their sleeps, as often
+// as the state's threads were, doing nothing.
+double FloorPercent(const Figures& state)
+{
+    std::atomic<bool> done{false};
+    std::vector<std::thread> workers;
+    for (const double rate : state.workerWakeUpsPerSecond) {
+        workers.emplace_back([rate, &done] {
+            const auto period = std::chrono::duration<double>(1.0 / rate);
+            while (!done) {
+                std::this_thread::sleep_for(period);
+            }
+        });
+    }
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wake, &QTimer::timeout, [] {});
+    const double cpu = ProcessCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    if (state.wakeUpsPerSecond >= 0.5) {
+        wake.start(static_cast<int>(1000.0 / state.wakeUpsPerSecond));
+    }
+    RunEventLoop(static_cast<int>(state.seconds * 1000));
+    wake.stop();
+    const double percent = (ProcessCpuSeconds() - cpu) / (clock.nsecsElapsed() / 1e9) * 100.0;
+    done = true;
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    return percent;
 }
 
 template <typename F> F Steering(void* emulator, const char* name)
@@ -261,12 +336,20 @@ int main(int argc, char** argv)
         theApp.exitRequested = true;
         WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30));
     }
+    for (Figures& f : results) {
+        f.floorPercent = FloorPercent(f);
+    }
 
-    std::printf("%-10s %8s %9s %12s %14s %12s %10s\n", "state", "seconds", "cpu_%", "gui_wakeups/s",
-                "rss_start_kB", "rss_end_kB", "rss_d_kB");
+    std::printf("%-10s %8s %9s %12s %14s %9s %14s %12s %10s\n", "state", "seconds", "cpu_%", "gui_wakeups/s",
+                "other_wakeups/s", "floor_%", "rss_start_kB", "rss_end_kB", "rss_d_kB");
     for (const Figures& f : results) {
-        std::printf("%-10s %8.1f %9.3f %12.1f %14ld %12ld %10ld\n", f.state.c_str(), f.seconds, f.cpuPercent,
-                    f.wakeUpsPerSecond, f.rssStartKb, f.rssEndKb, f.rssEndKb - f.rssStartKb);
+        double others = 0;
+        for (const double rate : f.workerWakeUpsPerSecond) {
+            others += rate;
+        }
+        std::printf("%-10s %8.1f %9.3f %12.1f %14.1f %9.3f %14ld %12ld %10ld\n", f.state.c_str(), f.seconds,
+                    f.cpuPercent, f.wakeUpsPerSecond, others, f.floorPercent, f.rssStartKb, f.rssEndKb,
+                    f.rssEndKb - f.rssStartKb);
     }
     std::filesystem::remove_all(folder);
     return 0;
