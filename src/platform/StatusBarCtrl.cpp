@@ -95,6 +95,7 @@ bool CStatusBarCtrl::SetText(int part, const std::string& text)
             return true;
         }
         parts_[part].text = std::move(shown);
+        parts_[part].shownWidth = -1;
     }
     RepaintPart(part);
     return true;
@@ -186,8 +187,7 @@ void CStatusBarCtrl::paintEvent(QPaintEvent* event)
         } else {
             painter.setPen(palette().color(QPalette::WindowText));
             // A path keeps its file name, which its end holds.
-            const QStaticText& text =
-                LaidOut(fontMetrics().elidedText(parts_[i].text, Qt::ElideMiddle, inner.width()));
+            const QStaticText& text = LaidOut(Shown(parts_[i], inner.width()));
             painter.save();
             painter.setClipRect(inner, Qt::IntersectClip);
             painter.drawStaticText(
@@ -195,6 +195,17 @@ void CStatusBarCtrl::paintEvent(QPaintEvent* event)
             painter.restore();
         }
     }
+}
+
+const QString& CStatusBarCtrl::Shown(Part& part, int width)
+{
+    // Shortening shapes the whole text: the parts repainted at every pass of
+    // the link would shape theirs several times a second.
+    if (part.shownWidth != width) {
+        part.shown = fontMetrics().elidedText(part.text, Qt::ElideMiddle, width);
+        part.shownWidth = width;
+    }
+    return part.shown;
 }
 
 const QStaticText& CStatusBarCtrl::LaidOut(const QString& text)
@@ -223,6 +234,13 @@ bool CStatusBarCtrl::eventFilter(QObject* watched, QEvent* event)
 
 bool CStatusBarCtrl::event(QEvent* event)
 {
+    if (event->type() == QEvent::FontChange) {
+        const std::lock_guard lock(mutex_);
+        for (Part& part : parts_) {
+            part.shownWidth = -1;
+        }
+        laidOut_.clear();
+    }
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         QString tip;

@@ -45,6 +45,9 @@ private:
         QString text;
         QIcon icon;
         QString tip;
+        // The text as shortened to fit `shownWidth`; -1 when not yet shortened.
+        QString shown;
+        int shownWidth = -1;
     };
 
     void Dock();
@@ -52,6 +55,9 @@ private:
     void RepaintPart(int part);
     QRect RectOf(int part) const;     // callers hold mutex_
     QRect TextRectOf(int part) const; // inside its frame; callers hold mutex_
+    // The part's text shortened to `width`, worked out again only when the
+    // text or the width changed. GUI thread, mutex_ held.
+    const QString& Shown(Part& part, int width);
     // The text laid out for drawing, kept for when it shows again. GUI thread.
     const QStaticText& LaidOut(const QString& text);
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QToolTip>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -132,6 +133,20 @@ TEST(StatusBar, PartsSpanFromThePreviousRightEdgeAndHoldTextOrIcon)
     EXPECT_EQ(bar.geometry().bottom(), 299);
 }
 
+// `drawn` with the text box of `part` painted afresh to show `text`.
+QImage WithPartText(const QImage& drawn, const CStatusBarCtrl& bar, int part, const QString& text)
+{
+    const QRect box = bar.GetRect(part).adjusted(4, 3, -4, -2);
+    QImage expected(drawn.size(), drawn.format());
+    QPainter painter(&expected);
+    painter.drawImage(0, 0, drawn);
+    painter.fillRect(box, bar.palette().window());
+    painter.setFont(bar.font());
+    painter.setPen(bar.palette().color(QPalette::WindowText));
+    painter.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, text);
+    return expected;
+}
+
 // A path too long for its part is drawn with its start and its file name,
 // and hovering the part shows it whole.
 TEST(StatusBar, ATextTooLongForItsPartKeepsBothEndsAndShowsWholeAsItsTip)
@@ -149,18 +164,8 @@ TEST(StatusBar, ATextTooLongForItsPartKeepsBothEndsAndShowsWholeAsItsTip)
     const QString shown = bar.fontMetrics().elidedText(QString::fromStdString(path), Qt::ElideMiddle,
                                                        bar.GetRect(0).width() - 8);
     ASSERT_TRUE(shown.startsWith("Exported") && shown.endsWith("run_0412.sg2")) << shown.toStdString();
-    QImage drawn = bar.grab().toImage();
-    const QRect box = bar.GetRect(0);
-    QImage expected(drawn.size(), drawn.format());
-    {
-        QPainter painter(&expected);
-        painter.drawImage(0, 0, drawn);
-        painter.fillRect(box.adjusted(4, 3, -4, -2), bar.palette().window());
-        painter.setFont(bar.font());
-        painter.setPen(bar.palette().color(QPalette::WindowText));
-        painter.drawText(box.adjusted(4, 3, -4, -2), Qt::AlignVCenter | Qt::AlignLeft, shown);
-    }
-    EXPECT_EQ(drawn, expected) << "the part shows its text's start and end";
+    const QImage drawn = bar.grab().toImage();
+    EXPECT_EQ(drawn, WithPartText(drawn, bar, 0, shown)) << "the part shows its text's start and end";
 
     // A tip hides only after a delay: the part without one is hovered first.
     const auto tipAt = [&](int part) {
@@ -172,6 +177,63 @@ TEST(StatusBar, ATextTooLongForItsPartKeepsBothEndsAndShowsWholeAsItsTip)
     EXPECT_EQ(tipAt(1), "") << "a text that fits needs no tip";
     EXPECT_EQ(tipAt(0), path);
     QToolTip::hideText();
+}
+
+// What a part shows is shortened once for its text and width, and again when
+// either changes: a bar made wider or narrower, parts moved, a new text, a
+// new font.
+TEST(StatusBar, AShortenedTextFollowsItsPartsWidthAndText)
+{
+    EnsureTestApplication();
+    QWidget parent;
+    parent.resize(400, 100);
+    parent.show();
+    CStatusBarCtrl bar;
+    ASSERT_TRUE(bar.Create(&parent, 1036));
+    const std::string path = "Exported... /home/operator/Logs/North field/Well 7/SEG2/run_0412.sg2";
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int part;
+        std::string text;
+    };
+    const Step steps[] = {
+        {"first paint",
+         [&] {
+             bar.SetParts({200, -1});
+         },
+         0, path},
+        {"the same again", [] {}, 0, path},
+        {"a narrower part",
+         [&] {
+             bar.SetParts({120, -1});
+         },
+         0, path},
+        {"a wider part",
+         [&] {
+             bar.SetParts({330, -1});
+         },
+         0, path},
+        {"a new text", [&] { bar.SetText(0, path + ".bak"); }, 0, path + ".bak"},
+        {"the last part on a narrower bar", [&] { bar.SetText(1, path), parent.resize(500, 100); }, 1, path},
+        {"the last part on a wider bar", [&] { parent.resize(700, 100); }, 1, path},
+        {"a larger font",
+         [&] {
+             QFont larger = bar.font();
+             larger.setPointSize(larger.pointSize() + 3);
+             bar.setFont(larger);
+         },
+         1, path},
+    };
+    ASSERT_TRUE(bar.SetText(0, path));
+    for (const Step& step : steps) {
+        step.change();
+        const QImage drawn = bar.grab().toImage();
+        const QString shown = bar.fontMetrics().elidedText(QString::fromStdString(step.text), Qt::ElideMiddle,
+                                                           bar.GetRect(step.part).width() - 8);
+        EXPECT_EQ(drawn, WithPartText(drawn, bar, step.part, shown)) << step.what;
+    }
 }
 
 TEST(StatusBar, WorkersWriteTheirPartsWhileTheGuiThreadPaints)
