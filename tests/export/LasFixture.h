@@ -14,6 +14,7 @@
 #include "export/LasRecordSource.h"
 #include "export/LasTmpFile.h"
 #include "stream/DataRecord.h"
+#include "support/WellHeaderFixture.h"
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -108,7 +109,7 @@ private:
 
 inline WellHeaderBlock FixtureHeader(int recMode, int step, int offsetGamma = 0, int highTemp = 0)
 {
-    WellHeaderBlock h;
+    WellHeaderBlock h = FilledWellHeader();
     h.RecMode = recMode;
     h.step = step;
     h.OffsetGamma = offsetGamma;
