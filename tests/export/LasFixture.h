@@ -16,6 +16,10 @@
 #include "stream/DataRecord.h"
 #include "support/WellHeaderFixture.h"
 
+// In a namespace of their own: the product has names of its own for runs and
+// records (a RunRecord among them), and a test program links the whole product.
+namespace las_test {
+
 using Bytes = std::vector<std::uint8_t>;
 
 inline void PutLE(Bytes& b, std::size_t at, std::uint32_t v, int n)
@@ -185,3 +189,5 @@ protected:
 
     std::filesystem::path folder;
 };
+
+} // namespace las_test
