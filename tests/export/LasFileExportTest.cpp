@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace las_test;
+
 // Records at 10.00, 10.10 and 10.20 m, then `after` records from 11.00 m.
 std::vector<RunRecord> RunWithGapBefore11m(int after)
 {

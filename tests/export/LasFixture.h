@@ -14,6 +14,11 @@
 #include "export/LasRecordSource.h"
 #include "export/LasTmpFile.h"
 #include "stream/DataRecord.h"
+#include "support/WellHeaderFixture.h"
+
+// In a namespace of their own: the product has names of its own for runs and
+// records (a RunRecord among them), and a test program links the whole product.
+namespace las_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -108,7 +113,7 @@ private:
 
 inline WellHeaderBlock FixtureHeader(int recMode, int step, int offsetGamma = 0, int highTemp = 0)
 {
-    WellHeaderBlock h;
+    WellHeaderBlock h = FilledWellHeader();
     h.RecMode = recMode;
     h.step = step;
     h.OffsetGamma = offsetGamma;
@@ -184,3 +189,5 @@ protected:
 
     std::filesystem::path folder;
 };
+
+} // namespace las_test

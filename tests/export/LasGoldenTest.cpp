@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace las_test;
+
 struct GoldenCase
 {
     const char* name;

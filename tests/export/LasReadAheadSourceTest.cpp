@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace las_test;
+
 TEST(LasReadAhead, GivesTheSourcesRecordsInOrderThenHowTheRunEndedForGood)
 {
     // More records than are read ahead at once, each with its own block.

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace las_test;
+
 class LasResampling : public LasTest
 {
 protected:

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace las_test;
+
 class LasLoading : public LasTest
 {
 protected:

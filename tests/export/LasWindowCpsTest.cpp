@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace las_test;
+
 TEST(EnergyScale, ChannelsRunFromSixtyKeVByTheWidthOfTheScaleOverTheChannels)
 {
     EXPECT_DOUBLE_EQ(ChannelEnergyMeV(0, 250), 0.06);

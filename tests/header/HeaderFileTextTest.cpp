@@ -10,6 +10,8 @@ namespace {
 
 using header_test::CrLfLines;
 
+// From an empty block rather than the filled one of the test support: the
+// expected file spells out every key, and most of them blank.
 WellHeaderBlock KnownBlock()
 {
     WellHeaderBlock block;

@@ -12,6 +12,7 @@
 #include "platform/MessageBoxRecorder.h"
 #include "platform/ProgramFolder.h"
 #include "settings/Ini.h"
+#include "support/WellHeaderFixture.h"
 
 namespace {
 
@@ -53,27 +54,6 @@ protected:
     }
 
     WellHeaderBlock& Block() { return *theApp.pWellHeader; }
-
-    // Gives every [WellInfo] field a value of its own.
-    void FillWellInfo()
-    {
-        int serial = 1;
-        for (const WellInfoKey& key : WellInfoKeys()) {
-            switch (key.kind) {
-            case HeaderValueKind::Text:
-                Block().*key.text = std::string(key.name) + " text " + std::to_string(serial);
-                break;
-            case HeaderValueKind::Integer:
-                Block().*key.integer = serial * 7;
-                break;
-            case HeaderValueKind::Real:
-                Block().*key.real = serial * 1.25 - 100.0 + 0.0000004;
-                break;
-            }
-            ++serial;
-        }
-        Block().LogMode = HeaderModeDown; // as ApplyRunSettings will make it
-    }
 
     TempFolder folder;
     std::string previousFolder;
@@ -185,7 +165,7 @@ TEST_F(HeaderFile, DiskFullWhileWritingIsReportedAndKeepsTheOlderFile)
 
 TEST_F(HeaderFile, ReaderGivesBackEveryFieldThatWasWritten)
 {
-    FillWellInfo();
+    Block() = FilledWellHeader();
     const std::string path = folder.File("run42.hed");
     ASSERT_TRUE(header.WriteHeaderFile(path));
     const WellHeaderBlock written = Block();
@@ -224,7 +204,7 @@ TEST_F(HeaderFile, FileWithFewKeysGivesTheDefaults)
     WriteAll(path,
              CrLfLines({"[General]", "SerialNumber=12", "", "[WellInfo]", "Company=Acme", "EndDepth=5000"}));
     theApp.pParams->depthInterval = 20;
-    FillWellInfo();
+    Block() = FilledWellHeader();
     Block().HighTemp = 1;
 
     ASSERT_FALSE(header.ReadHeaderFile(path));

@@ -6,6 +6,7 @@
 #include "app/AcquisitionBlocks.h"
 #include "app/WellHeaderBlock.h"
 #include "header/WellInfoKeys.h"
+#include "support/WellHeaderFixture.h"
 
 namespace {
 
@@ -56,29 +57,10 @@ TEST(HeaderDate, DayHasTwoDigitsAndTheMonthIsEnglish)
 
 TEST(HeaderReset, EmptiesTheDescriptionAndKeepsTheSondeValues)
 {
-    WellHeaderBlock block;
-    block.SerialNumber = 4711;
-    block.RecMode = 22;
+    WellHeaderBlock block = FilledWellHeader();
+    block.RecMode = HeaderModeStacking;
     block.SondeLength = 204;
-    block.Scale = 200;
-    block.HighTemp = 1;
     block.OffsetGamma = 180;
-    block.DepthUnit = 3;
-    block.LogMode = 12;
-    block.Startdepth = 1500;
-    block.EndDepth = 98000;
-    block.step = 250;
-    block.StartTime = 7;
-    block.EndTime = 60000;
-    block.Zero = 9;
-    block.SondeAbbreviation = "XYZ";
-    block.Company = "Drill Co";
-    block.Date = "01 January 2000";
-    block.Elevation = "312 m";
-    block.KellyBushing = 4.5;
-    block.RunNo2 = 2;
-    block.CasRecWeight3 = 17.25;
-    block.Comment10 = "last remark";
 
     ResetWellHeader(block, Day(2026, 12, 17));
 

@@ -11,6 +11,7 @@
 #include "platform/MessageBoxRecorder.h"
 #include "resources/HeaderDialogIds.h"
 #include "resources/HeaderPageIds.h"
+#include "support/WellHeaderFixture.h"
 #include "ui/HeaderDlg.h"
 #include "ui/RemarksText.h"
 
@@ -51,10 +52,12 @@ FieldCase R(int tab, int id, double B::*field, const std::string& shown, const s
     return {tab, id, shown, typed, nullptr, field, value};
 }
 
-// Every field of run 1 with a value that tells the fields apart.
+// Every field the pages show with a value that tells the fields apart, and no
+// remarks, so that a remarks test sees only the lines it typed.
 WellHeaderBlock LoadedHeader()
 {
-    WellHeaderBlock b;
+    WellHeaderBlock b = FilledWellHeader();
+    static_cast<WellComments&>(b) = WellComments{};
     b.Project = "Project";
     b.LogName = "Title";
     b.Company = "Company";
