@@ -8,6 +8,7 @@
 #include <QStyleOption>
 #include <QThread>
 #include <QToolTip>
+#include <algorithm>
 
 #include "platform/DrawnControl.h"
 #include "platform/GuiThreadCheck.h"
@@ -202,10 +203,30 @@ const QString& CStatusBarCtrl::Shown(Part& part, int width)
     // Shortening shapes the whole text: the parts repainted at every pass of
     // the link would shape theirs several times a second.
     if (part.shownWidth != width) {
-        part.shown = fontMetrics().elidedText(part.text, Qt::ElideMiddle, width);
+        part.shown = SurelyFits(part.text, width)
+                         ? part.text
+                         : fontMetrics().elidedText(part.text, Qt::ElideMiddle, width);
         part.shownWidth = width;
     }
     return part.shown;
+}
+
+bool CStatusBarCtrl::SurelyFits(const QString& text, int width)
+{
+    // Counts change with every frame: a plain text that fits even if each of
+    // its characters were the font's widest is not measured.
+    if (widestPlain_ < 0) {
+        widestPlain_ = 0;
+        for (char16_t c = 0x20; c < 0x7F; ++c) {
+            widestPlain_ = std::max(widestPlain_, fontMetrics().horizontalAdvance(QChar(c)));
+        }
+    }
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7F) {
+            return false;
+        }
+    }
+    return text.size() * qint64(widestPlain_) <= width;
 }
 
 const QStaticText& CStatusBarCtrl::LaidOut(const QString& text)
@@ -239,6 +260,7 @@ bool CStatusBarCtrl::event(QEvent* event)
         for (Part& part : parts_) {
             part.shownWidth = -1;
         }
+        widestPlain_ = -1;
         laidOut_.clear();
     }
     if (event->type() == QEvent::ToolTip) {

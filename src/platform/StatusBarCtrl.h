@@ -58,6 +58,8 @@ private:
     // The part's text shortened to `width`, worked out again only when the
     // text or the width changed. GUI thread, mutex_ held.
     const QString& Shown(Part& part, int width);
+    // True when `text` fits in `width` without measuring it. GUI thread.
+    bool SurelyFits(const QString& text, int width);
     // The text laid out for drawing, kept for when it shows again. GUI thread.
     const QStaticText& LaidOut(const QString& text);
 
@@ -66,4 +68,5 @@ private:
     std::vector<int> edges_;
     std::vector<Part> parts_;
     std::map<QString, QStaticText> laidOut_;
+    int widestPlain_ = -1; // the widest printable ASCII character; -1 until measured
 };

@@ -218,6 +218,13 @@ TEST(StatusBar, AShortenedTextFollowsItsPartsWidthAndText)
         {"a new text", [&] { bar.SetText(0, path + ".bak"); }, 0, path + ".bak"},
         {"the last part on a narrower bar", [&] { bar.SetText(1, path), parent.resize(500, 100); }, 1, path},
         {"the last part on a wider bar", [&] { parent.resize(700, 100); }, 1, path},
+        {"a count that fits", [&] { bar.SetText(0, "1234"); }, 0, "1234"},
+        {"wide letters a pixel too long",
+         [&] {
+             bar.SetParts({bar.fontMetrics().horizontalAdvance("MMMMMMMMMM") - 1 + 8, -1});
+             bar.SetText(0, "MMMMMMMMMM");
+         },
+         0, "MMMMMMMMMM"},
         {"a larger font",
          [&] {
              QFont larger = bar.font();
