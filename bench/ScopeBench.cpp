@@ -1,6 +1,7 @@
 // The scope's costs: on the receive thread per displayed sample (the owned
 // copy and the hand-over), on the GUI thread per redraw of a 500-channel scope
-// at 1920 x 1080, and the memory held over 100,000 samples.
+// at 1920 x 1080 and at its size in the main window, and the memory held over
+// 100,000 samples.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -61,11 +62,11 @@ void BM_ReceiveThreadPerSample(benchmark::State& state)
 }
 BENCHMARK(BM_ReceiveThreadPerSample);
 
-void BM_RedrawScope500At1920x1080(benchmark::State& state)
+void RedrawScope500(benchmark::State& state, int width, int height)
 {
     EnsureApp();
     CWaveCtrl scope;
-    scope.resize(1920, 1080);
+    scope.resize(width, height);
     for (unsigned i = 0; i < 10; ++i) {
         scope.AddSpectrum(NoisyBlock(i), 512, 2, false);
     }
@@ -74,7 +75,19 @@ void BM_RedrawScope500At1920x1080(benchmark::State& state)
     }
     state.counters["width"] = scope.Picture().width();
 }
+
+void BM_RedrawScope500At1920x1080(benchmark::State& state)
+{
+    RedrawScope500(state, 1920, 1080);
+}
 BENCHMARK(BM_RedrawScope500At1920x1080)->Unit(benchmark::kMillisecond);
+
+// The size the scope has in the main window as it opens.
+void BM_RedrawScope500At838x174(benchmark::State& state)
+{
+    RedrawScope500(state, 838, 174);
+}
+BENCHMARK(BM_RedrawScope500At838x174)->Unit(benchmark::kMillisecond);
 
 void BM_MemoryOver100000Samples(benchmark::State& state)
 {

@@ -135,14 +135,17 @@ void CDrawerKWBCtrl::OnTimer()
 void CDrawerKWBCtrl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgb(LogImage::kSpectrumBackground));
-    if (!image_) {
-        return;
-    }
-    const LogImage::Visible visible = image_->VisibleRows(height());
+    const QColor background = QColor::fromRgb(LogImage::kSpectrumBackground);
+    const LogImage::Visible visible = image_ ? image_->VisibleRows(height()) : LogImage::Visible{};
     if (visible.rows <= 0) {
+        painter.fillRect(rect(), background);
         return;
     }
+    // Only the rows the image leaves free are filled: the window is painted
+    // at every sample, and a fill under the image would be wasted work.
+    const int below = visible.windowRow + visible.rows;
+    painter.fillRect(QRect(0, 0, width(), visible.windowRow), background);
+    painter.fillRect(QRect(0, below, width(), height() - below), background);
     const QImage& image = image_->Image();
     const int left = LogImage::kSpectrumLeft;
     painter.drawImage(QRect(0, visible.windowRow, left, visible.rows), image,

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "ui/ScopeScale.h"
 
@@ -151,9 +152,8 @@ void DrawCurves(QPainter& painter, const ScopeView& view, int width, int height)
     }
 }
 
-} // namespace
-
-void DrawScopePicture(QImage& picture, const ScopeView& view)
+// Everything but the curves, over the whole of `picture`.
+void DrawBackdrop(QImage& picture, const ScopeView& view)
 {
     const int width = picture.width();
     const int height = picture.height();
@@ -179,7 +179,69 @@ void DrawScopePicture(QImage& picture, const ScopeView& view)
     }
     DrawEnergyAxis(painter, width, height);
     DrawCursor(painter, view.cursorLevel, width, height);
-    if (view.traceLength != 0 && view.channelCount > 0) {
-        DrawCurves(painter, view, width, height);
+}
+
+bool HasCurves(const QImage& picture, const ScopeView& view)
+{
+    return picture.width() > 0 && picture.height() > 2 && view.traceLength != 0 && view.channelCount > 0;
+}
+
+void DrawCurvesOver(QImage& picture, const ScopeView& view)
+{
+    QPainter painter(&picture);
+    DrawCurves(painter, view, picture.width(), picture.height());
+}
+
+} // namespace
+
+ScopeBackdrop::Shown ScopeBackdrop::ShownBy(QSize size, const ScopeView& view)
+{
+    Shown shown;
+    shown.size = size;
+    shown.fullScale = view.fullScale;
+    shown.cursorLevel = view.cursorLevel;
+    shown.noData = view.traceLength == 0;
+    shown.useBackground = view.useBackground;
+    if (view.useBackground) {
+        shown.zones = view.zones;
+    }
+    return shown;
+}
+
+const QImage& ScopeBackdrop::For(QSize size, const ScopeView& view)
+{
+    Shown shown = ShownBy(size, view);
+    if (shown_ != shown) {
+        if (image_.size() != size) {
+            image_ = QImage(size, QImage::Format_RGB32);
+        }
+        DrawBackdrop(image_, view);
+        shown_ = std::move(shown);
+        ++drawCount_;
+    }
+    return image_;
+}
+
+void DrawScopePicture(QImage& picture, const ScopeView& view)
+{
+    DrawBackdrop(picture, view);
+    if (HasCurves(picture, view)) {
+        DrawCurvesOver(picture, view);
+    }
+}
+
+void DrawScopePicture(QImage& picture, const ScopeView& view, ScopeBackdrop& backdrop)
+{
+    const QImage& kept = backdrop.For(picture.size(), view);
+    if (kept.isNull()) {
+        return;
+    }
+    if (picture.format() != kept.format()) {
+        picture = QImage(kept.size(), kept.format());
+    }
+    // Copied into the picture's own memory: a redraw allocates nothing.
+    std::memcpy(picture.bits(), kept.constBits(), static_cast<std::size_t>(kept.sizeInBytes()));
+    if (HasCurves(picture, view)) {
+        DrawCurvesOver(picture, view);
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <QImage>
+#include <QSize>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@ struct ScopeZone
     double minMeV = 0.0;
     double maxMeV = 0.0;
     std::string label;
+    bool operator==(const ScopeZone&) const = default;
 };
 
 struct ScopeView
@@ -29,8 +32,39 @@ struct ScopeView
     std::array<ScopeZone, 3> zones;
 };
 
+// What stays from one spectrum to the next: the background, zones, grid,
+// axis and cursor, with their texts. Shaping the texts is much of a redraw's
+// work, so they are kept drawn and drawn anew only when one of them changes.
+class ScopeBackdrop
+{
+public:
+    // The backdrop of `view` at `size`.
+    const QImage& For(QSize size, const ScopeView& view);
+    // How many times it was drawn, for those who check that it is kept.
+    int DrawCount() const { return drawCount_; }
+
+private:
+    struct Shown
+    {
+        QSize size;
+        std::uint16_t fullScale = 0;
+        int cursorLevel = 0;
+        bool noData = false;
+        bool useBackground = false;
+        std::array<ScopeZone, 3> zones;
+        bool operator==(const Shown&) const = default;
+    };
+    static Shown ShownBy(QSize size, const ScopeView& view);
+
+    std::optional<Shown> shown_;
+    QImage image_;
+    int drawCount_ = 0;
+};
+
 // Draws the whole picture over `picture`, whose size it keeps.
 void DrawScopePicture(QImage& picture, const ScopeView& view);
+// The same picture (in RGB32), from a backdrop kept between redraws.
+void DrawScopePicture(QImage& picture, const ScopeView& view, ScopeBackdrop& backdrop);
 
 // The picture's colours, for those who check it.
 namespace ScopeColour {

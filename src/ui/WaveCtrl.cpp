@@ -12,7 +12,6 @@
 #include "settings/Preferences.h"
 #include "settings/SettingsGlobals.h"
 #include "stream/DataRecord.h"
-#include "ui/ScopePicture.h"
 #include "ui/ScopeScale.h"
 
 namespace {
@@ -121,7 +120,7 @@ void CWaveCtrl::DrawSpectrum()
     if (picture_.size() != size) {
         picture_ = QImage(size, QImage::Format_RGB32);
     }
-    DrawScopePicture(picture_, view);
+    DrawScopePicture(picture_, view, backdrop_);
     drawn_ = true;
     ++drawCount_;
     update();

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "ui/ScopePicture.h"
+
 class CDialog;
 class CoalescedRepaint;
 
@@ -48,6 +50,7 @@ public:
     int TraceLength() const { return traceLength_; }
     std::uint32_t SpectraCount() const { return spectraCount_; }
     int DrawCount() const { return drawCount_; }
+    const ScopeBackdrop& Backdrop() const { return backdrop_; }
     // The running average of a channel in counts per second.
     double AverageCps(int channel) const
     {
@@ -87,5 +90,6 @@ private:
     bool cursorMoved_ = false;
     bool drawn_ = false;
     int drawCount_ = 0;
+    ScopeBackdrop backdrop_;
     QImage picture_;
 };

@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "RenderCheck.h"
@@ -141,4 +142,69 @@ TEST_F(ScopePictureTest, TinyPictureIsOnlyCleared)
     QImage picture(10, 2, QImage::Format_RGB32);
     DrawScopePicture(picture, view);
     EXPECT_EQ(picture.pixel(5, 1), ScopeColour::Background);
+}
+
+// The kept backdrop must give the very picture a fresh draw gives, through
+// every change an operator makes, and be drawn anew only when it shows one.
+TEST_F(ScopePictureTest, KeptBackdropGivesTheFreshPictureAndIsRedrawnOnlyWhenItChanges)
+{
+    std::vector<std::uint16_t> latest = LineSpectrum(500, 1.46, 60);
+    std::vector<double> sums(500, 1.0);
+    ScopeView view;
+    view.countTimeMs = 1000;
+    view.latest = &latest;
+    view.sums = &sums;
+    view.fullScale = 100;
+    view.cursorLevel = 146;
+    view.zones = {ScopeZone{1.37, 1.57, "K"}, ScopeZone{1.66, 1.86, "U"}, ScopeZone{2.41, 2.81, "Th"}};
+    QSize size(700, 220);
+    const auto spectrum = [&] {
+        view.traceLength = 2;
+        view.channelCount = 500;
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool redrawn;
+    };
+    const Step steps[] = {
+        {"no spectrum yet", [] {}, true},
+        {"the first spectrum", spectrum, true},
+        {"a new spectrum", [&] { latest = LineSpectrum(500, 2.61, 90); }, false},
+        {"the average grows",
+         [&] {
+             sums.assign(500, 30.0);
+             view.spectraCount = 2;
+         },
+         false},
+        {"both curves shown", [&] { view.spotType = 2; }, false},
+        {"the window resized", [&] { size = QSize(900, 260); }, true},
+        {"the window only taller", [&] { size = QSize(900, 300); }, true},
+        {"another full scale", [&] { view.fullScale = 1000; }, true},
+        {"the log scale", [&] { view.fullScale = kLogFullScale; }, true},
+        {"the cursor moved", [&] { view.cursorLevel = 290; }, true},
+        {"zones shown", [&] { view.useBackground = true; }, true},
+        {"a zone renamed", [&] { view.zones[1].label = "U238"; }, true},
+        {"a zone moved", [&] { view.zones[2].minMeV = 2.5; }, true},
+        {"zones hidden", [&] { view.useBackground = false; }, true},
+        {"a hidden zone moved", [&] { view.zones[0].maxMeV = 1.6; }, false},
+        {"cleared to no spectrum", [&] { view.traceLength = 0; }, true},
+        {"the spectrum back", spectrum, true},
+    };
+    ScopeBackdrop backdrop;
+    QImage kept(size, QImage::Format_RGB32);
+    for (const Step& step : steps) {
+        step.change();
+        const int drawsBefore = backdrop.DrawCount();
+        if (kept.size() != size) {
+            kept = QImage(size, QImage::Format_RGB32);
+        }
+        DrawScopePicture(kept, view, backdrop);
+        QImage fresh(size, QImage::Format_RGB32);
+        DrawScopePicture(fresh, view);
+        EXPECT_TRUE(kept == fresh) << step.what;
+        EXPECT_EQ(backdrop.DrawCount() - drawsBefore, step.redrawn ? 1 : 0) << step.what;
+    }
+    SaveRender(kept, "scope_kept_backdrop");
 }
