@@ -261,13 +261,18 @@ void CGraphicCounterCtrl::Draw()
     painter.end();
     drawn_ = look;
     ++drawCount_;
-    update();
+    // The edge around it has not changed.
+    update(contentsRect());
 }
 
-void CGraphicCounterCtrl::paintEvent(QPaintEvent*)
+void CGraphicCounterCtrl::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    drawFrame(&painter);
+    // The style draws the edge at some cost, and values change many times a
+    // second: a paint of the client alone leaves the edge as it is.
+    if (!contentsRect().contains(event->rect())) {
+        drawFrame(&painter);
+    }
     if (picture_.isNull()) {
         // Shown before its first draw: nothing to copy, and the background is
         // never erased, so without this the client would show whatever was

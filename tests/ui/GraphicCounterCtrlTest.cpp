@@ -1,8 +1,12 @@
+#include <QApplication>
 #include <QFontMetrics>
+#include <QPaintEvent>
+#include <QScreen>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <thread>
+#include <vector>
 
 #include "RenderCheck.h"
 #include "UiTestApp.h"
@@ -37,6 +41,20 @@ bool IsRedInk(QRgb pixel)
 {
     return qRed(pixel) > 128;
 }
+
+// The rectangles of the paints a widget gets while it lives.
+struct PaintRects : QObject
+{
+    explicit PaintRects(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+        }
+        return false;
+    }
+    std::vector<QRect> rects;
+};
 
 TEST(GraphicCounter, TheFontFollowsTheClientHeightAndTheSizePreset)
 {
@@ -258,6 +276,39 @@ TEST(GraphicCounter, BlinkingFlipsColoursAndStoppingBringsTheNormalOnesBack)
     const int draws = ui.counter->DrawCount();
     RunUntil([] { return false; }, 30);
     EXPECT_EQ(ui.counter->DrawCount(), draws) << "a stopped blink draws no more";
+}
+
+// Values change many times a second while frames stream in: a new value
+// repaints the counter's client only; its sunken edge stays on the screen as
+// drawn before.
+TEST(GraphicCounter, ANewValueRepaintsTheClientOnlyAndTheEdgeStaysOnTheScreen)
+{
+    CounterInWindow ui;
+    ui.counter->SetBkColor(kNavy);
+    ui.counter->SetTextColor(kYellow);
+    ui.counter->SetValue(88);
+    ASSERT_TRUE(RunUntil([&] { return !ui.counter->IsRedrawPending(); }));
+    QApplication::processEvents();
+
+    PaintRects painted(ui.counter);
+    for (const int value : {123, 4567, 0}) {
+        ui.counter->SetValue(value);
+        ASSERT_TRUE(RunUntil([&] { return !ui.counter->IsRedrawPending(); }));
+        ASSERT_TRUE(RunUntil([&] { return !painted.rects.empty(); })) << value;
+        for (const QRect& rect : painted.rects) {
+            EXPECT_TRUE(ui.counter->contentsRect().contains(rect)) << value;
+        }
+        painted.rects.clear();
+
+        const QImage onScreen = ui.window->screen()
+                                    ->grabWindow(ui.window->winId(), ui.counter->x(), ui.counter->y(),
+                                                 ui.counter->width(), ui.counter->height())
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_ARGB32);
+        const QImage whole = ui.counter->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(onScreen, whole) << "the screen shows the counter with its edge for " << value;
+        painted.rects.clear(); // the grab's own paint
+    }
 }
 
 TEST(GraphicCounter, AResizedCounterDrawsAtItsNewSize)
