@@ -176,8 +176,18 @@ bool CZEV_App::InitInstance()
         mainWindow->DoModal();
     }
 
-    RunShutdownTail();
+    if (!ShutDown()) {
+        // A worker may still reach the main window: it stays for the process end.
+        (void)mainWindow.release();
+        return false;
+    }
+    mainWindow.reset();
+    return false;
+}
 
+bool CZEV_App::ShutDown()
+{
+    RunShutdownTail();
     // The replay player and any worker the waits above gave up on may still
     // reach the main window and the blocks: give them a last chance, and when
     // one is still running leave everything in place for the process end.
@@ -185,11 +195,9 @@ bool CZEV_App::InitInstance()
         workersLeftRunning = true;
         std::fprintf(stderr, "%s: a worker thread did not end; ending the process without clean-up\n",
                      g_appTitle);
-        (void)mainWindow.release();
         return false;
     }
-    mainWindow.reset();
-    return false;
+    return true;
 }
 
 void CZEV_App::RunShutdownTail()

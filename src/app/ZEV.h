@@ -46,6 +46,12 @@ public:
     // when neither can be read. Sets `isWin9x` (always false here).
     std::string GetOSName();
 
+    // What InitInstance does once the main window's loop has ended: the
+    // shut-down window's texts and each worker kind's wait, then a last wait
+    // for every worker. False (and `workersLeftRunning` set) when one is
+    // still running, so that nothing it may use is destroyed.
+    bool ShutDown();
+
     // Installs the main window that InitInstance runs.
     void SetMainWindowFactory(MainWindowFactory factory);
 

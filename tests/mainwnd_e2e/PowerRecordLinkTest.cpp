@@ -413,14 +413,6 @@ private:
     std::string why_;
 };
 
-// The main window the test has driven, handed to the shut-down as the
-// program hands its window over once the operator has left.
-class WindowAlreadyLeft : public MainWindowHost
-{
-public:
-    int DoModal() override { return 0; }
-};
-
 std::size_t RunningWorkersNamed(const std::string& name)
 {
     const auto running = WorkerThread::Running();
@@ -454,14 +446,14 @@ TEST_F(FullDiskRecordingTest, AFullDiskEndsTheRecordingWithItsSyncWorkerAndTheSh
     // The operator presses Stop, then leaves; the sonde is still powered.
     bar.OnBnClickedStop();
     EXPECT_EQ(boxes_->Count(), 1u) << Boxes();
-    theApp.instanceChecker.SetApplicationName("zev-test-" + std::to_string(::getpid()) + "-full-disk");
+    // The shut-down that follows the main window's loop, with the workers of
+    // the run still going (the start of the program before it would reset
+    // what they are writing).
     theApp.shutdownTimings.pause = std::chrono::milliseconds(0);
-    theApp.SetMainWindowFactory([] { return std::make_unique<WindowAlreadyLeft>(); });
-    EXPECT_FALSE(theApp.InitInstance());
-    theApp.SetMainWindowFactory({});
+    theApp.endProcessDlg.Create();
+    EXPECT_TRUE(theApp.ShutDown()) << "the shut-down ended the process through its last resort";
     theApp.shutdownTimings = {};
     theApp.endProcessDlg.DestroyWindow();
-    EXPECT_FALSE(theApp.workersLeftRunning) << "the shut-down ended the process through its last resort";
     EXPECT_TRUE(WorkerThread::Running().empty());
 }
 
