@@ -101,14 +101,28 @@ TEST(TextCodec, EveryCodePageByteSurvivesTheWidgetBoundary)
     EXPECT_EQ(ToCodePage(QString::fromUtf8("\u00E9\u2013\u4E2D")), "\xE9\x96?");
 }
 
+// A status bar docked in a shown window of `size`.
+struct BarInWindow
+{
+    // Before the widgets, which need the application.
+    bool appReady = (EnsureTestApplication(), true);
+    QWidget parent;
+    CStatusBarCtrl bar;
+    bool created = false;
+    explicit BarInWindow(QSize size)
+    {
+        parent.resize(size);
+        parent.show();
+        created = bar.Create(&parent, 1036);
+    }
+};
+
 TEST(StatusBar, PartsSpanFromThePreviousRightEdgeAndHoldTextOrIcon)
 {
-    EnsureTestApplication();
-    QWidget parent;
-    parent.resize(600, 200);
-    parent.show();
-    CStatusBarCtrl bar;
-    ASSERT_TRUE(bar.Create(&parent, 1036));
+    BarInWindow ui(QSize(600, 200));
+    ASSERT_TRUE(ui.created);
+    QWidget& parent = ui.parent;
+    CStatusBarCtrl& bar = ui.bar;
     EXPECT_EQ(bar.geometry().bottom(), 199);
     EXPECT_EQ(bar.width(), 600);
     const int w = bar.width();
@@ -151,12 +165,9 @@ QImage WithPartText(const QImage& drawn, const CStatusBarCtrl& bar, int part, co
 // and hovering the part shows it whole.
 TEST(StatusBar, ATextTooLongForItsPartKeepsBothEndsAndShowsWholeAsItsTip)
 {
-    EnsureTestApplication();
-    QWidget parent;
-    parent.resize(400, 100);
-    parent.show();
-    CStatusBarCtrl bar;
-    ASSERT_TRUE(bar.Create(&parent, 1036));
+    BarInWindow ui(QSize(400, 100));
+    ASSERT_TRUE(ui.created);
+    CStatusBarCtrl& bar = ui.bar;
     ASSERT_TRUE(bar.SetParts({200, -1}));
     const std::string path = "Exported... /home/operator/Logs/North field/Well 7/SEG2/run_0412.sg2";
     ASSERT_TRUE(bar.SetText(0, path));
@@ -184,12 +195,10 @@ TEST(StatusBar, ATextTooLongForItsPartKeepsBothEndsAndShowsWholeAsItsTip)
 // new font.
 TEST(StatusBar, AShortenedTextFollowsItsPartsWidthAndText)
 {
-    EnsureTestApplication();
-    QWidget parent;
-    parent.resize(400, 100);
-    parent.show();
-    CStatusBarCtrl bar;
-    ASSERT_TRUE(bar.Create(&parent, 1036));
+    BarInWindow ui(QSize(400, 100));
+    ASSERT_TRUE(ui.created);
+    QWidget& parent = ui.parent;
+    CStatusBarCtrl& bar = ui.bar;
     const std::string path = "Exported... /home/operator/Logs/North field/Well 7/SEG2/run_0412.sg2";
     struct Step
     {
@@ -245,12 +254,9 @@ TEST(StatusBar, AShortenedTextFollowsItsPartsWidthAndText)
 
 TEST(StatusBar, WorkersWriteTheirPartsWhileTheGuiThreadPaints)
 {
-    EnsureTestApplication();
-    QWidget parent;
-    parent.resize(400, 100);
-    parent.show();
-    CStatusBarCtrl bar;
-    ASSERT_TRUE(bar.Create(&parent, 1036));
+    BarInWindow ui(QSize(400, 100));
+    ASSERT_TRUE(ui.created);
+    CStatusBarCtrl& bar = ui.bar;
     ASSERT_TRUE(bar.SetParts({100, 200, 300, -1}));
 
     std::atomic<bool> done{false};
