@@ -322,6 +322,7 @@ public:
         }
         QTimer::singleShot(0, [this, inputs = std::move(inputs), at]() mutable {
             inputs[at]();
+            Sweep();
             SendNext(std::move(inputs), at + 1);
         });
     }
