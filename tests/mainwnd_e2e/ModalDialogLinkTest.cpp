@@ -143,7 +143,7 @@ TEST_F(ModalDialogLinkTest, ASecondRecordUnderTheHeaderDialogDoesNothingAndTheRu
     EXPECT_EQ(choosers.Count(), 1u);
     ASSERT_TRUE(theApp.pStateFlags->recording);
     EXPECT_EQ(SnapshotPaths().dataPath, runA);
-    ASSERT_TRUE(PumpUntil([&] { return ReadAll(runA).size() >= 3; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(runA) && ReadAll(runA).size() >= 3; }, 30000));
     bar.OnBnClickedStop();
     EXPECT_FALSE(fs::exists(runB));
     EXPECT_FALSE(fs::exists(Path("Data/runB.hed")));
