@@ -65,8 +65,6 @@ CZEV_Dlg& MainWindowTest::OpenWindow()
     // Without a driver in the program folder the start-up says so once; the
     // tests look at the boxes that come after it.
     startupBoxes_ = boxes_->Boxes();
-    // The old recorder goes first: the new one would fall back on it.
-    boxes_.reset();
     boxes_ = std::make_unique<MessageBoxRecorder>();
     return *window_;
 }
