@@ -23,30 +23,9 @@ cat > "$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
 demo="$1"; shots="$2"
-openbox >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 1 100); do
-  wmctrl -m >/dev/null 2>&1 && break
-  sleep 0.1
-done
+source "$(dirname "$0")/session_helpers.sh"
+start_window_manager
 fail() { echo "$1" >&2; import -window root "$shots/modal_dialogs_failure.png" || true; exit 1; }
-# Waits up to $2 seconds for a window whose title matches $1; prints its id.
-find_window() {
-  for _ in $(seq 1 $(( $2 * 10 ))); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-# Waits up to $1 seconds for the shell condition $2.
-until_true() {
-  for _ in $(seq 1 $(( $1 * 10 ))); do
-    eval "$2" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 shown() { xdotool search --onlyvisible --pid "$program" 2>/dev/null | sort; }
 # Waits up to $2 seconds for a window of the program that is not among $1.
 new_window() {
@@ -67,8 +46,7 @@ file_exit() { xdotool windowactivate "$main" 2>/dev/null || true; xdotool key --
 # stays, with the dialog $1 in front of it.
 still_running_under() {
   dialog="$1"
-  if until_true 3 '! kill -0 "$program" 2>/dev/null || ! xwininfo -id "$main" | grep -q IsViewable ||
-                   ! xwininfo -id "$dialog" | grep -q IsViewable'; then
+  if until_true 3 '! kill -0 "$program" 2>/dev/null || ! viewable "$main" || ! viewable "$dialog"'; then
     fail "$2"
   fi
 }
@@ -94,19 +72,20 @@ file_exit
 still_running_under "$range" "File > Exit went ahead under the SEG-2 range dialog"
 import -window root "$shots/modal_seg2_range_after_exit.png"
 xdotool windowactivate --sync "$range" key Escape
-until_true 10 '! xwininfo -id "$range" 2>/dev/null | grep -q IsViewable' || fail "Escape did not close the SEG-2 range dialog"
+until_true 10 '! viewable "$range"' || fail "Escape did not close the SEG-2 range dialog"
 
 # The demo sonde: Tools > Communication, page Probe, Add, its import file.
 xdotool windowactivate --sync "$main" key --clearmodifiers alt+t
 xdotool key Return
-setup=$(find_window '^Logger Setup$' 20) || fail "Logger Setup never appeared"
+setup=$(find_window '^Logger Setup$' 20) || fail "Logger Setup was never made"
+until_true 20 'viewable "$setup"' || fail "Logger Setup never appeared"
 click "$setup" 99 12
 before=$(shown)
 click "$setup" 293 101
 import_chooser=$(new_window "$before" 20) || fail "Add did not open the sonde chooser"
 xdotool windowactivate --sync "$import_chooser" type --delay 20 "Demo/demo_sonde.qvk"
 xdotool key Return
-until_true 20 '! xwininfo -id "$import_chooser" 2>/dev/null | grep -q IsViewable' || fail "the sonde chooser stayed"
+until_true 20 '! viewable "$import_chooser"' || fail "the sonde chooser stayed"
 xdotool windowactivate --sync "$setup" key Escape
 
 # Power, then Record: the recording mode (OK), the run's name, then the header dialog.
@@ -134,7 +113,7 @@ click "$main" "${power[@]}"
 file_exit
 still_running_under "$header" "Power and File > Exit went ahead under the header dialog"
 xdotool windowactivate --sync "$header" key Escape
-until_true 10 '! xwininfo -id "$header" 2>/dev/null | grep -q IsViewable' || fail "Escape did not close the header dialog"
+until_true 10 '! viewable "$header"' || fail "Escape did not close the header dialog"
 until_true 20 '[ -n "$(find "$demo" -name runA.qvd -size +0)" ]' || fail "no run was recorded after the header dialog"
 
 # Power off, then close through the window manager: Yes to the question, OK
@@ -145,7 +124,7 @@ for _ in $(seq 1 100); do
   box=$(xdotool search --onlyvisible --name '^ZEV Acquisition software$' 2>/dev/null | head -n 1 || true)
   if [ -n "$box" ]; then
     xdotool windowactivate --sync "$box" key --clearmodifiers alt+y 2>/dev/null || true
-    until_true 1 '! xwininfo -id "$box" 2>/dev/null | grep -q IsViewable' ||
+    until_true 1 '! viewable "$box"' ||
       xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
   else
     wmctrl -i -c "$main" 2>/dev/null || true
@@ -157,6 +136,7 @@ wait "$program" || fail "the program ended with a failure"
 kill "$wm" 2>/dev/null || true
 SESSION
 chmod +x "$work/session.sh"
+cp "$(dirname "$0")/session_helpers.sh" "$work/"
 
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x900x24" "$work/session.sh" "$demo" "$shots"
