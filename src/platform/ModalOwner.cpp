@@ -44,7 +44,7 @@ QWidget* ModalOwnerOf(QWidget* requested)
     if (QWidget* active = IfShown(QApplication::activeWindow())) {
         return active;
     }
-    return modal != nullptr ? modal : IfShown(g_mainWindow.data());
+    return IfShown(g_mainWindow.data());
 }
 
 void PrepareApplicationModal(QWidget& window)

@@ -8,9 +8,9 @@ void SetProgramMainWindow(QWidget* window);
 QWidget* ProgramMainWindow();
 
 // The window a modal window opens over: `requested` when the caller names
-// one; else the modal window on top of the main window's own
-// loop, the active window or the main window, whichever is shown first;
-// null when none is.
+// one; else, of the shown windows, the modal window on top (unless that is
+// the main window's own loop), then the active window, then the main window;
+// null when none of them is shown.
 QWidget* ModalOwnerOf(QWidget* requested);
 
 // Readies a top-level window to run modally: until it is answered it blocks

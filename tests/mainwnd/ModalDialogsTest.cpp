@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtTest/QTest>
-#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +19,6 @@
 #include <optional>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include "ExportFlowSupport.h"
@@ -196,6 +194,7 @@ protected:
 
 public:
     using MainWindowTest::Path;
+    using MainWindowTest::WriteFile;
 
     // The main window shown with the scope window beside it, and the
     // probe-control bar's Record button enabled, as with a logger that sends
@@ -380,23 +379,21 @@ protected:
     std::vector<std::string> changes_;
 };
 
-// A run of 50 records with its header, for the exports.
-std::string MakeRun(ModalDialogsTest& test, const std::string& dataPath)
+// A run of 50 records with its header, for the exports, and its choice.
+void MakeRun(ModalDialogsTest& test, const std::string& dataPath)
 {
-    std::filesystem::create_directories(fs::path(dataPath).parent_path());
-    std::ofstream(dataPath, std::ios::binary) << export_test::EvenRun(100000, 100, 50);
-    std::ofstream(fs::path(dataPath).replace_extension(".hed"), std::ios::binary)
-        << export_test::HeaderText(12, 10);
+    test.WriteFile(dataPath, export_test::EvenRun(100000, 100, 50));
+    test.WriteFile(fs::path(dataPath).replace_extension(".hed").string(), export_test::HeaderText(12, 10));
     test.choosers.emplace();
     test.choosers->Choose(dataPath);
-    return dataPath;
 }
 
 void NewLog(ModalDialogsTest& test, CZEV_Dlg& window, bool scriptedChooser)
 {
     if (scriptedChooser) {
         test.choosers.emplace();
-        test.choosers->Choose((fs::temp_directory_path() / "zev_modal_run.qvd").string());
+        fs::create_directories(test.Path("Data"));
+        test.choosers->Choose(test.Path("Data/run.qvd"));
     }
     window.OnCommand(MenuId::NewLog, 0);
 }
