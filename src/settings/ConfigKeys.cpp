@@ -113,15 +113,14 @@ ConfigKey TextKey(const char* section, std::string name, const char* defaultText
     return {section, std::move(name), ConfigKind::Text, 0.0, defaultText, savedBy, access, rule};
 }
 
-std::vector<ConfigKey> BuildConfigKeys()
-{
-    using enum ConfigKind;
-    const char* const cfg = kConfigSection;
-    const char* const zones = kSpectrographSection;
-    constexpr unsigned paths = kSavedWithPaths, params = kSavedWithParameters, las = kSavedWithLasExport;
-    constexpr unsigned writtenBack = kWrittenBackAtLoad;
+using enum ConfigKind;
 
-    std::vector<ConfigKey> keys = {
+// Section "uDrelLogger": the paths, the printer, the acquisition and display settings.
+std::vector<ConfigKey> PathAndParameterKeys()
+{
+    const char* const cfg = kConfigSection;
+    constexpr unsigned paths = kSavedWithPaths, params = kSavedWithParameters;
+    return {
         TextKey(cfg, "Tempdir", nullptr, paths, Path<&PathSettings::tempDir>()),
         TextKey(cfg, "LastFile", "none", paths, Path<&PathSettings::headerPath>()),
         TextKey(cfg, "FileName", "none", paths, Path<&PathSettings::dataFileName>()),
@@ -169,6 +168,13 @@ std::vector<ConfigKey> BuildConfigKeys()
         NumberKey(cfg, "BlackAndWhite", NonZero, 0, kReadOnly,
                   Field([](int) -> auto& { return theApp.pStateFlags->blackAndWhite; })),
     };
+}
+
+// Section "uDrelLogger": the LAS export options and the palette.
+void AppendLasExportKeys(std::vector<ConfigKey>& keys)
+{
+    const char* const cfg = kConfigSection;
+    constexpr unsigned las = kSavedWithLasExport;
     for (int i = 0; i < kLasWindows; ++i) {
         keys.push_back(NumberKey(cfg, "WindStartCPS" + std::to_string(i + 1), Real, 0.06, las,
                                  Element<g_windStartCps>(), {}, i));
@@ -181,17 +187,24 @@ std::vector<ConfigKey> BuildConfigKeys()
         keys.push_back(NumberKey(cfg, "UseWindCPS" + std::to_string(i + 1), YesNo, 0, las,
                                  Element<g_useWindCps>(), {}, i));
     }
+    keys.push_back(NumberKey(cfg, "UseSpeed", YesNo, 0, las, Global<g_useSpeed>()));
+    keys.push_back(NumberKey(cfg, "UseNaturalGamma", YesNo, 0, las, Global<g_useNaturalGamma>()));
+    keys.push_back(NumberKey(cfg, "UseTemp", YesNo, 0, las, Global<g_useTemp>()));
+    // Kept in range by the palettes' loader.
+    keys.push_back(NumberKey(cfg, "PaletteInUse", Integer, 1, kReadOnly, Global<g_paletteInUse>(), CutTo(8)));
+}
+
+// Section "Spectrograph": the scope's background zones, MeV.
+void AppendZoneKeys(std::vector<ConfigKey>& keys)
+{
+    const char* const zones = kSpectrographSection;
+    constexpr unsigned writtenBack = kWrittenBackAtLoad;
     const ConfigRule zoneMin = InRange(0.06, kNoLimit, 0.06), zoneMax = InRange(-kNoLimit, 3.0, 3.0);
     // Two-character zone labels of the scope.
     const ConfigRule label = {.maxChars = 2};
     keys.insert(
         keys.end(),
         {
-            NumberKey(cfg, "UseSpeed", YesNo, 0, las, Global<g_useSpeed>()),
-            NumberKey(cfg, "UseNaturalGamma", YesNo, 0, las, Global<g_useNaturalGamma>()),
-            NumberKey(cfg, "UseTemp", YesNo, 0, las, Global<g_useTemp>()),
-            // Kept in range by the palettes' loader.
-            NumberKey(cfg, "PaletteInUse", Integer, 1, kReadOnly, Global<g_paletteInUse>(), CutTo(8)),
             NumberKey(zones, "UseBackground", YesNo, 1, writtenBack, Global<g_useBackground>()),
             NumberKey(zones, "BkgZ1_Min", RealAsFloat, 1.35, writtenBack, Global<g_bkgZ1Min>(), zoneMin),
             NumberKey(zones, "BkgZ1_Max", RealAsFloat, 1.55, writtenBack, Global<g_bkgZ1Max>(), zoneMax),
@@ -203,6 +216,13 @@ std::vector<ConfigKey> BuildConfigKeys()
             NumberKey(zones, "BkgZ3_Max", RealAsFloat, 2.81, writtenBack, Global<g_bkgZ3Max>(), zoneMax),
             TextKey(zones, "BkgZ3_Label", "Th", writtenBack, Global<g_bkgZ3Label>(), label),
         });
+}
+
+std::vector<ConfigKey> BuildConfigKeys()
+{
+    std::vector<ConfigKey> keys = PathAndParameterKeys();
+    AppendLasExportKeys(keys);
+    AppendZoneKeys(keys);
     return keys;
 }
 
