@@ -7,6 +7,7 @@
 #include "resources/HeaderPageIds.h"
 #include "resources/Menus.h"
 #include "resources/RecordingModeIds.h"
+#include "support/ConditionWait.h"
 #include "ui/HeaderDlg.h"
 #include "ui/RecordingModeDlg.h"
 
@@ -92,7 +93,7 @@ TEST_F(HeaderFlowTest, AnAlarmShowsTheAlarmWindowWithItsTexts)
     ASSERT_NE(window.alert, nullptr);
     EXPECT_FALSE(window.alert->isVisible());
     window.ShowAlert(1);
-    ASSERT_TRUE(PumpUntil([&] { return window.alert->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return window.alert->isVisible(); }));
     EXPECT_EQ(window.alert->windowTitle().toStdString(), "Low Battery.");
 }
 

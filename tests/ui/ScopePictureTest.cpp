@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "RenderCheck.h"
-#include "UiTestApp.h"
 #include "stream/EnergyScale.h"
+#include "support/TestApplication.h"
 #include "ui/ScopePicture.h"
 #include "ui/ScopeScale.h"
 
@@ -21,7 +21,7 @@ std::vector<std::uint16_t> LineSpectrum(int count, double mev, std::uint16_t top
 class ScopePictureTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { EnsureUiTestApplication(); }
+    void SetUp() override { EnsureTestApplication(); }
 
     QImage Draw(const ScopeView& view, const char* name)
     {
