@@ -17,6 +17,7 @@
 #include "platform/ArrowScrollBar.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
@@ -147,6 +148,9 @@ bool CLasExport::AcceptRun(const std::string& path, std::string& headerPath)
 {
     const RunFileNames names = SplitRunPath(path);
     const std::optional<std::string> header = HasRunExtension(path) ? FindRunHeader(path) : std::nullopt;
+    if (RefuseSpecialFile(path) || (header && RefuseSpecialFile(*header))) {
+        return false;
+    }
     if (!header) {
         AfxMessageBox(FileExists(path) ? "I not find header file : " + names.runName + ".hed !!!"
                                        : std::string("Data file not present."),

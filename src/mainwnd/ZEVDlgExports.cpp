@@ -11,6 +11,7 @@
 #include "header/RunHeaderCheck.h"
 #include "mainwnd/ZEVDlg.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "ui/RunChooser.h"
 
 namespace {
@@ -110,6 +111,9 @@ void CZEV_Dlg::OnExportSEG2()
     theApp.pStateFlags->replayMode = false;
     DisablePlayerButtons();
     const Seg2RunFiles files = Seg2FilesFor(*chosen);
+    if (RefuseSpecialFile(files.dataPath) || RefuseSpecialFile(files.headerPath)) {
+        return;
+    }
     const Seg2InputCheck check = CheckSeg2Input(files);
     if (check != Seg2InputCheck::Ok) {
         AfxMessageBox(Seg2InputMessage(check, files));

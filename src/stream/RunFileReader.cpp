@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/RegularFile.h"
+
 std::span<const std::uint8_t> RunRecord::Block(int index) const
 {
     if (index < 0 || index >= blockCount) {
@@ -36,9 +38,9 @@ bool RunFileReader::Open(const std::string& path)
 {
     Close();
     lastError_.clear();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = OpenRegularFile(path);
     if (fd_ < 0) {
-        lastError_ = std::strerror(errno);
+        lastError_ = OpenFailureReason(path, errno);
         return false;
     }
     return true;
