@@ -2,12 +2,13 @@
 
 #include <climits>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/SharedBlocks.h"
 #include "app/ZEV.h"
 #include "platform/GuiWait.h"
-#include "platform/RegularFile.h"
 
 void DoEvents()
 {
@@ -38,12 +39,24 @@ bool FileExists(const std::string& path)
     if (path.empty()) {
         return false;
     }
-    const int fd = OpenRegularFile(path);
+    // Look before opening: opening a device or a pipe can have effects of its own.
+    struct stat before
+    {
+    };
+    if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) {
+        return false;
+    }
+    // Non-blocking, so that a file swapped for a pipe meanwhile cannot hang us.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         return false;
     }
+    struct stat info
+    {
+    };
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ::close(fd);
-    return true;
+    return regular;
 }
 
 void BroadcastResetPages()

@@ -2,6 +2,8 @@
 
 #include <QProgressBar>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -16,6 +18,7 @@
 #include "link/LinkStatusBar.h"
 #include "platform/ArrowScrollBar.h"
 #include "platform/FileChooser.h"
+#include "platform/FileTroubleText.h"
 #include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
@@ -124,8 +127,10 @@ void CLasExport::LoadFileToExport()
         LasRunInfo info;
         switch (LoadLasRunFile(inputPath_, header, info)) {
         case LasLoadStatus::CannotOpen:
-            AfxMessageBox("Trouble opening file.\nFile corrupt or bussy !!!\nExport file failled... ",
-                          MB_ICONSTOP);
+            AfxMessageBox(
+                FileTroubleText("Trouble opening file.\nFile corrupt or bussy !!!\nExport file failled... ",
+                                inputPath_, std::strerror(errno)),
+                MB_ICONSTOP);
             ResetControls();
             return;
         case LasLoadStatus::Invalid:

@@ -1,6 +1,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProgressBar>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include "app/ZEV.h"
@@ -10,6 +12,7 @@
 #include "export/SetDepthPlayerDlg.h"
 #include "header/RunHeaderCheck.h"
 #include "mainwnd/ZEVDlg.h"
+#include "platform/FileTroubleText.h"
 #include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
 #include "ui/RunChooser.h"
@@ -29,9 +32,10 @@ unsigned OutcomeIcon(Seg2Outcome outcome)
 }
 
 // The progress bar stands in the status bar's place while the file is written.
+// `error` keeps the system's reason of a file that could not be created.
 Seg2Outcome WriteSeg2WithProgress(CZEV_Dlg& window, Seg2FileRecordSource& source, const Seg2RunScan& scan,
                                   const Seg2RunFiles& files, const Seg2HeaderKeys& keys,
-                                  Seg2Selection selection)
+                                  Seg2Selection selection, int& error)
 {
     if (window.progress) {
         window.progress->setRange(0, 100);
@@ -47,6 +51,7 @@ Seg2Outcome WriteSeg2WithProgress(CZEV_Dlg& window, Seg2FileRecordSource& source
             }
             PumpWithoutInput();
         });
+    error = errno;
     window.statusBar.show();
     if (window.progress) {
         window.progress->hide();
@@ -79,7 +84,14 @@ void ExportSeg2Run(CZEV_Dlg& window, Seg2FileRecordSource& source, const Seg2Run
         window.statusBar.SetText(0, g_seg2StatusFailed);
         return;
     }
-    const Seg2Outcome outcome = WriteSeg2WithProgress(window, source, scan, files, keys, selection);
+    int error = 0;
+    const Seg2Outcome outcome = WriteSeg2WithProgress(window, source, scan, files, keys, selection, error);
+    if (outcome == Seg2Outcome::CannotCreate) {
+        AfxMessageBox(FileTroubleText(Seg2OutcomeMessage(outcome), files.outputPath, std::strerror(error)),
+                      OutcomeIcon(outcome));
+        window.statusBar.SetText(0, g_seg2StatusFailed);
+        return;
+    }
     if (outcome != Seg2Outcome::Exported) {
         AfxMessageBox(Seg2OutcomeMessage(outcome), OutcomeIcon(outcome));
         window.statusBar.SetText(0, g_seg2StatusFailed);
@@ -133,7 +145,8 @@ void CZEV_Dlg::OnExportSEG2()
     }
     Seg2FileRecordSource source;
     if (!source.Open(files.dataPath)) {
-        AfxMessageBox("Trouble opening file.", MB_ICONSTOP);
+        AfxMessageBox(FileTroubleText("Trouble opening file.", files.dataPath, source.LastError()),
+                      MB_ICONSTOP);
         statusBar.SetText(0, g_seg2StatusFailed);
         return;
     }

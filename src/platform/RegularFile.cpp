@@ -9,50 +9,26 @@
 #include "platform/FileTroubleText.h"
 #include "platform/MessageBox.h"
 
-namespace {
-
-int RefusalOf(const struct stat& info)
+int OpenWithoutWaiting(const std::string& path)
 {
-    if (S_ISREG(info.st_mode)) {
-        return 0;
-    }
-    return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-}
-
-int Refuse(int fd, int error)
-{
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    errno = error;
-    return -1;
-}
-
-} // namespace
-
-int OpenRegularFile(const std::string& path)
-{
-    // Looked at before it is opened: opening a device can have effects of
-    // its own.
-    struct stat info = {};
-    if (::stat(path.c_str(), &info) == 0 && RefusalOf(info) != 0) {
-        return Refuse(-1, RefusalOf(info));
-    }
-    // Non-blocking for the open only, so that a file swapped for a pipe
-    // meanwhile opens at once and is refused below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return -1;
     }
+    struct stat info = {};
+    int refusal = 0;
     if (::fstat(fd, &info) != 0) {
-        return Refuse(fd, errno);
+        refusal = errno;
+    } else if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+        refusal = EINVAL;
+    } else if (const int flags = ::fcntl(fd, F_GETFL);
+               flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        refusal = errno;
     }
-    if (RefusalOf(info) != 0) {
-        return Refuse(fd, RefusalOf(info));
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        return Refuse(fd, errno);
+    if (refusal != 0) {
+        ::close(fd);
+        errno = refusal;
+        return -1;
     }
     return fd;
 }
@@ -82,13 +58,22 @@ bool ConfirmReadableFile(const std::string& path)
     if (RefuseSpecialFile(path)) {
         return false;
     }
-    const int fd = OpenRegularFile(path);
-    if (fd < 0) {
-        AfxMessageBox(FileTroubleText("Trouble opening file.", path, OpenFailureReason(path, errno)),
+    const int fd = OpenWithoutWaiting(path);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        struct stat info = {};
+        if (::fstat(fd, &info) != 0) {
+            error = errno;
+        } else if (!S_ISREG(info.st_mode)) {
+            error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        }
+        ::close(fd);
+    }
+    if (error != 0) {
+        AfxMessageBox(FileTroubleText("Trouble opening file.", path, OpenFailureReason(path, error)),
                       MB_ICONSTOP);
         return false;
     }
-    ::close(fd);
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "settings/AtomicFile.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,12 +61,12 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& content, std:
                              FileStamp* stamp)
 {
     content.clear();
-    const int fd = OpenRegularFile(path);
+    const int fd = OpenWithoutWaiting(path);
     if (fd < 0) {
         return errno == ENOENT || errno == ENOTDIR ? FileReadResult::Missing : FileReadResult::Failed;
     }
     struct stat info = {};
-    if (::fstat(fd, &info) != 0) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return FileReadResult::Failed;
     }

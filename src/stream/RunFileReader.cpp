@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,7 +37,7 @@ bool RunFileReader::Open(const std::string& path)
 {
     Close();
     lastError_.clear();
-    fd_ = OpenRegularFile(path);
+    fd_ = OpenWithoutWaiting(path);
     if (fd_ < 0) {
         lastError_ = OpenFailureReason(path, errno);
         return false;
