@@ -86,14 +86,12 @@ void ExportSeg2Run(CZEV_Dlg& window, Seg2FileRecordSource& source, const Seg2Run
     }
     int error = 0;
     const Seg2Outcome outcome = WriteSeg2WithProgress(window, source, scan, files, keys, selection, error);
-    if (outcome == Seg2Outcome::CannotCreate) {
-        AfxMessageBox(FileTroubleText(Seg2OutcomeMessage(outcome), files.outputPath, std::strerror(error)),
-                      OutcomeIcon(outcome));
-        window.statusBar.SetText(0, g_seg2StatusFailed);
-        return;
-    }
     if (outcome != Seg2Outcome::Exported) {
-        AfxMessageBox(Seg2OutcomeMessage(outcome), OutcomeIcon(outcome));
+        AfxMessageBox(
+            outcome == Seg2Outcome::CannotCreate
+                ? FileTroubleText(Seg2OutcomeMessage(outcome), files.outputPath, std::strerror(error))
+                : Seg2OutcomeMessage(outcome),
+            OutcomeIcon(outcome));
         window.statusBar.SetText(0, g_seg2StatusFailed);
         return;
     }

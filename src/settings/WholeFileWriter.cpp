@@ -63,10 +63,11 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempPat
         const std::string unique = process + std::to_string(counter++);
         tempPath = folder + (named ? "." + BaseNameOf(target) + ".tmp" + unique : ".zev" + unique + ".tmp");
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || (errno != EEXIST && !(named && errno == ENAMETOOLONG))) {
+        if (fd < 0 && named && errno == ENAMETOOLONG) {
+            named = false;
+        } else if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
-        named = named && errno != ENAMETOOLONG;
     }
     return -1;
 }

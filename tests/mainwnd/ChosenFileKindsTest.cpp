@@ -1,4 +1,3 @@
-#include <QTimer>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +12,9 @@
 #include "ExportFlowSupport.h"
 #include "MainWindowFixture.h"
 #include "export/LasExportDlg.h"
-#include "export/SetDepthPlayerDlg.h"
 #include "platform/FileChooserRecorder.h"
 #include "resources/LasExportIds.h"
 #include "resources/Menus.h"
-#include "resources/SetDepthPlayerIds.h"
 #include "settings/Preferences.h"
 #include "setup/PProbeDlg.h"
 #include "setup/PropertyLoggerDlg.h"
@@ -141,22 +138,6 @@ const Flow kFlows[] = {
 class ChosenFileKindsTest : public MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        // Should an export go on to its depth-range dialog, "All" answers it.
-        answerRange_.setInterval(10);
-        QObject::connect(&answerRange_, &QTimer::timeout, [] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* range = dynamic_cast<CPSetDepthPlayer*>(widget);
-                if (range != nullptr && range->isVisible()) {
-                    range->OnCommand(SetDepthPlayerId::All, 0);
-                }
-            }
-        });
-        answerRange_.start();
-    }
-
     // Runs the flow with the chooser answering the path it reads.
     void RunFlow(CZEV_Dlg& window, const Flow& flow)
     {
@@ -184,7 +165,9 @@ protected:
         }
     }
 
-    QTimer answerRange_;
+    // Should an export go on to its depth-range dialog, it writes its file and
+    // the test fails.
+    RangeAnsweredWithAll answerRange_;
     FileChooserRecorder choosers_;
 };
 
