@@ -100,7 +100,7 @@ std::optional<LasLineSpan> SpanOfLines(const std::string& tmpPath, const LasRunI
     if (!tmp.Open(tmpPath)) {
         return std::nullopt;
     }
-    const RowsInRange found = FindRowsInRange(tmp, ChosenRangeOf(options));
+    const RowsInRange found = FindRowsInRange(tmp, ChosenRangeOf(info, options));
     if (tmp.ReadFailed()) {
         return std::nullopt;
     }

@@ -27,6 +27,8 @@ double GetDouble(std::span<const std::uint8_t> in, std::size_t at)
 // Far below a millimetre, far above the binary rounding that a depth or a
 // long sum of steps gathers.
 constexpr double kGridSlackCm = 1e-4;
+// Half the centimetre that the dialog shows a depth to, and a hair, in metres.
+constexpr double kShownDepthSlack = 0.00501;
 
 } // namespace
 
@@ -135,10 +137,18 @@ std::int32_t LasGridCentimetres(double metres)
     return static_cast<std::int32_t>(std::trunc(cm + std::copysign(kGridSlackCm, cm)));
 }
 
-LasChosenRange ChosenRangeOf(const LasExportOptions& options)
+LasChosenRange ChosenRangeOf(const LasRunInfo& info, const LasExportOptions& options)
 {
-    const std::int32_t fromCm = LasGridCentimetres(options.fromDepth);
-    const std::int32_t toCm = LasGridCentimetres(options.toDepth);
+    const auto centimetres = [&info](double depth) {
+        for (const double end : {info.fileFirstDepth, info.fileLastDepth}) {
+            if (std::fabs(depth - end) < kShownDepthSlack) {
+                return LasGridCentimetres(end);
+            }
+        }
+        return LasGridCentimetres(depth);
+    };
+    const std::int32_t fromCm = centimetres(options.fromDepth);
+    const std::int32_t toCm = centimetres(options.toDepth);
     return {std::min(fromCm, toCm), std::max(fromCm, toCm)};
 }
 

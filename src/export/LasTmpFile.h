@@ -83,7 +83,10 @@ struct LasChosenRange
 
     bool Holds(std::int32_t depthCm) const { return shallowCm <= depthCm && depthCm <= deepCm; }
 };
-LasChosenRange ChosenRangeOf(const LasExportOptions& options);
+// The dialog shows depths to the nearest centimetre while a row keeps its
+// own cut toward zero: a From or To that shows the run's first or last depth
+// stands for that depth, so that the run's end rows are never cut off.
+LasChosenRange ChosenRangeOf(const LasRunInfo& info, const LasExportOptions& options);
 
 // Row i as the line writer takes it, at its grid depth: its own depth and
 // speed from `rows`, and gamma, temperature and windows from the row that
