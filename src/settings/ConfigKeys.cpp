@@ -27,7 +27,9 @@ std::string TemporaryFolder()
     return folder;
 }
 
-template <typename T> ConfigValue ValueOf(const T& field)
+template <typename T>
+    requires std::is_arithmetic_v<T>
+ConfigValue ValueOf(const T& field)
 {
     return {static_cast<double>(field), {}};
 }
@@ -40,7 +42,9 @@ ConfigValue ValueOf(const std::string& field)
     return {0.0, field};
 }
 
-template <typename T> void Assign(T& field, const ConfigValue& value)
+template <typename T>
+    requires std::is_arithmetic_v<T>
+void Assign(T& field, const ConfigValue& value)
 {
     if constexpr (std::is_floating_point_v<T>) {
         field = static_cast<T>(value.number);
