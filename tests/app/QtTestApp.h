@@ -1,7 +1,4 @@
 #pragma once
-#include <QApplication>
-#include <chrono>
-#include <functional>
 #include <string>
 #include <unistd.h>
 
