@@ -18,13 +18,13 @@
 #include "settings/SettingsGlobals.h"
 #include "stream/CommandSender.h"
 #include "ui/ColorStaticST.h"
+#include "ui/ReplayColour.h"
 #include "ui/ScopeScale.h"
 
 using namespace ScopeWindowId;
 
 namespace {
 
-constexpr COLORREF kReplayLabelColour = RGB(160, 255, 255);
 constexpr COLORREF kLiveLabelColour = RGB(255, 255, 0);
 constexpr COLORREF kManualVoltageColour = RGB(200, 200, 200);
 constexpr int kCloseIcon = 254;
@@ -209,7 +209,7 @@ void CPWideDlg::UpdateSpectrum(std::span<const std::uint8_t> block, int channelH
     SetDlgItemText(Temperature, Format("%2.2f", readback.temperatureRaw * (highTemp == 1 ? 0.5 : 0.25)));
     if (g_playerMode) {
         // Replayed records carry no high voltage of their own.
-        voltageLabel_->SetBkColor(kReplayLabelColour);
+        voltageLabel_->SetBkColor(kReplayColour);
         SetDlgItemText(Voltage, "-");
     } else {
         voltageLabel_->SetBkColor(kLiveLabelColour);
@@ -438,7 +438,7 @@ void CPWideDlg::RefreshLabelColours()
         return;
     }
     replayColours_ = replay;
-    const COLORREF colour = replay ? kReplayLabelColour : kLiveLabelColour;
+    const COLORREF colour = replay ? kReplayColour : kLiveLabelColour;
     temperatureLabel_->SetBkColor(colour);
     voltageLabel_->SetBkColor(colour);
 }
