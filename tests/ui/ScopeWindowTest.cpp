@@ -189,6 +189,7 @@ TEST_F(ScopeWindowTest, NumbersKeepTheirPointUnderADecimalCommaLocale)
     window_->OnVScroll(SB_LINEUP, VoltageSpin, VoltageSpin);
     window_->OnVScroll(SB_ENDSCROLL, VoltageSpin, VoltageSpin);
     EXPECT_EQ(window_->GetDlgItemText(Voltage), " 950.5");
+    SaveRender(window_->grab().toImage(), "scope_window_comma_locale");
 }
 
 TEST_F(ScopeWindowTest, ManualHighVoltageSendsTheCommandAtTheEnd)
