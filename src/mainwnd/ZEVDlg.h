@@ -162,7 +162,7 @@ private:
     void StartRecording();
     void EnablePlayerButtons();
     void DisablePlayerButtons();
-    void ShowAcquiredSample(const DisplayedSample& sample);
+    void ShowAcquiredSample(const DisplayedSample& sample, std::uint16_t count, int spectrumMode);
     void ShowReplaySample(const DisplayedSample& sample, const ReplayedValues& values);
     void SampleShown(double depth);
     std::uint16_t TakeCount(std::uint16_t count);

@@ -30,12 +30,14 @@ void CZEV_Dlg::HandToGui(std::function<void()> call)
 
 void CZEV_Dlg::DisplayAcquiredSample(DisplayedSamplePtr sample)
 {
-    // The trace length of this very sample: the next frame may change it.
-    const int traceLength = SnapshotReadback().spectrumMode;
-    HandToGui([this, sample = std::move(sample), traceLength] {
-        ShowSampleSpectrum(*sample, traceLength);
-        ShowAcquiredSample(*sample);
-    });
+    // The count and the trace length of this very sample: the next frame may
+    // change them before the GUI thread draws it.
+    const LoggerReadback readback = SnapshotReadback();
+    HandToGui(
+        [this, sample = std::move(sample), count = readback.nGamma, traceLength = readback.spectrumMode] {
+            ShowSampleSpectrum(*sample, traceLength);
+            ShowAcquiredSample(*sample, count, traceLength);
+        });
     PostCommand(g_hwndAcquisitionPage, kLiveSampleShown);
 }
 
@@ -65,14 +67,13 @@ void CZEV_Dlg::DisplayReplaySample(const ReplayedValues& values, std::span<const
     PostCommand(g_hwndAcquisitionPage, kReplaySampleShown);
 }
 
-void CZEV_Dlg::ShowAcquiredSample(const DisplayedSample& sample)
+void CZEV_Dlg::ShowAcquiredSample(const DisplayedSample& sample, std::uint16_t count, int spectrumMode)
 {
     const AcquisitionParams params = SnapshotParams();
-    const LoggerReadback readback = SnapshotReadback();
-    const std::uint16_t rate = TakeCount(readback.nGamma);
+    const std::uint16_t rate = TakeCount(count);
     if (drawer && !g_newLogSetup) {
-        drawer->AddData(sample.block1, sample.depth, params.vScale, params.recordingMode,
-                        readback.spectrumMode, params.depthInterval, rate);
+        drawer->AddData(sample.block1, sample.depth, params.vScale, params.recordingMode, spectrumMode,
+                        params.depthInterval, rate);
     }
     ++shown_.acquired;
     SampleShown(sample.depth);
