@@ -1,8 +1,6 @@
 #include <QImage>
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <functional>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "ReplayFixture.h"
 #include "app/BlockSnapshots.h"
 #include "stream/RunFileReader.h"
+#include "stream/StreamFixture.h"
 #include "stream/ToolsStream.h"
 #include "support/ManualPace.h"
 #include "ui/DephtDlg.h"
@@ -22,47 +21,29 @@ using namespace std::chrono_literals;
 
 // How the records of a replay meet the rest of the program at a pace. The
 // test steps the player: a step reads `recordsPerStep` records before the GUI
-// thread draws any of them, and the linked logger's status frame comes in
-// between, as it does every quarter second whatever the replay does.
+// thread draws any of them. The linked logger's status frame, which comes
+// every quarter second whatever the replay does, arrives in between every
+// `stepsPerStatusFrame` steps. The depth panel's 100 ms tick runs between two
+// steps, or wherever it falls.
 struct Pace
 {
     const char* name;
     int slider;                         // 1 to 50; 25, the middle, where it starts
     std::chrono::microseconds interval; // what the player asks at 1/100
     int recordsPerStep;
-    bool tickBetween; // the depth panel's 100 ms tick runs between two steps
+    int stepsPerStatusFrame;
+    bool tickBetween;
+    // The records before this one play at the fastest pace: an operator who
+    // slows down when the beds come, and a test that ends in good time.
+    std::size_t fromRecord = 0;
 };
 
-const Pace kSlowest{"slowest", 1, 250ms, 1, true};
-const Pace kDefault{"default", 25, 130ms, 1, false};
-const Pace kFastest{"fastest", 50, 5ms, 20, false};
+const Pace kFastest{"fastest", 50, 5ms, 20, 2, true};
+const Pace kDefault{"default", 25, 130ms, 1, 2, false};
+const Pace kSlowest{"slowest", 1, 250ms, 1, 1, true, 380};
 
-// The slowest pace takes a tick a record: the run up to here plays at the
-// fastest, as an operator who slows down when the interesting part comes.
-constexpr int kSlowFromRecord = 380;
 // Image rows per metre at the demo run's scale, 1/100.
 constexpr double kRowsPerMetre = 50.0;
-
-std::filesystem::path DemoRunPath()
-{
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
-    return program.parent_path().parent_path() / "Demo" / "demo_zev.qvd";
-}
-
-// A status frame of the idle logger (mode 0), with its sum.
-std::vector<std::uint8_t> IdleStatusFrame()
-{
-    std::vector<std::uint8_t> frame(20, 0);
-    frame[16] = 98;
-    frame[17] = 120;
-    unsigned sum = 0;
-    for (int i = 0; i < 18; ++i) {
-        sum += frame[i];
-    }
-    frame[18] = static_cast<std::uint8_t>(sum);
-    frame[19] = static_cast<std::uint8_t>(sum >> 8);
-    return frame;
-}
 
 // The first row where two images differ, and how many pixels do.
 std::string Difference(const QImage& shown, const QImage& expected)
@@ -96,13 +77,13 @@ QImage Rendered(CDrawerKWBCtrl& drawer)
     return image;
 }
 
-// The curve's column in each row of the newest screen, top row first: the
-// mean of its red pixels.
-std::vector<double> CurveColumns(const LogImage& log)
+// The curve's column over the newest screen, bottom (newest) row first: the
+// mean of its red pixels in a row, averaged over the half metre around it.
+std::vector<double> SmoothedCurve(const LogImage& log)
 {
     const LogImage::Visible screen = log.VisibleRows(LogImage::kRowsPerScreen);
     std::vector<double> columns;
-    for (int row = screen.top; row < screen.top + screen.rows; ++row) {
+    for (int row = screen.top + screen.rows - 1; row >= screen.top; --row) {
         double sum = 0.0;
         int red = 0;
         for (int x = 0; x < LogImage::kCurveColumns; ++x) {
@@ -112,29 +93,33 @@ std::vector<double> CurveColumns(const LogImage& log)
         }
         columns.push_back(red > 0 ? sum / red : 0.0);
     }
-    return columns;
-}
-
-// The rows above the newest where the curve, averaged over half a metre,
-// first climbs over `level` coming up from the bottom of the screen: the
-// lower edge of the deepest bed above the run's end that reaches it.
-std::optional<int> BedEdgeRowsAboveNewest(const std::vector<double>& columns, double level)
-{
     const int half = static_cast<int>(kRowsPerMetre / 4);
-    const int n = static_cast<int>(columns.size());
-    bool below = false;
-    for (int row = n - 1 - half; row >= half; --row) {
+    std::vector<double> smoothed;
+    for (int row = half; row + half < static_cast<int>(columns.size()); ++row) {
         double sum = 0.0;
         for (int r = row - half; r <= row + half; ++r) {
             sum += columns[r];
         }
-        const bool over = sum / (2 * half + 1) > level;
-        if (below && over) {
-            return n - 1 - row;
-        }
-        below = below || !over;
+        smoothed.push_back(sum / (2 * half + 1));
     }
-    return std::nullopt;
+    return smoothed;
+}
+
+// Where the smoothed curve, coming up from the run's end, first climbs over
+// the level halfway between its lowest and its highest: the lower edge of the
+// deepest bed. In rows above the newest.
+std::optional<int> BedEdgeRowsAboveNewest(const LogImage& log)
+{
+    const std::vector<double> curve = SmoothedCurve(log);
+    const auto [low, high] = std::minmax_element(curve.begin(), curve.end());
+    const double level = (*low + *high) / 2;
+    const auto edge =
+        std::find_if(std::find_if(curve.begin(), curve.end(), [&](double x) { return x <= level; }),
+                     curve.end(), [&](double x) { return x > level; });
+    if (edge == curve.end()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(edge - curve.begin()) + static_cast<int>(kRowsPerMetre / 4);
 }
 
 // The demo run replayed through the main window and its player, paced by the
@@ -147,19 +132,14 @@ protected:
     void SetUp() override
     {
         ReplayTest::SetUp();
-        ASSERT_TRUE(std::filesystem::exists(DemoRunPath())) << DemoRunPath();
-        std::filesystem::create_directories(Path("Demo"));
-        for (const char* ext : {".qvd", ".hed"}) {
-            std::filesystem::copy_file(std::filesystem::path(DemoRunPath()).replace_extension(ext),
-                                       Path(std::string("Demo/demo_zev") + ext));
-        }
+        run_ = CopyDemoRun();
         RunFileReader reader;
-        ASSERT_TRUE(reader.Open(Path("Demo/demo_zev.qvd")));
+        ASSERT_TRUE(reader.Open(run_));
         RunRecord record;
         while (reader.Next(record) == RunRead::Record) {
             records_.push_back(record);
         }
-        ASSERT_GT(records_.size(), static_cast<std::size_t>(kSlowFromRecord + 50));
+        ASSERT_GT(records_.size(), kSlowest.fromRecord + 50);
     }
 
     // Opens the demo run with the count averaged over `filter` samples (0:
@@ -167,7 +147,7 @@ protected:
     CZEV_Dlg& PlayDemo(int filter)
     {
         shown_.clear();
-        CZEV_Dlg& window = OpenRun(Path("Demo/demo_zev.qvd"));
+        CZEV_Dlg& window = OpenRun(run_);
         EXPECT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
         EXPECT_TRUE(WaitShown(1));
         {
@@ -177,7 +157,6 @@ protected:
             offsetGammaCm_ = theApp.pWellHeader->OffsetGamma;
             step_ = theApp.pWellHeader->step;
             vScale_ = theApp.pParams->vScale;
-            gammaMax_ = theApp.pParams->gammaMax;
         }
         EXPECT_EQ(vScale_, 100);
         filter_ = filter;
@@ -197,26 +176,42 @@ protected:
         return window;
     }
 
-    // Plays records up to `end` (exclusive) at `pace`; `atStep` runs after
-    // each step is drawn.
-    void PlayUpTo(CZEV_Dlg& window, const Pace& pace, std::size_t end, const std::function<void()>& atStep)
+    // Plays the whole run at `pace` and compares the pictures after every
+    // `compareEvery`-th step (0: never).
+    void PlayRun(CZEV_Dlg& window, const Pace& pace, int compareEvery)
     {
+        if (pace.fromRecord > 0) {
+            PlayUpTo(window, kFastest, pace.fromRecord, compareEvery);
+        }
+        PlayUpTo(window, pace, records_.size(), compareEvery);
+        pace_.Release(1); // the end of the file
+        EXPECT_TRUE(PumpUntil([] { return g_playerAtEnd.load(); }));
+        EXPECT_TRUE(WaitPlayerEnded());
+    }
+
+    // Plays records up to `end` (exclusive) at `pace`.
+    void PlayUpTo(CZEV_Dlg& window, const Pace& pace, std::size_t end, int compareEvery)
+    {
+        int steps = 0;
         MoveSliderTo(pace.slider);
         while (Shown() < end) {
+            ++steps;
             const int n = static_cast<int>(std::min<std::size_t>(pace.recordsPerStep, end - Shown()));
             const std::size_t waits = pace_.Asked().size() + n;
             pace_.Release(n);
             ASSERT_TRUE(WaitWithoutEvents([&] { return pace_.Asked().size() >= waits; }));
             ASSERT_EQ(pace_.Asked().back(), pace.interval) << pace.name;
-            logger_.DecodeStatusFrame(IdleStatusFrame());
+            if (steps % pace.stepsPerStatusFrame == 0) {
+                logger_.DecodeStatusFrame(StatusRecord(0)); // the idle logger's mode
+            }
             const std::size_t target = Shown() + n;
             ASSERT_TRUE(PumpUntil([&] { return Shown() >= target; }));
             if (pace.tickBetween) {
                 const std::uint64_t ticks = window.depthPanel->TickCount();
                 ASSERT_TRUE(PumpUntil([&] { return window.depthPanel->TickCount() > ticks; }));
             }
-            if (atStep) {
-                atStep();
+            if (compareEvery > 0 && steps % compareEvery == 0) {
+                ExpectAsDrawnInOneGo(pace);
             }
         }
     }
@@ -230,14 +225,6 @@ protected:
             slider->triggerAction(slider->value() < position ? QAbstractSlider::SliderSingleStepAdd
                                                              : QAbstractSlider::SliderSingleStepSub);
         }
-    }
-
-    // Lets the player read the end of the run.
-    void PlayToTheEnd()
-    {
-        pace_.Release(1);
-        EXPECT_TRUE(PumpUntil([] { return g_playerAtEnd.load(); }));
-        EXPECT_TRUE(WaitPlayerEnded());
     }
 
     std::size_t Shown() const { return window_->Shown().replayed - replayedBefore_; }
@@ -307,6 +294,7 @@ protected:
         std::size_t fed = 0;
     };
 
+    std::string run_;
     std::vector<RunRecord> records_;
     ManualPace pace_;
     CToolsStream logger_; // the linked logger's frames, as the link decodes them
@@ -315,7 +303,6 @@ protected:
     int offsetGammaCm_ = 0;
     int step_ = 0;
     int vScale_ = 0;
-    int gammaMax_ = 0;
     int filter_ = 0;
     bool savedMismatch_ = false;
 };
@@ -336,21 +323,7 @@ TEST_F(ReplayImageTest, AtEveryPaceTheImageIsTheSamplesDrawnInOneGo)
         SCOPED_TRACE(std::string(c.pace.name) + ", filter " + std::to_string(c.filter));
         savedMismatch_ = false;
         CZEV_Dlg& window = PlayDemo(c.filter);
-        std::size_t steps = 0;
-        const auto compare = [&](const Pace& pace, std::size_t every) {
-            return [this, &steps, &pace, every] {
-                if (++steps % every == 0) {
-                    ExpectAsDrawnInOneGo(pace);
-                }
-            };
-        };
-        const bool slow = c.pace.tickBetween;
-        PlayUpTo(window, slow ? kFastest : c.pace, slow ? kSlowFromRecord : records_.size(),
-                 compare(slow ? kFastest : c.pace, slow ? 1 : 10));
-        if (slow) {
-            PlayUpTo(window, c.pace, records_.size(), compare(c.pace, 5));
-        }
-        PlayToTheEnd();
+        PlayRun(window, c.pace, c.pace.recordsPerStep > 1 ? 1 : 5);
         ExpectAsDrawnInOneGo(c.pace);
         SaveRender(Rendered(*window.drawer),
                    QStringLiteral("replay_demo_%1_filter%2").arg(c.pace.name).arg(c.filter));
@@ -364,18 +337,11 @@ TEST_F(ReplayImageTest, AtEveryPaceTheImageIsTheSamplesDrawnInOneGo)
 TEST_F(ReplayImageTest, ABedsEdgeLiesAtTheSameDepthAtTheFastestAndTheSlowestPace)
 {
     std::vector<double> edges;
-    for (const bool slow : {false, true}) {
+    for (const Pace& pace : {kFastest, kSlowest}) {
         CZEV_Dlg& window = PlayDemo(0);
-        PlayUpTo(window, kFastest, slow ? kSlowFromRecord : records_.size(), {});
-        if (slow) {
-            PlayUpTo(window, kSlowest, records_.size(), {});
-        }
-        PlayToTheEnd();
-        // Halfway between the curve's quietest and busiest half metre.
-        const std::vector<double> columns = CurveColumns(window.drawer->Image());
-        const auto [low, high] = std::minmax_element(columns.begin(), columns.end());
-        const std::optional<int> rows = BedEdgeRowsAboveNewest(columns, (*low + *high) / 2);
-        ASSERT_TRUE(rows) << (slow ? "slowest" : "fastest");
+        PlayRun(window, pace, 0);
+        const std::optional<int> rows = BedEdgeRowsAboveNewest(window.drawer->Image());
+        ASSERT_TRUE(rows) << pace.name;
         const double lastDepth = records_.back().head.DepthMetres() - offsetGammaCm_ / 100.0;
         edges.push_back(lastDepth - *rows / kRowsPerMetre);
         Bar().OnBnClickedStop();
