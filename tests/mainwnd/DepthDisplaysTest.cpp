@@ -92,7 +92,7 @@ TEST_F(DepthDisplaysTest, EachLiveSampleIsDrawnWithItsOwnFramesCount)
 {
     CZEV_Dlg& window = OpenLive();
     // The curve's full scale, as the depth panel's tick publishes it.
-    ASSERT_TRUE(PumpUntil([] { return g_countFullScale.load() == 500; }));
+    ASSERT_TRUE(WaitFor([] { return g_countFullScale.load() == 500; }));
     const std::pair<double, std::uint16_t> frames[] = {{2.0, 100}, {2.1, 400}, {2.2, 250}};
     for (const auto& [depth, count] : frames) {
         {
@@ -101,7 +101,7 @@ TEST_F(DepthDisplaysTest, EachLiveSampleIsDrawnWithItsOwnFramesCount)
         }
         window.DisplayAcquiredSample(Sample(depth, 5));
     }
-    ASSERT_TRUE(PumpUntil([&] { return window.Shown().acquired == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return window.Shown().acquired == 3; }));
 
     QWidget parent;
     auto* fresh = new CDrawerKWBCtrl(); // the parent owns it
