@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "RenderCheck.h"
-#include "UiTestApp.h"
 #include "app/AcquisitionBlocks.h"
 #include "app/BlockSnapshots.h"
 #include "settings/SettingsGlobals.h"
+#include "support/TestApplication.h"
 #include "ui/CountDisplay.h"
 #include "ui/DrawerKWBCtrl.h"
 
@@ -87,7 +87,7 @@ QImage ExpectedWindow(const QImage& image, const DrawnRows& layout, int drawn, Q
 // background where the image leaves rows free.
 TEST(DepthLogWindowTest, EveryPixelShowsTheNewestScreenOrTheBackground)
 {
-    EnsureUiTestApplication();
+    EnsureTestApplication();
     // Levels that run through the palette over the channels.
     UpdateReadback([](LoggerReadback& readback) { readback.countTimeMs = 1000; });
     g_scopeMaximumLevel = 250;
