@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
@@ -94,9 +95,11 @@ void CPreferences::CreateTraceLog(const std::string& first, const std::string& s
     }
     try {
         const std::string path = ProgramFolder() + kTraceLogFileName;
-        const std::string entry = "[" + LogTimeStampNow() + "] " + first + " - " + second;
+        std::string entry = "[";
+        entry.append(LogTimeStampNow()).append("] ").append(first).append(" - ").append(second);
         if (!AppendEntry(path, entry)) {
-            AfxMessageBox("Trouble opening or create file. " + path, MB_ICONSTOP);
+            AfxMessageBox("Trouble opening or create file. " + path + "\n" + std::strerror(errno),
+                          MB_ICONSTOP);
         }
     } catch (...) {
         char text[128];

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/ZEV.h"
+#include "platform/FileTroubleText.h"
 #include "platform/MessageBox.h"
 #include "stream/ElapsedTime.h"
 #include "stream/RunFileReader.h"
@@ -55,7 +56,7 @@ bool CopyBlocks(const RunRecord& record, std::span<std::uint8_t> buffer1, std::s
 
 } // namespace
 
-void ShowReplayRecord(const DataRecord& record)
+ReplayedValues ShowReplayRecord(const DataRecord& record)
 {
     std::lock_guard lock(theApp.blocksMutex);
     AcquisitionState& state = *theApp.pAcqState;
@@ -70,6 +71,7 @@ void ShowReplayRecord(const DataRecord& record)
     state.modeByte = ReplayModeByte(theApp.pWellHeader->LogMode, state.modeByte);
     state.recStep =
         (state.modeByte & 15) == RecModeTime ? 5u : static_cast<std::uint32_t>(theApp.pWellHeader->step);
+    return {state.replayDepth, state.recNGamma, state.modeByte, state.recSpectrumCode, state.recStep};
 }
 
 int CToolsStream::ReadRecord(std::FILE* file, DataRecord& record, std::span<std::uint8_t> block1,
@@ -105,12 +107,14 @@ int CToolsStream::ReadRecord(std::FILE* file, DataRecord& record, std::span<std:
 }
 
 bool CToolsStream::ReadDataLineInFileZEV(std::int64_t position, std::span<std::uint8_t> buffer1,
-                                         std::span<std::uint8_t> buffer2, std::span<std::uint8_t>)
+                                         std::span<std::uint8_t> buffer2, std::span<std::uint8_t>,
+                                         ReplayedValues* shown)
 {
     const std::string path = SnapshotPaths().dataPath;
     RunFileReader reader;
     if (!reader.Open(path)) {
-        AfxMessageBox("Trouble opening file.", MB_OK | MB_ICONSTOP);
+        AfxMessageBox(FileTroubleText("Trouble opening file.", path, reader.LastError()),
+                      MB_OK | MB_ICONSTOP);
         return false;
     }
     if (position < 0) {
@@ -126,6 +130,9 @@ bool CToolsStream::ReadDataLineInFileZEV(std::int64_t position, std::span<std::u
     if (result != RunRead::Record || !CopyBlocks(record, buffer1, buffer2)) {
         return false;
     }
-    ShowReplayRecord(record.head);
+    const ReplayedValues values = ShowReplayRecord(record.head);
+    if (shown) {
+        *shown = values;
+    }
     return true;
 }

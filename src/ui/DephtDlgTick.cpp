@@ -16,6 +16,7 @@
 #include "ui/LogPalette.h"
 #include "ui/PaletteBar.h"
 #include "ui/PaletteDlg.h"
+#include "ui/ReplayColour.h"
 
 using namespace DepthPanelId;
 
@@ -24,7 +25,6 @@ constexpr unsigned kTickMs = 100;
 constexpr int kStatusFramesOnly = 16;
 constexpr int kSerialAlertTicks = 50;
 constexpr COLORREF kLightGrey = RGB(201, 208, 211);
-constexpr COLORREF kPaleCyan = RGB(160, 255, 255);
 constexpr int kStackingRecord = 22;
 } // namespace
 
@@ -118,10 +118,11 @@ void CDephtDlg::ShowCountCounter(bool show)
     ShowDlgItem(CountUnit, show);
 }
 
-void CDephtDlg::AddCountSample(std::uint16_t count)
+double CDephtDlg::AddCountSample(std::uint16_t count)
 {
     const AcquisitionParams params = SnapshotParams();
     ring_.Add(count, params.gammaFilter, params.gammaIsAverage != 0);
+    return ring_.Rate(params.gammaFilter, params.gammaIsAverage != 0);
 }
 
 void CDephtDlg::UpdateCountDisplay()
@@ -227,7 +228,7 @@ void CDephtDlg::UpdateSerialNumber()
             std::lock_guard lock(theApp.blocksMutex);
             serial = theApp.pWellHeader->SerialNumber;
         }
-        serialLabel->SetBkColor(kPaleCyan);
+        serialLabel->SetBkColor(kReplayColour);
         serialLabel->StartTextBlink(0, 1);
         serialLabel->StartBkBlink(0, 1);
         serialBlinking_ = false;

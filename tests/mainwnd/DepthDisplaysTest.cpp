@@ -8,6 +8,7 @@
 #include "resources/DepthPanelIds.h"
 #include "resources/DepthResetIds.h"
 #include "resources/MainWindowIds.h"
+#include "support/ConditionWait.h"
 #include "ui/CountDisplay.h"
 #include "ui/DephtDlg.h"
 #include "ui/DrawerKWBCtrl.h"
@@ -54,12 +55,12 @@ TEST_F(DepthDisplaysTest, ThePanelAndTheImageSitInTheirPlaces)
     ASSERT_NE(window.drawer, nullptr);
     EXPECT_EQ(g_hwndDepthPanel.load(), window.depthPanel->GetSafeHwnd());
     EXPECT_EQ(window.drawer->geometry(), window.GetDlgItem(MainWindowId::LogImageFrame)->geometry());
-    ASSERT_TRUE(PumpUntil([&] { return window.depthPanel->isVisible() && window.drawer->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return window.depthPanel->isVisible() && window.drawer->isVisible(); }));
     for (int i = 0; i < 60; ++i) {
         window.DisplayAcquiredSample(Sample(-1.0 + 0.1 * i, 5 * i));
     }
-    ASSERT_TRUE(PumpUntil([&] { return window.Shown().acquired == 60; }));
-    ASSERT_TRUE(PumpUntil([&] { return window.drawer->refreshTimer == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return window.Shown().acquired == 60; }));
+    ASSERT_TRUE(WaitFor([&] { return window.drawer->refreshTimer == 0; }));
     SaveRender(window.grab().toImage(), "main_window_with_log");
     const LogImage& image = window.drawer->Image();
     const int newest = image.RingRow() + LogImage::kRowsPerScreen - 1;
@@ -76,13 +77,39 @@ TEST_F(DepthDisplaysTest, SamplesFeedTheCountRateAndAResetClearsTheImage)
         UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = 40; });
     }
     window.DisplayAcquiredSample(Sample(1.0, 10));
-    ASSERT_TRUE(PumpUntil([&] { return window.Shown().acquired == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return window.Shown().acquired == 1; }));
     window.depthPanel->UpdateCountDisplay();
     EXPECT_DOUBLE_EQ(g_countRate.load(), 40.0);
     window.ResetDisplays(false, false);
     const LogImage& image = window.drawer->Image();
     EXPECT_EQ(image.Image().pixel(300, image.RingRow() + LogImage::kRowsPerScreen - 1),
               LogImage::kSpectrumBackground);
+}
+
+// Frames come faster than the GUI thread draws now and then: each sample is
+// drawn with the count of its own frame, not with that of a later one.
+TEST_F(DepthDisplaysTest, EachLiveSampleIsDrawnWithItsOwnFramesCount)
+{
+    CZEV_Dlg& window = OpenLive();
+    // The curve's full scale, as the depth panel's tick publishes it.
+    ASSERT_TRUE(WaitFor([] { return g_countFullScale.load() == 500; }));
+    const std::pair<double, std::uint16_t> frames[] = {{2.0, 100}, {2.1, 400}, {2.2, 250}};
+    for (const auto& [depth, count] : frames) {
+        {
+            std::lock_guard lock(theApp.blocksMutex);
+            UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = count; });
+        }
+        window.DisplayAcquiredSample(Sample(depth, 5));
+    }
+    ASSERT_TRUE(WaitFor([&] { return window.Shown().acquired == 3; }));
+
+    QWidget parent;
+    auto* fresh = new CDrawerKWBCtrl(); // the parent owns it
+    ASSERT_TRUE(fresh->Create(0, QRect(QPoint(0, 0), window.drawer->size()), &parent, 0));
+    for (const auto& [depth, count] : frames) {
+        fresh->AddData(Sample(depth, 5)->block1, depth, 100, RecModeDown, 1, 10, count);
+    }
+    EXPECT_TRUE(window.drawer->Image().Image() == fresh->Image().Image());
 }
 
 TEST_F(DepthDisplaysTest, ADepthScaleChoiceGoesIntoTheProgramsFile)
@@ -94,7 +121,7 @@ TEST_F(DepthDisplaysTest, ADepthScaleChoiceGoesIntoTheProgramsFile)
     ASSERT_GE(index, 0);
     scale->setCurrentIndex(index);
     emit scale->activated(index); // as the operator's choice
-    ASSERT_TRUE(PumpUntil([] { return SnapshotParams().vScale == 200; }));
+    ASSERT_TRUE(WaitFor([] { return SnapshotParams().vScale == 200; }));
     EXPECT_NE(ReadFile(Path("OvVr.cfg")).find("VScale=200"), std::string::npos);
 }
 
@@ -127,7 +154,7 @@ TEST_F(DepthDisplaysTest, TheMagnifierOpensCentredAndKeepsItsPlacement)
     CZEV_Dlg& window = OpenLive();
     CBigDepth& magnifier = window.depthPanel->bigDepth;
     magnifier.ShowMagnifier();
-    ASSERT_TRUE(PumpUntil([&] { return magnifier.isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return magnifier.isVisible(); }));
     WindowPlacement stored = theApp.pWindowStates->depthMagnifier;
     EXPECT_EQ(stored.length, 44);
     EXPECT_EQ(stored.top, theApp.mainWindowRect.top + 150);
@@ -137,10 +164,10 @@ TEST_F(DepthDisplaysTest, TheMagnifierOpensCentredAndKeepsItsPlacement)
     SaveRender(magnifier.grab().toImage(), "depth_magnifier");
     magnifier.move(stored.left + 40, stored.top + 30);
     magnifier.OnCancel();
-    ASSERT_TRUE(PumpUntil([&] { return !magnifier.isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return !magnifier.isVisible(); }));
     stored = theApp.pWindowStates->depthMagnifier;
     magnifier.ShowMagnifier();
-    ASSERT_TRUE(PumpUntil([&] { return magnifier.isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return magnifier.isVisible(); }));
     EXPECT_EQ(GetWindowPlacement(magnifier).left, stored.left);
     EXPECT_EQ(GetWindowPlacement(magnifier).top, stored.top);
     const auto bytes = EncodeWindowStates(*theApp.pWindowStates);

@@ -213,7 +213,7 @@ public:
         window.scope->show();
         window.depthPanel->bigDepth.ShowMagnifier();
         theApp.linkState = 17;
-        EXPECT_TRUE(PumpUntil([&] {
+        EXPECT_TRUE(WaitFor([&] {
             return window.isVisible() && window.scope->isVisible() && window.windowHandle()->isExposed() &&
                    window.scope->windowHandle()->isExposed() && window.depthPanel->bigDepth.isVisible() &&
                    Bar(window).IsDlgItemEnabled(ProbeControlId::Record);
@@ -496,7 +496,7 @@ const std::vector<ModalCase>& Cases()
                  AfxMessageBox("A box of a worker");
                  answered = true;
              });
-             PumpUntil([&] { return answered.load(); });
+             WaitFor([&] { return answered.load(); });
              worker.join();
          },
          IsBox,

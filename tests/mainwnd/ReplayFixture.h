@@ -1,5 +1,6 @@
 #pragma once
 #include <QSlider>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "resources/Menus.h"
 #include "resources/ProbeControlIds.h"
 #include "stream/DataRecord.h"
+#include "support/ConditionWait.h"
 #include "support/RunHeaderFixture.h"
 #include "ui/PowerDlg.h"
 
@@ -94,6 +96,22 @@ protected:
         return window;
     }
 
+    // Copies the demo run that the build records from the emulator (in the
+    // build folder above the test programs) into the program folder, and
+    // gives the path of its run data file there.
+    std::string CopyDemoRun()
+    {
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+        const std::string recorded = (program.parent_path().parent_path() / "Demo" / "demo_zev").string();
+        std::filesystem::create_directories(Path("Demo"));
+        for (const std::string ext : {".qvd", ".hed"}) {
+            std::error_code error;
+            std::filesystem::copy_file(recorded + ext, Path("Demo/demo_zev" + ext), error);
+            EXPECT_FALSE(error) << recorded + ext << ": " << error.message();
+        }
+        return Path("Demo/demo_zev.qvd");
+    }
+
     CPowerDlg& Bar() { return *dynamic_cast<CPowerDlg*>(window_->power); }
 
     // Moves the speed slider as the operator does.
@@ -112,7 +130,7 @@ protected:
 
     bool WaitPlayerEnded()
     {
-        return PumpUntil([this] {
+        return WaitFor([this] {
             const auto player = Bar().Player();
             return !player || player->HasEnded();
         });
@@ -120,7 +138,7 @@ protected:
 
     bool WaitShown(std::size_t count)
     {
-        return PumpUntil([&] { return shown_.size() >= count; });
+        return WaitFor([&] { return shown_.size() >= count; });
     }
 
     // The depths that records first..last (inclusive) show.

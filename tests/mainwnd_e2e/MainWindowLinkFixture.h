@@ -62,7 +62,7 @@ protected:
             theApp.pSondes->records[0].SerialNumber = 1;
         }
         emu.SetClockRate(4.0);
-        EXPECT_TRUE(PumpUntil([] { return theApp.linkConnected && theApp.linkState >= 4; }, 30000));
+        EXPECT_TRUE(WaitFor([] { return theApp.linkConnected && theApp.linkState >= 4; }));
         emu.ClearCommandLog();
         return *bar;
     }
@@ -70,14 +70,14 @@ protected:
     // Presses the power button once its debounce has run out.
     static void PressPower(CPowerDlg& bar)
     {
-        ASSERT_TRUE(PumpUntil([&] { return !bar.IsTimerActive(CPowerDlg::kDebounceTimer); }, 10000));
+        ASSERT_TRUE(WaitFor([&] { return !bar.IsTimerActive(CPowerDlg::kDebounceTimer); }));
         bar.OnBnClickedPower();
     }
 
     void PowerOn(CPowerDlg& bar)
     {
         PressPower(bar);
-        ASSERT_TRUE(PumpUntil([&] { return !g_powerChangePending && loggerMode() == RecModeTime; }, 30000));
+        ASSERT_TRUE(WaitFor([&] { return !g_powerChangePending && loggerMode() == RecModeTime; }));
         ASSERT_TRUE(bar.ShownPowered());
     }
 

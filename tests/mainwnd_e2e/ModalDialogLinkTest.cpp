@@ -98,7 +98,7 @@ protected:
         CPowerDlg& bar = ConnectedBar();
         setWinchSpeed(30.0);
         PowerOn(bar);
-        EXPECT_TRUE(PumpUntil([&] { return bar.IsDlgItemEnabled(ProbeControlId::Record); }, 30000));
+        EXPECT_TRUE(WaitFor([&] { return bar.IsDlgItemEnabled(ProbeControlId::Record); }));
         return bar;
     }
 };
@@ -143,7 +143,7 @@ TEST_F(ModalDialogLinkTest, ASecondRecordUnderTheHeaderDialogDoesNothingAndTheRu
     EXPECT_EQ(choosers.Count(), 1u);
     ASSERT_TRUE(theApp.pStateFlags->recording);
     EXPECT_EQ(SnapshotPaths().dataPath, runA);
-    ASSERT_TRUE(PumpUntil([&] { return fs::exists(runA) && ReadAll(runA).size() >= 3; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(runA) && ReadAll(runA).size() >= 3; }));
     bar.OnBnClickedStop();
     EXPECT_FALSE(fs::exists(runB));
     EXPECT_FALSE(fs::exists(Path("Data/runB.hed")));
@@ -193,7 +193,7 @@ TEST_F(ModalDialogLinkTest, ExitUnderTheSeg2RangeDialogWaitsForTheDialog)
 {
     CZEV_Dlg& window = OpenWindow();
     emu.SetClockRate(4.0);
-    ASSERT_TRUE(PumpUntil([] { return theApp.linkConnected && theApp.linkState >= 4; }, 30000));
+    ASSERT_TRUE(WaitFor([] { return theApp.linkConnected && theApp.linkState >= 4; }));
     // A down run of 50 records, recorded beforehand.
     const std::string run = Path("Runs/well.qvd");
     WriteFile(run, export_test::EvenRun(100000, 100, 50));

@@ -14,6 +14,7 @@
 #include "RecordingDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalOwner.h"
+#include "support/TestApplication.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "RenderCheck.h"
-#include "UiTestApp.h"
 #include "stream/EnergyScale.h"
+#include "support/NumericLocale.h"
+#include "support/TestApplication.h"
 #include "ui/ScopePicture.h"
 #include "ui/ScopeScale.h"
 
@@ -21,7 +22,7 @@ std::vector<std::uint16_t> LineSpectrum(int count, double mev, std::uint16_t top
 class ScopePictureTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { EnsureUiTestApplication(); }
+    void SetUp() override { EnsureTestApplication(); }
 
     QImage Draw(const ScopeView& view, const char* name)
     {
@@ -68,6 +69,23 @@ TEST_F(ScopePictureTest, EmptyScopeShowsGridAxisCursorAndNoData)
     const QRect noData = InkBox(picture.copy(0, 120, 120, 31), Yellowish);
     EXPECT_FALSE(noData.isEmpty());
     EXPECT_GE(noData.left(), 9);
+}
+
+TEST_F(ScopePictureTest, CursorLabelKeepsItsPointUnderADecimalCommaLocale)
+{
+    ScopeView view;
+    view.fullScale = 10;
+    view.cursorLevel = 146;
+    QImage withPoint;
+    {
+        const NumericLocale plain{"C"};
+        withPoint = Draw(view, "scope_cursor_label_point");
+    }
+    const auto locale = DecimalCommaLocale();
+    ASSERT_TRUE(locale.IsActive())
+        << "no decimal-comma locale installed; scripts/setup generates de_DE.UTF-8";
+    EXPECT_TRUE(Draw(view, "scope_cursor_label_comma_locale") == withPoint)
+        << "the cursor's label is not the one drawn under the C locale";
 }
 
 TEST_F(ScopePictureTest, LineStandsAtItsEnergyForBothChannelCounts)
