@@ -53,6 +53,11 @@ still_running_under() {
 # The probe-control bar's Power and Record buttons, in the main window's client area.
 power=(23 54)
 record=(65 54)
+# Whether the Power button shows the sonde powered: its icon is green, not red.
+powered() {
+  import -window "$main" -crop 10x10+$(( power[0] - 5 ))+$(( power[1] - 5 )) +repage "$demo/../power.png" 2>/dev/null &&
+    [ "$(convert "$demo/../power.png" -format '%[fx:mean.g > mean.r ? 1 : 0]' info:)" = 1 ]
+}
 
 (cd "$demo" && exec ./ZEV) &
 program=$!
@@ -86,10 +91,16 @@ import_chooser=$(new_window "$before" 20) || fail "Add did not open the sonde ch
 xdotool windowactivate --sync "$import_chooser" type --delay 20 "Demo/demo_sonde.qvk"
 xdotool key Return
 until_true 20 '! viewable "$import_chooser"' || fail "the sonde chooser stayed"
-xdotool windowactivate --sync "$setup" key Escape
+for _ in $(seq 1 20); do
+  viewable "$setup" || break
+  xdotool windowactivate --sync "$setup" key Escape
+  until_true 1 '! viewable "$setup"' || true
+done
+viewable "$setup" && fail "Logger Setup did not close on Escape"
 
 # Power, then Record: the recording mode (OK), the run's name, then the header dialog.
 click "$main" "${power[@]}"
+until_true 30 powered || fail "Power did not power the sonde"
 before=$(shown)
 for _ in $(seq 1 60); do
   click "$main" "${record[@]}"
@@ -112,6 +123,7 @@ if new_window "$before" 3 >/dev/null; then fail "a second Record opened a window
 click "$main" "${power[@]}"
 file_exit
 still_running_under "$header" "Power and File > Exit went ahead under the header dialog"
+powered || fail "Power switched the sonde off under the header dialog"
 xdotool windowactivate --sync "$header" key Escape
 until_true 10 '! viewable "$header"' || fail "Escape did not close the header dialog"
 until_true 20 '[ -n "$(find "$demo" -name runA.qvd -size +0)" ]' || fail "no run was recorded after the header dialog"
