@@ -21,8 +21,8 @@
 #include "resources/StringTable.h"
 #include "setup/PropertyLoggerDlg.h"
 #include "setup/TechnicalToolsDlg.h"
-#include "ui/DephtDlg.h"
-#include "ui/DrawerKWBCtrl.h"
+#include "ui/depthlog/DrawerKWBCtrl.h"
+#include "ui/depthpanel/DephtDlg.h"
 
 namespace {
 

@@ -37,13 +37,13 @@
 #include "setup/PProbeDlg.h"
 #include "setup/PropertyLoggerDlg.h"
 #include "setup/TechnicalToolsDlg.h"
-#include "ui/DephtDlg.h"
-#include "ui/HeaderDlg.h"
-#include "ui/PSetDepthDlg.h"
-#include "ui/PWideDlg.h"
-#include "ui/PaletteDlg.h"
-#include "ui/PowerDlg.h"
-#include "ui/RecordingModeDlg.h"
+#include "ui/depthpanel/DephtDlg.h"
+#include "ui/depthpanel/PSetDepthDlg.h"
+#include "ui/dialogs/RecordingModeDlg.h"
+#include "ui/headerdlg/HeaderDlg.h"
+#include "ui/palette/PaletteDlg.h"
+#include "ui/probebar/PowerDlg.h"
+#include "ui/scope/PWideDlg.h"
 
 namespace {
 
@@ -407,7 +407,7 @@ const std::vector<ModalCase>& Cases()
          [](ModalDialogsTest& t, CZEV_Dlg& w) { NewLog(t, w, false); }, IsChooser},
         {"HeaderDialogOfANewLog", "mainwnd/ZEVDlgCommands.cpp", "headerDialog.DoModal()",
          [](ModalDialogsTest& t, CZEV_Dlg& w) { NewLog(t, w, true); }, Is<CHeaderDlg>()},
-        {"HeaderDialogsLoadChooser", "ui/HeaderDlg.cpp", "chooser.DoModal()",
+        {"HeaderDialogsLoadChooser", "ui/headerdlg/HeaderDlg.cpp", "chooser.DoModal()",
          [](ModalDialogsTest& t, CZEV_Dlg& w) { NewLog(t, w, true); }, IsChooser,
          [](ModalDialogsTest& t, QWidget& window) {
              auto* header = dynamic_cast<CHeaderDlg*>(&window);
@@ -423,7 +423,7 @@ const std::vector<ModalCase>& Cases()
              });
              return true;
          }},
-        {"RunChooserOfAReplay", "ui/RunChooser.cpp", "chooser.DoModal()",
+        {"RunChooserOfAReplay", "ui/dialogs/RunChooser.cpp", "chooser.DoModal()",
          [](ModalDialogsTest&, CZEV_Dlg& w) { w.OnCommand(MenuId::Open, 0); }, IsChooser},
         {"Seg2DepthRange", "mainwnd/ZEVDlgExports.cpp", "range.DoModal()",
          [](ModalDialogsTest& t, CZEV_Dlg& w) {
@@ -464,10 +464,10 @@ const std::vector<ModalCase>& Cases()
         {"TechnicalTools", "mainwnd/ZEVDlg.cpp", "tools.DoModal()",
          [](ModalDialogsTest&, CZEV_Dlg& w) { w.OnCommand(kServiceShortcutCommand, kServiceShortcutValue); },
          Is<CTechnicalToolsDlg>()},
-        {"DepthReset", "ui/DephtDlg.cpp", "setDepthDlg.DoModal()",
+        {"DepthReset", "ui/depthpanel/DephtDlg.cpp", "setDepthDlg.DoModal()",
          [](ModalDialogsTest&, CZEV_Dlg& w) { w.depthPanel->OnCommand(DepthPanelId::SetDepth, 0); },
          Is<CPSetDepthDlg>()},
-        {"PaletteSelector", "ui/DephtDlgTick.cpp", "dialog.DoModal()",
+        {"PaletteSelector", "ui/depthpanel/DephtDlgTick.cpp", "dialog.DoModal()",
          [](ModalDialogsTest&, CZEV_Dlg& w) {
              DoubleClick(*w.depthPanel->GetDlgItem(DepthPanelId::PaletteStrip));
          },

@@ -7,7 +7,7 @@
 #include "link_e2e/LinkFixture.h"
 #include "mainwnd/MainWindowFixture.h"
 #include "platform/WorkerThread.h"
-#include "ui/PowerDlg.h"
+#include "ui/probebar/PowerDlg.h"
 
 // The main window as the program runs it, with the emulator in its program
 // folder: the window's own link finds it, connects and shows the frames.

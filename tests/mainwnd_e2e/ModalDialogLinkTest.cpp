@@ -21,8 +21,8 @@
 #include "resources/SetDepthPlayerIds.h"
 #include "settings/Ini.h"
 #include "stream/RunFileReader.h"
-#include "ui/HeaderDlg.h"
-#include "ui/RecordingModeDlg.h"
+#include "ui/dialogs/RecordingModeDlg.h"
+#include "ui/headerdlg/HeaderDlg.h"
 
 namespace {
 

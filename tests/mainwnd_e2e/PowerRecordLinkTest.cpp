@@ -20,8 +20,8 @@
 #include "stream/RunFileReader.h"
 #include "stream/ToolsStream.h"
 #include "support/ConditionWait.h"
-#include "ui/PWideDlg.h"
-#include "ui/PowerDlg.h"
+#include "ui/probebar/PowerDlg.h"
+#include "ui/scope/PWideDlg.h"
 
 namespace {
 
