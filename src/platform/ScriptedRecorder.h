@@ -24,6 +24,15 @@ public:
         std::lock_guard lock(ActiveMutex());
         if (ActiveRecorder() == this) {
             ActiveRecorder() = previous_;
+            return;
+        }
+        // An older recorder that goes first leaves the newer ones to fall back on
+        // the one before it, never on a recorder that is gone.
+        for (ScriptedRecorder* newer = ActiveRecorder(); newer != nullptr; newer = newer->previous_) {
+            if (newer->previous_ == this) {
+                newer->previous_ = previous_;
+                return;
+            }
         }
     }
     ScriptedRecorder(const ScriptedRecorder&) = delete;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -153,6 +154,22 @@ TEST(FileChooserTest, ANewerRecorderHidesTheOlderOneUntilItGoes)
         ASSERT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(dialog.GetPathName(), "/inner.qvd");
     }
+    CFileDialog dialog(true);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetPathName(), "/outer.qvd");
+    EXPECT_EQ(outer.Count(), 1u);
+}
+
+// A test fixture may drop its recorder while a newer one still stands: the
+// newer one then falls back on the recorder before both, never on one gone.
+TEST(FileChooserTest, ARecorderThatGoesBeforeANewerOneLeavesItTheOneBefore)
+{
+    FileChooserRecorder outer;
+    outer.Choose("/outer.qvd");
+    auto middle = std::make_unique<FileChooserRecorder>();
+    auto inner = std::make_unique<FileChooserRecorder>();
+    middle.reset();
+    inner.reset();
     CFileDialog dialog(true);
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.GetPathName(), "/outer.qvd");
