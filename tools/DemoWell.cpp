@@ -10,8 +10,8 @@ void ApplyDemoSettings(const DemoRunPlan& plan)
     ResetSettingsGlobals();
     // A fixed high voltage: the automatic compensation would need the
     // sonde's offset tables, which a demo folder does not have.
-    g_autoTempOn = 0;
-    g_manualEhtComp = 120;
+    g_settings.autoTempOn = 0;
+    g_settings.manualEhtComp = 120;
 
     std::lock_guard lock(theApp.blocksMutex);
     AcquisitionParams& params = *theApp.pParams;

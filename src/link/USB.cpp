@@ -32,8 +32,8 @@ void CUSB::Send(std::uint8_t code)
     if (command->prepare != nullptr) {
         command->prepare(*theApp.pParams);
     }
-    const CommandInputs inputs{*theApp.pParams, *theApp.pSondes, g_autoTempOn != 0, g_manualEhtComp.load(),
-                               g_maxCountsPerCm.load()};
+    const CommandInputs inputs{*theApp.pParams, *theApp.pSondes, g_settings.autoTempOn != 0,
+                               g_settings.manualEhtComp.load(), g_maxCountsPerCm.load()};
     const std::span<std::uint8_t> kept = command->lastBuilt();
     command->build(inputs, kept);
     Enqueue(kept);

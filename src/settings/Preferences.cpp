@@ -58,15 +58,16 @@ std::string FirstTwo(const std::string& text)
 
 const char* const kSwitchNames[5] = {"CalibrationOn", "DebugingTools", "DebugingFile", "DebugingTrace",
                                      "ErrorTracing"};
-std::atomic<bool>* const kSwitches[5] = {&g_calibrationOn, &g_simulator, &g_debugFile, &g_debugTrace,
-                                         &g_errorTracing};
+std::atomic<bool>* const kSwitches[5] = {&g_settings.calibrationOn, &g_settings.simulator,
+                                         &g_settings.debugFile, &g_settings.debugTrace,
+                                         &g_settings.errorTracing};
 
 // Settings are saved many times in a run: a folder that cannot be written is
 // told once, at the first save that fails, and the program goes on with the
 // settings it holds.
 void ReportNotSaved(const std::string& path, int error)
 {
-    if (g_settingsNotSavedShown.exchange(true)) {
+    if (g_settings.settingsNotSavedShown.exchange(true)) {
         return;
     }
     AfxMessageBox("The settings cannot be saved: " + path + " cannot be written (" + std::strerror(error) +
@@ -191,10 +192,10 @@ void CPreferences::Load()
             *kSwitches[i] = on;
         }
         registry.Close();
-        if (g_simulator || g_debugTrace) {
+        if (g_settings.simulator || g_settings.debugTrace) {
             AfxMessageBox("Debugging mode!", MB_OK);
         }
-        if (g_debugTrace) {
+        if (g_settings.debugTrace) {
             std::error_code ec;
             fs::remove(folder + kTraceLogFileName, ec);
         }
@@ -205,7 +206,7 @@ void CPreferences::Load()
     }
 
     const int refresh = config.GetInt("RefreshTime ", 25);
-    g_refreshTime = refresh < 100 ? 25 : refresh;
+    g_settings.refreshTime = refresh < 100 ? 25 : refresh;
 
     // Numbers are read and written with the decimal point whatever the
     // process locale is, so the locale is left as the user has it.
@@ -260,25 +261,25 @@ void CPreferences::LoadConfiguration(CIni& config)
     theApp.pSondes->currentIndex = config.GetInt("SondeUsed", 0);
     // The scope divides by its full scale; 0 falls back to logarithmic.
     const auto fullScale = static_cast<std::uint16_t>(config.GetInt("ScopeMaximumLevel", 1));
-    g_scopeMaximumLevel = fullScale == 0 ? 1 : fullScale;
-    g_scopeCursorLevel = config.GetInt("ScopeCursorLevel", 66);
-    g_scopeSpotType = config.GetInt("ScopeSpotType", 0);
-    g_manualEhtComp = static_cast<std::uint8_t>(config.GetInt("ManualEHTVoltageComp", 120));
-    g_maxStackingCount = static_cast<std::uint16_t>(config.GetInt("MaxStackingCount", 60));
-    g_autoTempOn = 1;
+    g_settings.scopeMaximumLevel = fullScale == 0 ? 1 : fullScale;
+    g_settings.scopeCursorLevel = config.GetInt("ScopeCursorLevel", 66);
+    g_settings.scopeSpotType = config.GetInt("ScopeSpotType", 0);
+    g_settings.manualEhtComp = static_cast<std::uint8_t>(config.GetInt("ManualEHTVoltageComp", 120));
+    g_settings.maxStackingCount = static_cast<std::uint16_t>(config.GetInt("MaxStackingCount", 60));
+    g_settings.autoTempOn = 1;
 
     for (int i = 0; i < kLasWindows; ++i) {
-        g_windStartCps[i] = config.GetDouble("WindStartCPS" + std::to_string(i + 1), 0.06);
+        g_settings.windStartCps[i] = config.GetDouble("WindStartCPS" + std::to_string(i + 1), 0.06);
     }
     for (int i = 0; i < kLasWindows; ++i) {
-        g_windEndCps[i] = config.GetDouble("WindEndCPS" + std::to_string(i + 1), 3.0);
+        g_settings.windEndCps[i] = config.GetDouble("WindEndCPS" + std::to_string(i + 1), 3.0);
     }
     for (int i = 0; i < kLasWindows; ++i) {
-        g_useWindCps[i] = config.GetBool("UseWindCPS" + std::to_string(i + 1), false) ? 1 : 0;
+        g_settings.useWindCps[i] = config.GetBool("UseWindCPS" + std::to_string(i + 1), false) ? 1 : 0;
     }
-    g_useSpeed = config.GetBool("UseSpeed", false) ? 1 : 0;
-    g_useNaturalGamma = config.GetBool("UseNaturalGamma", false) ? 1 : 0;
-    g_useTemp = config.GetBool("UseTemp", false) ? 1 : 0;
+    g_settings.useSpeed = config.GetBool("UseSpeed", false) ? 1 : 0;
+    g_settings.useNaturalGamma = config.GetBool("UseNaturalGamma", false) ? 1 : 0;
+    g_settings.useTemp = config.GetBool("UseTemp", false) ? 1 : 0;
 
     g_paletteInUse = static_cast<std::uint8_t>(config.GetInt("PaletteInUse", 1));
 }
@@ -286,7 +287,7 @@ void CPreferences::LoadConfiguration(CIni& config)
 void CPreferences::LoadSpectrograph(CIni& config)
 {
     const char* section = kSpectrographSection;
-    g_useBackground = config.GetBool("UseBackground", true, section) ? 1 : 0;
+    g_settings.useBackground = config.GetBool("UseBackground", true, section) ? 1 : 0;
     double min1 = config.GetDouble("BkgZ1_Min", 1.35), max1 = config.GetDouble("BkgZ1_Max", 1.55);
     std::string label1 = config.GetString("BkgZ1_Label", "K");
     double min2 = config.GetDouble("BkgZ2_Min", 1.66), max2 = config.GetDouble("BkgZ2_Max", 1.86);
@@ -316,17 +317,17 @@ void CPreferences::LoadSpectrograph(CIni& config)
         max3 = min3 + 0.1;
     }
 
-    g_bkgZ1Min = min1;
-    g_bkgZ1Max = max1;
-    g_bkgZ2Min = min2;
-    g_bkgZ2Max = max2;
-    g_bkgZ3Min = min3;
-    g_bkgZ3Max = max3;
+    g_settings.bkgZ1Min = min1;
+    g_settings.bkgZ1Max = max1;
+    g_settings.bkgZ2Min = min2;
+    g_settings.bkgZ2Max = max2;
+    g_settings.bkgZ3Min = min3;
+    g_settings.bkgZ3Max = max3;
     g_bkgZ1Label = FirstTwo(label1);
     g_bkgZ2Label = FirstTwo(label2);
     g_bkgZ3Label = FirstTwo(label3);
 
-    config.WriteBool("UseBackground", g_useBackground.load());
+    config.WriteBool("UseBackground", g_settings.useBackground.load());
     config.WriteFloat("BkgZ1_Min", static_cast<float>(min1));
     config.WriteFloat("BkgZ1_Max", static_cast<float>(max1));
     config.WriteString("BkgZ1_Label", g_bkgZ1Label);
@@ -393,12 +394,12 @@ void CPreferences::SaveParameters()
         config.WriteString("PrinterUsed", theApp.printerName);
         config.WriteInt("ZEVModus", params.traceLength);
     }
-    config.WriteInt("ScopeMaximumLevel", g_scopeMaximumLevel);
-    config.WriteInt("ScopeCursorLevel", g_scopeCursorLevel);
-    config.WriteInt("ScopeSpotType", g_scopeSpotType);
-    config.WriteInt("ManualEHTVoltageComp", g_manualEhtComp);
-    config.WriteInt("MaxStackingCount", g_maxStackingCount);
-    config.WriteBool("AutoTempOn", g_autoTempOn);
+    config.WriteInt("ScopeMaximumLevel", g_settings.scopeMaximumLevel);
+    config.WriteInt("ScopeCursorLevel", g_settings.scopeCursorLevel);
+    config.WriteInt("ScopeSpotType", g_settings.scopeSpotType);
+    config.WriteInt("ManualEHTVoltageComp", g_settings.manualEhtComp);
+    config.WriteInt("MaxStackingCount", g_settings.maxStackingCount);
+    config.WriteBool("AutoTempOn", g_settings.autoTempOn);
     ReportIfNotSaved(config);
     SaveSondeComm();
 }
@@ -407,17 +408,17 @@ void CPreferences::SaveLasExportOptions()
 {
     CIni config(ConfigPath(), kConfigSection, 1);
     for (int i = 0; i < kLasWindows; ++i) {
-        config.WriteDouble("WindStartCPS" + std::to_string(i + 1), g_windStartCps[i]);
+        config.WriteDouble("WindStartCPS" + std::to_string(i + 1), g_settings.windStartCps[i]);
     }
     for (int i = 0; i < kLasWindows; ++i) {
-        config.WriteDouble("WindEndCPS" + std::to_string(i + 1), g_windEndCps[i]);
+        config.WriteDouble("WindEndCPS" + std::to_string(i + 1), g_settings.windEndCps[i]);
     }
     for (int i = 0; i < kLasWindows; ++i) {
-        config.WriteBool("UseWindCPS" + std::to_string(i + 1), g_useWindCps[i]);
+        config.WriteBool("UseWindCPS" + std::to_string(i + 1), g_settings.useWindCps[i]);
     }
-    config.WriteBool("UseSpeed", g_useSpeed);
-    config.WriteBool("UseNaturalGamma", g_useNaturalGamma);
-    config.WriteBool("UseTemp", g_useTemp);
+    config.WriteBool("UseSpeed", g_settings.useSpeed);
+    config.WriteBool("UseNaturalGamma", g_settings.useNaturalGamma);
+    config.WriteBool("UseTemp", g_settings.useTemp);
     ReportIfNotSaved(config);
 }
 

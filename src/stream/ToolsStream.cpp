@@ -132,8 +132,8 @@ std::uint8_t TrackEhtValue(std::uint8_t& hvRaw)
 {
     std::lock_guard lock(theApp.blocksMutex);
     const LoggerReadback readback = SnapshotReadback();
-    std::uint8_t ehtValue = g_manualEhtComp;
-    if (g_autoTempOn) {
+    std::uint8_t ehtValue = g_settings.manualEhtComp;
+    if (g_settings.autoTempOn) {
         const int index = EhtOffsetIndex(theApp.pSondes->currentIndex, readback.temperatureRaw);
         ehtValue = g_ehtOffsets[static_cast<std::size_t>(index)];
     }
@@ -565,7 +565,7 @@ void CToolsStream::StoreSpectrum(std::span<const std::uint8_t> block)
             rb.nGamma = static_cast<std::uint16_t>(std::min<std::uint32_t>(rate, 0xFFFF));
         });
     }
-    if (g_simulator) {
+    if (g_settings.simulator) {
         WriteTestPattern(buffer1, block.size());
         UpdateReadback([](LoggerReadback& rb) { rb.nGamma = kTestPatternRate; });
     }
@@ -723,7 +723,7 @@ bool CToolsStream::WriteDataFile(double depth)
         record.elapsedMs = total;
         const LoggerReadback readback = SnapshotReadback();
         record.nGamma = readback.nGamma;
-        record.autoTemp = g_autoTempOn ? 1 : 0;
+        record.autoTemp = g_settings.autoTempOn ? 1 : 0;
         record.hvRaw = readback.hvRaw;
         const std::size_t blockBytes = readback.spectrumBytes;
         record.spectrumCode = SpectrumCodeForBlockBytes(blockBytes);
@@ -740,7 +740,7 @@ bool CToolsStream::WriteDataFile(double depth)
         }
     }
 
-    if (stacking && g_stackCount >= g_maxStackingCount && !stackEndPosted_) {
+    if (stacking && g_stackCount >= g_settings.maxStackingCount && !stackEndPosted_) {
         stackEndPosted_ = true;
         if (sinks_.notifications) {
             sinks_.notifications->Post(g_hwndPowerPanel, Notify::StackingComplete);

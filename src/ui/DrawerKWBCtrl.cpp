@@ -33,11 +33,11 @@ QFont LabelFont(const QWidget& window)
     return font.font;
 }
 
-// The refresh period: `g_refreshTime` live, a fixed one in replay.
+// The refresh period: `g_settings.refreshTime` live, a fixed one in replay.
 unsigned RefreshPeriodMs()
 {
     const bool replay = theApp.pStateFlags && theApp.pStateFlags->replayMode.load();
-    return static_cast<unsigned>(replay ? kReplayRefreshMs : std::max(1, g_refreshTime.load()));
+    return static_cast<unsigned>(replay ? kReplayRefreshMs : std::max(1, g_settings.refreshTime.load()));
 }
 
 LogRowSettings CurrentRowSettings()
@@ -46,7 +46,7 @@ LogRowSettings CurrentRowSettings()
     settings.countTimeMs = SnapshotReadback().countTimeMs;
     settings.blackAndWhite = theApp.pStateFlags && theApp.pStateFlags->blackAndWhite.load();
     settings.countFullScale = g_countFullScale.load();
-    settings.scopeMaximumLevel = g_scopeMaximumLevel.load();
+    settings.scopeMaximumLevel = g_settings.scopeMaximumLevel.load();
     settings.palette = LogPalette();
     return settings;
 }

@@ -111,7 +111,7 @@ void CPWideDlg::FillCombos()
     }
     spotCombo_.SetCurSel(0);
     for (int i = 0; i < spotCombo_.GetCount(); ++i) {
-        if (spotCombo_.GetItemData(i) == g_scopeSpotType) {
+        if (spotCombo_.GetItemData(i) == g_settings.scopeSpotType) {
             spotCombo_.SetCurSel(i);
         }
     }
@@ -129,12 +129,12 @@ void CPWideDlg::SelectFullScale()
 {
     fullScaleCombo_.SetCurSel(0);
     for (int i = 0; i < fullScaleCombo_.GetCount(); ++i) {
-        if (fullScaleCombo_.GetItemData(i) == g_scopeMaximumLevel) {
+        if (fullScaleCombo_.GetItemData(i) == g_settings.scopeMaximumLevel) {
             fullScaleCombo_.SetCurSel(i);
         }
     }
-    if (!IsListedFullScale(g_scopeMaximumLevel)) {
-        g_scopeMaximumLevel = static_cast<std::uint16_t>(fullScaleCombo_.GetItemData(0));
+    if (!IsListedFullScale(g_settings.scopeMaximumLevel)) {
+        g_settings.scopeMaximumLevel = static_cast<std::uint16_t>(fullScaleCombo_.GetItemData(0));
     }
 }
 
@@ -289,7 +289,7 @@ void CPWideDlg::OnNotify(int id, const ControlNotification& notification)
 
 void CPWideDlg::ShowCursorEnergy()
 {
-    SetDlgItemText(Cursor, Format("%.2f", g_scopeCursorLevel / 100.0));
+    SetDlgItemText(Cursor, Format("%.2f", g_settings.scopeCursorLevel / 100.0));
 }
 
 void CPWideDlg::OnKillfocusCursorEnergy()
@@ -297,7 +297,7 @@ void CPWideDlg::OnKillfocusCursorEnergy()
     double value = 0.0;
     if (GetDlgItemDouble(Cursor, &value)) {
         if (const std::optional<int> level = CursorLevelOfEntry(value)) {
-            g_scopeCursorLevel = *level;
+            g_settings.scopeCursorLevel = *level;
             scope->InvalidateScope();
         }
     }
@@ -306,29 +306,29 @@ void CPWideDlg::OnKillfocusCursorEnergy()
 
 void CPWideDlg::ApplyCompensationRule()
 {
-    if (g_calibrationOn) {
+    if (g_settings.calibrationOn) {
         EnableDlgItem(AutoCompensation, true);
-        const bool automatic = g_autoTempOn != 0;
+        const bool automatic = g_settings.autoTempOn != 0;
         CheckDlgButton(AutoCompensation, automatic ? 1 : 0);
         EnableDlgItem(VoltageSpin, !automatic);
     } else {
         EnableDlgItem(AutoCompensation, false);
         EnableDlgItem(VoltageSpin, false);
         CheckDlgButton(AutoCompensation, 1);
-        g_autoTempOn = 1;
+        g_settings.autoTempOn = 1;
     }
 }
 
 void CPWideDlg::OnAutoCompensation()
 {
     const bool automatic = IsDlgButtonChecked(AutoCompensation) != 0;
-    g_autoTempOn = automatic ? 1 : 0;
+    g_settings.autoTempOn = automatic ? 1 : 0;
     const std::vector<std::uint8_t> offsets = automatic ? SnapshotEhtOffsets() : std::vector<std::uint8_t>{};
     const int index = EhtOffsetIndex(CurrentSondeIndex(), 127);
     {
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pParams->ehtValue = automatic ? (index < static_cast<int>(offsets.size()) ? offsets[index] : 0)
-                                             : g_manualEhtComp.load();
+                                             : g_settings.manualEhtComp.load();
     }
     EnableDlgItem(VoltageSpin, !automatic);
     SaveScopeSettings();
@@ -344,7 +344,7 @@ void CPWideDlg::OnSelchangeCps()
     if (!IsListedFullScale(level)) {
         return;
     }
-    g_scopeMaximumLevel = level;
+    g_settings.scopeMaximumLevel = level;
     SaveScopeSettings();
     scope->InvalidateScope();
 }
@@ -355,11 +355,11 @@ void CPWideDlg::OnSelchangeSpot()
     if (selection < 0) {
         return;
     }
-    const int old = g_scopeSpotType;
-    g_scopeSpotType = static_cast<int>(spotCombo_.GetItemData(selection) & 0xFFFF);
+    const int old = g_settings.scopeSpotType;
+    g_settings.scopeSpotType = static_cast<int>(spotCombo_.GetItemData(selection) & 0xFFFF);
     SaveScopeSettings();
     scope->InvalidateScope();
-    if (old == 0 && g_scopeSpotType != 0) {
+    if (old == 0 && g_settings.scopeSpotType != 0) {
         scope->Clear();
     }
 }
@@ -376,18 +376,18 @@ void CPWideDlg::OnVScroll(int code, int pos, int id)
 
 void CPWideDlg::OnVoltageSpin(int code)
 {
-    if (g_autoTempOn != 0) {
+    if (g_settings.autoTempOn != 0) {
         return;
     }
-    const int value = g_manualEhtComp;
+    const int value = g_settings.manualEhtComp;
     if (code == SB_LINEUP && value < 255) {
-        g_manualEhtComp = static_cast<std::uint8_t>(value + 1);
+        g_settings.manualEhtComp = static_cast<std::uint8_t>(value + 1);
     } else if (code == SB_LINEDOWN && value > 0) {
-        g_manualEhtComp = static_cast<std::uint8_t>(value - 1);
+        g_settings.manualEhtComp = static_cast<std::uint8_t>(value - 1);
     } else if (code == SB_ENDSCROLL) {
         {
             std::lock_guard lock(theApp.blocksMutex);
-            theApp.pParams->ehtValue = g_manualEhtComp;
+            theApp.pParams->ehtValue = g_settings.manualEhtComp;
         }
         if (commands) {
             commands->SendCmd9();
@@ -395,7 +395,7 @@ void CPWideDlg::OnVoltageSpin(int code)
         SaveScopeSettings();
     }
     voltageLabel_->SetBkColor(kManualVoltageColour);
-    SetDlgItemText(Voltage, Format("%6.1f", VoltageOf(g_manualEhtComp)));
+    SetDlgItemText(Voltage, Format("%6.1f", VoltageOf(g_settings.manualEhtComp)));
 }
 
 void CPWideDlg::OnCursorSpin(int code)
@@ -410,7 +410,7 @@ void CPWideDlg::OnCursorSpin(int code)
         SetDlgItemText(Cursor, Format("%.2f", std::max(value - 0.01, 0.06)));
     } else if (code == SB_ENDSCROLL) {
         if (const std::optional<int> level = CursorLevelOfEntry(value)) {
-            g_scopeCursorLevel = *level;
+            g_settings.scopeCursorLevel = *level;
             scope->InvalidateScope();
         }
     }

@@ -47,7 +47,7 @@ bool CPRecordingMode::OnInitDialog()
         g_lastRecordingMode = mode;
     }
     CheckDlgButton(RecordingModeRadioFor(displayVariant_ ? mode : g_lastRecordingMode, displayVariant_), 1);
-    SetDlgItemText(MaxCount, std::to_string(g_maxStackingCount.load()));
+    SetDlgItemText(MaxCount, std::to_string(g_settings.maxStackingCount.load()));
     return true;
 }
 
@@ -55,9 +55,9 @@ void CPRecordingMode::StoreCount()
 {
     int typed = 0;
     if (GetDlgItemNumber(MaxCount, &typed)) {
-        g_maxStackingCount = ClampStackingCount(typed);
+        g_settings.maxStackingCount = ClampStackingCount(typed);
     }
-    SetDlgItemText(MaxCount, std::to_string(g_maxStackingCount.load()));
+    SetDlgItemText(MaxCount, std::to_string(g_settings.maxStackingCount.load()));
 }
 
 void CPRecordingMode::OnKillfocusMaxCount()

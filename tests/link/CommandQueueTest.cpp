@@ -221,19 +221,19 @@ TEST_F(SenderTest, EveryKindGoesOutWhole)
 
 TEST_F(SenderTest, CommandEightCarriesTrackedOrManualHighVoltage)
 {
-    const auto autoWas = g_autoTempOn.load();
-    const auto manualWas = g_manualEhtComp.load();
+    const auto autoWas = g_settings.autoTempOn.load();
+    const auto manualWas = g_settings.manualEhtComp.load();
     CUSB usb;
-    g_manualEhtComp = 120;
-    g_autoTempOn = 1;
+    g_settings.manualEhtComp = 120;
+    g_settings.autoTempOn = 1;
     usb.SendCmd8();
     EXPECT_EQ(theApp.pCmd8Buffer[10], 0x40);
-    g_autoTempOn = 0;
+    g_settings.autoTempOn = 0;
     usb.SendCmd8();
     EXPECT_EQ(theApp.pCmd8Buffer[10], 120);
     EXPECT_TRUE(CheckCommandChecksum8(theApp.pCmd8Buffer));
-    g_autoTempOn = autoWas;
-    g_manualEhtComp = manualWas;
+    g_settings.autoTempOn = autoWas;
+    g_settings.manualEhtComp = manualWas;
 }
 
 TEST_F(SenderTest, WithoutDriverQueuedCommandsAreDropped)

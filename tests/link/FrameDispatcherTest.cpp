@@ -112,12 +112,12 @@ TEST_F(HeaderDebugLine, EachHeaderGoesToTheDebugLogWhileItIsOn)
     DecoderCalls decoder;
     FrameDispatcher dispatcher(decoder);
     FrameAssembler assembler(dispatcher);
-    g_debugFile = false;
+    g_settings.debugFile = false;
     assembler.Feed(logger_frames::Frame(logger_frames::StatusRecordBytes(1), 0x0B));
     EXPECT_FALSE(std::filesystem::exists(Path(kDebugLogFileName)));
-    g_debugFile = true;
+    g_settings.debugFile = true;
     assembler.Feed(logger_frames::Frame(logger_frames::StatusRecordBytes(1), 0x0B));
-    g_debugFile = false;
+    g_settings.debugFile = false;
     EXPECT_NE(
         ReadFile(Path(kDebugLogFileName)).find("USB::SearchTrameHeader. Counter : Bh Total Lenght :28  "),
         std::string::npos);

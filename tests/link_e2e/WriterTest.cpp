@@ -51,11 +51,11 @@ TEST_F(WriterTest, CommandThatCannotBeWrittenIsLoggedAndDropped)
 {
     InstallEmulator();
     emu.SetPlugged(0);
-    g_errorTracing = true;
+    g_settings.errorTracing = true;
     ASSERT_TRUE(usb.Init());
     usb.SendCmd3();
     ASSERT_TRUE(WaitFor([&] { return !usb.CommandPending(); }));
-    g_errorTracing = false;
+    g_settings.errorTracing = false;
 
     std::ifstream log(folder + "error_ZEV.log");
     std::stringstream text;
@@ -156,12 +156,12 @@ TEST_F(ShortWriteTest, CommandCutByTheDriverIsFinishedBeforeTheNextOneStarts)
 
 TEST_F(ShortWriteTest, DriverThatTakesNothingFailsTheCommandInsteadOfReportingItSent)
 {
-    g_errorTracing = true;
+    g_settings.errorTracing = true;
     setWriteLimit(0);
     usb.Queue().Push(std::vector<std::uint8_t>{0x03, 0x07, 0x02, 0x0C});
     usb.WritePendingCommands(
         [&](std::span<const std::uint8_t> command) { return usb.WriteCommand(command); });
-    g_errorTracing = false;
+    g_settings.errorTracing = false;
 
     EXPECT_FALSE(usb.CommandPending());
     std::ifstream log(folder + "error_ZEV.log");

@@ -70,7 +70,7 @@ TEST_F(DepthLogLinkTest, TheFormationsLayersShowAsChangingColoursWhileTheWinchMo
         params.vScale = 500; // one row per 10 cm step
     }
     theApp.directionDown = true;
-    g_scopeMaximumLevel = 1; // logarithmic: weak and strong beds both within the colour table
+    g_settings.scopeMaximumLevel = 1; // logarithmic: weak and strong beds both within the colour table
     window.usb.SendCmd8();
     ASSERT_TRUE(PumpUntil([&] { return loggerMode() == RecModeDown; }, 30000));
     emu.SetClockRate(10.0);

@@ -259,7 +259,7 @@ protected:
             theApp.pWellHeader->LogMode = c.headerMode;
         }
         WriteFile(Path("run.hed"), "[WellInfo]\nEndDepth=-1\n");
-        g_maxStackingCount = 4;
+        g_settings.maxStackingCount = 4;
         setWinchSpeed(c.winchMetresPerMinute);
         window_->usb.SendCmd8();
         EXPECT_TRUE(PumpUntil([&] { return loggerMode() == c.loggerMode; }, 30000));
@@ -304,7 +304,7 @@ TEST_P(RecordingLinkTest, RecordsAreWrittenAndTheHeaderKeysFollowTheRun)
         std::lock_guard lock(theApp.blocksMutex);
         theApp.printerName = "Office";
     }
-    g_maxStackingCount = 4;
+    g_settings.maxStackingCount = 4;
     CPowerDlg& bar = StartRecordingRun(c);
     // The automatic print is on in every mode; only a stacking run's end prints.
     if (!CPWideDlg::AutoPrintOn()) {

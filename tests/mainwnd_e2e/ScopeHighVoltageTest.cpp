@@ -50,18 +50,18 @@ TEST_F(ScopeHighVoltageTest, ManualSpinAndAutomaticCompensationReachTheLogger)
     CZEV_Dlg& window = OpenWindow();
     CPWideDlg& scope = *window.scope;
     ASSERT_TRUE(PumpUntil([&] { return theApp.linkConnected && g_initialCommandsSent; }, 30000));
-    g_calibrationOn = true;
+    g_settings.calibrationOn = true;
     auto* automatic = qobject_cast<QAbstractButton*>(scope.GetDlgItem(AutoCompensation));
     ASSERT_TRUE(PumpUntil([&] { return automatic->isEnabled(); }, 10000));
     if (automatic->isChecked()) {
         automatic->click();
     }
-    ASSERT_EQ(g_autoTempOn, 0);
+    ASSERT_EQ(g_settings.autoTempOn, 0);
     QWidget* spin = scope.GetDlgItem(VoltageSpin);
     ASSERT_TRUE(spin->isEnabled());
 
     // Stopped logger, no spectra: the spin's command is the only 0x09.
-    g_manualEhtComp = 100;
+    g_settings.manualEhtComp = 100;
     emu.ClearCommandLog();
     PressUpArrow(spin);
     PressUpArrow(spin);
@@ -82,7 +82,7 @@ TEST_F(ScopeHighVoltageTest, ManualSpinAndAutomaticCompensationReachTheLogger)
     ASSERT_TRUE(PumpUntil([&] { return scope.scope->SpectraCount() >= 2; }, 30000));
     EXPECT_FALSE(Received(77));
     automatic->click();
-    EXPECT_EQ(g_autoTempOn, 1);
+    EXPECT_EQ(g_settings.autoTempOn, 1);
     EXPECT_FALSE(spin->isEnabled());
     EXPECT_TRUE(PumpUntil([&] { return Received(77); }, 30000));
     theApp.sondePowered = false;

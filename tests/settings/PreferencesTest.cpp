@@ -131,17 +131,18 @@ TEST_F(PreferencesTest, LoadRulesClampCutAndForce)
         {"GammaFilter=0", [] { return theApp.pParams->gammaFilter; }, 20}, // would stall the count average
         {"GammaFilter=1", [] { return theApp.pParams->gammaFilter; }, 1},
         {"GammaFilter=50", [] { return theApp.pParams->gammaFilter; }, 50},
-        {"RefreshTime=99", [] { return g_refreshTime.load(); }, 25},
-        {"RefreshTime = 100", [] { return g_refreshTime.load(); }, 100},
+        {"RefreshTime=99", [] { return g_settings.refreshTime.load(); }, 25},
+        {"RefreshTime = 100", [] { return g_settings.refreshTime.load(); }, 100},
         {"TimeInterval=70000", [] { return theApp.pParams->timeInterval; }, 4464},
         {"DepthInterval=65546", [] { return theApp.pParams->depthInterval; }, 10},
-        {"ManualEHTVoltageComp=300", [] { return g_manualEhtComp.load(); }, 44},
-        {"MaxStackingCount=65596", [] { return g_maxStackingCount.load(); }, 60},
-        {"ScopeMaximumLevel=65537", [] { return g_scopeMaximumLevel.load(); }, 1},
-        {"ScopeMaximumLevel=500", [] { return g_scopeMaximumLevel.load(); }, 500},
-        {"ScopeMaximumLevel=65536", [] { return g_scopeMaximumLevel.load(); }, 1}, // cut to 0: no full scale
-        {"ScopeMaximumLevel=0", [] { return g_scopeMaximumLevel.load(); }, 1},
-        {"AutoTempOn=no", [] { return g_autoTempOn.load(); }, 1},
+        {"ManualEHTVoltageComp=300", [] { return g_settings.manualEhtComp.load(); }, 44},
+        {"MaxStackingCount=65596", [] { return g_settings.maxStackingCount.load(); }, 60},
+        {"ScopeMaximumLevel=65537", [] { return g_settings.scopeMaximumLevel.load(); }, 1},
+        {"ScopeMaximumLevel=500", [] { return g_settings.scopeMaximumLevel.load(); }, 500},
+        {"ScopeMaximumLevel=65536", [] { return g_settings.scopeMaximumLevel.load(); },
+         1}, // cut to 0: no full scale
+        {"ScopeMaximumLevel=0", [] { return g_settings.scopeMaximumLevel.load(); }, 1},
+        {"AutoTempOn=no", [] { return g_settings.autoTempOn.load(); }, 1},
         {"PulleyDir=no", [] { return theApp.pParams->pulleyDir; }, 0},
         {"PulleyDir=YES", [] { return theApp.pParams->pulleyDir; }, 1},
         {"BlackAndWhite=2", [] { return theApp.pStateFlags->blackAndWhite.load(); }, 1},
@@ -192,16 +193,16 @@ TEST_F(PreferencesTest, DefaultsOfEveryLoadedSetting)
     EXPECT_EQ(p.vScale, 100);
     EXPECT_EQ(p.traceLength, 1);
     EXPECT_EQ(theApp.printerName, "none");
-    EXPECT_EQ(g_refreshTime, 25);
-    EXPECT_EQ(g_scopeMaximumLevel, 1);
-    EXPECT_EQ(g_scopeCursorLevel, 66);
-    EXPECT_EQ(g_scopeSpotType, 0);
-    EXPECT_EQ(g_manualEhtComp, 120);
-    EXPECT_EQ(g_maxStackingCount, 60);
+    EXPECT_EQ(g_settings.refreshTime, 25);
+    EXPECT_EQ(g_settings.scopeMaximumLevel, 1);
+    EXPECT_EQ(g_settings.scopeCursorLevel, 66);
+    EXPECT_EQ(g_settings.scopeSpotType, 0);
+    EXPECT_EQ(g_settings.manualEhtComp, 120);
+    EXPECT_EQ(g_settings.maxStackingCount, 60);
     for (int i = 0; i < kLasWindows; ++i) {
-        EXPECT_DOUBLE_EQ(g_windStartCps[i], 0.06);
-        EXPECT_DOUBLE_EQ(g_windEndCps[i], 3.0);
-        EXPECT_EQ(g_useWindCps[i], 0);
+        EXPECT_DOUBLE_EQ(g_settings.windStartCps[i], 0.06);
+        EXPECT_DOUBLE_EQ(g_settings.windEndCps[i], 3.0);
+        EXPECT_EQ(g_settings.useWindCps[i], 0);
     }
     // "PaletteInUse" defaults to 1, which is not defined without a palette file.
     EXPECT_EQ(g_paletteInUse, 0);
@@ -213,18 +214,18 @@ TEST_F(PreferencesTest, LasOptionsReadWithCommaOrPointAndSaveInOrder)
               Cfg("FileName=x\r\nWindStartCPS1=0,5\r\nWindEndCPS6=2.75\r\nUseWindCPS3=Yes\r\nUseTemp=1\r\n"));
     CPreferences prefs;
     prefs.Load();
-    EXPECT_DOUBLE_EQ(g_windStartCps[0], 0.5);
-    EXPECT_DOUBLE_EQ(g_windEndCps[5], 2.75);
-    EXPECT_EQ(g_useWindCps[2], 1);
-    EXPECT_EQ(g_useTemp, 1);
+    EXPECT_DOUBLE_EQ(g_settings.windStartCps[0], 0.5);
+    EXPECT_DOUBLE_EQ(g_settings.windEndCps[5], 2.75);
+    EXPECT_EQ(g_settings.useWindCps[2], 1);
+    EXPECT_EQ(g_settings.useTemp, 1);
 
     std::filesystem::remove(ProgramPath("OvZEV.cfg"));
-    g_windStartCps = {0.06, 0.1, 0.2, 0.3, 0.4, 1234567.0};
-    g_windEndCps = {3, 2.5, 2, 1.5, 1, 0.5};
-    g_useWindCps = {1, 0, 1, 0, 0, 1};
-    g_useSpeed = 1;
-    g_useNaturalGamma = 0;
-    g_useTemp = 1;
+    g_settings.windStartCps = {0.06, 0.1, 0.2, 0.3, 0.4, 1234567.0};
+    g_settings.windEndCps = {3, 2.5, 2, 1.5, 1, 0.5};
+    g_settings.useWindCps = {1, 0, 1, 0, 0, 1};
+    g_settings.useSpeed = 1;
+    g_settings.useNaturalGamma = 0;
+    g_settings.useTemp = 1;
     prefs.SaveLasExportOptions();
     EXPECT_EQ(
         ReadFile(ProgramPath("OvZEV.cfg")),
@@ -285,9 +286,9 @@ TEST_F(PreferencesTest, ZonesAreCorrectedInOrderAndWrittenBack)
                 << c.lines;
         }
         EXPECT_EQ(file.substr(0, expected.size()), expected);
-        EXPECT_EQ(g_useBackground, 0);
+        EXPECT_EQ(g_settings.useBackground, 0);
     }
-    EXPECT_DOUBLE_EQ(g_bkgZ2Max, 2.7);
+    EXPECT_DOUBLE_EQ(g_settings.bkgZ2Max, 2.7);
     EXPECT_EQ(g_bkgZ3Label, "Th");
 }
 
@@ -321,11 +322,11 @@ TEST_F(PreferencesTest, SwitchesAreReadFromTheKeyStore)
     }
     CPreferences prefs;
     prefs.Load();
-    EXPECT_TRUE(g_calibrationOn);
-    EXPECT_TRUE(g_debugTrace);
-    EXPECT_FALSE(g_errorTracing);
-    EXPECT_FALSE(g_simulator);
-    EXPECT_FALSE(g_debugFile);
+    EXPECT_TRUE(g_settings.calibrationOn);
+    EXPECT_TRUE(g_settings.debugTrace);
+    EXPECT_FALSE(g_settings.errorTracing);
+    EXPECT_FALSE(g_settings.simulator);
+    EXPECT_FALSE(g_settings.debugFile);
     ASSERT_EQ(boxes->Count(), 1u);
     EXPECT_EQ(boxes->Last().text, "Debugging mode!");
     EXPECT_EQ(boxes->Last().flags, static_cast<unsigned>(MB_OK));
@@ -342,7 +343,7 @@ TEST_F(PreferencesTest, SimulatorAloneWarnsButKeepsTheTraceLog)
     }
     CPreferences prefs;
     prefs.Load();
-    EXPECT_TRUE(g_simulator);
+    EXPECT_TRUE(g_settings.simulator);
     EXPECT_EQ(boxes->Count(), 1u);
     EXPECT_TRUE(std::filesystem::exists(ProgramPath("Trace_ZEV.log")));
 }
@@ -360,7 +361,7 @@ TEST_F(PreferencesTest, SaveWritesAllSwitchesOnlyWhenOneIsOn)
     prefs.Save();
     EXPECT_EQ(ReadFile(RegistryStorePath()), before);
 
-    g_debugFile = true;
+    g_settings.debugFile = true;
     prefs.Save();
     for (const char* name : {"CalibrationOn", "DebugingTools", "DebugingTrace", "ErrorTracing"}) {
         EXPECT_EQ(IniLookup(RegistryStorePath(), g_technicalToolsKey, name), "false") << name;
@@ -370,7 +371,7 @@ TEST_F(PreferencesTest, SaveWritesAllSwitchesOnlyWhenOneIsOn)
 
 TEST_F(PreferencesTest, SaveCreatesTheSwitchKeyWhenMissing)
 {
-    g_errorTracing = true;
+    g_settings.errorTracing = true;
     CPreferences prefs;
     prefs.Save();
     EXPECT_EQ(ReadFile(RegistryStorePath()),
@@ -395,12 +396,12 @@ TEST_F(PreferencesTest, SaveParametersWritesTheNineteenKeysThenTheSondeLinkValue
     theApp.pSondes->currentIndex = 3;
     theApp.printerName = "Office";
     p.traceLength = 2;
-    g_scopeMaximumLevel = 200;
-    g_scopeCursorLevel = 146;
-    g_scopeSpotType = 2;
-    g_manualEhtComp = 130;
-    g_maxStackingCount = 90;
-    g_autoTempOn = 0;
+    g_settings.scopeMaximumLevel = 200;
+    g_settings.scopeCursorLevel = 146;
+    g_settings.scopeSpotType = 2;
+    g_settings.manualEhtComp = 130;
+    g_settings.maxStackingCount = 90;
+    g_settings.autoTempOn = 0;
     p.upGain = 7;
     p.upBaudDivisor = 20;
     p.upholeDrive = 4;

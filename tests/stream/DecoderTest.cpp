@@ -595,7 +595,7 @@ TEST_F(Decoders, LinearisationFollowsTheSonde)
 
 TEST_F(Decoders, SimulatorReplacesTheSpectrumEvenWhileStacking)
 {
-    g_simulator = true;
+    g_settings.simulator = true;
     theApp.pParams->recordingMode = RecModeStacking;
     StartRecording(true);
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
@@ -615,8 +615,8 @@ TEST_F(Decoders, HighVoltageFollowsTheTemperatureWhenNoCommandIsPending)
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
     EXPECT_EQ(sinks.cmd9, 1);
     sinks.pending = false;
-    g_autoTempOn = false;
-    g_manualEhtComp = 120;
+    g_settings.autoTempOn = false;
+    g_settings.manualEhtComp = 120;
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
     EXPECT_EQ(theApp.pParams->ehtValue, 120);
     EXPECT_EQ(sinks.cmd9, 1);
@@ -643,7 +643,7 @@ TEST_F(Decoders, StackingRunEndsWhenTheCountReachesTheMaximum)
         SCOPED_TRACE(max);
         theApp.pDataFile->Close();
         sinks.posts.clear();
-        g_maxStackingCount = max;
+        g_settings.maxStackingCount = max;
         theApp.pParams->recordingMode = RecModeStacking;
         StartRecording(true);
         for (int i = 0; i < max - 1; ++i) {
@@ -683,7 +683,7 @@ TEST_F(Decoders, FrameWithoutValidDataDoesNotOverwriteTheStackedRecord)
     // A frame without valid data, or a repaired short record, carries no
     // spectrum: the run's single record must keep the sum so far.
     theApp.pParams->recordingMode = RecModeStacking;
-    g_maxStackingCount = 60;
+    g_settings.maxStackingCount = 60;
     StartRecording(true);
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));

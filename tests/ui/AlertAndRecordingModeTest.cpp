@@ -93,7 +93,7 @@ protected:
     {
         EnsureUiTestApplication();
         g_lastRecordingMode = -1;
-        g_maxStackingCount = 100;
+        g_settings.maxStackingCount = 100;
         theApp.recModeDisplayVariant = false;
         SetMode(RecModeTime);
     }
@@ -180,7 +180,7 @@ TEST_F(RecordingModeTest, EnterInTheCountClampsItAndKeepsTheDialogOpen)
         dialog->SetDlgItemText(MaxCount, typed);
         PressEnter(*dialog, MaxCount);
         EXPECT_EQ(dialog->GetDlgItemText(MaxCount), shown);
-        EXPECT_EQ(std::to_string(g_maxStackingCount.load()), shown);
+        EXPECT_EQ(std::to_string(g_settings.maxStackingCount.load()), shown);
         EXPECT_TRUE(dialog->isVisible());
     }
     EXPECT_EQ(resets, 0);

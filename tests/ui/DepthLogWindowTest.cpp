@@ -48,7 +48,7 @@ TEST(DepthLogWindowTest, EveryPixelShowsTheNewestScreenOrTheBackground)
     EnsureUiTestApplication();
     // Levels that run through the palette over the channels.
     UpdateReadback([](LoggerReadback& readback) { readback.countTimeMs = 1000; });
-    g_scopeMaximumLevel = 250;
+    g_settings.scopeMaximumLevel = 250;
     g_countFullScale = 200;
     struct Case
     {
