@@ -92,7 +92,7 @@ void PrepareDownRun(bool linearise)
     theApp.pParams->pulsResolution = 1000;
     theApp.pParams->pulleysCircumference = 5000;
     theApp.pParams->recordingMode = RecModeDown;
-    theApp.directionDown = true;
+    theApp.link.directionDown = true;
     theApp.pSondes->useRangCoef = linearise ? 1 : 0;
     theApp.pSondes->rangeCoef = {1.5, 0.98, 0.0001, 0.0};
 }

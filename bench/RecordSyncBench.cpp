@@ -33,7 +33,7 @@ void WriteRecords(benchmark::State& state, bool withSyncer)
         rb.spectrumBytes = 512;
     });
     for (std::size_t i = 0; i < 512; ++i) {
-        theApp.pSpectrumBuf1[i] = static_cast<std::uint8_t>(i * 13);
+        theApp.buffers.pSpectrumBuf1[i] = static_cast<std::uint8_t>(i * 13);
     }
     theApp.pStateFlags->recording = true;
     CToolsStream stream;
@@ -56,7 +56,7 @@ void WriteRecords(benchmark::State& state, bool withSyncer)
                 syncer = std::make_unique<RunFileSyncer>([&file] { return file.SyncToDisk(); });
                 file.SetWriteObserver([s = syncer.get()] { s->RecordAccepted(); });
             }
-            g_firstRecordPending = true;
+            theApp.run.firstRecordPending = true;
             state.ResumeTiming();
         }
         stream.WriteDataFile(depth);

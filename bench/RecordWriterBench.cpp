@@ -23,7 +23,7 @@ void BM_WriteRecords(benchmark::State& state)
         rb.spectrumBytes = blockBytes;
     });
     for (std::size_t i = 0; i < blockBytes; ++i) {
-        theApp.pSpectrumBuf1[i] = static_cast<std::uint8_t>(i * 13);
+        theApp.buffers.pSpectrumBuf1[i] = static_cast<std::uint8_t>(i * 13);
     }
     theApp.pStateFlags->recording = true;
     CToolsStream stream;
@@ -35,7 +35,7 @@ void BM_WriteRecords(benchmark::State& state)
         if (written % 4096 == 0) {
             state.PauseTiming();
             theApp.pDataFile->Open(path, true);
-            g_firstRecordPending = true;
+            theApp.run.firstRecordPending = true;
             state.ResumeTiming();
         }
         stream.WriteDataFile(depth);

@@ -27,7 +27,7 @@ void ApplyDemoSettings(const DemoRunPlan& plan)
     params.vScale = 100;
     params.traceLength = 1; // 250 channels
     params.recordingMode = RecModeDown;
-    theApp.directionDown = true;
+    theApp.link.directionDown = true;
 
     SondeTable& sondes = *theApp.pSondes;
     SondeRecord& slot = sondes.records[0];

@@ -290,7 +290,7 @@ int main(int argc, char** argv)
         for (const std::string& state : options.states) {
             if (state == "connected" || state == "streaming" || state == "recording") {
                 setPlugged(1);
-                if (!WaitFor([] { return theApp.linkConnected && theApp.linkState >= 4; })) {
+                if (!WaitFor([] { return theApp.link.linkConnected && theApp.link.linkState >= 4; })) {
                     Fail("the link does not connect");
                 }
             }
@@ -302,7 +302,8 @@ int main(int argc, char** argv)
                 setWinchSpeed(5.0);
                 WaitFor([&] { return !bar->IsTimerActive(CPowerDlg::kDebounceTimer); });
                 bar->OnBnClickedPower();
-                if (!WaitFor([&] { return !g_powerChangePending && loggerMode() == RecModeTime; })) {
+                if (!WaitFor(
+                        [&] { return !theApp.link.powerChangePending && loggerMode() == RecModeTime; })) {
                     Fail("the sonde does not power on");
                 }
             }
@@ -333,7 +334,7 @@ int main(int argc, char** argv)
         if (theApp.pStateFlags->recording) {
             bar->OnBnClickedStop();
         }
-        theApp.exitRequested = true;
+        theApp.link.exitRequested = true;
         WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30));
     }
     for (Figures& f : results) {

@@ -75,7 +75,7 @@ int CurrentSondeIndex()
 
 std::vector<std::uint8_t> SnapshotEhtOffsets()
 {
-    return CopyLocked(g_ehtOffsets);
+    return CopyLocked(theApp.buffers.ehtOffsets);
 }
 
 void SetReplayDepth(double depth)
@@ -88,7 +88,7 @@ void ReplaceEhtOffsets(std::vector<std::uint8_t> tables)
 {
     tables.resize(static_cast<std::size_t>(kEhtTables) * kEhtTableSize, 0);
     std::lock_guard lock(theApp.blocksMutex);
-    g_ehtOffsets.swap(tables);
+    theApp.buffers.ehtOffsets.swap(tables);
 }
 
 void ReplaceSondeTable(const SondeTable& sondes)

@@ -69,9 +69,9 @@ void BroadcastResetPages()
 
 void ResetFrameCounters(bool keepValidCount)
 {
-    theApp.errorFrameCount = 0;
+    theApp.run.errorFrameCount = 0;
     if (!keepValidCount) {
-        g_validFrameCount = 0;
+        theApp.run.validFrameCount = 0;
     }
 }
 

@@ -12,11 +12,6 @@
 
 CZEV_App theApp;
 
-std::vector<std::uint8_t> g_rxBuffer;
-std::vector<std::uint32_t> g_stackAccumulator;
-std::vector<std::uint8_t> g_ehtOffsets;
-std::vector<std::uint8_t> g_importBuffer;
-
 const char* const g_msgBadSondeFile = "Bad sonde file";
 const char* const g_msgMaxSondes = "The maximum of storable sonde is reached.";
 const char* const g_msgSondeExists =
@@ -60,76 +55,31 @@ void CZEV_App::ResetToStartValues()
     pWindowStates = std::make_unique<WindowStates>();
     pWellHeader = std::make_unique<WellHeaderBlock>();
     pSample = std::make_unique<SampleBlock>();
-    pCmd1Buffer = {};
-    pCmd2Buffer = {};
-    pCmd3Buffer = {};
-    pCmd0Buffer = {};
-    pCmd8Buffer = {};
-    pCmd9Buffer = {};
-    pCmd10Buffer = {};
-    pStatusFrame = {};
-    pDepthFrame = {};
-    pSpectrumHeader = {};
-    pSpectrumTrailer = {};
     pReadback = std::make_unique<LoggerReadback>();
     pAcqState = std::make_unique<AcquisitionState>();
     pParams = std::make_unique<AcquisitionParams>();
     pSondes = std::make_unique<SondeTable>();
-    elapsedMs = 0;
-    elapsedRef = 0;
-    g_importBuffer.assign(512, 0);
-    g_ehtOffsets.assign(kEhtTables * kEhtTableSize, 0);
-    pFrameBuffer.assign(128 * 1024, 0);
-    pSpectrumBuf1.assign(16 * 1024, 0);
-    pSpectrumBuf2.assign(16 * 1024, 0);
-    pSpectrumBuf3.assign(16 * 1024, 0);
-    g_rxBuffer.assign(128 * 1024, 0);
-    g_stackAccumulator.assign(2048, 0);
-
-    pMonitorThread = std::shared_ptr<WorkerThread>();
-    pReceiveThread = std::shared_ptr<WorkerThread>();
-    hWorkerThread = std::shared_ptr<WorkerThread>();
+    deviceIdentity = {};
+    buffers = {};
+    run = {};
+    link = {};
+    threads = {};
     printerName.clear();
     mainWindowRect = {};
     maxTrackHeight = 0;
-    deviceIdentity = {};
     depthReferenceRaw = false;
-    elapsedMsCopy = 0;
-    readPos = 0;
-    writePos = 0;
-    linkState = 0;
-    errorFrameCount = 0;
     seg2FirstDepth = 0.0;
     seg2LastDepth = 0.0;
     seg2DepthStep = 0.0;
-    sondePowered = false;
-    frameReceived = false;
-    commandSent = false;
-    hardwareDetected = false;
-    monitorRunning = false;
-    receiverRunning = false;
-    linkConnected = false;
-    writeBusy = false;
-    exitRequested = false;
-    usbAvailable = false;
     recModeDisplayVariant = false;
     workersLeftRunning = false;
-
-    // Start values of a fresh application.
-    pParams->recordingMode = RecModeTime; // every start is in the time mode
-    directionDown = false;
-    powerOffDone = true; // no power-off pending
-    txLength = 0;
-    g_lastWrittenDepth = kNoDepthWritten;
-    g_lastLogPointDepth = 0.0;
-    pStateFlags->recordingSuspended = false;
 }
 
 void CZEV_App::SetRunStartValues()
 {
     depthReferenceRaw = true;
-    g_maxCountsPerCm = 250;
-    g_downholeDataState = -1;
+    link.maxCountsPerCm = 250;
+    run.downholeDataState = -1;
     pParams->ehtValue = 0;
     UpdateReadback([](LoggerReadback& rb) {
         rb.newDataFrame = 0;
@@ -142,10 +92,10 @@ void CZEV_App::SetRunStartValues()
     pStateFlags->playerRunning = false;
     pStateFlags->recording = false;
     pStateFlags->logPrepared = false;
-    hardwareDetected = false;
-    usbAvailable = false;
-    g_validFrameCount = 0;
-    elapsedMsCopy = 0;
+    link.hardwareDetected = false;
+    link.usbAvailable = false;
+    run.validFrameCount = 0;
+    run.elapsedMsCopy = 0;
 }
 
 void CZEV_App::SetMainWindowFactory(MainWindowFactory factory)
@@ -204,22 +154,22 @@ void CZEV_App::RunShutdownTail()
 {
     endProcessDlg.ShowWindow(true);
     DoEvents();
-    exitRequested = true;
+    link.exitRequested = true;
 
     // Each worker kind gets its own wait; a worker blocked in a device read is
     // first unblocked, so that it reaches its exit check.
     const auto wait = shutdownTimings.workerWait;
-    if (linkConnected.exchange(false)) {
-        UnblockAndWait(pReceiveThread.load(), wait);
+    if (link.linkConnected.exchange(false)) {
+        UnblockAndWait(threads.pReceiveThread.load(), wait);
     }
-    if (monitorRunning.exchange(false)) {
-        UnblockAndWait(pMonitorThread.load(), wait);
+    if (link.monitorRunning.exchange(false)) {
+        UnblockAndWait(threads.pMonitorThread.load(), wait);
     }
-    if (receiverRunning.exchange(false)) {
-        UnblockAndWait(pReceiveThread.load(), wait);
+    if (link.receiverRunning.exchange(false)) {
+        UnblockAndWait(threads.pReceiveThread.load(), wait);
     }
-    if (writeBusy.exchange(false)) {
-        UnblockAndWait(hWorkerThread.load(), wait);
+    if (link.writeBusy.exchange(false)) {
+        UnblockAndWait(threads.hWorkerThread.load(), wait);
     }
 
     endProcessDlg.SetText(kEndingText);

@@ -31,6 +31,46 @@ struct WindowRect
 // The application object: owns every shared block and buffer for the whole run.
 // Fields that workers and windows share are atomics, or are guarded by
 // `blocksMutex` where a whole block must be read or written consistently.
+// The last command of each kind built, copies of the last records, and the
+// buffers that the link and the decoders fill, at their start sizes.
+struct LoggerBuffers
+{
+    std::array<std::uint8_t, 8> pCmd1Buffer{};
+    std::array<std::uint8_t, 6> pCmd2Buffer{};
+    std::array<std::uint8_t, 4> pCmd3Buffer{};
+    std::array<std::uint8_t, 3> pCmd0Buffer{};
+    std::array<std::uint8_t, 15> pCmd8Buffer{};
+    std::array<std::uint8_t, 6> pCmd9Buffer{};
+    std::array<std::uint8_t, 5> pCmd10Buffer{};
+
+    // Copies of the last status record, depth record, spectrum head and trailer.
+    std::array<std::uint8_t, 20> pStatusFrame{};
+    std::array<std::uint8_t, 16> pDepthFrame{};
+    std::array<std::uint8_t, 22> pSpectrumHeader{};
+    std::array<std::uint8_t, 5> pSpectrumTrailer{};
+
+    std::vector<std::uint8_t> pFrameBuffer = std::vector<std::uint8_t>(128 * 1024); // frame reassembly
+    std::vector<std::uint8_t> pSpectrumBuf1 = std::vector<std::uint8_t>(16 * 1024);
+    std::vector<std::uint8_t> pSpectrumBuf2 = std::vector<std::uint8_t>(16 * 1024);
+    std::vector<std::uint8_t> pSpectrumBuf3 = std::vector<std::uint8_t>(16 * 1024);
+    // Raw receive buffer of the receive thread, the stacking sums, the EHT
+    // offset tables and the sonde import buffer.
+    std::vector<std::uint8_t> rxBuffer = std::vector<std::uint8_t>(128 * 1024);
+    std::vector<std::uint32_t> stackAccumulator = std::vector<std::uint32_t>(2048);
+    std::vector<std::uint8_t> ehtOffsets = std::vector<std::uint8_t>(kEhtTables * kEhtTableSize);
+    std::vector<std::uint8_t> importBuffer = std::vector<std::uint8_t>(512);
+};
+
+// Latest thread of each worker kind; each stays waitable after it ended.
+// Atomic because a worker may start another (the monitor starts the receive
+// thread) while the GUI thread reads the record.
+struct WorkerThreads
+{
+    CopyableAtomic<std::shared_ptr<WorkerThread>> pMonitorThread;
+    CopyableAtomic<std::shared_ptr<WorkerThread>> pReceiveThread;
+    CopyableAtomic<std::shared_ptr<WorkerThread>> hWorkerThread;
+};
+
 class CZEV_App
 {
 public:
@@ -84,30 +124,10 @@ public:
     // Guards the blocks above where a worker writes what a window reads.
     std::recursive_mutex blocksMutex;
 
-    // The last command of each kind built.
-    std::array<std::uint8_t, 8> pCmd1Buffer{};
-    std::array<std::uint8_t, 6> pCmd2Buffer{};
-    std::array<std::uint8_t, 4> pCmd3Buffer{};
-    std::array<std::uint8_t, 3> pCmd0Buffer{};
-    std::array<std::uint8_t, 15> pCmd8Buffer{};
-    std::array<std::uint8_t, 6> pCmd9Buffer{};
-    std::array<std::uint8_t, 5> pCmd10Buffer{};
+    LoggerBuffers buffers;
+    RunCounters run;
+    LinkFlags link;
 
-    // Copies of the last status record, depth record, spectrum head and trailer.
-    std::array<std::uint8_t, 20> pStatusFrame{};
-    std::array<std::uint8_t, 16> pDepthFrame{};
-    std::array<std::uint8_t, 22> pSpectrumHeader{};
-    std::array<std::uint8_t, 5> pSpectrumTrailer{};
-
-    std::vector<std::uint8_t> pFrameBuffer;  // 128 KiB frame reassembly
-    std::vector<std::uint8_t> pSpectrumBuf1; // 16 KiB each
-    std::vector<std::uint8_t> pSpectrumBuf2;
-    std::vector<std::uint8_t> pSpectrumBuf3;
-
-    std::atomic<std::uint32_t> elapsedMs{0}; // running elapsed time of the run, ms
-    // Time base of the elapsed count, in steady-clock nanoseconds, so that a
-    // change of the wall clock never makes the elapsed time jump.
-    std::atomic<std::int64_t> elapsedRef{0};
     // A tool that records from a simulated logger on a stepped clock installs
     // that clock here, so that the run's times follow the simulation; null
     // (the program) keeps the steady clock.
@@ -125,44 +145,19 @@ public:
     // The run data file while recording.
     std::unique_ptr<RunDataFile> pDataFile = std::make_unique<RunDataFile>();
 
-    // Latest thread of each worker kind; each stays waitable after it ended.
-    // Atomic because a worker may start another (the monitor starts the
-    // receive thread) while the GUI thread reads the record.
-    std::atomic<std::shared_ptr<WorkerThread>> pMonitorThread;
-    std::atomic<std::shared_ptr<WorkerThread>> pReceiveThread;
-    std::atomic<std::shared_ptr<WorkerThread>> hWorkerThread;
+    WorkerThreads threads;
 
     std::string printerName;
     bool isWin9x = false;
     bool prefsLoaded = false;
-    std::atomic<bool> powerOffDone{true};
-    std::atomic<bool> directionDown{false};
     std::atomic<bool> depthReferenceRaw{false};
-    std::atomic<std::uint32_t> elapsedMsCopy{0};
 
     WindowRect mainWindowRect; // normal-position rectangle of the main window
     int maxTrackHeight = 0;
-    std::atomic<std::int64_t> readPos{0};
-    std::atomic<std::int64_t> writePos{0};
-    std::atomic<int> linkState{0};
-    // Bytes of commands queued and not yet written to the logger; 0 means no
-    // command is pending. Kept by the link's command queue.
-    std::atomic<int> txLength{0};
-    std::atomic<int> errorFrameCount{0};
     double seg2FirstDepth = 0.0;
     double seg2LastDepth = 0.0;
     double seg2DepthStep = 0.0;
 
-    std::atomic<bool> sondePowered{false};
-    std::atomic<bool> frameReceived{false};
-    std::atomic<bool> commandSent{false};
-    std::atomic<bool> hardwareDetected{false};
-    std::atomic<bool> monitorRunning{false};
-    std::atomic<bool> receiverRunning{false};
-    std::atomic<bool> linkConnected{false};
-    std::atomic<bool> writeBusy{false};
-    std::atomic<bool> exitRequested{false};
-    std::atomic<bool> usbAvailable{false};
     bool recModeDisplayVariant = false;
 
     // Sets every block, buffer, flag and counter back to the value it has
@@ -192,13 +187,6 @@ private:
 };
 
 extern CZEV_App theApp;
-
-// Raw receive buffer of the receive thread, the stacking sums, the EHT offset
-// tables and the sonde import buffer: plain globals owned by the application.
-extern std::vector<std::uint8_t> g_rxBuffer;          // 128 KiB
-extern std::vector<std::uint32_t> g_stackAccumulator; // 2048 words
-extern std::vector<std::uint8_t> g_ehtOffsets;        // kEhtTables * 256
-extern std::vector<std::uint8_t> g_importBuffer;      // 512 bytes
 
 // Texts that several windows share.
 extern const char* const g_msgBadSondeFile;

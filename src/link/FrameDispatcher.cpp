@@ -36,7 +36,7 @@ void FrameDispatcher::OnHeader(std::uint8_t counter, std::uint16_t total)
 void FrameDispatcher::DispatchFrame(std::span<const std::uint8_t> record)
 {
     const int state = LinkStateForLength(record.size());
-    theApp.linkState = state;
+    theApp.link.linkState = state;
     switch (state) {
     case LinkStates::StatusFrame:
         decoder_.DecodeStatusFrame(record);
@@ -51,12 +51,12 @@ void FrameDispatcher::DispatchFrame(std::span<const std::uint8_t> record)
         break;
     }
     const int count = ++g_frameCount;
-    if (statusBar_ != nullptr && !theApp.exitRequested) {
+    if (statusBar_ != nullptr && !theApp.link.exitRequested) {
         char text[48];
         std::snprintf(text, sizeof text, "Packet size %d Bytes", static_cast<int>(record.size()));
         statusBar_->SetPaneText(2, text);
         std::snprintf(text, sizeof text, "%d", count);
         statusBar_->SetPaneText(3, text);
     }
-    theApp.frameReceived = true;
+    theApp.link.frameReceived = true;
 }

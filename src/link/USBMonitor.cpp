@@ -24,38 +24,38 @@ using namespace d2xx;
 void CUSB::MonitorThread()
 {
     bool expected = false;
-    if (!theApp.monitorRunning.compare_exchange_strong(expected, true)) {
+    if (!theApp.link.monitorRunning.compare_exchange_strong(expected, true)) {
         return;
     }
     for (;;) {
-        if (theApp.exitRequested) {
-            theApp.monitorRunning = false;
+        if (theApp.link.exitRequested) {
+            theApp.link.monitorRunning = false;
             return;
         }
-        theApp.linkState = 2;
+        theApp.link.linkState = 2;
         // The previous connection's handle: the device is opened afresh.
         Close();
         CheckLink();
         ShowStatus();
-        theApp.linkState = 1;
+        theApp.link.linkState = 1;
 
         if (g_deviceFound) {
-            theApp.monitorRunning = false;
+            theApp.link.monitorRunning = false;
             return;
         }
-        if (!theApp.exitRequested) {
+        if (!theApp.link.exitRequested) {
             if (statusBar != nullptr) {
                 statusBar->SetPaneText(2, "Not hardware detected.");
             }
             if (window != nullptr) {
                 window->ResetStatusTick();
             }
-            theApp.hardwareDetected = false;
+            theApp.link.hardwareDetected = false;
             if (window != nullptr) {
                 window->RefreshPowerPanel(PanelRefresh::Command);
             }
             if (!g_initialCommandsSent) {
-                if (theApp.sondePowered && window != nullptr) {
+                if (theApp.link.sondePowered && window != nullptr) {
                     window->PressPowerButton();
                 }
                 g_failedChecks = 0;
@@ -115,7 +115,7 @@ void CUSB::CheckLink()
         SetTimeouts(3000, 3000);
         DiscardWaitingBytes();
         Purge(FT_PURGE_RX);
-        if (theApp.sondePowered) {
+        if (theApp.link.sondePowered) {
             Beep(300, 100);
             Beep(1200, 200);
         }
@@ -125,11 +125,11 @@ void CUSB::CheckLink()
             // the queue writes each command only once either way.
             WritePendingCommands(
                 [this](std::span<const std::uint8_t> command) { return WriteCommand(command); });
-            theApp.commandSent = true;
+            theApp.link.commandSent = true;
             std::this_thread::sleep_for(timings.afterCommand0);
         }
         SetStatusText("USB link connected");
-        theApp.linkConnected = true;
+        theApp.link.linkConnected = true;
     }
     SetTimeouts(3, 3);
     SetLatencyTimer(2);
@@ -141,7 +141,7 @@ void CUSB::CheckLink()
     // above and always win.
     g_frameCount = 0;
     ShowStatusNumber(0, 3);
-    theApp.pReceiveThread = WorkerThread::Start(
+    theApp.threads.pReceiveThread = WorkerThread::Start(
         "usb-receive", [this] { ReceiveThread(); }, WorkerThread::Priority::TimeCritical);
 }
 

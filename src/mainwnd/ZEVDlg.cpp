@@ -159,7 +159,7 @@ void CZEV_Dlg::ConnectLinkAndPrinter()
     usb.reportError = [](int place, int status) {
         CPreferences::WriteErrorLog(std::to_string(place), CUSB::ErrorText(status));
     };
-    theApp.usbAvailable = usb.Init();
+    theApp.link.usbAvailable = usb.Init();
     SelectPrinterAtStartup();
 }
 
@@ -170,9 +170,9 @@ void CZEV_Dlg::StartStatusDisplay()
         statusTimer_ = SetTimer(kStatusTimer, kStatusPeriodMs, TimerMode::OneShot);
     }
     blinkCounter_ = 0;
-    theApp.sondePowered = false;
-    theApp.frameReceived = false;
-    theApp.commandSent = false;
+    theApp.link.sondePowered = false;
+    theApp.link.frameReceived = false;
+    theApp.link.commandSent = false;
 }
 
 void CZEV_Dlg::ShowInStoredPlace()
@@ -257,7 +257,7 @@ void CZEV_Dlg::ReloadMenuAndTexts()
         SetMenu(pMenu);
         ReapplyPrinterMenu();
     }
-    if (theApp.linkState < 32) {
+    if (theApp.link.linkState < 32) {
         pMenu->EnableMenuItem(MenuId::NewLog, MF_GRAYED);
     }
     if (loggerSetup) {
@@ -353,17 +353,17 @@ void CZEV_Dlg::OnTimer(unsigned id)
 
 void CZEV_Dlg::ShowStatusIcons()
 {
-    if (theApp.sondePowered) {
-        const bool spectraArrive = theApp.linkState >= 64;
+    if (theApp.link.sondePowered) {
+        const bool spectraArrive = theApp.link.linkState >= 64;
         const bool lampOn = spectraArrive || (blinkCounter_++ % 2) == 0;
         statusBar.SetIcon(6, statusIcons_[lampOn ? IconId::GreenLamp : IconId::GreyLamp]);
     } else {
         statusBar.SetIcon(6, statusIcons_[IconId::GreyLamp]);
     }
     statusBar.SetIcon(
-        4, statusIcons_[theApp.commandSent.exchange(false) ? IconId::BrightYellow : IconId::DarkAmber]);
+        4, statusIcons_[theApp.link.commandSent.exchange(false) ? IconId::BrightYellow : IconId::DarkAmber]);
     statusBar.SetIcon(
-        5, statusIcons_[theApp.frameReceived.exchange(false) ? IconId::BrightGreen : IconId::DarkGreen]);
+        5, statusIcons_[theApp.link.frameReceived.exchange(false) ? IconId::BrightGreen : IconId::DarkGreen]);
 }
 
 void CZEV_Dlg::ResetStatusTick()

@@ -50,8 +50,9 @@ void CZEV_Dlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
         traceLength = static_cast<int>(theApp.pAcqState->recSpectrumCode);
     }
     if (!IsGuiThread()) {
-        replayBacklog_.WaitForRoom(kReplayBacklogLimit,
-                                   [] { return theApp.exitRequested || !theApp.pStateFlags->playerRunning; });
+        replayBacklog_.WaitForRoom(kReplayBacklogLimit, [] {
+            return theApp.link.exitRequested || !theApp.pStateFlags->playerRunning;
+        });
     }
     replayBacklog_.Queued();
     const bool posted =
@@ -73,7 +74,7 @@ void CZEV_Dlg::ShowAcquiredSample(const DisplayedSample& sample)
     if (depthPanel) {
         depthPanel->AddCountSample(readback.nGamma);
     }
-    if (drawer && !g_newLogSetup) {
+    if (drawer && !theApp.run.newLogSetup) {
         drawer->AddData(sample.block1, sample.depth, params.vScale, params.recordingMode,
                         readback.spectrumMode, params.depthInterval, ShownCountRate());
     }
@@ -137,8 +138,8 @@ void CZEV_Dlg::ResetDisplays(bool restartDepth, bool clearCounters)
         scope->scope->SetTraceLength(SnapshotParams().traceLength);
     }
     if (clearCounters) {
-        g_validFrameCount = 0;
-        theApp.errorFrameCount = 0;
+        theApp.run.validFrameCount = 0;
+        theApp.run.errorFrameCount = 0;
     }
     if (restartDepth) {
         {

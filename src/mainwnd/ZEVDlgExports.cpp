@@ -100,7 +100,7 @@ void CZEV_Dlg::OnExportLas()
 
 void CZEV_Dlg::OnExportSEG2()
 {
-    if (g_playerMode) {
+    if (theApp.pStateFlags->playerMode) {
         StopPlayer();
     }
     const std::optional<std::string> chosen = ChooseRunToRead("Zevoran (*.qvd)|*.qvd||", this);

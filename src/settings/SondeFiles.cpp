@@ -83,12 +83,15 @@ void CPreferences::LoadSondes()
         // A short file fills only the tables its bytes cover.
         if (offsetsRead) {
             const std::size_t n = std::min<std::size_t>(offsets.size(), kEhtFileBytes);
-            if (g_ehtOffsets.size() < static_cast<std::size_t>(kEhtTables * kEhtTableSize)) {
-                g_ehtOffsets.resize(kEhtTables * kEhtTableSize, 0);
+            if (theApp.buffers.ehtOffsets.size() < static_cast<std::size_t>(kEhtTables * kEhtTableSize)) {
+                theApp.buffers.ehtOffsets.resize(kEhtTables * kEhtTableSize, 0);
             }
-            std::copy_n(reinterpret_cast<const std::uint8_t*>(offsets.data()), n, g_ehtOffsets.begin());
+            std::copy_n(reinterpret_cast<const std::uint8_t*>(offsets.data()), n,
+                        theApp.buffers.ehtOffsets.begin());
         }
-        params.ehtValue = g_ehtOffsets.empty() ? 0 : g_ehtOffsets[EhtOffsetIndex(sondes.currentIndex, 127)];
+        params.ehtValue = theApp.buffers.ehtOffsets.empty()
+                              ? 0
+                              : theApp.buffers.ehtOffsets[EhtOffsetIndex(sondes.currentIndex, 127)];
     }
 
     fileName = previousFile;

@@ -337,7 +337,7 @@ void CPCommDlg::OnBnClickedSet()
 void CPCommDlg::WaitForFreeCommandSlot()
 {
     DoEvents();
-    for (int i = 0; i < 11 && theApp.txLength != 0; ++i) {
+    for (int i = 0; i < 11 && theApp.link.txLength != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         DoEvents();
     }

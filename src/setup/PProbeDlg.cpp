@@ -186,7 +186,7 @@ void CPProbeDlg::ApplyVoltage(int volts)
 
 void CPProbeDlg::SendVoltageOrSonde()
 {
-    if (theApp.sondePowered) {
+    if (theApp.link.sondePowered) {
         usb_.SendCmd8();
     } else {
         usb_.SendCmd1();

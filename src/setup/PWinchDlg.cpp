@@ -72,7 +72,7 @@ bool CPWinchDlg::LoadValues()
     SetDlgItemNumber(Resolution, params.pulsResolution, kMinResolution, kMaxResolution);
     SetDlgItemDouble(Circumference, params.pulleysCircumference / 10.0, 1, false);
     cableType_.SetCurSel(params.cableType);
-    cableType_.EnableWindow(!g_playerMode);
+    cableType_.EnableWindow(!theApp.pStateFlags->playerMode);
     loading_ = false;
     return true;
 }
@@ -287,7 +287,7 @@ void CPWinchDlg::StartSendTimer()
 void CPWinchDlg::StartVerify()
 {
     KillTimer(kVerifyTimer);
-    if (theApp.exitRequested) {
+    if (theApp.link.exitRequested) {
         return;
     }
     SetTimer(kVerifyTimer, kVerifyWaitMs, TimerMode::OneShot);
@@ -319,7 +319,7 @@ void CPWinchDlg::VerifyTick()
         statusFrames_.Take(readback.statusFrameSeq);
         dataFrames_.Take(readback.dataFrameSeq);
         if (newFrame) {
-            matches = WinchEchoMatches(readback, *theApp.pParams, g_maxCountsPerCm);
+            matches = WinchEchoMatches(readback, *theApp.pParams, theApp.link.maxCountsPerCm);
         }
     }
     switch (NextVerifyStep(newFrame, matches, verifyRetries_, kMaxResends)) {

@@ -159,7 +159,7 @@ void CPropertyLoggerDlg::OnTimer(unsigned id)
 void CPropertyLoggerDlg::ApplyEnabling()
 {
     const SetupEnabling on =
-        EnablingFor(theApp.sondePowered, theApp.pStateFlags->recording, theApp.linkState);
+        EnablingFor(theApp.link.sondePowered, theApp.pStateFlags->recording, theApp.link.linkState);
     EnableWinchControls(on.winch);
     EnableProbeSet(on.probeSet);
     EnableProbeControls(on.probe);

@@ -91,22 +91,22 @@ void ReplayPlayer::Stop()
 
 void ReplayPlayer::Rewind()
 {
-    theApp.readPos = 0;
+    theApp.run.readPos = 0;
 }
 
 bool ReplayPlayer::WaitPace(std::uint64_t token, double stepFactor)
 {
     const std::int32_t scale = SnapshotParams().vScale;
     const auto interval = ReplayInterval(stepFactor, kSliderMax, sliderPos_.load(), scale);
-    wait_.Wait(interval, [&] { return token_.load() != token || theApp.exitRequested; });
-    return token_.load() == token && theApp.pStateFlags->playerRunning && !theApp.exitRequested;
+    wait_.Wait(interval, [&] { return token_.load() != token || theApp.link.exitRequested; });
+    return token_.load() == token && theApp.pStateFlags->playerRunning && !theApp.link.exitRequested;
 }
 
 void ReplayPlayer::ThreadProc(std::uint64_t token, double stepFactor)
 {
     PlayerRunningGuard guard;
     RunFileReader reader;
-    if (!reader.Open(SnapshotPaths().dataPath) || !reader.Seek(theApp.readPos)) {
+    if (!reader.Open(SnapshotPaths().dataPath) || !reader.Seek(theApp.run.readPos)) {
         ReachedEnd("Trouble opening file.\n" + reader.LastError());
         return;
     }
@@ -119,18 +119,18 @@ void ReplayPlayer::ThreadProc(std::uint64_t token, double stepFactor)
         }
         // A rewind on another thread while this record was read wins.
         std::int64_t readFrom = record.start;
-        theApp.readPos.compare_exchange_strong(readFrom, reader.Position());
+        theApp.run.readPos.compare_exchange_strong(readFrom, reader.Position());
         ShowReplayRecord(record.head);
         display_.DisplayReplaySample(record.Block(0));
-        g_playerAtEnd = false;
+        theApp.pStateFlags->playerAtEnd = false;
     }
 }
 
 void ReplayPlayer::ReachedEnd(const std::string& reason)
 {
     theApp.pStateFlags->playerRunning = false;
-    g_playerMode = false;
-    theApp.readPos = 0;
-    g_playerAtEnd = true;
+    theApp.pStateFlags->playerMode = false;
+    theApp.run.readPos = 0;
+    theApp.pStateFlags->playerAtEnd = true;
     display_.ReplayReachedEnd(reason);
 }

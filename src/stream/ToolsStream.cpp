@@ -57,7 +57,8 @@ std::int32_t DepthMillimetres(double depth)
 void ClearSpectrumBuffers()
 {
     std::lock_guard lock(theApp.blocksMutex);
-    for (auto* buffer : {&theApp.pSpectrumBuf1, &theApp.pSpectrumBuf2, &theApp.pSpectrumBuf3}) {
+    for (auto* buffer :
+         {&theApp.buffers.pSpectrumBuf1, &theApp.buffers.pSpectrumBuf2, &theApp.buffers.pSpectrumBuf3}) {
         std::fill_n(buffer->begin(), std::min(kClearedSpectrumBytes, buffer->size()), std::uint8_t{0});
     }
 }
@@ -83,7 +84,7 @@ double StepMetres(int nibble, std::int32_t stepCm)
 
 void ResetElapsedReference()
 {
-    theApp.elapsedRef = CZEV_App::SteadyNowNs();
+    theApp.run.elapsedRef = CZEV_App::SteadyNowNs();
 }
 
 // A stacking run's file holds one record, the sum so far: a sample without a
@@ -117,7 +118,7 @@ void StoreLiveValues(double depth, double speed, std::uint8_t voltage, std::uint
 void TakeBlockHead(std::uint8_t hvRaw)
 {
     std::lock_guard lock(theApp.blocksMutex);
-    const SpectrumBlockHeader head = ReadSpectrumBlockHeader(theApp.pSpectrumBuf1);
+    const SpectrumBlockHeader head = ReadSpectrumBlockHeader(theApp.buffers.pSpectrumBuf1);
     UpdateReadback([&](LoggerReadback& rb) {
         rb.countTimeMs = head.countTimeMs;
         rb.totalCounts = head.totalCounts;
@@ -135,7 +136,7 @@ std::uint8_t TrackEhtValue(std::uint8_t& hvRaw)
     std::uint8_t ehtValue = g_settings.manualEhtComp;
     if (g_settings.autoTempOn) {
         const int index = EhtOffsetIndex(theApp.pSondes->currentIndex, readback.temperatureRaw);
-        ehtValue = g_ehtOffsets[static_cast<std::size_t>(index)];
+        ehtValue = theApp.buffers.ehtOffsets[static_cast<std::size_t>(index)];
     }
     theApp.pParams->ehtValue = ehtValue;
     hvRaw = readback.hvRaw;
@@ -249,10 +250,10 @@ bool CToolsStream::TakeStatusFrame(std::span<const std::uint8_t> record, bool& e
                                    std::uint8_t& status)
 {
     std::lock_guard lock(theApp.blocksMutex);
-    KeepCopy(record, theApp.pStatusFrame);
+    KeepCopy(record, theApp.buffers.pStatusFrame);
     theApp.pAcqState->overrun = 0;
-    g_waitLastDepth = false;
-    g_downholeDataState = -1;
+    theApp.run.waitLastDepth = false;
+    theApp.run.downholeDataState = -1;
     if (record.size() != kStatusRecordSize || !CheckStatusFrameChecksum(record)) {
         theApp.pAcqState->frameStatus = FrameStatusBits::ChecksumError;
         return false;
@@ -269,7 +270,7 @@ bool CToolsStream::TakeStatusFrame(std::span<const std::uint8_t> record, bool& e
         rb.newDataFrame = 0;
         rb.newFrame = 1;
         ++rb.statusFrameSeq;
-        echoDiffers = !EncoderEchoMatches(theApp.pCmd1Buffer, rb);
+        echoDiffers = !EncoderEchoMatches(theApp.buffers.pCmd1Buffer, rb);
     });
 
     const double depth = DepthFromCounter(le::I32(record, 10), theApp.pParams->countsPerCm);
@@ -324,9 +325,9 @@ CToolsStream::DataFrame CToolsStream::ReadDataFrame(std::span<const std::uint8_t
     StoreLiveValues(frame.depth, speed, record[11], record[12]);
     // A spectrum frame tells its direction by its own mode; a depth frame
     // goes by the mode the operator chose.
-    const bool goingDown = spectrumFrame ? frame.nibble == RecModeDown : theApp.directionDown.load();
+    const bool goingDown = spectrumFrame ? frame.nibble == RecModeDown : theApp.link.directionDown.load();
     frame.decision = Accept(frame.nibble, goingDown, speed, spectrumFrame);
-    g_wrongDirection = frame.decision.wrongDirection;
+    theApp.run.wrongDirection = frame.decision.wrongDirection;
     return frame;
 }
 
@@ -340,18 +341,18 @@ void CToolsStream::FillDepthSteps(int modeNibble, double step, int count, double
         if (fromDepthFrame && (up ? target < liveDepth - kSameDepth : target > liveDepth + kSameDepth)) {
             break;
         }
-        if (fromDepthFrame && RecordingOn() && g_firstRecordPending) {
+        if (fromDepthFrame && RecordingOn() && theApp.run.firstRecordPending) {
             // The run starts with the next spectrum, which shows and records
             // this step itself: only the log point moves, and the step is
             // not counted as filled.
-            g_lastLogPointDepth = target;
+            theApp.run.lastLogPointDepth = target;
             continue;
         }
         if (fromDepthFrame && RecordingOn()) {
             WriteDataFile(target);
         }
         ShowSample(target);
-        g_lastLogPointDepth = target;
+        theApp.run.lastLogPointDepth = target;
         if (!fromDepthFrame && RecordingOn()) {
             WriteDataFile(target);
         }
@@ -367,7 +368,7 @@ bool CToolsStream::TakeDepthFrame(std::span<const std::uint8_t> record, DataFram
 {
     std::lock_guard lock(theApp.blocksMutex);
     theApp.pAcqState->overrun = 0;
-    KeepCopy(record, theApp.pDepthFrame);
+    KeepCopy(record, theApp.buffers.pDepthFrame);
     if (record.size() != kDepthRecordSize || !CheckDepthFrameChecksum(record)) {
         return false;
     }
@@ -387,19 +388,20 @@ bool CToolsStream::TakeDepthFrame(std::span<const std::uint8_t> record, DataFram
 // reported. False when the frame ends here.
 bool CToolsStream::FillFromDepthFrame(const DataFrame& frame)
 {
-    const double reference = RecordingOn() ? g_lastWrittenDepth.load() : g_lastLogPointDepth.load();
+    const double reference =
+        RecordingOn() ? theApp.run.lastWrittenDepth.load() : theApp.run.lastLogPointDepth.load();
     const bool behind = frame.nibble == RecModeUp ? frame.depth > reference : frame.depth < reference;
     if (behind) {
-        g_wrongDirection = true;
+        theApp.run.wrongDirection = true;
     }
-    g_waitLastDepth = g_wrongDirection && frame.decision.accepted;
+    theApp.run.waitLastDepth = theApp.run.wrongDirection && frame.decision.accepted;
     if (frame.stepCount <= 0) {
         return true;
     }
     if (!frame.decision.accepted) {
         return false;
     }
-    if (!g_wrongDirection) {
+    if (!theApp.run.wrongDirection) {
         FillDepthSteps(frame.nibble, StepMetres(frame.nibble, frame.stepCm), frame.stepCount, frame.depth,
                        true);
     }
@@ -409,18 +411,18 @@ bool CToolsStream::FillFromDepthFrame(const DataFrame& frame)
 CToolsStream::SampleAction CToolsStream::DecideRepairedSample(double previous, int nibble) const
 {
     SampleAction action;
-    if (RecordingOn() && !g_firstRecordPending) {
+    if (RecordingOn() && !theApp.run.firstRecordPending) {
         // In the depth modes a depth that the log has already reached, by the
         // previous frame's own sample or by a fill beyond it, is not recorded
         // again behind the last record.
-        const double lastWritten = g_lastWrittenDepth;
+        const double lastWritten = theApp.run.lastWrittenDepth;
         const bool alreadyWritten =
             IsDepthMode(nibble) &&
             (nibble == RecModeUp ? previous > lastWritten - kSameDepth : previous < lastWritten + kSameDepth);
         action.show = !alreadyWritten;
         action.write = !alreadyWritten && !StackingRun();
     } else if (!theApp.pStateFlags->recording) {
-        action.show = g_validFrameCount > 0;
+        action.show = theApp.run.validFrameCount > 0;
     }
     return action;
 }
@@ -433,12 +435,12 @@ void CToolsStream::ShowRepairedSample(double previous, int nibble)
     const SampleAction action = DecideRepairedSample(previous, nibble);
     if (action.write) {
         WriteDataFile(previous);
-        g_lastWrittenDepth = previous;
+        theApp.run.lastWrittenDepth = previous;
     }
     if (action.show) {
         ShowSample(previous);
-        theApp.errorFrameCount += 1;
-        g_lastLogPointDepth = previous;
+        theApp.run.errorFrameCount += 1;
+        theApp.run.lastLogPointDepth = previous;
     }
 }
 
@@ -452,7 +454,7 @@ bool CToolsStream::DecodeDepthFrame(std::span<const std::uint8_t> record)
     NotifyCommPage(Notify::DepthFrame);
     Refresh(PanelRefresh::Status);
     RaiseAlarms(frame.status);
-    g_downholeDataState = -1;
+    theApp.run.downholeDataState = -1;
 
     if (IsDepthMode(frame.nibble) && !FillFromDepthFrame(frame)) {
         return false;
@@ -487,15 +489,15 @@ void CToolsStream::RebinSpectrum(std::uint8_t spectrumMode, std::span<std::uint8
 bool CToolsStream::TakeSpectrumBlock(std::span<const std::uint8_t> record, SpectrumBlock& block)
 {
     std::lock_guard lock(theApp.blocksMutex);
-    KeepCopy(record, theApp.pSpectrumHeader);
-    g_waitLastDepth = false;
+    KeepCopy(record, theApp.buffers.pSpectrumHeader);
+    theApp.run.waitLastDepth = false;
     if (record.size() < kSpectrumHeadSize + kSpectrumTrailerSize) {
         return false;
     }
     block.mode = record[21];
     block.bytes = SpectrumBytesForMode(block.mode);
     const auto trailer = record.last(kSpectrumTrailerSize);
-    std::copy(trailer.begin(), trailer.end(), theApp.pSpectrumTrailer.begin());
+    std::copy(trailer.begin(), trailer.end(), theApp.buffers.pSpectrumTrailer.begin());
     // A mode byte that announces another block than the frame carries
     // makes the frame as bad as a wrong sum.
     if (record.size() != kSpectrumHeadSize + block.bytes + kSpectrumTrailerSize) {
@@ -528,10 +530,11 @@ CToolsStream::DataFrame CToolsStream::TakeSpectrumFrame(std::span<const std::uin
         rb.newSpectrumFrame = 1;
         ++rb.spectrumFrameSeq;
     });
-    g_downholeDataState = (record[19] & 0x80) ? 1 : 0;
+    theApp.run.downholeDataState = (record[19] & 0x80) ? 1 : 0;
     // The logger reports its step in the units it was given: twice the
     // depth interval when it got half the encoder scale.
-    frame.stepCm = EncoderScaleHalved(*theApp.pParams, g_maxCountsPerCm) ? record[3] / 2 : record[3];
+    frame.stepCm =
+        EncoderScaleHalved(*theApp.pParams, theApp.link.maxCountsPerCm) ? record[3] / 2 : record[3];
     frame.stepCount = record[4];
     AcquisitionState& state = *theApp.pAcqState;
     state.stepCm = frame.stepCm;
@@ -548,19 +551,19 @@ CToolsStream::DataFrame CToolsStream::TakeSpectrumFrame(std::span<const std::uin
 void CToolsStream::StoreSpectrum(std::span<const std::uint8_t> block)
 {
     std::lock_guard lock(theApp.blocksMutex);
-    auto buffer1 = std::span<std::uint8_t>(theApp.pSpectrumBuf1);
+    auto buffer1 = std::span<std::uint8_t>(theApp.buffers.pSpectrumBuf1);
     const bool stacking = theApp.pParams->recordingMode == RecModeStacking;
-    if (stacking && g_firstRecordPending) {
+    if (stacking && theApp.run.firstRecordPending) {
         stackEndPosted_ = false;
     }
     if (!stacking) {
         std::copy(block.begin(), block.end(), buffer1.begin());
     } else if (!stackEndPosted_) {
         // A finished stacking run keeps its last sum until it is stopped.
-        std::uint16_t count16 = g_stackCount;
-        const std::uint32_t rate =
-            StackSpectrum(block, buffer1, g_firstRecordPending, StackingSums{g_stackAccumulator, count16});
-        g_stackCount = count16;
+        std::uint16_t count16 = theApp.run.stackCount;
+        const std::uint32_t rate = StackSpectrum(block, buffer1, theApp.run.firstRecordPending,
+                                                 StackingSums{theApp.buffers.stackAccumulator, count16});
+        theApp.run.stackCount = count16;
         UpdateReadback([&](LoggerReadback& rb) {
             rb.nGamma = static_cast<std::uint16_t>(std::min<std::uint32_t>(rate, 0xFFFF));
         });
@@ -580,7 +583,7 @@ void CToolsStream::ShowDamagedSpectrum(const DataFrame& frame)
         return;
     }
     ShowSample(frame.depth);
-    g_lastLogPointDepth = frame.depth;
+    theApp.run.lastLogPointDepth = frame.depth;
     if (!StackingRun()) {
         WriteDataFile(frame.depth);
     }
@@ -608,7 +611,7 @@ double CToolsStream::ShowGoodSpectrum(const DataFrame& frame, std::span<const st
     }
     if (frame.decision.accepted) {
         ShowSample(sampleDepth);
-        g_lastLogPointDepth = sampleDepth;
+        theApp.run.lastLogPointDepth = sampleDepth;
         if (RecordingOn()) {
             WriteDataFile(sampleDepth);
         }
@@ -655,9 +658,9 @@ bool CToolsStream::DecodeSpectrumFrame(std::span<const std::uint8_t> record)
     }
 
     if (validFrame) {
-        g_validFrameCount += 1;
-    } else if (g_validFrameCount > 0) {
-        theApp.errorFrameCount += 1;
+        theApp.run.validFrameCount += 1;
+    } else if (theApp.run.validFrameCount > 0) {
+        theApp.run.errorFrameCount += 1;
     }
     if (sampleDepth != previous) {
         prevFrameDepth_ = sampleDepth;
@@ -675,7 +678,7 @@ void CToolsStream::FormatElapsedTime(std::uint32_t ms)
 
 bool CToolsStream::WriteDataFile(double depth)
 {
-    g_lastWrittenDepth = depth;
+    theApp.run.lastWrittenDepth = depth;
     RunDataFile& file = *theApp.pDataFile;
     // Nothing reaches a closed file, and a file that refused a record takes
     // no more: what follows a lost record would no longer be the run.
@@ -683,16 +686,16 @@ bool CToolsStream::WriteDataFile(double depth)
         return false;
     }
     const bool stacking = StackingRun();
-    if (stacking && stackEndPosted_ && !g_firstRecordPending) {
+    if (stacking && stackEndPosted_ && !theApp.run.firstRecordPending) {
         return false;
     }
 
-    if (g_firstRecordPending.exchange(false)) {
+    if (theApp.run.firstRecordPending.exchange(false)) {
         if (sinks_.header) {
             sinks_.header->WriteStartDepth(SnapshotPaths().headerPath, DepthMillimetres(depth));
         }
         ResetElapsedReference();
-        theApp.writePos = 0;
+        theApp.run.writePos = 0;
         writeFailureReported_ = false;
         stackEndPosted_ = false;
     }
@@ -700,16 +703,16 @@ bool CToolsStream::WriteDataFile(double depth)
     // Whole milliseconds are added and the reference moves by just as much,
     // so the fractions are not lost from record to record.
     const std::int64_t now = CZEV_App::SteadyNowNs();
-    const std::int64_t ref = theApp.elapsedRef;
+    const std::int64_t ref = theApp.run.elapsedRef;
     const std::int64_t addMs = now > ref ? (now - ref) / 1'000'000 : 0;
-    theApp.elapsedRef = ref + addMs * 1'000'000;
-    const auto total = static_cast<std::uint32_t>(theApp.elapsedMs + static_cast<std::uint32_t>(addMs));
-    theApp.elapsedMs = total;
-    theApp.elapsedMsCopy = total;
+    theApp.run.elapsedRef = ref + addMs * 1'000'000;
+    const auto total = static_cast<std::uint32_t>(theApp.run.elapsedMs + static_cast<std::uint32_t>(addMs));
+    theApp.run.elapsedMs = total;
+    theApp.run.elapsedMsCopy = total;
     FormatElapsedTime(total);
 
     if (stacking) {
-        theApp.writePos = 0;
+        theApp.run.writePos = 0;
     }
 
     std::size_t length = 0;
@@ -727,11 +730,11 @@ bool CToolsStream::WriteDataFile(double depth)
         record.hvRaw = readback.hvRaw;
         const std::size_t blockBytes = readback.spectrumBytes;
         record.spectrumCode = SpectrumCodeForBlockBytes(blockBytes);
-        length = EncodeDataRecord(record, theApp.pSpectrumBuf1, {}, recordBytes_);
+        length = EncodeDataRecord(record, theApp.buffers.pSpectrumBuf1, {}, recordBytes_);
     }
     const auto result = file.WriteRecord(std::span<const std::uint8_t>(recordBytes_).first(length), stacking);
     if (result == RunDataFile::WriteResult::Ok) {
-        theApp.writePos += static_cast<std::int64_t>(length);
+        theApp.run.writePos += static_cast<std::int64_t>(length);
     } else if (result == RunDataFile::WriteResult::Failed && !writeFailureReported_) {
         writeFailureReported_ = true;
         if (sinks_.display) {
@@ -740,7 +743,7 @@ bool CToolsStream::WriteDataFile(double depth)
         }
     }
 
-    if (stacking && g_stackCount >= g_settings.maxStackingCount && !stackEndPosted_) {
+    if (stacking && theApp.run.stackCount >= g_settings.maxStackingCount && !stackEndPosted_) {
         stackEndPosted_ = true;
         if (sinks_.notifications) {
             sinks_.notifications->Post(g_hwndPowerPanel, Notify::StackingComplete);

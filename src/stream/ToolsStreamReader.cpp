@@ -62,7 +62,7 @@ void ShowReplayRecord(const DataRecord& record)
     state.replayDepth = record.DepthMetres();
     state.recNGamma = record.nGamma;
     state.recSpectrumCode = record.spectrumCode & 3u;
-    if (theApp.linkState < 16) {
+    if (theApp.link.linkState < 16) {
         theApp.pSample->depth = state.replayDepth;
         theApp.pSample->speed = record.speed100 / 100.0;
     }
@@ -83,7 +83,7 @@ int CToolsStream::ReadRecord(std::FILE* file, DataRecord& record, std::span<std:
     if (headRead < kRecordHeadBytes) {
         const long pos = std::ftell(file);
         if (pos >= 0) {
-            theApp.readPos = pos;
+            theApp.run.readPos = pos;
         }
         return -1;
     }
@@ -94,7 +94,7 @@ int CToolsStream::ReadRecord(std::FILE* file, DataRecord& record, std::span<std:
     if (pos < 0) {
         return -1;
     }
-    theApp.readPos = pos;
+    theApp.run.readPos = pos;
     if (restRead < length - kRecordHeadBytes) {
         return -1;
     }
@@ -122,7 +122,7 @@ bool CToolsStream::ReadDataLineInFileZEV(std::int64_t position, std::span<std::u
     }
     RunRecord record;
     const RunRead result = reader.Seek(position) ? reader.Next(record) : RunRead::End;
-    theApp.readPos = PositionBehind(result, reader, position);
+    theApp.run.readPos = PositionBehind(result, reader, position);
     if (result != RunRead::Record || !CopyBlocks(record, buffer1, buffer2)) {
         return false;
     }

@@ -201,12 +201,12 @@ void CDephtDlg::OnRecordingMode()
     }
     theApp.recModeDisplayVariant = false;
     std::lock_guard lock(theApp.blocksMutex);
-    g_lastLogPointDepth = theApp.pAcqState->liveDepth;
+    theApp.run.lastLogPointDepth = theApp.pAcqState->liveDepth;
 }
 
 void CDephtDlg::OnDepthReferenceDblClk()
 {
-    if (g_playerMode) {
+    if (theApp.pStateFlags->playerMode) {
         return;
     }
     const bool raw = !theApp.depthReferenceRaw;

@@ -43,7 +43,7 @@ void CDephtDlg::OnTimer(unsigned id)
 
 void CDephtDlg::TickSerialNumber()
 {
-    if (g_powerChangePending && theApp.sondePowered) {
+    if (theApp.link.powerChangePending && theApp.link.sondePowered) {
         serialAlert_ = true;
     }
     // The alert's last refresh comes after it is cleared, or the label would
@@ -54,8 +54,8 @@ void CDephtDlg::TickSerialNumber()
         }
         UpdateSerialNumber();
     }
-    if (lastPlayerMode_ != g_playerMode) {
-        replayRefreshes_ = 2, lastPlayerMode_ = g_playerMode;
+    if (lastPlayerMode_ != theApp.pStateFlags->playerMode) {
+        replayRefreshes_ = 2, lastPlayerMode_ = theApp.pStateFlags->playerMode;
     }
     if (replayRefreshes_ > 0) {
         --replayRefreshes_;
@@ -65,11 +65,11 @@ void CDephtDlg::TickSerialNumber()
 
 void CDephtDlg::TickButtonsAndIcons()
 {
-    const int link = theApp.linkState;
+    const int link = theApp.link.linkState;
     EnableDlgItem(SetDepth, link == kStatusFramesOnly);
     EnableDlgItem(DepthPanelId::RecordingMode,
-                  link >= kStatusFramesOnly && theApp.sondePowered && !theApp.pStateFlags->recording);
-    const bool replay = g_playerMode;
+                  link >= kStatusFramesOnly && theApp.link.sondePowered && !theApp.pStateFlags->recording);
+    const bool replay = theApp.pStateFlags->playerMode;
     const int icon =
         replay || theApp.depthReferenceRaw ? IconId::DepthAsMeasured : IconId::DepthLessSondeLength;
     SetPicture(GetDlgItem(DepthReference), LoadIconPixmap(icon, 16));
@@ -85,7 +85,7 @@ void CDephtDlg::PutDataOnScreen()
 {
     try {
         if (depthCounter && speedCounter) {
-            ShowDepthAndSpeed(*depthCounter, *speedCounter, g_playerMode);
+            ShowDepthAndSpeed(*depthCounter, *speedCounter, theApp.pStateFlags->playerMode);
         }
         if (bigDepth.isVisible()) {
             bigDepth.StartRefresh();
@@ -105,7 +105,7 @@ void CDephtDlg::TickCountDisplay()
     SetDlgItemText(FullScaleButton, std::to_string(gammaMax));
     SetDlgItemText(FullScale, std::to_string(gammaMax));
     CProgressCtrl(GetDlgItem(CountBar)).SetRange(0, gammaMax);
-    if (!g_playerMode && theApp.linkState == kStatusFramesOnly) {
+    if (!theApp.pStateFlags->playerMode && theApp.link.linkState == kStatusFramesOnly) {
         ring_.RestartFill();
     }
     UpdateCountDisplay();
@@ -161,7 +161,7 @@ void CDephtDlg::OnSelchangeScale()
         theApp.pParams->vScale = value;
     }
     const PathSettings paths = SnapshotPaths();
-    WriteDepthScale(value, g_playerMode, paths.programFolder, paths.headerPath);
+    WriteDepthScale(value, theApp.pStateFlags->playerMode, paths.programFolder, paths.headerPath);
     if (resetDisplays) {
         resetDisplays();
     }
@@ -221,7 +221,7 @@ void CDephtDlg::UpdateSerialNumber()
     if (!serialLabel) {
         return;
     }
-    if (g_playerMode) {
+    if (theApp.pStateFlags->playerMode) {
         int serial = 0;
         {
             std::lock_guard lock(theApp.blocksMutex);

@@ -43,7 +43,7 @@ void ShowLive(CGraphicCounterCtrl& depth, CGraphicCounterCtrl& speed, const Samp
 void ShowDepthAndSpeed(CGraphicCounterCtrl& depth, CGraphicCounterCtrl& speed, bool replay)
 {
     const SampleBlock sample = SnapshotSample();
-    if (theApp.linkState >= 16) {
+    if (theApp.link.linkState >= 16) {
         ShowLive(depth, speed, sample);
         return;
     }

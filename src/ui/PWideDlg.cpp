@@ -207,7 +207,7 @@ void CPWideDlg::UpdateSpectrum(std::span<const std::uint8_t> block, int channelH
         highTemp = SnapshotSondes().highTemp;
     }
     SetDlgItemText(Temperature, Format("%2.2f", readback.temperatureRaw * (highTemp == 1 ? 0.5 : 0.25)));
-    if (g_playerMode) {
+    if (theApp.pStateFlags->playerMode) {
         // Replayed records carry no high voltage of their own.
         voltageLabel_->SetBkColor(kReplayLabelColour);
         SetDlgItemText(Voltage, "-");

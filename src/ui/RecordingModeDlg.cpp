@@ -102,7 +102,7 @@ void CPRecordingMode::OnOK()
             std::lock_guard lock(theApp.blocksMutex);
             theApp.pParams->recordingMode = choice.mode;
         }
-        theApp.directionDown = choice.directionDown;
+        theApp.link.directionDown = choice.directionDown;
         g_lastRecordingMode = choice.mode;
         if (displayVariant_ && sendCmd8) {
             sendCmd8();

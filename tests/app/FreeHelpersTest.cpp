@@ -118,11 +118,11 @@ TEST_F(FileExistsTest, FalseForAFileThatCannotBeRead)
 TEST(ResetFrameCounters, KeepsTheValidCountOnlyWhenAsked)
 {
     for (const bool keep : {true, false}) {
-        theApp.errorFrameCount = 5;
-        g_validFrameCount = 7;
+        theApp.run.errorFrameCount = 5;
+        theApp.run.validFrameCount = 7;
         ResetFrameCounters(keep);
-        EXPECT_EQ(theApp.errorFrameCount, 0);
-        EXPECT_EQ(g_validFrameCount, keep ? 7 : 0);
+        EXPECT_EQ(theApp.run.errorFrameCount, 0);
+        EXPECT_EQ(theApp.run.validFrameCount, keep ? 7 : 0);
     }
 }
 

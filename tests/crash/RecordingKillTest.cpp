@@ -64,8 +64,8 @@ TEST_F(CrashChild, RecordsUntilKilled)
         syncer.RecordAccepted();
         Report(reportFd);
     });
-    theApp.elapsedRef = CZEV_App::SteadyNowNs();
-    g_firstRecordPending = true;
+    theApp.run.elapsedRef = CZEV_App::SteadyNowNs();
+    theApp.run.firstRecordPending = true;
     theApp.pStateFlags->recording = true;
     theApp.pStateFlags->recordingSuspended = false;
 

@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static CUSB usb;
     static CToolsStream decoders(ToolsStreamSinks{nullptr, &usb, nullptr, nullptr});
     static FrameDispatcher dispatcher(decoders);
-    theApp.usbAvailable = false;
+    theApp.link.usbAvailable = false;
     {
         std::lock_guard lock(theApp.blocksMutex);
         AcquisitionParams& params = *theApp.pParams;

@@ -54,8 +54,8 @@ protected:
         ASSERT_EQ(emu.Open(0, &handle), 0u);
         ASSERT_EQ(emu.SetTimeouts(handle, 0, 0), 0u);
         theApp.ResetToStartValues();
-        theApp.usbAvailable = true;
-        theApp.exitRequested = false;
+        theApp.link.usbAvailable = true;
+        theApp.link.exitRequested = false;
         auto& p = *theApp.pParams;
         p.pulsResolution = 1000;
         p.pulleysCircumference = 5000; // 80 counts per cm
@@ -73,7 +73,7 @@ protected:
             emu.Close(handle);
         }
         emu.Reset();
-        theApp.usbAvailable = false;
+        theApp.link.usbAvailable = false;
     }
 
     void WriteCommands()
@@ -133,7 +133,7 @@ TEST_F(EmulatorLink, EveryQueuedCommandIsTakenWholeAndInOrder)
     usb.SendCmd9();
     usb.SendCmd8();
     WriteCommands();
-    EXPECT_EQ(theApp.txLength, 0);
+    EXPECT_EQ(theApp.link.txLength, 0);
     const std::vector<std::uint8_t> codes{0x00, 0x01, 0x01, 0x03, 0x0A, 0x09, 0x08};
     ASSERT_EQ(emu.CommandCount(), codes.size());
     for (std::uint32_t i = 0; i < codes.size(); ++i) {

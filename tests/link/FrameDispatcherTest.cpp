@@ -41,9 +41,9 @@ protected:
     void SetUp() override
     {
         g_frameCount = 0;
-        theApp.linkState = 0;
-        theApp.frameReceived = false;
-        theApp.exitRequested = false;
+        theApp.link.linkState = 0;
+        theApp.link.frameReceived = false;
+        theApp.link.exitRequested = false;
     }
     DecoderCalls decoder;
     PaneTexts bar;
@@ -63,11 +63,11 @@ TEST_F(DispatchTest, RoutesByLengthSetsLinkStateCountsAndShowsSize)
     int count = 0;
     for (const Row& row : rows) {
         decoder.calls.clear();
-        theApp.frameReceived = false;
+        theApp.link.frameReceived = false;
         std::vector<std::uint8_t> record(row.length, 0);
         dispatcher.DispatchFrame(record);
         ++count;
-        EXPECT_EQ(theApp.linkState, row.linkState) << row.length;
+        EXPECT_EQ(theApp.link.linkState, row.linkState) << row.length;
         if (row.decoder == 0) {
             EXPECT_TRUE(decoder.calls.empty()) << row.length;
         } else {
@@ -76,19 +76,19 @@ TEST_F(DispatchTest, RoutesByLengthSetsLinkStateCountsAndShowsSize)
         EXPECT_EQ(g_frameCount, count);
         EXPECT_EQ(bar.panes[2], "Packet size " + std::to_string(row.length) + " Bytes");
         EXPECT_EQ(bar.panes[3], std::to_string(count));
-        EXPECT_TRUE(theApp.frameReceived);
+        EXPECT_TRUE(theApp.link.frameReceived);
     }
 }
 
 TEST_F(DispatchTest, NoStatusTextsOnceExitIsRequested)
 {
     FrameDispatcher dispatcher(decoder, &bar);
-    theApp.exitRequested = true;
+    theApp.link.exitRequested = true;
     std::vector<std::uint8_t> record(20, 0);
     dispatcher.DispatchFrame(record);
     EXPECT_TRUE(bar.panes.empty());
     EXPECT_EQ(decoder.calls.size(), 1u);
-    theApp.exitRequested = false;
+    theApp.link.exitRequested = false;
 }
 
 TEST_F(DispatchTest, AssembledStreamReachesTheDecoders)

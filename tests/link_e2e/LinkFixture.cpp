@@ -187,19 +187,19 @@ void LinkTest::SetUp()
 {
     EnsureApplication();
     theApp.ResetToStartValues();
-    theApp.exitRequested = false;
-    theApp.usbAvailable = false;
-    theApp.linkConnected = false;
-    theApp.monitorRunning = false;
-    theApp.receiverRunning = false;
-    theApp.hardwareDetected = false;
-    theApp.sondePowered = false;
-    theApp.commandSent = false;
-    theApp.writeBusy = false;
-    theApp.pMonitorThread = std::shared_ptr<WorkerThread>();
-    theApp.pReceiveThread = std::shared_ptr<WorkerThread>();
-    theApp.hWorkerThread = std::shared_ptr<WorkerThread>();
-    g_receiveLoopActive = false;
+    theApp.link.exitRequested = false;
+    theApp.link.usbAvailable = false;
+    theApp.link.linkConnected = false;
+    theApp.link.monitorRunning = false;
+    theApp.link.receiverRunning = false;
+    theApp.link.hardwareDetected = false;
+    theApp.link.sondePowered = false;
+    theApp.link.commandSent = false;
+    theApp.link.writeBusy = false;
+    theApp.threads.pMonitorThread = std::shared_ptr<WorkerThread>();
+    theApp.threads.pReceiveThread = std::shared_ptr<WorkerThread>();
+    theApp.threads.hWorkerThread = std::shared_ptr<WorkerThread>();
+    theApp.link.receiveLoopActive = false;
     g_frameCount = 0;
     ResetLinkGlobals();
     {
@@ -250,7 +250,7 @@ void LinkTest::InstallEmulator(bool frozenClock)
 void LinkTest::StartLinkUntilConnected()
 {
     ASSERT_TRUE(usb.Init());
-    ASSERT_TRUE(WaitFor([] { return theApp.linkConnected && g_initialCommandsSent; }));
+    ASSERT_TRUE(WaitFor([] { return theApp.link.linkConnected && g_initialCommandsSent; }));
 }
 
 void LinkTest::ConnectLink()
@@ -262,12 +262,12 @@ void LinkTest::ConnectLink()
     // The monitor shows "USB link connected" and sets its last link state
     // after it has started the receiver; on a slow machine that comes well
     // after the flags above.
-    ASSERT_TRUE(WaitFor([] { return !theApp.monitorRunning; }));
+    ASSERT_TRUE(WaitFor([] { return !theApp.link.monitorRunning; }));
 }
 
 void LinkTest::StopLink()
 {
-    theApp.exitRequested = true;
+    theApp.link.exitRequested = true;
     EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30)));
 }
 

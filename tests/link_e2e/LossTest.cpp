@@ -30,10 +30,10 @@ protected:
     // connection (the lost receiver counts none any more).
     void ReplugAndExpectFrames()
     {
-        ASSERT_FALSE(theApp.linkConnected);
+        ASSERT_FALSE(theApp.link.linkConnected);
         g_frameCount = 0;
         emu.SetPlugged(1);
-        ASSERT_TRUE(WaitFor([] { return theApp.linkConnected && g_frameCount >= 2; }));
+        ASSERT_TRUE(WaitFor([] { return theApp.link.linkConnected && g_frameCount >= 2; }));
     }
 };
 
@@ -44,7 +44,7 @@ TEST_F(LossTest, ShortLossReconnectsWithoutTheInitialCommands)
     usb.timings.monitorPeriod = LinkTimings{}.monitorPeriod;
     ConnectQuietly();
     emu.SetPlugged(0);
-    ASSERT_TRUE(WaitFor([] { return !theApp.linkConnected && g_failedChecks >= 1; }));
+    ASSERT_TRUE(WaitFor([] { return !theApp.link.linkConnected && g_failedChecks >= 1; }));
     EXPECT_GT(window.refreshes, 0);
     {
         std::lock_guard lock(theApp.blocksMutex);
@@ -64,10 +64,10 @@ TEST_F(LossTest, LinkFoundAgainAtTheFirstCheckGetsAWorkingReceiver)
     // The old handle dies, but the device is there again at once.
     emu.SetPlugged(0);
     emu.SetPlugged(1);
-    ASSERT_TRUE(WaitFor([&] { return emu.GetCallCount("FT_Open") > opens && theApp.linkConnected; }));
+    ASSERT_TRUE(WaitFor([&] { return emu.GetCallCount("FT_Open") > opens && theApp.link.linkConnected; }));
     const std::size_t decoded = decoder.Count();
     EXPECT_TRUE(WaitFor([&] { return decoder.Count() >= decoded + 3; }));
-    EXPECT_TRUE(g_receiveLoopActive);
+    EXPECT_TRUE(theApp.link.receiveLoopActive);
     EXPECT_EQ(emu.CountCommands(0x00), 0);
 }
 
@@ -79,18 +79,18 @@ TEST_F(LossTest, LinkLostWhileItsMonitorStillShowsTheConnectionIsFoundAgain)
     statusBar.Hold(1, "USB link connected");
     StartLinkUntilConnected();
     ASSERT_TRUE(WaitFor([&] { return statusBar.Holding(); }));
-    const std::shared_ptr<WorkerThread> connecting = theApp.pMonitorThread;
+    const std::shared_ptr<WorkerThread> connecting = theApp.threads.pMonitorThread;
 
     emu.SetPlugged(0);
-    ASSERT_TRUE(WaitFor([] { return !theApp.linkConnected && !g_receiveLoopActive; }));
+    ASSERT_TRUE(WaitFor([] { return !theApp.link.linkConnected && !theApp.link.receiveLoopActive; }));
     // A monitor started now would find the connecting one still there and
     // end at once; wait long enough for the receiver to have tried that.
-    WaitFor([&] { return std::shared_ptr<WorkerThread>(theApp.pMonitorThread) != connecting; },
+    WaitFor([&] { return std::shared_ptr<WorkerThread>(theApp.threads.pMonitorThread) != connecting; },
             std::chrono::seconds(5));
     emu.SetPlugged(1);
     statusBar.Release();
 
-    ASSERT_TRUE(WaitFor([] { return theApp.linkConnected && g_receiveLoopActive; }));
+    ASSERT_TRUE(WaitFor([] { return theApp.link.linkConnected && theApp.link.receiveLoopActive; }));
     g_frameCount = 0;
     EXPECT_TRUE(WaitFor([] { return g_frameCount >= 2; }));
 }

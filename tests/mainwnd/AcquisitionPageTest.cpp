@@ -135,9 +135,9 @@ TEST_F(AcquisitionPageTest, AFrameDecodedBeforeTheChangeIsNoEchoAndAPendingComma
     Open();
     Linked(true);
     Choose(TraceLength, 1);
-    theApp.txLength = 8;
+    theApp.link.txLength = 8;
     page.OnTimer(CPAcquisitionDlg::kVerifyTimer);
-    theApp.txLength = 0;
+    theApp.link.txLength = 0;
     page.OnTimer(CPAcquisitionDlg::kVerifyTimer);
     EXPECT_EQ(services_.Count(0x08), 1) << "no spectrum since the change";
     FrameArrives(true, 20, 30, 2);
@@ -179,7 +179,7 @@ class AcquisitionReadback : public AcquisitionPageTest, public testing::WithPara
 TEST_P(AcquisitionReadback, ShowsTheCountTimeAndTheLoggersInterval)
 {
     const ReadbackCase c = GetParam();
-    g_maxCountsPerCm = 250;
+    theApp.link.maxCountsPerCm = 250;
     WithBlocks([&] {
         theApp.pParams->pulsResolution = c.pulses;
         theApp.pParams->pulleysCircumference = c.circumference;
@@ -208,7 +208,7 @@ TEST_F(AcquisitionPageTest, AReplayedSampleAndAResetShowTheirColours)
     QImage shown = page.GetDlgItem(CountTimeReadback)->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(2, 2)), QColor(160, 255, 255));
     EXPECT_EQ(page.GetDlgItemText(DepthReadback), "-");
-    g_playerMode = false;
+    theApp.pStateFlags->playerMode = false;
     page.OnCommand(Notify::ResetDisplays, 0);
     shown = page.GetDlgItem(CountTimeReadback)->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(2, 2)), QColor(255, 255, 0));

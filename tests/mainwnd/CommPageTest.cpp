@@ -215,7 +215,7 @@ TEST_F(CommPageTest, TheDownholeLedFollowsEachSpectrumFrame)
 {
     for (auto [state, icon] :
          {std::pair{0, IconId::GreenLamp}, {1, IconId::RedLed}, {-1, IconId::UnlitRedLed}}) {
-        g_downholeDataState = state;
+        theApp.run.downholeDataState = state;
         page.OnCommand(Notify::SpectrumFrame, 0);
         EXPECT_EQ(page.LedIcon(DownholeValidLed), icon) << state;
     }

@@ -39,9 +39,9 @@ protected:
     }
     void TearDown() override
     {
-        theApp.linkState = 0;
+        theApp.link.linkState = 0;
         theApp.depthReferenceRaw = false;
-        g_playerMode = false;
+        theApp.pStateFlags->playerMode = false;
         MainWindowTest::TearDown();
     }
 
@@ -49,7 +49,7 @@ protected:
     // average); the logger reports `mode` and the cable runs at `speed`.
     static void Live(int mode, double depth, double speed)
     {
-        theApp.linkState = 17;
+        theApp.link.linkState = 17;
         std::lock_guard lock(theApp.blocksMutex);
         UpdateReadback([&](LoggerReadback& rb) { rb.status = static_cast<std::uint8_t>(mode); });
         theApp.pSample->depth = depth;
@@ -195,7 +195,7 @@ TEST_F(DepthPanelTest, DuringAReplayTheScaleGoesIntoTheRunsHeaderFile)
     WriteFile(header, "[General]\r\nScale=100\r\n");
     UpdatePaths([&](PathSettings& paths) { paths.headerPath = header; });
     const std::string programFile = ReadFile(Path("OvVr.cfg"));
-    g_playerMode = true;
+    theApp.pStateFlags->playerMode = true;
     Choose(DepthPanelId::Scale, "1/500");
     EXPECT_EQ(SnapshotParams().vScale, 500);
     EXPECT_NE(ReadFile(header).find("Scale=500"), std::string::npos) << ReadFile(header);
@@ -232,7 +232,7 @@ TEST_F(DepthPanelTest, TheSerialLabelBlinksWithoutASerialNumber)
         EXPECT_EQ(panel->serialLabel->IsBlinkTimerRunning(), c.blinking) << c.serial;
         EXPECT_EQ(panel->serialLabel->GetBkColor(), kLightGrey);
     }
-    g_playerMode = true;
+    theApp.pStateFlags->playerMode = true;
     {
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pWellHeader->SerialNumber = 0;
@@ -253,16 +253,16 @@ TEST_F(DepthPanelTest, TheSerialLabelStopsBlinkingWhenThePowerChangeAlertEnds)
     }
     panel->UpdateSerialNumber();
     ASSERT_FALSE(panel->serialLabel->IsBlinkTimerRunning());
-    theApp.sondePowered = true;
-    g_powerChangePending = true;
+    theApp.link.sondePowered = true;
+    theApp.link.powerChangePending = true;
     ASSERT_TRUE(PumpUntil([&] { return panel->serialLabel->IsBlinkTimerRunning(); }));
-    g_powerChangePending = false;
+    theApp.link.powerChangePending = false;
     EXPECT_TRUE(PumpUntil([&] { return !panel->serialLabel->IsBlinkTimerRunning(); }, 20000));
     EXPECT_EQ(panel->GetDlgItemText(DepthPanelId::SerialNumber), "SN: 1234");
     EXPECT_EQ(panel->serialLabel->CtlColor().background, kLightGrey);
     EXPECT_EQ(panel->serialLabel->CtlColor().text, RGB(0, 0, 0));
     SaveRender(Picture(), "depth_panel_serial_after_power_change");
-    theApp.sondePowered = false;
+    theApp.link.sondePowered = false;
 }
 
 TEST_F(DepthPanelTest, TheMagnifierShowsAReplayOnlyWhileThePlayerRuns)
@@ -313,15 +313,15 @@ TEST_F(DepthPanelTest, TheModeButtonOpensTheDisplayVariantWhichTellsTheLogger)
                                  RecordingModeId::UpMode);
         dialog->OnOK();
     });
-    theApp.pCmd8Buffer = {};
+    theApp.buffers.pCmd8Buffer = {};
     panel->OnCommand(DepthPanelId::RecordingMode, 0);
     EXPECT_EQ(group, "Display Mode ...");
     EXPECT_FALSE(stackingEnabled);
     EXPECT_EQ(SnapshotParams().recordingMode, RecModeUp);
-    EXPECT_FALSE(theApp.directionDown.load());
+    EXPECT_FALSE(theApp.link.directionDown.load());
     EXPECT_FALSE(theApp.recModeDisplayVariant);
-    EXPECT_NE(theApp.pCmd8Buffer, decltype(theApp.pCmd8Buffer){});
-    EXPECT_DOUBLE_EQ(g_lastLogPointDepth.load(), 7.5);
+    EXPECT_NE(theApp.buffers.pCmd8Buffer, decltype(theApp.buffers.pCmd8Buffer){});
+    EXPECT_DOUBLE_EQ(theApp.run.lastLogPointDepth.load(), 7.5);
 }
 
 TEST_F(DepthPanelTest, ThePanelRendersWithItsCountersAndPaletteStrip)
@@ -385,7 +385,7 @@ TEST_F(DepthPanelTest, TheDepthReferenceTogglesLiveButNotDuringAReplay)
     EXPECT_FALSE(theApp.depthReferenceRaw.load());
     panel->OnDoubleClick(DepthPanelId::DepthReference);
     EXPECT_TRUE(theApp.depthReferenceRaw.load());
-    g_playerMode = true;
+    theApp.pStateFlags->playerMode = true;
     panel->OnDoubleClick(DepthPanelId::DepthReference);
     EXPECT_TRUE(theApp.depthReferenceRaw.load());
 }

@@ -343,11 +343,11 @@ TEST_F(LasExportDlgTest, TheDemoRunExportsFromTheMainWindowsCommand)
 TEST_F(LasExportDlgTest, TheCommandIsRefusedWhileTheSondeIsPowered)
 {
     CZEV_Dlg& window = OpenWindow();
-    theApp.sondePowered = true;
+    theApp.link.sondePowered = true;
     window.OnCommand(MenuId::ExportLas, 0);
     EXPECT_EQ(boxes_->Last().text, "Sonde must be switched Off before export file.");
     EXPECT_EQ(choosers_.Count(), 0u);
-    theApp.sondePowered = false;
+    theApp.link.sondePowered = false;
 }
 
 } // namespace

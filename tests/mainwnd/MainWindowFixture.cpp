@@ -48,7 +48,7 @@ void MainWindowTest::SetUp()
 void MainWindowTest::TearDown()
 {
     if (window_) {
-        theApp.exitRequested = true;
+        theApp.link.exitRequested = true;
         window_.reset();
     }
     boxes_.reset();

@@ -33,7 +33,7 @@ TEST_F(MainWindowTest, OpensWithItsTitleMenuAndStatusBar)
     // No driver in the program folder: the start-up says so and goes on.
     ASSERT_EQ(startupBoxes_.size(), 1u);
     EXPECT_EQ(startupBoxes_[0].text, "USB driver not installed.");
-    EXPECT_FALSE(theApp.usbAvailable);
+    EXPECT_FALSE(theApp.link.usbAvailable);
     ASSERT_TRUE(PumpUntil([&] { return window.isVisible(); }));
     SaveRender(window.grab().toImage(), "main_window");
 }
@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, AFailedInitialisationStepStopsTheStartUpWithAMessageAndNo
             // Nothing after the failed step ran: no status timer.
             EXPECT_FALSE(window.IsTimerActive(CZEV_Dlg::kStatusTimer));
             if (c.step != StartUpStep::LogImage) {
-                EXPECT_FALSE(theApp.monitorRunning);
+                EXPECT_FALSE(theApp.link.monitorRunning);
             }
             EXPECT_TRUE(PumpUntil([&] { return !window.isVisible(); }));
         }

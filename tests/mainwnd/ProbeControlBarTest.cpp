@@ -52,14 +52,14 @@ TEST_F(ProbeControlBarTest, EnablingByLinkState)
         {16, true, false, false}, {17, true, true, true},   {255, true, true, true},
     };
     for (const EnableCase& c : cases) {
-        theApp.linkState = c.linkState;
+        theApp.link.linkState = c.linkState;
         ASSERT_TRUE(PumpUntil([&] {
             return bar.IsDlgItemEnabled(Power) == c.power && bar.IsDlgItemEnabled(Record) == c.record &&
                    window.pMenu->IsItemEnabled(101) == c.newLogMenu;
         })) << "linkState "
             << c.linkState;
     }
-    theApp.linkState = 0;
+    theApp.link.linkState = 0;
 }
 
 TEST_F(ProbeControlBarTest, PlayerButtonsByState)
@@ -71,20 +71,20 @@ TEST_F(ProbeControlBarTest, PlayerButtonsByState)
     EXPECT_FALSE(bar.IsDlgItemEnabled(Pause));
     EXPECT_FALSE(bar.IsDlgItemEnabled(Stop));
     EXPECT_TRUE(bar.IsDlgItemVisible(PlayerSpeed));
-    EXPECT_TRUE(g_playerMode);
+    EXPECT_TRUE(theApp.pStateFlags->playerMode);
     bar.DisablePlayerButtons();
     for (const int id : {Play, Pause, Stop, ResetPlayer}) {
         EXPECT_FALSE(bar.IsDlgItemEnabled(id)) << id;
     }
     EXPECT_FALSE(bar.IsDlgItemVisible(PlayerSpeed));
-    EXPECT_FALSE(g_playerMode);
+    EXPECT_FALSE(theApp.pStateFlags->playerMode);
 }
 
 TEST_F(ProbeControlBarTest, StatusLineShowsErrorOverValid)
 {
     CZEV_Dlg& window = OpenWindow();
     CPowerDlg& bar = Bar(window);
-    theApp.hardwareDetected = true;
+    theApp.link.hardwareDetected = true;
     {
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pAcqState->frameStatus = 0x09;

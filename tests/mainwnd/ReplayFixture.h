@@ -62,8 +62,8 @@ protected:
     {
         MainWindowTest::SetUp();
         ResetRunGlobals();
-        g_playerMode = false;
-        g_playerAtEnd = false;
+        theApp.pStateFlags->playerMode = false;
+        theApp.pStateFlags->playerAtEnd = false;
     }
     void TearDown() override
     {

@@ -68,7 +68,7 @@ class RestingTicksTest : public MainWindowTest, public testing::WithParamInterfa
 protected:
     void TearDown() override
     {
-        theApp.linkState = 0;
+        theApp.link.linkState = 0;
         MainWindowTest::TearDown();
     }
 
@@ -121,7 +121,7 @@ TEST_P(RestingTicksTest, ATickThatChangesNothingPaintsNothing)
         theApp.pSondes->serialNumber = 7;
     }
     window.depthPanel->UpdateSerialNumber();
-    theApp.linkState = c.linkState;
+    theApp.link.linkState = c.linkState;
     // The first ticks show the state, and within two seconds the status bar
     // has shown its packet-size label; after that nothing changes.
     ASSERT_TRUE(RunTicks(20));

@@ -75,8 +75,8 @@ protected:
     }
     static void Linked(bool powered)
     {
-        theApp.linkState = 255;
-        theApp.sondePowered = powered;
+        theApp.link.linkState = 255;
+        theApp.link.sondePowered = powered;
     }
 
     std::unique_ptr<QWidget> host_;

@@ -59,7 +59,7 @@ TEST_F(DepthLogLinkTest, TheFormationsLayersShowAsChangingColoursWhileTheWinchMo
     auto loggerMode = Steering<decltype(&::EmuGetLoggerMode)>("EmuGetLoggerMode");
     ASSERT_TRUE(setWinchSpeed && winchDepth && setFormation && loggerMode);
     setFormation(-1.0, 0.0, 0.0); // the layered formation
-    ASSERT_TRUE(PumpUntil([&] { return theApp.linkConnected && g_initialCommandsSent; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return theApp.link.linkConnected && g_initialCommandsSent; }, 30000));
     {
         std::lock_guard lock(theApp.blocksMutex);
         auto& params = *theApp.pParams;
@@ -69,7 +69,7 @@ TEST_F(DepthLogLinkTest, TheFormationsLayersShowAsChangingColoursWhileTheWinchMo
         params.upGain = 20;
         params.vScale = 500; // one row per 10 cm step
     }
-    theApp.directionDown = true;
+    theApp.link.directionDown = true;
     g_settings.scopeMaximumLevel = 1; // logarithmic: weak and strong beds both within the colour table
     window.usb.SendCmd8();
     ASSERT_TRUE(PumpUntil([&] { return loggerMode() == RecModeDown; }, 30000));
@@ -81,7 +81,7 @@ TEST_F(DepthLogLinkTest, TheFormationsLayersShowAsChangingColoursWhileTheWinchMo
     // Every step decoded is drawn before the image is read.
     ASSERT_TRUE(PumpUntil(
         [&] {
-            return std::abs(window.Shown().lastDepth - g_lastLogPointDepth.load()) < 1e-6 &&
+            return std::abs(window.Shown().lastDepth - theApp.run.lastLogPointDepth.load()) < 1e-6 &&
                    window.drawer->refreshTimer == 0;
         },
         30000));

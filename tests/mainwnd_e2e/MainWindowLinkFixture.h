@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override
     {
-        theApp.exitRequested = true;
+        theApp.link.exitRequested = true;
         EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30)));
         MainWindowTest::TearDown();
     }

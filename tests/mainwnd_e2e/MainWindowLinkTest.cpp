@@ -30,7 +30,7 @@ protected:
 TEST_F(MainWindowLinkTest, TheStatusBarShowsTheLinkConnectedAndFramesCounting)
 {
     CZEV_Dlg& window = OpenWindow();
-    EXPECT_TRUE(theApp.usbAvailable);
+    EXPECT_TRUE(theApp.link.usbAvailable);
     ASSERT_TRUE(PumpUntil([&] { return window.statusBar.GetText(1) == "USB link connected"; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return FrameCountShown(window) >= 3; }, 30000))
         << window.statusBar.GetText(3);
@@ -42,9 +42,9 @@ TEST_F(MainWindowLinkTest, TheStatusBarShowsTheLinkConnectedAndFramesCounting)
 TEST_F(MainWindowLinkTest, AnUnplugIsShownAndTheLinkRecoversOnReplug)
 {
     CZEV_Dlg& window = OpenWindow();
-    ASSERT_TRUE(PumpUntil([&] { return theApp.linkConnected && FrameCountShown(window) >= 2; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return theApp.link.linkConnected && FrameCountShown(window) >= 2; }, 30000));
     emu.SetPlugged(0);
-    ASSERT_TRUE(PumpUntil([&] { return !theApp.linkConnected; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return !theApp.link.linkConnected; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return window.statusBar.GetText(1) != "USB link connected"; }, 30000))
         << window.statusBar.GetText(1);
     emu.SetPlugged(1);
@@ -58,7 +58,7 @@ TEST_F(MainWindowLinkTest, AnUnplugIsShownAndTheLinkRecoversOnReplug)
 TEST_F(MainWindowLinkTest, TheDepthResetReachesTheLoggerAndARefusedEntrySendsNothing)
 {
     CZEV_Dlg& window = OpenWindow();
-    ASSERT_TRUE(PumpUntil([&] { return theApp.linkConnected && FrameCountShown(window) >= 2; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return theApp.link.linkConnected && FrameCountShown(window) >= 2; }, 30000));
     {
         std::lock_guard lock(theApp.blocksMutex);
         theApp.pSondes->sondeLength = 300;
@@ -84,7 +84,7 @@ TEST_F(MainWindowLinkTest, TheDepthResetReachesTheLoggerAndARefusedEntrySendsNot
 TEST_F(MainWindowLinkTest, SamplesFromTheLoggerAddRowsToTheLogImage)
 {
     CZEV_Dlg& window = OpenWindow();
-    ASSERT_TRUE(PumpUntil([&] { return theApp.linkConnected && FrameCountShown(window) >= 2; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return theApp.link.linkConnected && FrameCountShown(window) >= 2; }, 30000));
     {
         std::lock_guard lock(theApp.blocksMutex);
         auto& params = *theApp.pParams;

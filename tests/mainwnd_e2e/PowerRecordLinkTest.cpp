@@ -52,7 +52,7 @@ protected:
             theApp.pSondes->records[0].SerialNumber = 1;
         }
         emu.SetClockRate(4.0);
-        EXPECT_TRUE(PumpUntil([] { return theApp.linkConnected && theApp.linkState >= 4; }, 30000));
+        EXPECT_TRUE(PumpUntil([] { return theApp.link.linkConnected && theApp.link.linkState >= 4; }, 30000));
         emu.ClearCommandLog();
         return *bar;
     }
@@ -67,7 +67,8 @@ protected:
     void PowerOn(CPowerDlg& bar)
     {
         PressPower(bar);
-        ASSERT_TRUE(PumpUntil([&] { return !g_powerChangePending && loggerMode() == RecModeTime; }, 30000));
+        ASSERT_TRUE(
+            PumpUntil([&] { return !theApp.link.powerChangePending && loggerMode() == RecModeTime; }, 30000));
         ASSERT_TRUE(bar.ShownPowered());
     }
 
@@ -109,7 +110,7 @@ TEST_F(PowerRecordLinkTest, PowerOnSendsTheAcquisitionCommandUntilTheLoggerEchoe
     EXPECT_TRUE(PumpUntil([] { return SnapshotReadback().dataFrameSeq >= 8; }, 30000));
     EXPECT_EQ(Applied(0x08).size(), afterEcho);
     EXPECT_EQ(bar.PowerRetries(), 0);
-    EXPECT_TRUE(theApp.sondePowered);
+    EXPECT_TRUE(theApp.link.sondePowered);
     EXPECT_EQ(Boxes(), "");
 }
 
@@ -122,8 +123,8 @@ TEST_F(PowerRecordLinkTest, ALoggerThatIgnoresTheCommandGetsTenResendsThenTheRef
     EXPECT_EQ(boxes_->Boxes().front().text, "Order refused !!!");
     EXPECT_EQ(Applied(0x08), std::vector<bool>(10, false));
     // The refusal powers off; the logger already reports mode 0, so nothing more goes out.
-    ASSERT_TRUE(PumpUntil([&] { return !g_powerChangePending && !bar.ShownPowered(); }, 30000));
-    EXPECT_FALSE(theApp.sondePowered);
+    ASSERT_TRUE(PumpUntil([&] { return !theApp.link.powerChangePending && !bar.ShownPowered(); }, 30000));
+    EXPECT_FALSE(theApp.link.sondePowered);
     EXPECT_EQ(Applied(0x08).size(), 10u);
     EXPECT_TRUE(Applied(0x00).empty());
 }
@@ -154,7 +155,7 @@ TEST_F(PowerRecordLinkTest, AnEchoThatDiffersIsNamedInTheRefusalAndPowerGoesOff)
                                                 std::to_string(voltage) + "V ReadBack " +
                                                 std::to_string(echoed) + "V \n");
     EXPECT_EQ(Applied(0x08).size(), 10u);
-    ASSERT_TRUE(PumpUntil([&] { return !g_powerChangePending && loggerMode() == 0; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return !theApp.link.powerChangePending && loggerMode() == 0; }, 30000));
     EXPECT_FALSE(bar.ShownPowered());
     EXPECT_FALSE(Applied(0x00).empty());
 }
@@ -178,7 +179,7 @@ TEST_F(PowerRecordLinkTest, ADownRunWithTheWinchAtRestShowsNoOverrun)
         theApp.pParams->depthInterval = 10;
         theApp.pWellHeader->LogMode = HeaderModeDown;
     }
-    theApp.directionDown = true;
+    theApp.link.directionDown = true;
     WriteFile(Path("run.hed"), "[WellInfo]\nEndDepth=-1\n");
     window_->usb.SendCmd8();
     ASSERT_TRUE(PumpUntil([&] { return loggerMode() == RecModeDown; }, 30000));
@@ -207,12 +208,12 @@ TEST_F(PowerRecordLinkTest, PowerOffResendsTheStopUntilTheLoggerStops)
     ASSERT_TRUE(PumpUntil([&] { return Applied(0x00).size() >= 3; }, 30000));
     EXPECT_EQ(loggerMode(), RecModeTime);
     emu.SetIgnoreCommand(0x00, 0);
-    ASSERT_TRUE(PumpUntil([&] { return !g_powerChangePending && loggerMode() == 0; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return !theApp.link.powerChangePending && loggerMode() == 0; }, 30000));
     const std::vector<bool> sent = Applied(0x00);
     ASSERT_GE(sent.size(), 4u);
     EXPECT_TRUE(sent.back());
     EXPECT_GE(std::count(sent.begin(), sent.end(), false), 3);
-    EXPECT_TRUE(theApp.powerOffDone);
+    EXPECT_TRUE(theApp.link.powerOffDone);
     EXPECT_TRUE(Applied(0x08).empty());
     EXPECT_EQ(Boxes(), "");
 }
@@ -333,10 +334,10 @@ TEST_P(RecordingLinkTest, RecordsAreWrittenAndTheHeaderKeysFollowTheRun)
     }
     const std::vector<RunRecord> records = ReadAll();
     ASSERT_FALSE(records.empty());
-    EXPECT_EQ(HeaderInt("WellInfo", "EndDepth"), static_cast<int>(g_lastWrittenDepth * 1000));
-    EXPECT_EQ(HeaderInt("WellInfo", "EndTime"), static_cast<int>(theApp.elapsedMsCopy.load()));
+    EXPECT_EQ(HeaderInt("WellInfo", "EndDepth"), static_cast<int>(theApp.run.lastWrittenDepth * 1000));
+    EXPECT_EQ(HeaderInt("WellInfo", "EndTime"), static_cast<int>(theApp.run.elapsedMsCopy.load()));
     EXPECT_EQ(static_cast<std::uint32_t>(HeaderInt("WellInfo", "EndTime")), records.back().head.elapsedMs);
-    EXPECT_NEAR(records.back().head.depthMm, g_lastWrittenDepth * 1000, 1.0);
+    EXPECT_NEAR(records.back().head.depthMm, theApp.run.lastWrittenDepth * 1000, 1.0);
     for (std::size_t i = 1; i < records.size(); ++i) {
         const RunRecord& before = records[i - 1];
         const RunRecord& after = records[i];

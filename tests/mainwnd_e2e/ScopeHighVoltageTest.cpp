@@ -49,7 +49,7 @@ TEST_F(ScopeHighVoltageTest, ManualSpinAndAutomaticCompensationReachTheLogger)
 {
     CZEV_Dlg& window = OpenWindow();
     CPWideDlg& scope = *window.scope;
-    ASSERT_TRUE(PumpUntil([&] { return theApp.linkConnected && g_initialCommandsSent; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return theApp.link.linkConnected && g_initialCommandsSent; }, 30000));
     g_settings.calibrationOn = true;
     auto* automatic = qobject_cast<QAbstractButton*>(scope.GetDlgItem(AutoCompensation));
     ASSERT_TRUE(PumpUntil([&] { return automatic->isEnabled(); }, 10000));
@@ -74,18 +74,18 @@ TEST_F(ScopeHighVoltageTest, ManualSpinAndAutomaticCompensationReachTheLogger)
     // another high voltage.
     {
         std::lock_guard lock(theApp.blocksMutex);
-        std::fill(g_ehtOffsets.begin(), g_ehtOffsets.end(), std::uint8_t{77});
+        std::fill(theApp.buffers.ehtOffsets.begin(), theApp.buffers.ehtOffsets.end(), std::uint8_t{77});
     }
     emu.SetClockRate(20.0);
     window.usb.SendCmd8();
-    theApp.sondePowered = true;
+    theApp.link.sondePowered = true;
     ASSERT_TRUE(PumpUntil([&] { return scope.scope->SpectraCount() >= 2; }, 30000));
     EXPECT_FALSE(Received(77));
     automatic->click();
     EXPECT_EQ(g_settings.autoTempOn, 1);
     EXPECT_FALSE(spin->isEnabled());
     EXPECT_TRUE(PumpUntil([&] { return Received(77); }, 30000));
-    theApp.sondePowered = false;
+    theApp.link.sondePowered = false;
 }
 
 } // namespace

@@ -34,10 +34,10 @@ TEST_F(ScopeSpectrumTest, ThePeaksStandAtTheirEnergies)
         reinterpret_cast<decltype(&::EmuSetFormation)>(::dlsym(emu.module, "EmuSetFormation"));
     ASSERT_NE(setFormation, nullptr);
     setFormation(4.0, 40.0, 40.0);
-    ASSERT_TRUE(PumpUntil([&] { return theApp.linkConnected && g_initialCommandsSent; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return theApp.link.linkConnected && g_initialCommandsSent; }, 30000));
     emu.SetClockRate(20.0);
     window.usb.SendCmd8();
-    theApp.sondePowered = true;
+    theApp.link.sondePowered = true;
     CWaveCtrl& scope = *window.scope->scope;
     ASSERT_TRUE(PumpUntil([&] { return scope.SpectraCount() >= 40; }, 60000)) << scope.SpectraCount();
     const int channels = scope.ChannelCount();
@@ -48,7 +48,7 @@ TEST_F(ScopeSpectrumTest, ThePeaksStandAtTheirEnergies)
     }
     ASSERT_TRUE(PumpUntil([&] { return !scope.IsRedrawPending() && scope.DrawCount() > 0; }, 10000));
     SaveRender(scope.Picture(), "scope_emulator_spectrum");
-    theApp.sondePowered = false;
+    theApp.link.sondePowered = false;
 }
 
 } // namespace

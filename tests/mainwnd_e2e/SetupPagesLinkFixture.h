@@ -32,7 +32,7 @@ protected:
     CZEV_Dlg& Connect()
     {
         CZEV_Dlg& window = OpenWindow();
-        EXPECT_TRUE(PumpUntil([] { return theApp.linkConnected.load(); }, 30000));
+        EXPECT_TRUE(PumpUntil([] { return theApp.link.linkConnected.load(); }, 30000));
         EXPECT_TRUE(PumpUntil([] { return SnapshotReadback().statusFrameSeq >= 2; }, 30000));
         return window;
     }
@@ -40,7 +40,7 @@ protected:
     CZEV_Dlg& StartStreaming()
     {
         CZEV_Dlg& window = OpenWindow();
-        EXPECT_TRUE(PumpUntil([] { return theApp.linkConnected.load(); }, 30000));
+        EXPECT_TRUE(PumpUntil([] { return theApp.link.linkConnected.load(); }, 30000));
         {
             std::lock_guard lock(theApp.blocksMutex);
             AcquisitionParams& params = *theApp.pParams;
@@ -48,7 +48,7 @@ protected:
             params.timeInterval = 500;
             params.traceLength = 1;
         }
-        theApp.sondePowered = true;
+        theApp.link.sondePowered = true;
         window.usb.SendCmd8();
         EXPECT_TRUE(PumpUntil([] { return SnapshotReadback().spectrumFrameSeq >= 2; }, 30000));
         return window;

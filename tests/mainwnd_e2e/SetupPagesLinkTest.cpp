@@ -108,7 +108,7 @@ TEST_F(SetupPagesLinkTest, ATraceLengthChangeReachesTheLoggerIsVerifiedAndSaved)
     std::vector<std::uint8_t> expected;
     {
         std::lock_guard lock(theApp.blocksMutex);
-        expected = Bytes(theApp.pCmd8Buffer);
+        expected = Bytes(theApp.buffers.pCmd8Buffer);
     }
     EXPECT_EQ(LastCommand(0x08), expected);
     ASSERT_TRUE(PumpUntil([] { return SnapshotReadback().spectrumMode == 2; }, 30000));

@@ -61,7 +61,10 @@ protected:
     {
         return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
     }
-    static Cmd1 ExpectedCmd1() { return BuildCmd1(SnapshotParams(), SnapshotSondes(), g_maxCountsPerCm); }
+    static Cmd1 ExpectedCmd1()
+    {
+        return BuildCmd1(SnapshotParams(), SnapshotSondes(), theApp.link.maxCountsPerCm);
+    }
 
     std::unique_ptr<WinchPage> winch_;
 };
@@ -310,7 +313,8 @@ TEST_F(WinchProbeLinkTest, AVoltageChangeReachesTheLoggerAndTheSondeTable)
             return sent.size() >= 7 && sent[6] == 95;
         },
         30000));
-    EXPECT_EQ(LastCommand(0x01), Bytes(BuildCmd1(SnapshotParams(), SnapshotSondes(), g_maxCountsPerCm)));
+    EXPECT_EQ(LastCommand(0x01),
+              Bytes(BuildCmd1(SnapshotParams(), SnapshotSondes(), theApp.link.maxCountsPerCm)));
     ASSERT_TRUE(PumpUntil([] { return SnapshotReadback().voltageReadback == 95; }, 30000));
     EXPECT_NE(ReadFile(Path(kSondeTableFileName)).find("Voltage=95"), std::string::npos);
     EXPECT_EQ(boxes_->Count(), 0u);
@@ -331,7 +335,7 @@ TEST_F(WinchProbeLinkTest, AVoltageChangeWhilePoweredGoesAsCommand8)
     std::vector<std::uint8_t> expected;
     {
         std::lock_guard lock(theApp.blocksMutex);
-        expected = Bytes(theApp.pCmd8Buffer);
+        expected = Bytes(theApp.buffers.pCmd8Buffer);
     }
     EXPECT_EQ(LastCommand(0x08), expected);
     EXPECT_EQ(expected[4], 85);

@@ -22,8 +22,8 @@ protected:
 
     bool ReadAt(std::int64_t position)
     {
-        return stream.ReadDataLineInFileZEV(position, theApp.pSpectrumBuf1, theApp.pSpectrumBuf2,
-                                            theApp.pSpectrumBuf3);
+        return stream.ReadDataLineInFileZEV(position, theApp.buffers.pSpectrumBuf1,
+                                            theApp.buffers.pSpectrumBuf2, theApp.buffers.pSpectrumBuf3);
     }
 
     MessageBoxRecorder boxes;
@@ -46,7 +46,7 @@ TEST_F(RecordReader, ReadsRecordAfterRecordAndStopsAtTheEnd)
     std::fclose(f);
     EXPECT_EQ(lengths, (std::vector<int>{540, 28, 1052, 2076}));
     EXPECT_EQ(depths, (std::vector<std::int32_t>{1000, 2000, 3000, 4000}));
-    EXPECT_EQ(theApp.readPos, 540 + 28 + 1052 + 2076);
+    EXPECT_EQ(theApp.run.readPos, 540 + 28 + 1052 + 2076);
 }
 
 TEST_F(RecordReader, BadRecordGivesMinusOneAndTheNextOneStillReads)
@@ -60,7 +60,7 @@ TEST_F(RecordReader, BadRecordGivesMinusOneAndTheNextOneStillReads)
     Bytes b1(1024), b2(1024);
     EXPECT_EQ(stream.ReadRecord(f, r, b1, b2), 540);
     EXPECT_EQ(stream.ReadRecord(f, r, b1, b2), -1);
-    EXPECT_EQ(theApp.readPos, 1080) << "the read position is behind the bad record";
+    EXPECT_EQ(theApp.run.readPos, 1080) << "the read position is behind the bad record";
     EXPECT_EQ(stream.ReadRecord(f, r, b1, b2), 540);
     EXPECT_EQ(r.depthMm, 3000);
     std::fclose(f);
@@ -91,9 +91,10 @@ TEST_F(RecordReader, ReplayLineFillsTheReplayFields)
     EXPECT_DOUBLE_EQ(theApp.pSample->depth, 12.345);
     EXPECT_DOUBLE_EQ(theApp.pSample->speed, -2.5);
     EXPECT_EQ(theApp.pSample->elapsedText, "100:00:00");
-    EXPECT_EQ(Bytes(theApp.pSpectrumBuf1.begin(), theApp.pSpectrumBuf1.begin() + 512), SampleBlock512(42));
-    EXPECT_EQ(theApp.readPos, 540);
-    EXPECT_TRUE(ReadAt(theApp.readPos)) << "the last record reads too";
+    EXPECT_EQ(Bytes(theApp.buffers.pSpectrumBuf1.begin(), theApp.buffers.pSpectrumBuf1.begin() + 512),
+              SampleBlock512(42));
+    EXPECT_EQ(theApp.run.readPos, 540);
+    EXPECT_TRUE(ReadAt(theApp.run.readPos)) << "the last record reads too";
 }
 
 TEST_F(RecordReader, ModeComesFromTheHeadersLogMode)
@@ -119,7 +120,7 @@ TEST_F(RecordReader, ModeComesFromTheHeadersLogMode)
 TEST_F(RecordReader, LiveFramesKeepTheLiveDepth)
 {
     WriteFile({Record(5000, 1)});
-    theApp.linkState = 255;
+    theApp.link.linkState = 255;
     theApp.pSample->depth = 77.0;
     ASSERT_TRUE(ReadAt(0));
     EXPECT_DOUBLE_EQ(theApp.pSample->depth, 77.0);

@@ -248,8 +248,8 @@ protected:
     void StartRecording(bool stacking = false)
     {
         ASSERT_TRUE(theApp.pDataFile->Open(dataPath, stacking, RunFileWholeRecordsEnd));
-        theApp.elapsedRef = CZEV_App::SteadyNowNs();
-        g_firstRecordPending = true;
+        theApp.run.elapsedRef = CZEV_App::SteadyNowNs();
+        theApp.run.firstRecordPending = true;
         theApp.pStateFlags->recording = true;
         theApp.pStateFlags->recordingSuspended = false;
     }

@@ -101,7 +101,7 @@ std::vector<DataRecord> ReadRecords(const fs::path& path, int& badRecords)
     CToolsStream reader;
     Bytes b1(kLargeBlockBytes), b2(kLargeBlockBytes);
     const auto size = static_cast<std::int64_t>(fs::file_size(path));
-    while (theApp.readPos = std::ftell(file), theApp.readPos < size) {
+    while (theApp.run.readPos = std::ftell(file), theApp.run.readPos < size) {
         DataRecord record;
         if (reader.ReadRecord(file, record, b1, b2) < 0) {
             ++badRecords;

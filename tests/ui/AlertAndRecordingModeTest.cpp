@@ -149,7 +149,7 @@ TEST_F(RecordingModeTest, OkTakesTheCheckedModeWithItsDirection)
         dialog->CheckRadioButton(TimeMode, StackingMode, c.radio);
         dialog->OnOK();
         EXPECT_EQ(Mode(), c.mode);
-        EXPECT_EQ(theApp.directionDown.load(), c.down);
+        EXPECT_EQ(theApp.link.directionDown.load(), c.down);
         EXPECT_EQ(g_lastRecordingMode, c.mode);
         EXPECT_FALSE(dialog->isVisible());
     }
