@@ -43,10 +43,50 @@ double HalfStep(const LasRunInfo& info)
     return info.exportMode == RecModeUp || info.exportMode == RecModeDown ? info.gridStepAbs / 2 : 0.0;
 }
 
+// The rows of "las.tmp" inside the chosen range, in the order of the file,
+// with their whole-centimetre depths, which tell the spacing without the
+// rounding of printed depths.
+struct RowsInRange
+{
+    std::int64_t first = 0;
+    std::int64_t count = 0;
+    std::int32_t firstCm = 0;
+    std::int32_t lastCm = 0;
+    std::int64_t spacingCm = 0;
+    bool evenlySpaced = true;
+};
+
+// A row's depth only ever moves one way along "las.tmp", so the rows inside
+// the range follow one another and the walk ends at the first row past them.
+RowsInRange FindRowsInRange(LasTmpFileReader& tmp, const LasChosenRange& range)
+{
+    RowsInRange found;
+    for (std::int64_t i = 0; i < tmp.Rows(); ++i) {
+        const LasTmpRecord* row = tmp.Row(i);
+        const bool inside = row && range.Holds(row->depthCm);
+        if (!inside && (!row || found.count > 0)) {
+            break;
+        }
+        if (!inside) {
+            continue;
+        }
+        if (found.count == 0) {
+            found.first = i;
+            found.firstCm = row->depthCm;
+        } else {
+            const std::int64_t gap = static_cast<std::int64_t>(row->depthCm) - found.lastCm;
+            found.spacingCm = found.count == 1 ? gap : found.spacingCm;
+            found.evenlySpaced = found.evenlySpaced && gap == found.spacingCm;
+        }
+        found.lastCm = row->depthCm;
+        ++found.count;
+    }
+    return found;
+}
+
 // STRT and STOP are the first and last lines, STEP their spacing; a spacing
-// that changes along the file gives 0, as the format asks. Found by a walk
-// over the whole-centimetre grid depths, which tell the spacing without the
-// rounding of printed depths, before the header is written.
+// that changes along the file gives 0, as the format asks. Found before the
+// header is written.
 struct LasLineSpan
 {
     LasHeaderDepths depths;
@@ -60,37 +100,22 @@ std::optional<LasLineSpan> SpanOfLines(const std::string& tmpPath, const LasRunI
     if (!tmp.Open(tmpPath)) {
         return std::nullopt;
     }
-    const LasRowRange range = ExportRowRange(info, options, tmp.Rows());
-    LasLineSpan span;
-    span.rows.direction = options.reverseDepth ? -1 : 1;
-    span.depths.step = options.reverseDepth ? -info.gridStep : info.gridStep;
-    std::int32_t previousCm = 0;
-    std::int64_t spacing = 0;
-    bool evenlySpaced = true;
-    for (std::int64_t i = range.start;; i += span.rows.direction) {
-        if (const LasTmpRecord* row = tmp.Row(i)) {
-            const double depth = row->depthCm / 100.0 - HalfStep(info);
-            if (span.rows.count == 0) {
-                span.rows.first = i;
-                span.depths.start = depth;
-            } else {
-                const std::int64_t gap = static_cast<std::int64_t>(row->depthCm) - previousCm;
-                if (span.rows.count == 1) {
-                    spacing = gap;
-                }
-                evenlySpaced = evenlySpaced && gap == spacing;
-                span.depths.step = evenlySpaced ? spacing / 100.0 : 0.0;
-            }
-            span.depths.stop = depth;
-            previousCm = row->depthCm;
-            ++span.rows.count;
-        }
-        if (span.rows.direction * (i - range.end) >= 0) {
-            break;
-        }
-    }
+    const RowsInRange found = FindRowsInRange(tmp, ChosenRangeOf(info, options));
     if (tmp.ReadFailed()) {
         return std::nullopt;
+    }
+    const bool reversed = options.reverseDepth;
+    const std::int64_t direction = reversed ? -1 : 1;
+    const double firstDepth = found.firstCm / 100.0 - HalfStep(info);
+    const double lastDepth = found.lastCm / 100.0 - HalfStep(info);
+    LasLineSpan span;
+    span.rows = {reversed ? found.first + found.count - 1 : found.first, found.count, direction};
+    span.depths.start = reversed ? lastDepth : firstDepth;
+    span.depths.stop = reversed ? firstDepth : lastDepth;
+    if (found.count == 1) {
+        span.depths.step = direction * info.gridStep;
+    } else {
+        span.depths.step = found.evenlySpaced ? direction * found.spacingCm / 100.0 : 0.0;
     }
     return span;
 }

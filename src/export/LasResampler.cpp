@@ -17,18 +17,6 @@ constexpr std::int32_t kProgressEvery = 1024;
 constexpr std::size_t kTmpWriteBytes = std::size_t{1} << 20;
 // A jump of more rows than this is a gap the operator is asked about.
 constexpr std::int64_t kMaxRowsWithoutQuestion = 4;
-// Far below a millimetre, far above the binary rounding that a depth or a
-// long sum of steps gathers.
-constexpr double kGridSlackCm = 1e-4;
-
-// Whole centimetres of a grid depth, cut toward zero. A depth such as 10.05 m
-// is a hair short of its centimetre in binary, as a sum of steps often is: it
-// still counts as that centimetre.
-std::int32_t GridCentimetres(double metres)
-{
-    const double cm = metres * 100;
-    return static_cast<std::int32_t>(std::trunc(cm + std::copysign(kGridSlackCm, cm)));
-}
 
 class LasResampler
 {
@@ -37,7 +25,8 @@ public:
                  std::FILE* tmp)
         : info(info), options(options), callbacks(callbacks), tmp(tmp), step(info.gridStep),
           stepAbs(std::fabs(info.gridStep)),
-          stepMm(static_cast<std::int32_t>(RoundHalfAway(info.gridStep * 1000)))
+          stepMm(static_cast<std::int32_t>(RoundHalfAway(info.gridStep * 1000))),
+          firstCm(LasGridCentimetres(info.fileFirstDepth)), lastCm(LasGridCentimetres(info.fileLastDepth))
     {
         gridDepth = info.fileFirstDepth;
         if (info.exportMode == RecModeUp) {
@@ -65,9 +54,9 @@ private:
     GapAnswer ResolveGap(std::int64_t& rows);
     LasTmpRecord RowOfRecord(const DataRecord& record, std::span<const std::uint8_t> block) const;
     std::int32_t NextGridDepthCm();
+    std::int32_t TimeRowDepthCm() const;
     bool WriteRow(LasTmpRecord row);
     bool WriteRows(std::int64_t count, const LasTmpRecord& values);
-    bool WriteTailRows();
     void Report(std::int32_t records) const;
 
     const LasRunInfo& info;
@@ -80,13 +69,13 @@ private:
     // Compared in millimetres, 0.07 m x 100, a hair above 7 in binary, moves
     // no row a centimetre too far.
     const std::int32_t stepMm;
+    const std::int32_t firstCm;
+    const std::int32_t lastCm;
     double gridDepth = 0.0;
     double lastUsedDepth = 0.0;
     std::array<LasWindowChannels, kLasWindows> windows{};
     std::vector<std::uint8_t> block1 = std::vector<std::uint8_t>(kLargeBlockBytes);
     std::vector<std::uint8_t> block2 = std::vector<std::uint8_t>(kLargeBlockBytes);
-    bool haveLastRecord = false;
-    LasTmpRecord lastRecordRow;
     std::int64_t rowsWritten = 0;
 };
 
@@ -157,17 +146,27 @@ LasTmpRecord LasResampler::RowOfRecord(const DataRecord& record, std::span<const
 // rows by whole centimetres.
 std::int32_t LasResampler::NextGridDepthCm()
 {
-    const std::int32_t old = GridCentimetres(gridDepth);
+    const std::int32_t old = LasGridCentimetres(gridDepth);
     gridDepth += step;
-    while (stepMm > 10 * (GridCentimetres(gridDepth) - old)) {
+    while (stepMm > 10 * (LasGridCentimetres(gridDepth) - old)) {
         gridDepth += 0.001;
     }
-    return GridCentimetres(gridDepth);
+    return LasGridCentimetres(gridDepth);
+}
+
+// A time run's records came at even times, not at even depths: row k of n
+// lies k/n of the way from the first depth to the last, on its nearest
+// centimetre. Adding up the average spacing, rounded to the millimetre and
+// then to the centimetre row by row, would carry the rows past the last depth.
+std::int32_t LasResampler::TimeRowDepthCm() const
+{
+    const double share = static_cast<double>(rowsWritten + 1) / std::max(info.runRecords, 1);
+    return firstCm + static_cast<std::int32_t>(RoundHalfAway((lastCm - firstCm) * share));
 }
 
 bool LasResampler::WriteRow(LasTmpRecord row)
 {
-    row.depthCm = NextGridDepthCm();
+    row.depthCm = info.exportMode == RecModeTime ? TimeRowDepthCm() : NextGridDepthCm();
     if (!WriteTmpRecord(tmp, row)) {
         return false;
     }
@@ -183,19 +182,6 @@ bool LasResampler::WriteRows(std::int64_t count, const LasTmpRecord& values)
         }
     }
     return true;
-}
-
-// Rows past the last record for the gamma offset: the last record's speed,
-// gamma and temperature, no windows. Never more rows than the run gave, so a
-// wild offset in a header cannot fill the disk.
-bool LasResampler::WriteTailRows()
-{
-    if (!haveLastRecord) {
-        return true;
-    }
-    LasTmpRecord tail = lastRecordRow;
-    tail.windows.fill(kLasNull);
-    return WriteRows(std::clamp<std::int64_t>(info.offsetRows, 0, rowsWritten), tail);
 }
 
 void LasResampler::Report(std::int32_t records) const
@@ -225,17 +211,12 @@ LasTmpStatus LasResampler::Run(RunRecordSource& source, LasTmpSummary& summary)
             summary.stoppedAtGap = true;
             break;
         }
-        lastRecordRow = RowOfRecord(record, FirstBlock(record, block1));
-        haveLastRecord = true;
-        if (!WriteRows(rows, lastRecordRow)) {
+        if (!WriteRows(rows, RowOfRecord(record, FirstBlock(record, block1)))) {
             return LasTmpStatus::WriteFailed;
         }
     }
     if (summary.endedBy == RecordReadResult::ReadFailed) {
         return LasTmpStatus::ReadFailed;
-    }
-    if (!WriteTailRows()) {
-        return LasTmpStatus::WriteFailed;
     }
     summary.rowsWritten = rowsWritten;
     return LasTmpStatus::Built;

@@ -23,8 +23,8 @@ enum class LasTmpStatus
 };
 
 // Resamples the run onto the regular depth grid of `info`, one row of
-// "las.tmp" (options.tmpPath, replaced) per grid step, followed by the gamma
-// offset's tail rows. A damaged record ends the reading as the end of the run
-// would; the summary says which.
+// "las.tmp" (options.tmpPath, replaced) per grid step, none past the last
+// record. A damaged record ends the reading as the end of the run would; the
+// summary says which.
 LasTmpStatus BuildLasTmpFile(RunRecordSource& source, const LasRunInfo& info, const LasExportOptions& options,
                              const LasExportCallbacks& callbacks, LasTmpSummary& summary);

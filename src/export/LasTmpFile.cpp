@@ -24,12 +24,11 @@ double GetDouble(std::span<const std::uint8_t> in, std::size_t at)
     return std::bit_cast<double>(bits);
 }
 
-// A depth typed with two decimals lies a hair off the row it names once it is
-// divided by the step (0.7 / 0.1 is 6.999...); the margin keeps it on that row.
-std::int64_t RowAtDistance(double distance, double stepAbs)
-{
-    return static_cast<std::int64_t>(std::trunc(std::fabs(distance) / stepAbs + 1e-6));
-}
+// Far below a millimetre, far above the binary rounding that a depth or a
+// long sum of steps gathers.
+constexpr double kGridSlackCm = 1e-4;
+// Half the centimetre that the dialog shows a depth to, and a hair, in metres.
+constexpr double kShownDepthSlack = 0.00501;
 
 } // namespace
 
@@ -132,20 +131,25 @@ const LasTmpRecord* LasTmpFileReader::Row(std::int64_t i)
     return &buffer[static_cast<std::size_t>(i - bufferFirst)];
 }
 
-LasRowRange ExportRowRange(const LasRunInfo& info, const LasExportOptions& options, std::int64_t rowsWritten)
+std::int32_t LasGridCentimetres(double metres)
 {
-    const std::int64_t lastRow = rowsWritten - 1;
-    LasRowRange range{0, lastRow};
-    const bool depthMode = info.exportMode == RecModeUp || info.exportMode == RecModeDown;
-    if (depthMode && info.gridStepAbs > 0) {
-        range.start = RowAtDistance(options.fromDepth - info.fileFirstDepth, info.gridStepAbs);
-        const std::int64_t toRow = RowAtDistance(options.toDepth - info.fileFirstDepth, info.gridStepAbs);
-        range.end = std::min(toRow + std::max(info.offsetRows, 0), lastRow);
-    }
-    if (options.reverseDepth) {
-        std::swap(range.start, range.end);
-    }
-    return range;
+    const double cm = metres * 100;
+    return static_cast<std::int32_t>(std::trunc(cm + std::copysign(kGridSlackCm, cm)));
+}
+
+LasChosenRange ChosenRangeOf(const LasRunInfo& info, const LasExportOptions& options)
+{
+    const auto centimetres = [&info](double depth) {
+        for (const double end : {info.fileFirstDepth, info.fileLastDepth}) {
+            if (std::fabs(depth - end) < kShownDepthSlack) {
+                return LasGridCentimetres(end);
+            }
+        }
+        return LasGridCentimetres(depth);
+    };
+    const std::int32_t fromCm = centimetres(options.fromDepth);
+    const std::int32_t toCm = centimetres(options.toDepth);
+    return {std::min(fromCm, toCm), std::max(fromCm, toCm)};
 }
 
 LasRow ReadTmpRow(LasTmpFileReader& rows, LasTmpFileReader& gammaRows, std::int64_t i,

@@ -69,17 +69,24 @@ private:
     bool failed = false;
 };
 
-// The rows of "las.tmp" that the LAS file holds, first to last in the order
-// they are written. A row index past either end stands for no row.
-struct LasRowRange
+// Whole centimetres of a depth, cut toward zero, as a row of "las.tmp" holds
+// its grid depth. A depth such as 10.05 m is a hair short of its centimetre
+// in binary, as a sum of steps often is: it still counts as that centimetre.
+std::int32_t LasGridCentimetres(double metres);
+
+// The depths the operator chose, From to To whichever is deeper, in the
+// whole centimetres of the rows: the LAS file holds the rows inside it only.
+struct LasChosenRange
 {
-    std::int64_t start = 0;
-    std::int64_t end = 0;
+    std::int32_t shallowCm = 0;
+    std::int32_t deepCm = 0;
+
+    bool Holds(std::int32_t depthCm) const { return shallowCm <= depthCm && depthCm <= deepCm; }
 };
-// The From and To rows of the depth range (To followed by the gamma offset's
-// tail rows) in the up and down modes, every row in the time and stacking
-// modes, never past the last row written; reversed when the operator asks.
-LasRowRange ExportRowRange(const LasRunInfo& info, const LasExportOptions& options, std::int64_t rowsWritten);
+// The dialog shows depths to the nearest centimetre while a row keeps its
+// own cut toward zero: a From or To that shows the run's first or last depth
+// stands for that depth, so that the run's end rows are never cut off.
+LasChosenRange ChosenRangeOf(const LasRunInfo& info, const LasExportOptions& options);
 
 // Row i as the line writer takes it, at its grid depth: its own depth and
 // speed from `rows`, and gamma, temperature and windows from the row that

@@ -85,6 +85,15 @@ protected:
         return depths;
     }
 
+    std::vector<std::string> DataLines() const
+    {
+        const auto lines = Lines();
+        const auto data =
+            std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("~A"); });
+        return data == lines.end() ? std::vector<std::string>{}
+                                   : std::vector<std::string>(data + 1, lines.end());
+    }
+
     LasRunInfo info;
     LasExportOptions options;
 };
@@ -104,13 +113,183 @@ TEST_F(LasExport, DownRunStatesItsLinesHalfAStepBeforeTheGrid)
     EXPECT_EQ(Value("STEP"), "    0.10");
 }
 
-TEST_F(LasExport, GammaOffsetAddsItsRowsAfterTheToRow)
+// The run of the field report: down from 4.70 to 13.70 m every 10 cm, a
+// sonde whose gamma point lies 1.80 m above its depth point, exported From
+// 4.70 To 13.70. The gamma of a line was measured when the sonde stood 1.80 m
+// deeper: the last 18 lines have none, and no line lies past 13.70.
+TEST_F(LasExport, GammaOffsetWritesNoLinePastToAndNullWhereNoGammaWasMeasured)
 {
-    Export(EvenRun(10000, 100, 21), FixtureHeader(HeaderModeDown, 10, 30));
-    const auto depths = DataDepths();
-    ASSERT_EQ(depths.size(), 24u);
-    EXPECT_EQ(depths.back(), "    12.25");
-    EXPECT_EQ(Value("STOP"), "   12.25");
+    constexpr int kRecords = 91;
+    constexpr int kOffsetRows = 18;
+    Export(EvenRun(4700, 100, kRecords), FixtureHeader(HeaderModeDown, 10, 180), [](LasExportOptions& o) {
+        o.useSpeed = o.useTemp = true;
+        o.useWindCps[0] = true;
+        o.fromDepth = 4.70;
+        o.toDepth = 13.70;
+    });
+    std::vector<std::string> expected;
+    for (int k = 0; k < kRecords; ++k) {
+        const int gammaRecord = k + kOffsetRows;
+        const bool measured = gammaRecord < kRecords;
+        char line[96];
+        std::snprintf(line, sizeof line, "%9.2f   %7.2f  %8.2f  %8.2f  %8.2f", 4.70 + k / 10.0 - 0.05,
+                      12.34 + k / 100.0, measured ? 100.0 + gammaRecord : kLasNull,
+                      measured ? 20.0 : kLasNull, measured ? 250.0 * (gammaRecord + 1) : kLasNull);
+        expected.push_back(line);
+    }
+    EXPECT_EQ(DataLines(), expected);
+    EXPECT_EQ(Value("STRT"), "    4.65");
+    EXPECT_EQ(Value("STOP"), "   13.65");
+}
+
+// One line per row of the chosen range, in the order asked, each with the
+// gamma measured at its own depth: the up and down modes take it from the
+// record made with the sonde the gamma offset deeper, and a line for which
+// there is none says -999.25. STRT and STOP name the first and last lines.
+struct RangeCase
+{
+    const char* what;
+    std::vector<RunRecord> run;
+    WellHeaderBlock header;
+    double from;
+    double to;
+    bool reversed;
+    std::vector<std::pair<double, double>> lines; // printed depth, gamma
+};
+
+TEST_F(LasExport, EveryLineLiesInTheChosenRangeWithTheGammaMeasuredThere)
+{
+    // Records at 10.00 ... 10.50 m (down) or 10.50 ... 10.00 m (up), NGAMMA
+    // 100 ... 105 in the order of the run; a gamma offset of two rows.
+    const auto down = EvenRun(10000, 100, 6);
+    const auto up = EvenRun(10500, -100, 6);
+    const auto downHeader = FixtureHeader(HeaderModeDown, 10, 20);
+    const auto upHeader = FixtureHeader(HeaderModeUp, 10, 20);
+    const double null = kLasNull;
+    // 0.06 m over five records: the lines advance 1.2 cm a record on average.
+    const auto time = EvenRun(10000, 15, 5);
+    const auto timeHeader = FixtureHeader(HeaderModeTime, 500);
+    const RangeCase cases[] = {
+        {"down, whole run",
+         down,
+         downHeader,
+         10.00,
+         10.50,
+         false,
+         {{9.95, 102}, {10.05, 103}, {10.15, 104}, {10.25, 105}, {10.35, null}, {10.45, null}}},
+        {"down, reversed",
+         down,
+         downHeader,
+         10.00,
+         10.50,
+         true,
+         {{10.45, null}, {10.35, null}, {10.25, 105}, {10.15, 104}, {10.05, 103}, {9.95, 102}}},
+        {"down, inside", down, downHeader, 10.10, 10.30, false, {{10.05, 103}, {10.15, 104}, {10.25, 105}}},
+        {"down, From and To between rows",
+         down,
+         downHeader,
+         10.04,
+         10.26,
+         false,
+         {{10.05, 103}, {10.15, 104}}},
+        // Depths between centimetres, From and To as the dialog shows them
+        // (10.03 and 10.53): the run's first and last rows stay.
+        {"down, shown ends",
+         EvenRun(10027, 100, 6),
+         downHeader,
+         10.03,
+         10.53,
+         false,
+         {{9.97, 102}, {10.07, 103}, {10.17, 104}, {10.27, 105}, {10.37, null}, {10.47, null}}},
+        {"up, shown ends",
+         EvenRun(10527, -100, 6),
+         upHeader,
+         10.53,
+         10.03,
+         false,
+         {{10.47, null}, {10.37, null}, {10.27, 100}, {10.17, 101}, {10.07, 102}, {9.97, 103}}},
+        {"down, inside, reversed",
+         down,
+         downHeader,
+         10.10,
+         10.40,
+         true,
+         {{10.35, null}, {10.25, 105}, {10.15, 104}, {10.05, 103}}},
+        {"up, whole run",
+         up,
+         upHeader,
+         10.50,
+         10.00,
+         false,
+         {{10.45, null}, {10.35, null}, {10.25, 100}, {10.15, 101}, {10.05, 102}, {9.95, 103}}},
+        {"up, reversed",
+         up,
+         upHeader,
+         10.50,
+         10.00,
+         true,
+         {{9.95, 103}, {10.05, 102}, {10.15, 101}, {10.25, 100}, {10.35, null}, {10.45, null}}},
+        {"up, inside", up, upHeader, 10.40, 10.20, false, {{10.35, null}, {10.25, 100}, {10.15, 101}}},
+        {"up, inside, reversed",
+         up,
+         upHeader,
+         10.40,
+         10.10,
+         true,
+         {{10.05, 102}, {10.15, 101}, {10.25, 100}, {10.35, null}}},
+        // The lines of a time run spread from one average spacing past the
+        // first depth to the last depth, each on its nearest centimetre.
+        {"time, whole run",
+         time,
+         timeHeader,
+         10.00,
+         10.06,
+         false,
+         {{10.01, 100}, {10.02, 101}, {10.04, 102}, {10.05, 103}, {10.06, 104}}},
+        {"time, reversed",
+         time,
+         timeHeader,
+         10.00,
+         10.06,
+         true,
+         {{10.06, 104}, {10.05, 103}, {10.04, 102}, {10.02, 101}, {10.01, 100}}},
+        {"time, inside", time, timeHeader, 10.02, 10.05, false, {{10.02, 101}, {10.04, 102}, {10.05, 103}}},
+        {"stacking",
+         EvenRun(25000, 0, 3),
+         FixtureHeader(HeaderModeStacking, 1000),
+         25.00,
+         25.00,
+         false,
+         {{25.00, 100}, {25.00, 101}, {25.00, 102}}},
+        {"stacking, reversed",
+         EvenRun(25000, 0, 3),
+         FixtureHeader(HeaderModeStacking, 1000),
+         25.00,
+         25.00,
+         true,
+         {{25.00, 102}, {25.00, 101}, {25.00, 100}}},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = Export(c.run, c.header, [&](LasExportOptions& o) {
+            o.fromDepth = c.from;
+            o.toDepth = c.to;
+            o.reverseDepth = c.reversed;
+        });
+        ASSERT_EQ(result.status, LasExportStatus::Completed) << result.message;
+        std::vector<std::string> expected;
+        for (const auto& [depth, gamma] : c.lines) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%9.2f  %8.2f", depth, gamma);
+            expected.push_back(line);
+        }
+        EXPECT_EQ(DataLines(), expected);
+        char strt[16], stop[16];
+        std::snprintf(strt, sizeof strt, "%8.2f", c.lines.front().first);
+        std::snprintf(stop, sizeof stop, "%8.2f", c.lines.back().first);
+        EXPECT_EQ(Value("STRT"), strt);
+        EXPECT_EQ(Value("STOP"), stop);
+    }
 }
 
 TEST_F(LasExport, FromInsideTheRunStartsAtItsLine)
@@ -144,27 +323,19 @@ TEST_F(LasExport, ALongRunGivesEveryLineItsGammaRowInBothDirections)
     constexpr int kRecords = 10000;
     Export(EvenRun(10000, 100, kRecords), FixtureHeader(HeaderModeDown, 10, 30));
     std::vector<std::string> expected;
-    for (int k = 0; k < kRecords + 3; ++k) {
+    for (int k = 0; k < kRecords; ++k) {
         const int gammaRow = k + 3;
-        const double gamma = gammaRow < kRecords       ? 100 + gammaRow
-                             : gammaRow < kRecords + 3 ? 100 + kRecords - 1
-                                                       : kLasNull;
+        const double gamma = gammaRow < kRecords ? 100 + gammaRow : kLasNull;
         char line[64];
         std::snprintf(line, sizeof line, "%9.2f  %8.2f", (1000 + 10 * k) / 100.0 - 0.05, gamma);
         expected.push_back(line);
     }
-    auto dataLines = [this] {
-        const auto lines = Lines();
-        const auto data =
-            std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("~A"); });
-        return std::vector<std::string>(data + 1, lines.end());
-    };
-    ASSERT_EQ(dataLines(), expected);
+    ASSERT_EQ(DataLines(), expected);
 
     Export(EvenRun(10000, 100, kRecords), FixtureHeader(HeaderModeDown, 10, 30),
            [](LasExportOptions& o) { o.reverseDepth = true; });
     std::reverse(expected.begin(), expected.end());
-    EXPECT_EQ(dataLines(), expected);
+    EXPECT_EQ(DataLines(), expected);
 }
 
 TEST_F(LasExport, GapAnsweredNoKeepsEveryRowToTheEndOfTheRange)
@@ -172,9 +343,9 @@ TEST_F(LasExport, GapAnsweredNoKeepsEveryRowToTheEndOfTheRange)
     const auto run = RunWithGapBefore11m(11);
     Export(run, FixtureHeader(HeaderModeDown, 10, 20));
     const auto depths = DataDepths();
-    ASSERT_EQ(depths.size(), 23u) << "21 grid rows from 10.00 to 12.00 and 2 tail rows";
-    EXPECT_EQ(depths.back(), "    12.15");
-    EXPECT_EQ(Value("STOP"), "   12.15");
+    ASSERT_EQ(depths.size(), 21u) << "21 grid rows from 10.00 to 12.00";
+    EXPECT_EQ(depths.back(), "    11.95");
+    EXPECT_EQ(Value("STOP"), "   11.95");
     EXPECT_EQ(Value("STEP"), "    0.10");
 }
 
@@ -189,12 +360,14 @@ TEST_F(LasExport, GapAnsweredYesStopsAtTheLastLineWrittenNotAtTheToEntry)
 
 TEST_F(LasExport, TimeRunStatesTheSpacingOfItsLinesAndItsLastLine)
 {
-    // 0.06 m over 5 records: a step of 0.012 m moves the rows 2 cm at a time.
+    // 0.06 m over 5 records: the lines advance 1.2 cm a record on average,
+    // each on its nearest centimetre, so their spacing varies (STEP 0), and
+    // the last lies at the run's last depth.
     Export(EvenRun(10000, 15, 5), FixtureHeader(HeaderModeTime, 500));
     EXPECT_EQ(DataDepths(),
-              (std::vector<std::string>{"    10.02", "    10.04", "    10.06", "    10.08", "    10.10"}));
-    EXPECT_EQ(Value("STEP"), "   0.020");
-    EXPECT_EQ(Value("STOP"), "   10.10");
+              (std::vector<std::string>{"    10.01", "    10.02", "    10.04", "    10.05", "    10.06"}));
+    EXPECT_EQ(Value("STEP"), "   0.000");
+    EXPECT_EQ(Value("STOP"), "   10.06");
 }
 
 // A depth in thousandths of a metre, and the number of decimals it was printed with.

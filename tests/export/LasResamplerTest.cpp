@@ -5,7 +5,7 @@
 #include "export/LasRunLoader.h"
 
 // Rows of "las.tmp": one per grid step, with the gap question, the gamma
-// offset's tail rows and records without a spectrum.
+// offset and records without a spectrum.
 
 namespace {
 
@@ -73,21 +73,15 @@ TEST_F(LasResampling, UpRunRunsFromTheDeepestDepthUpward)
     EXPECT_EQ(rows.back().depthCm, 1000);
 }
 
-TEST_F(LasResampling, GammaOffsetAddsTailRowsWithTheLastRecordsValuesAndNoWindows)
+// Past the last record nothing was measured: the offset adds no row there
+// that would repeat the last record's values.
+TEST_F(LasResampling, GammaOffsetAddsNoRowPastTheLastRecord)
 {
     const auto rows = Resample(EvenRun(10000, 100, 21), FixtureHeader(HeaderModeDown, 10, 30));
     EXPECT_EQ(info.offsetRows, 3);
-    EXPECT_EQ(info.recordCount, 24);
-    ASSERT_EQ(rows.size(), 24u);
-    for (int i = 21; i < 24; ++i) {
-        EXPECT_EQ(rows[i].depthCm, 1000 + 10 * i);
-        EXPECT_EQ(rows[i].speedWord, rows[20].speedWord);
-        EXPECT_EQ(rows[i].nGamma, rows[20].nGamma);
-        EXPECT_EQ(rows[i].temperature, rows[20].temperature);
-        for (double w : rows[i].windows) {
-            EXPECT_EQ(w, kLasNull);
-        }
-    }
+    ASSERT_EQ(rows.size(), 21u);
+    EXPECT_EQ(rows.back().depthCm, 1200);
+    EXPECT_EQ(rows.back().nGamma, 120);
 }
 
 struct SpacingCase
@@ -128,7 +122,7 @@ class WholeCentimetreGrid : public LasResampling, public ::testing::WithParamInt
 // Depths such as 10.04 m or 16.08 m are a hair short of their centimetre in
 // binary, and so is a sum of steps now and then, while 0.07 m x 100 is a hair
 // above 7: the rows must still start on the first record's centimetre and
-// move by exactly the step, tail rows too.
+// move by exactly the step.
 TEST_P(WholeCentimetreGrid, EveryRowMovesByTheStepFromTheFirstRecordsCentimetre)
 {
     const GridCase c = GetParam();
@@ -136,9 +130,9 @@ TEST_P(WholeCentimetreGrid, EveryRowMovesByTheStepFromTheFirstRecordsCentimetre)
     const auto rows = Resample(EvenRun(c.firstMm, sign * c.stepCm * 10, 12),
                                FixtureHeader(c.headerMode, c.stepCm, 3 * c.stepCm));
     const std::vector<std::int32_t> depths = Depths(rows);
-    ASSERT_EQ(depths.size(), 15u);
+    ASSERT_EQ(depths.size(), 12u);
     std::vector<std::int32_t> expected;
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 12; ++i) {
         expected.push_back(c.firstMm / 10 + sign * c.stepCm * i);
     }
     EXPECT_EQ(depths, expected);
@@ -159,8 +153,8 @@ TEST_F(LasResampling, GapAnsweredNoIsFilledWithNullRowsUpToTheRecordsOwnRow)
     run.insert(run.end(), after.begin(), after.end());
     const auto rows = Resample(run, FixtureHeader(HeaderModeDown, 10, 20), {false});
     EXPECT_EQ(questions, 1) << "asked once for the gap, not again at every later record";
-    EXPECT_EQ(Depths(rows), (std::vector<std::int32_t>{1000, 1010, 1020, 1030, 1040, 1050, 1060, 1070, 1080,
-                                                       1090, 1100, 1110, 1120}));
+    EXPECT_EQ(Depths(rows),
+              (std::vector<std::int32_t>{1000, 1010, 1020, 1030, 1040, 1050, 1060, 1070, 1080, 1090, 1100}));
     for (int i = 2; i < 8; ++i) {
         EXPECT_EQ(rows[i].speedWord, kLasNoSpeedWord);
         EXPECT_EQ(rows[i].nGamma, kLasNoGamma);
@@ -168,10 +162,10 @@ TEST_F(LasResampling, GapAnsweredNoIsFilledWithNullRowsUpToTheRecordsOwnRow)
         EXPECT_EQ(rows[i].windows[0], kLasNull);
     }
     EXPECT_EQ(Gammas(rows), (std::vector<std::uint16_t>{100, 101, 65535, 65535, 65535, 65535, 65535, 65535,
-                                                        100, 101, 102, 102, 102}));
+                                                        100, 101, 102}));
 }
 
-TEST_F(LasResampling, GapAnsweredYesEndsTheReadingWithTheTailRowsOfTheLastRowWritten)
+TEST_F(LasResampling, GapAnsweredYesEndsTheReadingAtTheLastRowWritten)
 {
     std::vector<RunRecord> run = EvenRun(10000, 100, 2);
     const auto after = EvenRun(10800, 100, 3);
@@ -179,8 +173,8 @@ TEST_F(LasResampling, GapAnsweredYesEndsTheReadingWithTheTailRowsOfTheLastRowWri
     const auto rows = Resample(run, FixtureHeader(HeaderModeDown, 10, 20), {true});
     EXPECT_EQ(questions, 1);
     EXPECT_TRUE(summary.stoppedAtGap);
-    EXPECT_EQ(Depths(rows), (std::vector<std::int32_t>{1000, 1010, 1020, 1030}));
-    EXPECT_EQ(Gammas(rows), (std::vector<std::uint16_t>{100, 101, 101, 101}));
+    EXPECT_EQ(Depths(rows), (std::vector<std::int32_t>{1000, 1010}));
+    EXPECT_EQ(Gammas(rows), (std::vector<std::uint16_t>{100, 101}));
 }
 
 TEST_F(LasResampling, EachGapIsAskedAboutOnce)
@@ -216,15 +210,38 @@ TEST_F(LasResampling, HighTemperatureSondeCountsHalfDegrees)
     EXPECT_EQ(rows.at(0).temperature, 40.0);
 }
 
-TEST_F(LasResampling, TimeRunGivesOneRowPerRecordMovingByWholeCentimetres)
+// Row k of n lies k/n of the way from the first depth to the last, on its
+// nearest centimetre: the average spacing, rounded for the dialog, is not
+// added up row by row, so that the rows end at the last depth, not past it.
+TEST_F(LasResampling, TimeRunGivesOneRowPerRecordEndingAtTheLastDepth)
 {
+    struct Case
+    {
+        std::int32_t firstMm;
+        std::int32_t stepMm;
+        int records;
+        std::vector<std::int32_t> depthsCm;
+    };
+    const Case cases[] = {
+        {10000, 10, 4, {1001, 1002, 1002, 1003}},       // 0.75 cm a row
+        {10000, 15, 5, {1001, 1002, 1004, 1005, 1006}}, // 1.2 cm
+        {10000, 25, 4, {1002, 1004, 1005, 1007}},       // 10.00 to 10.07 m; 0.019 m for the dialog
+        {10000, -25, 4, {998, 996, 994, 992}},          // the depth going up
+        {10000, 0, 3, {1000, 1000, 1000}},              // the sonde standing still
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stepMm) + " mm a record");
+        EXPECT_EQ(
+            Depths(Resample(EvenRun(c.firstMm, c.stepMm, c.records), FixtureHeader(HeaderModeTime, 250))),
+            c.depthsCm);
+    }
     const auto rows = Resample(EvenRun(10000, 10, 101), FixtureHeader(HeaderModeTime, 250));
     EXPECT_NEAR(info.gridStepAbs, 0.0099, 0.0001);
     EXPECT_DOUBLE_EQ(info.gridStep, 0.010);
     EXPECT_EQ(info.intervalMm, 10);
     ASSERT_EQ(rows.size(), 101u);
     EXPECT_EQ(rows[0].depthCm, 1001);
-    EXPECT_EQ(rows[100].depthCm, 1101);
+    EXPECT_EQ(rows[100].depthCm, 1100);
 }
 
 TEST_F(LasResampling, StackingRunHoldsTheFirstDepthInEveryRow)

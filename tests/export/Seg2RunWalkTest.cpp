@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "Seg2ReferenceReader.h"
 #include "Seg2TestSupport.h"
@@ -252,6 +254,37 @@ TEST_F(Seg2RunWalk, AChosenRangeWritesExactlyThoseTraces)
     const seg2_reference::File file = Output();
     ASSERT_EQ(file.error, "");
     EXPECT_EQ(FirstChannels(file), (std::vector<float>{2, 3, 4}));
+}
+
+// A sonde whose gamma point lies 1.80 m above its depth point, logged down:
+// each trace stands at its own record's gamma point, and no trace follows the
+// last record, whether the whole run or its end is chosen.
+TEST_F(Seg2RunWalk, AGammaOffsetAddsNoTracePastTheLastRecord)
+{
+    run.WriteHeader("[General]\r\nRecMode=12\r\nOffsetGamma=180\r\n[WellInfo]\r\nstep=10\r\n");
+    run.WriteRun(EvenRun(10));
+    for (const std::size_t first : {0, 6}) {
+        SCOPED_TRACE("from trace " + std::to_string(first));
+        const std::optional<Seg2Selection> chosen =
+            first == 0 ? std::nullopt : std::optional(Seg2Selection{first, 10 - first});
+        ASSERT_EQ(ExportRun(run.dataPath, chosen), Seg2Outcome::Exported);
+        const seg2_reference::File file = Output();
+        ASSERT_EQ(file.error, "");
+        std::vector<float> channels;
+        std::vector<std::string> locations, expectedLocations;
+        for (std::size_t k = first; k < 10; ++k) {
+            channels.push_back(static_cast<float>(k));
+            char location[32];
+            // 100 m + k x 10 cm, less the offset and half a step
+            std::snprintf(location, sizeof location, "0 0 %8.2f", (10000.0 + 10.0 * k - 185.0) / 100.0);
+            expectedLocations.push_back(location);
+        }
+        for (const seg2_reference::Trace& trace : file.traces) {
+            locations.push_back(seg2_reference::ValueOf(trace.strings, "RECEIVER_LOCATION"));
+        }
+        EXPECT_EQ(FirstChannels(file), channels);
+        EXPECT_EQ(locations, expectedLocations);
+    }
 }
 
 TEST_F(Seg2RunWalk, ProgressClimbsFromZeroToOneHundredOnceEach)

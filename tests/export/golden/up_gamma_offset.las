@@ -7,7 +7,7 @@
 #MNEM.UNIT         DATA                                DESCRIPTION 
 #------------------------------------------------------------------------------
  STRT.M           10.45                            :   START DEPTH
- STOP.M            9.75                            :   STOP DEPTH
+ STOP.M            9.95                            :   STOP DEPTH
  STEP.M           -0.10                            :   STEP VALUE
  NULL.         -999.250                            :   NULL VALUE
  COMP.    Borehole Surveys Ltd                     :   COMPANY NAME
@@ -41,5 +41,3 @@
     10.15     12.37    101.00     20.00    500.00
     10.05     12.38    102.00     20.00    750.00
      9.95     12.39    103.00     20.00   1000.00
-     9.85     12.39    104.00     20.00   1250.00
-     9.75     12.39    105.00     20.00   1500.00
