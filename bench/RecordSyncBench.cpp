@@ -19,7 +19,7 @@ namespace {
 double FramePeriodMs()
 {
     std::string baudText;
-    return ComputeAcquisitionTiming(*theApp.pParams, baudText, true).periodMs;
+    return ComputeAcquisitionTiming(SnapshotParams(), baudText, true).periodMs;
 }
 
 void WriteRecords(benchmark::State& state, bool withSyncer)
@@ -27,7 +27,7 @@ void WriteRecords(benchmark::State& state, bool withSyncer)
     const std::string path = (std::filesystem::temp_directory_path() / "zev_bench_sync_run.qvd").string();
     theApp.ResetToStartValues();
     ResetSettingsGlobals();
-    theApp.pParams->recordingMode = RecModeTime;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeTime; });
     UpdateReadback([](LoggerReadback& rb) {
         rb.spectrumMode = 1;
         rb.spectrumBytes = 512;

@@ -17,7 +17,7 @@ void BM_WriteRecords(benchmark::State& state)
     const std::string path = (std::filesystem::temp_directory_path() / "zev_bench_run.qvd").string();
     theApp.ResetToStartValues();
     ResetSettingsGlobals();
-    theApp.pParams->recordingMode = RecModeTime;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeTime; });
     UpdateReadback([&](LoggerReadback& rb) {
         rb.spectrumMode = blockBytes == 1024 ? 2 : 1;
         rb.spectrumBytes = blockBytes;

@@ -201,8 +201,8 @@ bool DemoRecorder::Connect(double presetDepth)
     usb_.SendCmd3();
     usb_.SendCmd10();
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->setDepth = presetDepth;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) { block.setDepth = presetDepth; });
     }
     usb_.SendCmd2();
     return WriteCommands() && Run(kConnectMs);
@@ -210,7 +210,7 @@ bool DemoRecorder::Connect(double presetDepth)
 
 bool DemoRecorder::ReadbackMatchesCommand8() const
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     const LoggerReadback rb = SnapshotReadback();
     const auto& cmd8 = theApp.buffers.pCmd8Buffer;
     const auto interval = static_cast<std::uint16_t>(cmd8[2] | (cmd8[3] << 8));
@@ -270,9 +270,9 @@ bool DemoRecorder::StartRecording(const DemoRunPlan& plan, const std::string& da
     const double liveDepth = SnapshotAcqState().liveDepth;
     std::int32_t step = 0;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        const AcquisitionParams& params = *theApp.pParams;
-        WellHeaderBlock& block = *theApp.pWellHeader;
+        const BlocksLock lock;
+        const AcquisitionParams& params = theApp.Params(lock);
+        WellHeaderBlock& block = theApp.WellHeader(lock);
         block.step = params.depthInterval * 10;
         step = HeaderStepFor(block.LogMode, params.timeInterval, params.depthInterval);
     }

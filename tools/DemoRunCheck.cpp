@@ -137,8 +137,8 @@ bool CheckHeader(const std::string& headerPath, const DemoRunPlan& plan, const s
     }
     WellHeaderBlock h;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        h = *theApp.pWellHeader;
+        const BlocksLock lock;
+        h = SnapshotWellHeader();
     }
     struct Key
     {

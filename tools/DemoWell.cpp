@@ -13,8 +13,8 @@ void ApplyDemoSettings(const DemoRunPlan& plan)
     g_settings.autoTempOn = 0;
     g_settings.manualEhtComp = 120;
 
-    std::lock_guard lock(theApp.blocksMutex);
-    AcquisitionParams& params = *theApp.pParams;
+    const BlocksLock lock;
+    AcquisitionParams& params = theApp.Params(lock);
     params.pulleyDir = 1;
     params.cableType = 0;
     params.pulsResolution = 1000;
@@ -29,7 +29,7 @@ void ApplyDemoSettings(const DemoRunPlan& plan)
     params.recordingMode = RecModeDown;
     theApp.link.directionDown = true;
 
-    SondeTable& sondes = *theApp.pSondes;
+    SondeTable& sondes = theApp.Sondes(lock);
     SondeRecord& slot = sondes.records[0];
     slot.SerialNumber = kDemoSondeSerial;
     slot.SondeLength = kDemoSondeLength;
@@ -47,8 +47,8 @@ void ApplyDemoSettings(const DemoRunPlan& plan)
 
 void FillDemoWellHeader(const DemoRunPlan& plan)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    WellHeaderBlock& h = *theApp.pWellHeader;
+    const BlocksLock lock;
+    WellHeaderBlock& h = theApp.WellHeader(lock);
     h.Company = "Demo Company";
     h.Wellname = kDemoWellName;
     h.Fieldname = "Demo Field";

@@ -278,10 +278,10 @@ int main(int argc, char** argv)
             Fail("no probe-control bar");
         }
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            theApp.pSondes->currentIndex = 0;
-            theApp.pSondes->records[0].SerialNumber = 1;
-            theApp.pSondes->serialNumber = 1;
+            const BlocksLock lock;
+            UpdateSondes([&](SondeTable& block) { block.currentIndex = 0; });
+            UpdateSondes([&](SondeTable& block) { block.records[0].SerialNumber = 1; });
+            UpdateSondes([&](SondeTable& block) { block.serialNumber = 1; });
         }
         window.depthPanel->UpdateSerialNumber();
         // Start-up work (first draws, the settings written) is not idle cost.
@@ -309,14 +309,14 @@ int main(int argc, char** argv)
             }
             if (state == "recording" && !theApp.pStateFlags->recording) {
                 {
-                    std::lock_guard lock(theApp.blocksMutex);
+                    const BlocksLock lock;
                     UpdatePaths([&](PathSettings& paths) {
                         paths.dataPath = (folder / "run.dat").string();
                         paths.headerPath = (folder / "run.hed").string();
                     });
-                    theApp.pParams->recordingMode = RecModeTime;
-                    theApp.pParams->timeInterval = 250;
-                    theApp.pWellHeader->LogMode = HeaderModeTime;
+                    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeTime; });
+                    UpdateParams([&](AcquisitionParams& block) { block.timeInterval = 250; });
+                    UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = HeaderModeTime; });
                 }
                 std::ofstream(folder / "run.hed") << "[WellInfo]\nEndDepth=-1\n";
                 bar->StartRecording();

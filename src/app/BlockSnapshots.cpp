@@ -1,14 +1,12 @@
 #include "app/BlockSnapshots.h"
 
-#include <mutex>
-
 #include "app/ZEV.h"
 
 namespace {
 
 template <typename Block> Block CopyLocked(const Block& block)
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     return block;
 }
 
@@ -16,17 +14,62 @@ template <typename Block> Block CopyLocked(const Block& block)
 
 AcquisitionState SnapshotAcqState()
 {
-    return CopyLocked(*theApp.pAcqState);
+    const BlocksLock lock;
+    return theApp.AcqState(lock);
 }
 
 AcquisitionParams SnapshotParams()
 {
-    return CopyLocked(*theApp.pParams);
+    const BlocksLock lock;
+    return theApp.Params(lock);
 }
 
 SampleBlock SnapshotSample()
 {
-    return CopyLocked(*theApp.pSample);
+    const BlocksLock lock;
+    return theApp.Sample(lock);
+}
+
+SondeTable SnapshotSondes()
+{
+    const BlocksLock lock;
+    return theApp.Sondes(lock);
+}
+
+WellHeaderBlock SnapshotWellHeader()
+{
+    const BlocksLock lock;
+    return theApp.WellHeader(lock);
+}
+
+void UpdateAcqState(const std::function<void(AcquisitionState&)>& edit)
+{
+    const BlocksLock lock;
+    edit(theApp.AcqState(lock));
+}
+
+void UpdateParams(const std::function<void(AcquisitionParams&)>& edit)
+{
+    const BlocksLock lock;
+    edit(theApp.Params(lock));
+}
+
+void UpdateSample(const std::function<void(SampleBlock&)>& edit)
+{
+    const BlocksLock lock;
+    edit(theApp.Sample(lock));
+}
+
+void UpdateSondes(const std::function<void(SondeTable&)>& edit)
+{
+    const BlocksLock lock;
+    edit(theApp.Sondes(lock));
+}
+
+void UpdateWellHeader(const std::function<void(WellHeaderBlock&)>& edit)
+{
+    const BlocksLock lock;
+    edit(theApp.WellHeader(lock));
 }
 
 PathSettings SnapshotPaths()
@@ -36,7 +79,7 @@ PathSettings SnapshotPaths()
 
 void UpdatePaths(const std::function<void(PathSettings&)>& edit)
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     edit(*theApp.pPaths);
 }
 
@@ -47,7 +90,7 @@ LoggerReadback SnapshotReadback()
 
 void UpdateReadback(const std::function<void(LoggerReadback&)>& edit)
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     edit(*theApp.pReadback);
 }
 
@@ -58,19 +101,14 @@ DeviceIdentity SnapshotDeviceIdentity()
 
 void ReplaceDeviceIdentity(const DeviceIdentity& identity)
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     theApp.deviceIdentity = identity;
-}
-
-SondeTable SnapshotSondes()
-{
-    return CopyLocked(*theApp.pSondes);
 }
 
 int CurrentSondeIndex()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    return theApp.pSondes->currentIndex;
+    const BlocksLock lock;
+    return theApp.Sondes(lock).currentIndex;
 }
 
 std::vector<std::uint8_t> SnapshotEhtOffsets()
@@ -80,19 +118,19 @@ std::vector<std::uint8_t> SnapshotEhtOffsets()
 
 void SetReplayDepth(double depth)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    theApp.pAcqState->replayDepth = depth;
+    const BlocksLock lock;
+    theApp.AcqState(lock).replayDepth = depth;
 }
 
 void ReplaceEhtOffsets(std::vector<std::uint8_t> tables)
 {
     tables.resize(static_cast<std::size_t>(kEhtTables) * kEhtTableSize, 0);
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     theApp.buffers.ehtOffsets.swap(tables);
 }
 
 void ReplaceSondeTable(const SondeTable& sondes)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    *theApp.pSondes = sondes;
+    const BlocksLock lock;
+    theApp.Sondes(lock) = sondes;
 }

@@ -10,6 +10,7 @@
 
 #include "app/AcquisitionBlocks.h"
 #include "app/BlockSnapshots.h"
+#include "app/BlocksLock.h"
 #include "app/EndProcessDlg.h"
 #include "app/InstanceChecker.h"
 #include "app/MainWindowHost.h"
@@ -30,7 +31,8 @@ struct WindowRect
 
 // The application object: owns every shared block and buffer for the whole run.
 // Fields that workers and windows share are atomics, or are guarded by
-// `blocksMutex` where a whole block must be read or written consistently.
+// a lock (app/BlocksLock.h) where a whole block must be read or written
+// consistently.
 // The last command of each kind built, copies of the last records, and the
 // buffers that the link and the decoders fill, at their start sizes.
 struct LoggerBuffers
@@ -116,13 +118,23 @@ public:
     // Shared blocks.
     std::unique_ptr<AppStateFlags> pStateFlags;
     std::unique_ptr<WindowStates> pWindowStates;
-    std::unique_ptr<WellHeaderBlock> pWellHeader;
-    std::unique_ptr<SampleBlock> pSample;
-    std::unique_ptr<AcquisitionState> pAcqState;
-    std::unique_ptr<AcquisitionParams> pParams;
-    std::unique_ptr<SondeTable> pSondes;
-    // Guards the blocks above where a worker writes what a window reads.
-    std::recursive_mutex blocksMutex;
+
+    // The blocks that a worker writes while a window reads them, or the
+    // other way round, are reached only under their lock: the BlocksLock the
+    // caller passes proves that it holds it. Callers that do not hold it take
+    // or edit a whole block through app/BlockSnapshots.h. A reference taken
+    // here must not outlive the lock.
+    AcquisitionParams& Params(const BlocksLock&) { return *pParams; }
+    SondeTable& Sondes(const BlocksLock&) { return *pSondes; }
+    AcquisitionState& AcqState(const BlocksLock&) { return *pAcqState; }
+    WellHeaderBlock& WellHeader(const BlocksLock&) { return *pWellHeader; }
+    SampleBlock& Sample(const BlocksLock&) { return *pSample; }
+    // A lock made for the call alone would be gone before the reference is used.
+    AcquisitionParams& Params(BlocksLock&&) = delete;
+    SondeTable& Sondes(BlocksLock&&) = delete;
+    AcquisitionState& AcqState(BlocksLock&&) = delete;
+    WellHeaderBlock& WellHeader(BlocksLock&&) = delete;
+    SampleBlock& Sample(BlocksLock&&) = delete;
 
     LoggerBuffers buffers;
     RunCounters run;
@@ -180,6 +192,15 @@ private:
     friend DeviceIdentity SnapshotDeviceIdentity();
     friend void ReplaceDeviceIdentity(const DeviceIdentity& identity);
     std::unique_ptr<PathSettings> pPaths;
+    std::unique_ptr<WellHeaderBlock> pWellHeader;
+    std::unique_ptr<SampleBlock> pSample;
+    std::unique_ptr<AcquisitionState> pAcqState;
+    std::unique_ptr<AcquisitionParams> pParams;
+    std::unique_ptr<SondeTable> pSondes;
+    // Guards the blocks above where a worker writes what a window reads;
+    // taken only by making a BlocksLock.
+    friend class BlocksLock;
+    std::recursive_mutex blocksMutex;
     std::unique_ptr<LoggerReadback> pReadback;
     DeviceIdentity deviceIdentity;
 

@@ -174,8 +174,8 @@ bool CLasExport::ReadRunHeader(const std::string& headerPath, WellHeaderBlock& h
         ExportFailedOnLoad("Invalid Header File !!!\nExport file failled...", MB_ICONEXCLAMATION);
         return false;
     }
-    std::lock_guard lock(theApp.blocksMutex);
-    header = *theApp.pWellHeader;
+    const BlocksLock lock;
+    header = theApp.WellHeader(lock);
     return true;
 }
 

@@ -22,17 +22,17 @@ std::tm Today()
 // The header a read starts from, and the step a file without one gets.
 WellHeaderBlock CurrentHeader(std::int32_t& defaultStep)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    defaultStep = theApp.pParams->depthInterval;
-    return *theApp.pWellHeader;
+    const BlocksLock lock;
+    defaultStep = theApp.Params(lock).depthInterval;
+    return theApp.WellHeader(lock);
 }
 
 // The workers that read the block see the old header or the new one, never a
 // mixture.
 void PublishHeader(const WellHeaderBlock& block)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    *theApp.pWellHeader = block;
+    const BlocksLock lock;
+    theApp.WellHeader(lock) = block;
 }
 
 } // namespace
@@ -42,8 +42,8 @@ CHeader::~CHeader() = default;
 void CHeader::InitHeader()
 {
     const std::tm today = Today();
-    std::lock_guard lock(theApp.blocksMutex);
-    ResetWellHeader(*theApp.pWellHeader, today);
+    const BlocksLock lock;
+    ResetWellHeader(theApp.WellHeader(lock), today);
 }
 
 void CHeader::ResetHeader()
@@ -56,8 +56,8 @@ bool CHeader::WriteHeaderFile(std::string headerPath)
     CIni::MakeFullPath(headerPath, 1);
     HeaderRunSettings run;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        run = CurrentRunSettings(*theApp.pSondes, *theApp.pParams, SnapshotPaths());
+        const BlocksLock lock;
+        run = CurrentRunSettings(theApp.Sondes(lock), theApp.Params(lock), SnapshotPaths());
     }
 
     WholeFileWriter writer;
@@ -69,8 +69,8 @@ bool CHeader::WriteHeaderFile(std::string headerPath)
 
     WellHeaderBlock written;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        written = *theApp.pWellHeader;
+        const BlocksLock lock;
+        written = theApp.WellHeader(lock);
     }
     ApplyRunSettings(written, run);
     writer.Write(HeaderFileText(written, run));
@@ -80,8 +80,8 @@ bool CHeader::WriteHeaderFile(std::string headerPath)
         AfxMessageBox("Trouble writing file.", MB_ICONSTOP);
         return false;
     }
-    std::lock_guard lock(theApp.blocksMutex);
-    ApplyRunSettings(*theApp.pWellHeader, run);
+    const BlocksLock lock;
+    ApplyRunSettings(theApp.WellHeader(lock), run);
     return true;
 }
 

@@ -28,11 +28,11 @@ void CUSB::Send(std::uint8_t code)
         UnknownLoggerCommand(code);
         return;
     }
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     if (command->prepare != nullptr) {
-        command->prepare(*theApp.pParams);
+        command->prepare(theApp.Params(lock));
     }
-    const CommandInputs inputs{*theApp.pParams, *theApp.pSondes, g_settings.autoTempOn != 0,
+    const CommandInputs inputs{theApp.Params(lock), theApp.Sondes(lock), g_settings.autoTempOn != 0,
                                g_settings.manualEhtComp.load(), theApp.link.maxCountsPerCm.load()};
     const std::span<std::uint8_t> kept = command->lastBuilt();
     command->build(inputs, kept);

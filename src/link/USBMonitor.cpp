@@ -84,8 +84,8 @@ void CUSB::ShowIoError()
 {
     double depth = 0.0;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        depth = theApp.pSample->depth;
+        const BlocksLock lock;
+        depth = theApp.Sample(lock).depth;
     }
     const std::string text = IoErrorText(depth);
     // The box is the GUI thread's: the monitor goes on checking meanwhile, so

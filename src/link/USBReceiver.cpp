@@ -103,9 +103,9 @@ void CUSB::OnLinkLost(int status)
     theApp.link.linkConnected = false;
     theApp.link.linkState = LinkStates::OtherFrame;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSample->voltageText.clear();
-        theApp.pSample->currentText.clear();
+        const BlocksLock lock;
+        theApp.Sample(lock).voltageText.clear();
+        theApp.Sample(lock).currentText.clear();
     }
     if (window != nullptr) {
         window->RefreshPowerPanel(PanelRefresh::Frame);

@@ -85,11 +85,11 @@ bool CZEV_Dlg::OnInitDialog()
 void CZEV_Dlg::InitProgramState()
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSample->depth = 0.0;
-        theApp.pSample->speed = 0.0;
-        theApp.pSample->measuredVoltage = 0;
-        theApp.pSample->measuredCurrent = 0;
+        const BlocksLock lock;
+        theApp.Sample(lock).depth = 0.0;
+        theApp.Sample(lock).speed = 0.0;
+        theApp.Sample(lock).measuredVoltage = 0;
+        theApp.Sample(lock).measuredCurrent = 0;
     }
     prefs.Init();
     if (!theApp.instanceChecker.IsAnotherInstanceRunning()) {

@@ -237,8 +237,8 @@ void CZEV_Dlg::LoadReplayRun(const std::string& runName)
 {
     WellHeaderBlock run;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        run = *theApp.pWellHeader;
+        const BlocksLock lock;
+        run = theApp.WellHeader(lock);
     }
     // The player paces by the step and the image scales by the scale: a run
     // whose header has neither could only play wrong.
@@ -251,8 +251,8 @@ void CZEV_Dlg::LoadReplayRun(const std::string& runName)
     theApp.pStateFlags->replayMode = true;
     theApp.run.readPos = 0;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pAcqState->replayDepth = run.Startdepth / 1000.0;
+        const BlocksLock lock;
+        theApp.AcqState(lock).replayDepth = run.Startdepth / 1000.0;
     }
     ResetDisplays(true, true);
     EnablePlayerButtons();
@@ -346,10 +346,10 @@ bool CZEV_Dlg::SelectNewLogFile()
     if (chooser.DoModal() != IDOK) {
         bool stacking = false;
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            stacking = theApp.pParams->recordingMode == RecModeStacking;
+            const BlocksLock lock;
+            stacking = theApp.Params(lock).recordingMode == RecModeStacking;
             if (stacking) {
-                theApp.pParams->recordingMode = RecModeTime;
+                theApp.Params(lock).recordingMode = RecModeTime;
             }
         }
         if (stacking) {

@@ -45,9 +45,9 @@ void CZEV_Dlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
     int traceLength = 0;
     sample->block1.assign(buffer1.begin(), buffer1.end());
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        sample->depth = theApp.pAcqState->replayDepth - theApp.pWellHeader->OffsetGamma / 100.0;
-        traceLength = static_cast<int>(theApp.pAcqState->recSpectrumCode);
+        const BlocksLock lock;
+        sample->depth = theApp.AcqState(lock).replayDepth - theApp.WellHeader(lock).OffsetGamma / 100.0;
+        traceLength = static_cast<int>(theApp.AcqState(lock).recSpectrumCode);
     }
     if (!IsGuiThread()) {
         replayBacklog_.WaitForRoom(kReplayBacklogLimit, [] {
@@ -87,7 +87,7 @@ void CZEV_Dlg::ShowReplaySample(const DisplayedSample& sample)
     const std::span<const std::uint8_t> block = sample.block1;
     AcquisitionState state;
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         if (block.size() >= 7) {
             UpdateReadback([&](LoggerReadback& rb) {
                 rb.countTimeMs = block[0] | (block[1] << 8);
@@ -96,7 +96,7 @@ void CZEV_Dlg::ShowReplaySample(const DisplayedSample& sample)
                 rb.temperatureRaw = block[6];
             });
         }
-        state = *theApp.pAcqState;
+        state = theApp.AcqState(lock);
     }
     if (depthPanel) {
         depthPanel->AddCountSample(state.recNGamma);
@@ -143,8 +143,8 @@ void CZEV_Dlg::ResetDisplays(bool restartDepth, bool clearCounters)
     }
     if (restartDepth) {
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            theApp.pAcqState->replayDepth = theApp.pWellHeader->Startdepth / 1000.0;
+            const BlocksLock lock;
+            theApp.AcqState(lock).replayDepth = theApp.WellHeader(lock).Startdepth / 1000.0;
         }
         prefs.LoadSondes();
     }

@@ -124,8 +124,8 @@ void CZEV_Dlg::OnExportSEG2()
     statusBar.SetText(0, g_seg2StatusChecking);
     const Seg2HeaderKeys keys = ReadSeg2HeaderKeys(files.headerPath);
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        StoreSeg2HeaderKeys(keys, *theApp.pWellHeader);
+        const BlocksLock lock;
+        StoreSeg2HeaderKeys(keys, theApp.WellHeader(lock));
     }
     Seg2FileRecordSource source;
     if (!source.Open(files.dataPath)) {

@@ -31,7 +31,7 @@ void CZEV_Dlg::ShowScopeWindow()
 {
     scope->RestorePlacement();
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         scopeAwaitsMainFrame_ = !IsPlacementValid(theApp.pWindowStates->scopeWindow);
     }
     scope->show();

@@ -219,8 +219,8 @@ void CPreferences::Load()
 
 void CPreferences::LoadConfiguration(CIni& config)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    AcquisitionParams& params = *theApp.pParams;
+    const BlocksLock lock;
+    AcquisitionParams& params = theApp.Params(lock);
 
     params.pulleyDir = config.GetBool("PulleyDir", true) ? 1 : 0;
     params.cableType = config.GetInt("CableType", 0);
@@ -258,7 +258,7 @@ void CPreferences::LoadConfiguration(CIni& config)
     }
 
     params.traceLength = config.GetInt("ZEVModus", 1);
-    theApp.pSondes->currentIndex = config.GetInt("SondeUsed", 0);
+    theApp.Sondes(lock).currentIndex = config.GetInt("SondeUsed", 0);
     // The scope divides by its full scale; 0 falls back to logarithmic.
     const auto fullScale = static_cast<std::uint16_t>(config.GetInt("ScopeMaximumLevel", 1));
     g_settings.scopeMaximumLevel = fullScale == 0 ? 1 : fullScale;
@@ -378,8 +378,8 @@ void CPreferences::SaveParameters()
 {
     CIni config(ConfigPath(), kConfigSection, 1);
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        const AcquisitionParams& params = *theApp.pParams;
+        const BlocksLock lock;
+        const AcquisitionParams& params = theApp.Params(lock);
         config.WriteBool("PulleyDir", params.pulleyDir);
         config.WriteInt("CableType", params.cableType);
         config.WriteInt("PulleysCircumference", params.pulleysCircumference);
@@ -390,7 +390,7 @@ void CPreferences::SaveParameters()
         config.WriteInt("TimeInterval", params.timeInterval);
         config.WriteInt("DepthInterval", params.depthInterval);
         config.WriteInt("VScale", params.vScale);
-        config.WriteInt("SondeUsed", theApp.pSondes->currentIndex);
+        config.WriteInt("SondeUsed", theApp.Sondes(lock).currentIndex);
         config.WriteString("PrinterUsed", theApp.printerName);
         config.WriteInt("ZEVModus", params.traceLength);
     }

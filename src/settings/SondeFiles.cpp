@@ -70,9 +70,9 @@ void CPreferences::LoadSondes()
 
     {
         // The receive thread reads the current sonde and the offset tables.
-        std::lock_guard lock(theApp.blocksMutex);
-        SondeTable& sondes = *theApp.pSondes;
-        AcquisitionParams& params = *theApp.pParams;
+        const BlocksLock lock;
+        SondeTable& sondes = theApp.Sondes(lock);
+        AcquisitionParams& params = theApp.Params(lock);
         std::copy(slots.begin(), slots.end(), sondes.records.begin());
         if (sondes.currentIndex < 0 || sondes.currentIndex >= kSondeSlots) {
             sondes.currentIndex = 0;
@@ -105,13 +105,13 @@ void CPreferences::SaveSondeComm()
     SetFileName(Folder() + kSondeTableFileName);
     int index, upGain, baud, uphole, downhole, voltage;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        index = theApp.pSondes->currentIndex;
-        upGain = theApp.pParams->upGain;
-        baud = theApp.pParams->upBaudDivisor;
-        uphole = theApp.pParams->upholeDrive;
-        downhole = theApp.pParams->downholeDrive;
-        voltage = theApp.pSondes->voltage;
+        const BlocksLock lock;
+        index = theApp.Sondes(lock).currentIndex;
+        upGain = theApp.Params(lock).upGain;
+        baud = theApp.Params(lock).upBaudDivisor;
+        uphole = theApp.Params(lock).upholeDrive;
+        downhole = theApp.Params(lock).downholeDrive;
+        voltage = theApp.Sondes(lock).voltage;
     }
     const std::string slot = SondeSection(index);
     WriteInt("UpGain", upGain, slot.c_str());

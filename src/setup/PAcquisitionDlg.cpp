@@ -130,8 +130,8 @@ void CPAcquisitionDlg::OnCbnSelchangeTimeSampling()
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->timeInterval = static_cast<std::uint16_t>(seconds * 1000);
+        const BlocksLock lock;
+        theApp.Params(lock).timeInterval = static_cast<std::uint16_t>(seconds * 1000);
     }
     SendIfBelongsToMode(true);
     SaveAndReset();
@@ -144,8 +144,8 @@ void CPAcquisitionDlg::OnCbnSelchangeDepthSampling()
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->depthInterval = static_cast<std::uint16_t>(centimetres);
+        const BlocksLock lock;
+        theApp.Params(lock).depthInterval = static_cast<std::uint16_t>(centimetres);
     }
     SendIfBelongsToMode(false);
     SaveAndReset();
@@ -158,8 +158,8 @@ void CPAcquisitionDlg::OnCbnSelchangeTraceLength()
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->traceLength = traceLength;
+        const BlocksLock lock;
+        theApp.Params(lock).traceLength = traceLength;
     }
     ApplySampling();
 }

@@ -182,9 +182,9 @@ void CPCommDlg::StoreGain(int value)
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->upGain = value;
-        theApp.pSondes->records[theApp.pSondes->currentIndex].UpGain = value;
+        const BlocksLock lock;
+        theApp.Params(lock).upGain = value;
+        theApp.Sondes(lock).records[theApp.Sondes(lock).currentIndex].UpGain = value;
     }
     services_.Save();
     services_.Send(0x03);
@@ -198,9 +198,9 @@ void CPCommDlg::StoreDownholeDrive(int value)
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->downholeDrive = value;
-        theApp.pSondes->records[theApp.pSondes->currentIndex].DownholeComDataDrv = value;
+        const BlocksLock lock;
+        theApp.Params(lock).downholeDrive = value;
+        theApp.Sondes(lock).records[theApp.Sondes(lock).currentIndex].DownholeComDataDrv = value;
     }
     services_.Save();
     services_.Send(0x03);
@@ -215,9 +215,9 @@ void CPCommDlg::StoreUpholeDrive(int value)
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->upholeDrive = value;
-        theApp.pSondes->records[theApp.pSondes->currentIndex].UpholePulseWidth = value;
+        const BlocksLock lock;
+        theApp.Params(lock).upholeDrive = value;
+        theApp.Sondes(lock).records[theApp.Sondes(lock).currentIndex].UpholePulseWidth = value;
     }
     services_.Save();
     services_.Send(0x0A);
@@ -235,9 +235,9 @@ void CPCommDlg::OnCbnSelchangeSpeed()
     ShowMaxUpholeDrive();
     int upholeDrive = 0;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        AcquisitionParams& params = *theApp.pParams;
-        SondeRecord& sonde = theApp.pSondes->records[theApp.pSondes->currentIndex];
+        const BlocksLock lock;
+        AcquisitionParams& params = theApp.Params(lock);
+        SondeRecord& sonde = theApp.Sondes(lock).records[theApp.Sondes(lock).currentIndex];
         params.upBaudDivisor = sonde.UpBaudDivisor = divisor;
         if (params.upholeDrive > maxUpholeDrive_) {
             params.upholeDrive = sonde.UpholePulseWidth = maxUpholeDrive_;

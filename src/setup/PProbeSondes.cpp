@@ -64,8 +64,8 @@ std::vector<std::uint8_t> OffsetFileWith(int slot, const EhtOffsetTable& table)
 
 void StoreImported(int slot, const SondeRecord& imported, const EhtOffsetTable& table)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    SondeTable& sondes = *theApp.pSondes;
+    const BlocksLock lock;
+    SondeTable& sondes = theApp.Sondes(lock);
     SondeRecord& record = sondes.records[slot];
     const SondeRecord kept = record;
     record = imported;
@@ -89,8 +89,8 @@ void StoreImported(int slot, const SondeRecord& imported, const EhtOffsetTable& 
 
 void StoreRemoved(int slot)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    SondeTable& sondes = *theApp.pSondes;
+    const BlocksLock lock;
+    SondeTable& sondes = theApp.Sondes(lock);
     SondeRecord& record = sondes.records[slot];
     record.SerialNumber = 0;
     record.SondeLength = 300;

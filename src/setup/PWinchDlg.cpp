@@ -112,8 +112,8 @@ void CPWinchDlg::OnOK()
 void CPWinchDlg::OnEncoderDirection()
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->pulleyDir = IsDlgButtonChecked(Direction) == BST_CHECKED ? 1 : 0;
+        const BlocksLock lock;
+        theApp.Params(lock).pulleyDir = IsDlgButtonChecked(Direction) == BST_CHECKED ? 1 : 0;
     }
     prefs_.SaveParameters();
     usb_.SendCmd1();
@@ -127,8 +127,8 @@ void CPWinchDlg::OnSelchangeCableType()
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->cableType = selected;
+        const BlocksLock lock;
+        theApp.Params(lock).cableType = selected;
     }
     prefs_.SaveParameters();
     usb_.SendCmd1();
@@ -139,8 +139,8 @@ void CPWinchDlg::OnSet()
 {
     bool changed = false;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        AcquisitionParams& params = *theApp.pParams;
+        const BlocksLock lock;
+        AcquisitionParams& params = theApp.Params(lock);
         const int direction = IsDlgButtonChecked(Direction) == BST_CHECKED ? 1 : 0;
         changed = params.pulleyDir != direction;
         params.pulleyDir = static_cast<std::uint8_t>(direction);
@@ -203,8 +203,8 @@ void CPWinchDlg::EnterWheel(bool sendStoredWheel)
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        AcquisitionParams& params = *theApp.pParams;
+        const BlocksLock lock;
+        AcquisitionParams& params = theApp.Params(lock);
         params.pulsResolution = pulses;
         params.pulleysCircumference = circumferenceTenths;
         params.encoderScale = EncoderScaleFor(pulses, circumferenceTenths);
@@ -313,13 +313,13 @@ void CPWinchDlg::VerifyTick()
     bool newFrame = false;
     bool matches = false;
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         const LoggerReadback readback = SnapshotReadback();
         newFrame = statusFrames_.Fresh(readback.statusFrameSeq) || dataFrames_.Fresh(readback.dataFrameSeq);
         statusFrames_.Take(readback.statusFrameSeq);
         dataFrames_.Take(readback.dataFrameSeq);
         if (newFrame) {
-            matches = WinchEchoMatches(readback, *theApp.pParams, theApp.link.maxCountsPerCm);
+            matches = WinchEchoMatches(readback, theApp.Params(lock), theApp.link.maxCountsPerCm);
         }
     }
     switch (NextVerifyStep(newFrame, matches, verifyRetries_, kMaxResends)) {

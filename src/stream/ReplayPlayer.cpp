@@ -58,8 +58,8 @@ std::string ReplayPlayer::Start()
     }
     WellHeaderBlock header;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        header = *theApp.pWellHeader;
+        const BlocksLock lock;
+        header = theApp.WellHeader(lock);
     }
     const std::optional<double> factor = ReplayStepFactor(header.step, header.LogMode);
     if (!factor) {

@@ -56,7 +56,7 @@ std::int32_t DepthMillimetres(double depth)
 
 void ClearSpectrumBuffers()
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     for (auto* buffer :
          {&theApp.buffers.pSpectrumBuf1, &theApp.buffers.pSpectrumBuf2, &theApp.buffers.pSpectrumBuf3}) {
         std::fill_n(buffer->begin(), std::min(kClearedSpectrumBytes, buffer->size()), std::uint8_t{0});
@@ -91,8 +91,8 @@ void ResetElapsedReference()
 // spectrum of its own must not overwrite it with an empty one.
 bool StackingRun()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    return theApp.pParams->recordingMode == RecModeStacking;
+    const BlocksLock lock;
+    return theApp.Params(lock).recordingMode == RecModeStacking;
 }
 
 template <std::size_t N>
@@ -101,11 +101,12 @@ void KeepCopy(std::span<const std::uint8_t> record, std::array<std::uint8_t, N>&
     std::copy_n(record.begin(), std::min(record.size(), N), copy.begin());
 }
 
-// Under the lock: what every frame says of the sonde's depth, speed and power.
-void StoreLiveValues(double depth, double speed, std::uint8_t voltage, std::uint8_t current)
+// What every frame says of the sonde's depth, speed and power.
+void StoreLiveValues(const BlocksLock& lock, double depth, double speed, std::uint8_t voltage,
+                     std::uint8_t current)
 {
-    theApp.pAcqState->liveDepth = depth;
-    SampleBlock& sample = *theApp.pSample;
+    theApp.AcqState(lock).liveDepth = depth;
+    SampleBlock& sample = theApp.Sample(lock);
     sample.depth = depth;
     sample.speed = speed;
     sample.measuredVoltage = voltage;
@@ -117,7 +118,7 @@ void StoreLiveValues(double depth, double speed, std::uint8_t voltage, std::uint
 // The head of a valid frame's spectrum, as it stands in the first buffer.
 void TakeBlockHead(std::uint8_t hvRaw)
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     const SpectrumBlockHeader head = ReadSpectrumBlockHeader(theApp.buffers.pSpectrumBuf1);
     UpdateReadback([&](LoggerReadback& rb) {
         rb.countTimeMs = head.countTimeMs;
@@ -131,14 +132,14 @@ void TakeBlockHead(std::uint8_t hvRaw)
 // the parameters; gives it, and in hvRaw the one the logger reported.
 std::uint8_t TrackEhtValue(std::uint8_t& hvRaw)
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     const LoggerReadback readback = SnapshotReadback();
     std::uint8_t ehtValue = g_settings.manualEhtComp;
     if (g_settings.autoTempOn) {
-        const int index = EhtOffsetIndex(theApp.pSondes->currentIndex, readback.temperatureRaw);
+        const int index = EhtOffsetIndex(theApp.Sondes(lock).currentIndex, readback.temperatureRaw);
         ehtValue = theApp.buffers.ehtOffsets[static_cast<std::size_t>(index)];
     }
-    theApp.pParams->ehtValue = ehtValue;
+    theApp.Params(lock).ehtValue = ehtValue;
     hvRaw = readback.hvRaw;
     return ehtValue;
 }
@@ -190,8 +191,8 @@ bool CToolsStream::RecordingOn() const
     return theApp.pStateFlags->recording && !theApp.pStateFlags->recordingSuspended;
 }
 
-CToolsStream::Decision CToolsStream::Accept(int modeNibble, bool goingDown, double speed,
-                                            bool matchMode) const
+CToolsStream::Decision CToolsStream::Accept(const BlocksLock& lock, int modeNibble, bool goingDown,
+                                            double speed, bool matchMode) const
 {
     Decision d;
     if (modeNibble == RecModeTime) {
@@ -204,7 +205,7 @@ CToolsStream::Decision CToolsStream::Accept(int modeNibble, bool goingDown, doub
     if (modeNibble != RecModeTime && (!d.accepted || (speed > -0.1 && speed < 0.1))) {
         ResetElapsedReference();
     }
-    if (matchMode && !ReportedModeMatches(modeNibble, theApp.pParams->recordingMode)) {
+    if (matchMode && !ReportedModeMatches(modeNibble, theApp.Params(lock).recordingMode)) {
         d.accepted = false;
     }
     return d;
@@ -249,13 +250,13 @@ void CToolsStream::NotifyCommPage(int id)
 bool CToolsStream::TakeStatusFrame(std::span<const std::uint8_t> record, bool& echoDiffers,
                                    std::uint8_t& status)
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     KeepCopy(record, theApp.buffers.pStatusFrame);
-    theApp.pAcqState->overrun = 0;
+    theApp.AcqState(lock).overrun = 0;
     theApp.run.waitLastDepth = false;
     theApp.run.downholeDataState = -1;
     if (record.size() != kStatusRecordSize || !CheckStatusFrameChecksum(record)) {
-        theApp.pAcqState->frameStatus = FrameStatusBits::ChecksumError;
+        theApp.AcqState(lock).frameStatus = FrameStatusBits::ChecksumError;
         return false;
     }
     UpdateReadback([&](LoggerReadback& rb) {
@@ -273,10 +274,11 @@ bool CToolsStream::TakeStatusFrame(std::span<const std::uint8_t> record, bool& e
         echoDiffers = !EncoderEchoMatches(theApp.buffers.pCmd1Buffer, rb);
     });
 
-    const double depth = DepthFromCounter(le::I32(record, 10), theApp.pParams->countsPerCm);
-    StoreLiveValues(depth, SpeedFromCount(le::I16(record, 14), *theApp.pParams), record[16], record[17]);
-    theApp.pAcqState->modeByte = record[0];
-    theApp.pAcqState->frameStatus = 0;
+    const double depth = DepthFromCounter(le::I32(record, 10), theApp.Params(lock).countsPerCm);
+    StoreLiveValues(lock, depth, SpeedFromCount(le::I16(record, 14), theApp.Params(lock)), record[16],
+                    record[17]);
+    theApp.AcqState(lock).modeByte = record[0];
+    theApp.AcqState(lock).frameStatus = 0;
     status = record[0];
     return true;
 }
@@ -300,15 +302,16 @@ bool CToolsStream::DecodeStatusFrame(std::span<const std::uint8_t> record)
 
 // --- what depth and spectrum frames share ---
 
-// Under the lock. Bytes 0 to 12 lie alike in depth and spectrum records.
-CToolsStream::DataFrame CToolsStream::ReadDataFrame(std::span<const std::uint8_t> record,
+// Bytes 0 to 12 lie alike in depth and spectrum records.
+CToolsStream::DataFrame CToolsStream::ReadDataFrame(const BlocksLock& lock,
+                                                    std::span<const std::uint8_t> record,
                                                     std::uint8_t frameStatus, bool spectrumFrame)
 {
     DataFrame frame;
     frame.frameStatus = frameStatus;
     frame.status = record[0];
     frame.nibble = ModeNibble(frame.status);
-    theApp.pAcqState->frameStatus = frameStatus;
+    theApp.AcqState(lock).frameStatus = frameStatus;
     UpdateReadback([&](LoggerReadback& rb) {
         rb.verifyStatus = frameStatus;
         rb.status = frame.status;
@@ -320,13 +323,13 @@ CToolsStream::DataFrame CToolsStream::ReadDataFrame(std::span<const std::uint8_t
         ++rb.dataFrameSeq;
     });
 
-    frame.depth = DepthFromCounter(le::I32(record, 5), theApp.pParams->countsPerCm);
-    const double speed = SpeedFromCount(le::I16(record, 9), *theApp.pParams);
-    StoreLiveValues(frame.depth, speed, record[11], record[12]);
+    frame.depth = DepthFromCounter(le::I32(record, 5), theApp.Params(lock).countsPerCm);
+    const double speed = SpeedFromCount(le::I16(record, 9), theApp.Params(lock));
+    StoreLiveValues(lock, frame.depth, speed, record[11], record[12]);
     // A spectrum frame tells its direction by its own mode; a depth frame
     // goes by the mode the operator chose.
     const bool goingDown = spectrumFrame ? frame.nibble == RecModeDown : theApp.link.directionDown.load();
-    frame.decision = Accept(frame.nibble, goingDown, speed, spectrumFrame);
+    frame.decision = Accept(lock, frame.nibble, goingDown, speed, spectrumFrame);
     theApp.run.wrongDirection = frame.decision.wrongDirection;
     return frame;
 }
@@ -366,14 +369,14 @@ void CToolsStream::FillDepthSteps(int modeNibble, double step, int count, double
 
 bool CToolsStream::TakeDepthFrame(std::span<const std::uint8_t> record, DataFrame& frame)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    theApp.pAcqState->overrun = 0;
+    const BlocksLock lock;
+    theApp.AcqState(lock).overrun = 0;
     KeepCopy(record, theApp.buffers.pDepthFrame);
     if (record.size() != kDepthRecordSize || !CheckDepthFrameChecksum(record)) {
         return false;
     }
-    frame = ReadDataFrame(record, record[13], false);
-    AcquisitionState& state = *theApp.pAcqState;
+    frame = ReadDataFrame(lock, record, record[13], false);
+    AcquisitionState& state = theApp.AcqState(lock);
     state.modeByte = frame.status;
     // The depth record carries no steps: those of the last spectrum frame,
     // when it was of this mode. A time frame's step bytes hold its interval,
@@ -475,8 +478,8 @@ void CToolsStream::RebinSpectrum(std::uint8_t spectrumMode, std::span<std::uint8
 {
     std::array<double, 4> coefficients{};
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        const SondeTable& sondes = *theApp.pSondes;
+        const BlocksLock lock;
+        const SondeTable& sondes = theApp.Sondes(lock);
         if (sondes.useRangCoef == 0) {
             return;
         }
@@ -488,7 +491,7 @@ void CToolsStream::RebinSpectrum(std::uint8_t spectrumMode, std::span<std::uint8
 // The head and trailer copies and the sum; a good block goes to block_.
 bool CToolsStream::TakeSpectrumBlock(std::span<const std::uint8_t> record, SpectrumBlock& block)
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     KeepCopy(record, theApp.buffers.pSpectrumHeader);
     theApp.run.waitLastDepth = false;
     if (record.size() < kSpectrumHeadSize + kSpectrumTrailerSize) {
@@ -521,8 +524,8 @@ bool CToolsStream::TakeSpectrumBlock(std::span<const std::uint8_t> record, Spect
 
 CToolsStream::DataFrame CToolsStream::TakeSpectrumFrame(std::span<const std::uint8_t> record)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    DataFrame frame = ReadDataFrame(record, record[record.size() - 3], true);
+    const BlocksLock lock;
+    DataFrame frame = ReadDataFrame(lock, record, record[record.size() - 3], true);
     UpdateReadback([&](LoggerReadback& rb) {
         rb.baudDivisorReadback = record[19];
         rb.upDriveReadback = record[20];
@@ -534,9 +537,9 @@ CToolsStream::DataFrame CToolsStream::TakeSpectrumFrame(std::span<const std::uin
     // The logger reports its step in the units it was given: twice the
     // depth interval when it got half the encoder scale.
     frame.stepCm =
-        EncoderScaleHalved(*theApp.pParams, theApp.link.maxCountsPerCm) ? record[3] / 2 : record[3];
+        EncoderScaleHalved(theApp.Params(lock), theApp.link.maxCountsPerCm) ? record[3] / 2 : record[3];
     frame.stepCount = record[4];
-    AcquisitionState& state = *theApp.pAcqState;
+    AcquisitionState& state = theApp.AcqState(lock);
     state.stepCm = frame.stepCm;
     state.stepCount = frame.stepCount;
     stepsMode_ = frame.nibble;
@@ -550,9 +553,9 @@ CToolsStream::DataFrame CToolsStream::TakeSpectrumFrame(std::span<const std::uin
 // Into the first buffer: the block, the stacking run's sum, or the simulator's pattern.
 void CToolsStream::StoreSpectrum(std::span<const std::uint8_t> block)
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     auto buffer1 = std::span<std::uint8_t>(theApp.buffers.pSpectrumBuf1);
-    const bool stacking = theApp.pParams->recordingMode == RecModeStacking;
+    const bool stacking = theApp.Params(lock).recordingMode == RecModeStacking;
     if (stacking && theApp.run.firstRecordPending) {
         stackEndPosted_ = false;
     }
@@ -672,8 +675,8 @@ bool CToolsStream::DecodeSpectrumFrame(std::span<const std::uint8_t> record)
 void CToolsStream::FormatElapsedTime(std::uint32_t ms)
 {
     std::string text = ElapsedTextLive(ms);
-    std::lock_guard lock(theApp.blocksMutex);
-    theApp.pSample->elapsedText = std::move(text);
+    const BlocksLock lock;
+    theApp.Sample(lock).elapsedText = std::move(text);
 }
 
 bool CToolsStream::WriteDataFile(double depth)
@@ -717,12 +720,12 @@ bool CToolsStream::WriteDataFile(double depth)
 
     std::size_t length = 0;
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         DataRecord record;
         record.depthMm = DepthMillimetres(depth);
         // The speed keeps only its low 16 bits, as the record has always stored it.
         record.speed100 = static_cast<std::int16_t>(
-            static_cast<std::uint16_t>(TruncSaturated(theApp.pSample->speed * 100.0, -1e15, 1e15)));
+            static_cast<std::uint16_t>(TruncSaturated(theApp.Sample(lock).speed * 100.0, -1e15, 1e15)));
         record.elapsedMs = total;
         const LoggerReadback readback = SnapshotReadback();
         record.nGamma = readback.nGamma;

@@ -57,19 +57,19 @@ bool CopyBlocks(const RunRecord& record, std::span<std::uint8_t> buffer1, std::s
 
 void ShowReplayRecord(const DataRecord& record)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    AcquisitionState& state = *theApp.pAcqState;
+    const BlocksLock lock;
+    AcquisitionState& state = theApp.AcqState(lock);
     state.replayDepth = record.DepthMetres();
     state.recNGamma = record.nGamma;
     state.recSpectrumCode = record.spectrumCode & 3u;
     if (theApp.link.linkState < 16) {
-        theApp.pSample->depth = state.replayDepth;
-        theApp.pSample->speed = record.speed100 / 100.0;
+        theApp.Sample(lock).depth = state.replayDepth;
+        theApp.Sample(lock).speed = record.speed100 / 100.0;
     }
-    theApp.pSample->elapsedText = ElapsedTextReplay(record.elapsedMs);
-    state.modeByte = ReplayModeByte(theApp.pWellHeader->LogMode, state.modeByte);
+    theApp.Sample(lock).elapsedText = ElapsedTextReplay(record.elapsedMs);
+    state.modeByte = ReplayModeByte(theApp.WellHeader(lock).LogMode, state.modeByte);
     state.recStep =
-        (state.modeByte & 15) == RecModeTime ? 5u : static_cast<std::uint32_t>(theApp.pWellHeader->step);
+        (state.modeByte & 15) == RecModeTime ? 5u : static_cast<std::uint32_t>(theApp.WellHeader(lock).step);
 }
 
 int CToolsStream::ReadRecord(std::FILE* file, DataRecord& record, std::span<std::uint8_t> block1,
@@ -117,8 +117,8 @@ bool CToolsStream::ReadDataLineInFileZEV(std::int64_t position, std::span<std::u
         return false;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pAcqState->replayDepth = 0.0;
+        const BlocksLock lock;
+        theApp.AcqState(lock).replayDepth = 0.0;
     }
     RunRecord record;
     const RunRead result = reader.Seek(position) ? reader.Next(record) : RunRead::End;

@@ -200,8 +200,8 @@ void CDephtDlg::OnRecordingMode()
         runRecordingMode();
     }
     theApp.recModeDisplayVariant = false;
-    std::lock_guard lock(theApp.blocksMutex);
-    theApp.run.lastLogPointDepth = theApp.pAcqState->liveDepth;
+    const BlocksLock lock;
+    theApp.run.lastLogPointDepth = theApp.AcqState(lock).liveDepth;
 }
 
 void CDephtDlg::OnDepthReferenceDblClk()

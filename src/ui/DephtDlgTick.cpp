@@ -75,8 +75,8 @@ void CDephtDlg::TickButtonsAndIcons()
     SetPicture(GetDlgItem(DepthReference), LoadIconPixmap(icon, 16));
     int mode = SnapshotParams().recordingMode;
     if (replay) {
-        std::lock_guard lock(theApp.blocksMutex);
-        mode = theApp.pWellHeader->RecMode == kStackingRecord ? RecModeStacking : 0;
+        const BlocksLock lock;
+        mode = theApp.WellHeader(lock).RecMode == kStackingRecord ? RecModeStacking : 0;
     }
     SetDlgItemText(CountUnit, mode == RecModeStacking ? "COUNT" : "CPS");
 }
@@ -157,8 +157,8 @@ void CDephtDlg::OnSelchangeScale()
     }
     const int value = static_cast<int>(scale.GetItemData(index));
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->vScale = value;
+        const BlocksLock lock;
+        theApp.Params(lock).vScale = value;
     }
     const PathSettings paths = SnapshotPaths();
     WriteDepthScale(value, theApp.pStateFlags->playerMode, paths.programFolder, paths.headerPath);
@@ -186,8 +186,8 @@ void CDephtDlg::OnSelchangeFullScale()
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->gammaMax = static_cast<std::uint16_t>(full.GetItemData(index));
+        const BlocksLock lock;
+        theApp.Params(lock).gammaMax = static_cast<std::uint16_t>(full.GetItemData(index));
     }
     if (saveParameters) {
         saveParameters();
@@ -224,8 +224,8 @@ void CDephtDlg::UpdateSerialNumber()
     if (theApp.pStateFlags->playerMode) {
         int serial = 0;
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            serial = theApp.pWellHeader->SerialNumber;
+            const BlocksLock lock;
+            serial = theApp.WellHeader(lock).SerialNumber;
         }
         serialLabel->SetBkColor(kPaleCyan);
         serialLabel->StartTextBlink(0, 1);

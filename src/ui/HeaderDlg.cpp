@@ -22,8 +22,8 @@ const char* const kTabCaptions[] = {
 
 WellHeaderBlock CurrentWellHeader()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    return *theApp.pWellHeader;
+    const BlocksLock lock;
+    return theApp.WellHeader(lock);
 }
 
 std::tm Today()
@@ -203,6 +203,6 @@ void CHeaderDlg::OnLoad()
 
 void CHeaderDlg::Publish()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    *theApp.pWellHeader = block_;
+    const BlocksLock lock;
+    theApp.WellHeader(lock) = block_;
 }

@@ -156,7 +156,7 @@ void CPWideDlg::RestorePlacement()
     WindowPlacement saved;
     WindowRect main;
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         saved = theApp.pWindowStates->scopeWindow;
     }
     if (IsPlacementValid(saved)) {
@@ -176,7 +176,7 @@ void CPWideDlg::RestorePlacement()
 void CPWideDlg::OnClose()
 {
     const WindowPlacement placement = GetWindowPlacement(*this);
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     theApp.pWindowStates->scopeWindow = placement;
 }
 
@@ -201,8 +201,8 @@ void CPWideDlg::UpdateSpectrum(std::span<const std::uint8_t> block, int channelH
     const LoggerReadback readback = SnapshotReadback();
     int highTemp = 0;
     if (theApp.pStateFlags->replayMode) {
-        std::lock_guard lock(theApp.blocksMutex);
-        highTemp = theApp.pWellHeader->HighTemp;
+        const BlocksLock lock;
+        highTemp = theApp.WellHeader(lock).HighTemp;
     } else {
         highTemp = SnapshotSondes().highTemp;
     }
@@ -326,9 +326,10 @@ void CPWideDlg::OnAutoCompensation()
     const std::vector<std::uint8_t> offsets = automatic ? SnapshotEhtOffsets() : std::vector<std::uint8_t>{};
     const int index = EhtOffsetIndex(CurrentSondeIndex(), 127);
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->ehtValue = automatic ? (index < static_cast<int>(offsets.size()) ? offsets[index] : 0)
-                                             : g_settings.manualEhtComp.load();
+        const BlocksLock lock;
+        theApp.Params(lock).ehtValue = automatic
+                                           ? (index < static_cast<int>(offsets.size()) ? offsets[index] : 0)
+                                           : g_settings.manualEhtComp.load();
     }
     EnableDlgItem(VoltageSpin, !automatic);
     SaveScopeSettings();
@@ -386,8 +387,8 @@ void CPWideDlg::OnVoltageSpin(int code)
         g_settings.manualEhtComp = static_cast<std::uint8_t>(value - 1);
     } else if (code == SB_ENDSCROLL) {
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            theApp.pParams->ehtValue = g_settings.manualEhtComp;
+            const BlocksLock lock;
+            theApp.Params(lock).ehtValue = g_settings.manualEhtComp;
         }
         if (commands) {
             commands->SendCmd9();

@@ -71,8 +71,8 @@ void CPowerDlg::PowerOn()
     OnBnClickedStop();
     theApp.pStateFlags->replayMode = false;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->recordingMode = RecModeTime;
+        const BlocksLock lock;
+        theApp.Params(lock).recordingMode = RecModeTime;
     }
     DisablePlayerButtons();
     StartStateTimer();
@@ -104,7 +104,7 @@ bool CPowerDlg::WaitingForFrame()
     std::uint32_t decoded = 0;
     bool inFlight = false;
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         decoded = FramesDecoded(SnapshotReadback());
         inFlight = theApp.link.txLength > 0;
     }
@@ -152,7 +152,7 @@ void CPowerDlg::OnPowerOnEcho()
 {
     Cmd8 sent;
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         sent = theApp.buffers.pCmd8Buffer;
     }
     const LoggerReadback readback = SnapshotReadback();

@@ -68,8 +68,8 @@ void CPowerDlg::PatchStartKeys()
     WellHeaderBlock header;
     AcquisitionParams params = SnapshotParams();
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        WellHeaderBlock& block = *theApp.pWellHeader;
+        const BlocksLock lock;
+        WellHeaderBlock& block = theApp.WellHeader(lock);
         block.step = params.recordingMode == RecModeTime ? params.timeInterval : params.depthInterval * 10;
         header = block;
     }
@@ -119,8 +119,8 @@ void CPowerDlg::PatchEndKeys(bool stacking)
     PatchHeaderStackingCount(headerPath, theApp.run.stackCount.load());
     host_.AutoPrintScope();
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->recordingMode = RecModeTime;
+        const BlocksLock lock;
+        theApp.Params(lock).recordingMode = RecModeTime;
     }
     host_.SendCmd8();
 }

@@ -35,12 +35,12 @@ bool CPRecordingMode::OnInitDialog()
     }
     int mode = 0;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        mode = theApp.pParams->recordingMode;
+        const BlocksLock lock;
+        mode = theApp.Params(lock).recordingMode;
         // The displays never stack: they run in time mode from here on,
         // whether or not the operator confirms.
         if (displayVariant_ && mode == RecModeStacking) {
-            theApp.pParams->recordingMode = RecModeTime;
+            theApp.Params(lock).recordingMode = RecModeTime;
         }
     }
     if (g_lastRecordingMode < 0) {
@@ -99,8 +99,8 @@ void CPRecordingMode::OnOK()
     }
     if (chosen) {
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            theApp.pParams->recordingMode = choice.mode;
+            const BlocksLock lock;
+            theApp.Params(lock).recordingMode = choice.mode;
         }
         theApp.link.directionDown = choice.directionDown;
         g_lastRecordingMode = choice.mode;

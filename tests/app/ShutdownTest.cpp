@@ -335,9 +335,9 @@ TEST_F(Shutdown, StartValuesAreSetBeforeTheMainWindowRuns)
     theApp.link.maxCountsPerCm = 7;
     theApp.run.downholeDataState = 0;
     theApp.run.validFrameCount = 12;
-    theApp.pParams->ehtValue = 9;
+    UpdateParams([&](AcquisitionParams& block) { block.ehtValue = 9; });
     UpdateReadback([&](LoggerReadback& rb) { rb.newFrame = 1; });
-    theApp.pAcqState->overrun = 1;
+    UpdateAcqState([&](AcquisitionState& block) { block.overrun = 1; });
     theApp.pStateFlags->recording = true;
     theApp.pStateFlags->replayMode = true;
     theApp.link.usbAvailable = true;
@@ -350,13 +350,13 @@ TEST_F(Shutdown, StartValuesAreSetBeforeTheMainWindowRuns)
         EXPECT_EQ(theApp.link.maxCountsPerCm, 250);
         EXPECT_EQ(theApp.run.downholeDataState, -1);
         EXPECT_EQ(theApp.run.validFrameCount, 0);
-        EXPECT_EQ(theApp.pParams->ehtValue, 0);
+        EXPECT_EQ(SnapshotParams().ehtValue, 0);
         EXPECT_EQ(SnapshotReadback().newFrame, 0);
-        EXPECT_EQ(theApp.pAcqState->overrun, 0);
+        EXPECT_EQ(SnapshotAcqState().overrun, 0);
         EXPECT_FALSE(theApp.pStateFlags->recording);
         EXPECT_FALSE(theApp.pStateFlags->replayMode);
         EXPECT_FALSE(theApp.link.usbAvailable);
-        EXPECT_EQ(theApp.pParams->recordingMode, RecModeTime);
+        EXPECT_EQ(SnapshotParams().recordingMode, RecModeTime);
         EXPECT_TRUE(theApp.link.powerOffDone);
         EXPECT_EQ(theApp.run.lastWrittenDepth, kNoDepthWritten);
     });

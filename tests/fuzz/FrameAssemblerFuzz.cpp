@@ -99,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FrameDispatcher dispatcher(decoders);
     theApp.link.usbAvailable = false;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        AcquisitionParams& params = *theApp.pParams;
+        const BlocksLock lock;
+        AcquisitionParams& params = theApp.Params(lock);
         params.recordingMode = recordingMode;
         params.pulsResolution = 1000;
         params.pulleysCircumference = 5000;

@@ -152,15 +152,16 @@ protected:
         theApp.link.usbAvailable = true;
         theApp.link.exitRequested = false;
         theApp.link.commandSent = false;
-        auto& p = *theApp.pParams;
-        p.cableType = 1;
-        p.pulleyDir = 1;
-        p.pulsResolution = 1000;
-        p.pulleysCircumference = 5000;
-        p.recordingMode = RecModeTime;
-        p.timeInterval = 500;
-        p.ehtValue = 0x40;
-        theApp.pSondes->voltage = 48;
+        UpdateParams([](AcquisitionParams& p) {
+            p.cableType = 1;
+            p.pulleyDir = 1;
+            p.pulsResolution = 1000;
+            p.pulleysCircumference = 5000;
+            p.recordingMode = RecModeTime;
+            p.timeInterval = 500;
+            p.ehtValue = 0x40;
+        });
+        UpdateSondes([&](SondeTable& block) { block.voltage = 48; });
     }
     void TearDown() override
     {
@@ -182,7 +183,7 @@ TEST_F(SenderTest, SendersKeepTheLastCommandOfEachKindAndQueueIt)
 {
     CUSB usb;
     usb.SendCmd1();
-    EXPECT_DOUBLE_EQ(theApp.pParams->countsPerCm, 80.0);
+    EXPECT_DOUBLE_EQ(SnapshotParams().countsPerCm, 80.0);
     EXPECT_EQ(theApp.buffers.pCmd1Buffer,
               (std::array<std::uint8_t, 8>{0x01, 0x30, 0xDC, 0x05, 0x00, 0x50, 0x30, 0x92}));
     usb.SendCmd1(); // the start of a connection sends it twice

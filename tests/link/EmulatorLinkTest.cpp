@@ -56,16 +56,17 @@ protected:
         theApp.ResetToStartValues();
         theApp.link.usbAvailable = true;
         theApp.link.exitRequested = false;
-        auto& p = *theApp.pParams;
-        p.pulsResolution = 1000;
-        p.pulleysCircumference = 5000; // 80 counts per cm
-        p.upGain = 20;
-        p.downholeDrive = 30;
-        p.upholeDrive = 40;
-        p.traceLength = 1;
-        p.recordingMode = RecModeTime;
-        p.timeInterval = 1000;
-        theApp.pSondes->voltage = 90;
+        UpdateParams([](AcquisitionParams& p) {
+            p.pulsResolution = 1000;
+            p.pulleysCircumference = 5000; // 80 counts per cm
+            p.upGain = 20;
+            p.downholeDrive = 30;
+            p.upholeDrive = 40;
+            p.traceLength = 1;
+            p.recordingMode = RecModeTime;
+            p.timeInterval = 1000;
+        });
+        UpdateSondes([&](SondeTable& block) { block.voltage = 90; });
     }
     void TearDown() override
     {

@@ -205,10 +205,11 @@ void LinkTest::SetUp()
     {
         // An encoder of 80 counts per cm and a 90 V sonde: command 0x01 then
         // carries values the logger's echo can be compared with.
-        auto& params = *theApp.pParams;
+        const BlocksLock lock;
+        auto& params = theApp.Params(lock);
         params.pulsResolution = 1000;
         params.pulleysCircumference = 5000;
-        theApp.pSondes->voltage = 90;
+        UpdateSondes([&](SondeTable& block) { block.voltage = 90; });
     }
 
     char pattern[] = "/tmp/zev_link_XXXXXX";
@@ -274,8 +275,8 @@ void LinkTest::StopLink()
 void LinkTest::StartTimeModeStream()
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        auto& params = *theApp.pParams;
+        const BlocksLock lock;
+        auto& params = theApp.Params(lock);
         params.recordingMode = RecModeTime;
         params.timeInterval = 500;
         params.traceLength = 1;

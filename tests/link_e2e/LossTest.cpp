@@ -47,8 +47,8 @@ TEST_F(LossTest, ShortLossReconnectsWithoutTheInitialCommands)
     ASSERT_TRUE(WaitFor([] { return !theApp.link.linkConnected && g_failedChecks >= 1; }));
     EXPECT_GT(window.refreshes, 0);
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        EXPECT_TRUE(theApp.pSample->voltageText.empty());
+        const BlocksLock lock;
+        EXPECT_TRUE(SnapshotSample().voltageText.empty());
     }
     ReplugAndExpectFrames();
     EXPECT_EQ(g_failedChecks, 0);

@@ -22,7 +22,7 @@ TEST_F(WriterTest, CommandsSentTogetherReachTheLoggerWholeAndInOrder)
     emu.ClearCommandLog();
     theApp.link.commandSent = false;
 
-    theApp.pParams->upGain = 7;
+    UpdateParams([&](AcquisitionParams& block) { block.upGain = 7; });
     usb.SendCmd3();
     usb.SendCmd10();
     usb.SendCmd3();

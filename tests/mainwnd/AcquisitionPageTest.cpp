@@ -22,8 +22,7 @@ protected:
     void SetUp() override
     {
         SetupPageTest::SetUp();
-        WithBlocks([] {
-            AcquisitionParams& p = *theApp.pParams;
+        UpdateParams([](AcquisitionParams& p) {
             p.timeInterval = 1500;
             p.depthInterval = 30;
             p.traceLength = 1;
@@ -73,7 +72,7 @@ class AcquisitionSampling : public AcquisitionPageTest, public testing::WithPara
 TEST_P(AcquisitionSampling, AChangeIsSavedAndSentOnlyForTheModeInUse)
 {
     const SamplingCase c = GetParam();
-    WithBlocks([&] { theApp.pParams->recordingMode = c.recordingMode; });
+    UpdateParams([&](AcquisitionParams& params) { params.recordingMode = c.recordingMode; });
     Open();
     Linked(true);
     Choose(c.combo, c.index);
@@ -181,8 +180,8 @@ TEST_P(AcquisitionReadback, ShowsTheCountTimeAndTheLoggersInterval)
     const ReadbackCase c = GetParam();
     theApp.link.maxCountsPerCm = 250;
     WithBlocks([&] {
-        theApp.pParams->pulsResolution = c.pulses;
-        theApp.pParams->pulleysCircumference = c.circumference;
+        UpdateParams([&](AcquisitionParams& block) { block.pulsResolution = c.pulses; });
+        UpdateParams([&](AcquisitionParams& block) { block.pulleysCircumference = c.circumference; });
         UpdateReadback([&](LoggerReadback& rb) {
             rb.status = c.status;
             rb.intervalReadback = c.interval;

@@ -25,13 +25,12 @@ protected:
     void SetUp() override
     {
         SetupPageTest::SetUp();
-        WithBlocks([] {
-            AcquisitionParams& p = *theApp.pParams;
+        UpdateParams([](AcquisitionParams& p) {
             p.upGain = 20;
             p.downholeDrive = 30;
             p.upholeDrive = 40;
             p.upBaudDivisor = 20;
-            theApp.pSondes->currentIndex = 2;
+            UpdateSondes([&](SondeTable& block) { block.currentIndex = 2; });
         });
         page.SetServices(services_.Services());
         ASSERT_TRUE(page.Create(host_.get()));
@@ -45,7 +44,7 @@ protected:
     }
     void Tick(std::uint8_t frameStatus)
     {
-        WithBlocks([&] { theApp.pAcqState->frameStatus = frameStatus; });
+        UpdateAcqState([&](AcquisitionState& state) { state.frameStatus = frameStatus; });
         page.OnTimer(CPCommDlg::kLedTimer);
     }
 
@@ -202,7 +201,7 @@ TEST_F(CommPageTest, AStatusFrameTurnsTheErrorLedsGreyAndTheNextTickLightsThoseS
     Tick(0x0C);
     EXPECT_EQ(page.LedIcon(InternalResponseLed), IconId::RedLed);
     EXPECT_EQ(page.LedIcon(ChecksumErrorLed), IconId::RedLed);
-    WithBlocks([] { theApp.pAcqState->frameStatus = 0x08; });
+    UpdateAcqState([](AcquisitionState& state) { state.frameStatus = 0x08; });
     page.OnCommand(Notify::StatusFrame, 0);
     EXPECT_EQ(page.LedIcon(InternalResponseLed), IconId::UnlitRedLed);
     EXPECT_EQ(page.LedIcon(ChecksumErrorLed), IconId::UnlitRedLed);

@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, PrintsTheScopeOnTheCupsQueueChosenInSetPrinter)
 
     const fs::path folder = folderName;
     const std::set<fs::path> before = PdfFiles(folder);
-    theApp.pWellHeader->LogName = "CUPS-1 GAMMA";
+    UpdateWellHeader([&](WellHeaderBlock& block) { block.LogName = "CUPS-1 GAMMA"; });
     window.OnCommand(MenuId::PrintScopePicture, 0);
     EXPECT_EQ(boxes_->Count(), 0u) << "a printing error was shown";
     fs::path page;

@@ -34,11 +34,11 @@ protected:
     CZEV_Dlg& OpenLive()
     {
         CZEV_Dlg& window = OpenWindow();
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->vScale = 100;
-        theApp.pParams->depthInterval = 10;
-        theApp.pParams->recordingMode = RecModeDown;
-        theApp.pParams->gammaMax = 500;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) { block.vScale = 100; });
+        UpdateParams([&](AcquisitionParams& block) { block.depthInterval = 10; });
+        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
+        UpdateParams([&](AcquisitionParams& block) { block.gammaMax = 500; });
         UpdateReadback([&](LoggerReadback& rb) {
             rb.spectrumMode = 1;
             rb.countTimeMs = 1000;
@@ -70,9 +70,9 @@ TEST_F(DepthDisplaysTest, SamplesFeedTheCountRateAndAResetClearsTheImage)
 {
     CZEV_Dlg& window = OpenLive();
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->gammaIsAverage = 1;
-        theApp.pParams->gammaFilter = 3;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) { block.gammaIsAverage = 1; });
+        UpdateParams([&](AcquisitionParams& block) { block.gammaFilter = 3; });
         UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = 40; });
     }
     window.DisplayAcquiredSample(Sample(1.0, 10));
@@ -102,8 +102,8 @@ TEST_F(DepthDisplaysTest, TheDepthResetSendsTheEnteredDepthPlusTheSondeLength)
 {
     CZEV_Dlg& window = OpenLive();
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSondes->sondeLength = 300;
+        const BlocksLock lock;
+        UpdateSondes([&](SondeTable& block) { block.sondeLength = 300; });
     }
     CPSetDepthDlg& dialog = window.depthPanel->setDepthDlg;
     ASSERT_TRUE(dialog.Create(nullptr));

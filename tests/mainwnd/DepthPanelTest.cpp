@@ -50,10 +50,10 @@ protected:
     static void Live(int mode, double depth, double speed)
     {
         theApp.link.linkState = 17;
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         UpdateReadback([&](LoggerReadback& rb) { rb.status = static_cast<std::uint8_t>(mode); });
-        theApp.pSample->depth = depth;
-        theApp.pSample->speed = speed;
+        UpdateSample([&](SampleBlock& block) { block.depth = depth; });
+        UpdateSample([&](SampleBlock& block) { block.speed = speed; });
     }
     static double MaxSpeed()
     {
@@ -90,9 +90,9 @@ protected:
 TEST_F(DepthPanelTest, TheSpeedTurnsFromYellowThroughOrangeToABlinkingRed)
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->recordingMode = RecModeDown;
-        theApp.pParams->depthInterval = 10;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
+        UpdateParams([&](AcquisitionParams& block) { block.depthInterval = 10; });
     }
     const double max = MaxSpeed();
     ASSERT_GT(max, 2.0);
@@ -127,8 +127,8 @@ TEST_F(DepthPanelTest, TheSpeedTurnsFromYellowThroughOrangeToABlinkingRed)
 TEST_F(DepthPanelTest, TheDepthIsShownLessTheSondeLengthUnlessTheReferenceIsRaw)
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSondes->sondeLength = 300;
+        const BlocksLock lock;
+        UpdateSondes([&](SondeTable& block) { block.sondeLength = 300; });
     }
     // The tick may meanwhile see the link's own state: the values are put
     // on the counters again each time round.
@@ -148,9 +148,9 @@ TEST_F(DepthPanelTest, TheDepthIsShownLessTheSondeLengthUnlessTheReferenceIsRaw)
 TEST_F(DepthPanelTest, TheCountRateIsTheMeanOfTheLastCounts)
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->gammaIsAverage = 1;
-        theApp.pParams->gammaFilter = 3;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) { block.gammaIsAverage = 1; });
+        UpdateParams([&](AcquisitionParams& block) { block.gammaFilter = 3; });
     }
     panel->OnResetCountAverage();
     std::vector<std::string> shown;
@@ -162,8 +162,8 @@ TEST_F(DepthPanelTest, TheCountRateIsTheMeanOfTheLastCounts)
     EXPECT_DOUBLE_EQ(g_countRate.load(), 30.0);
     // Averaging off: the last count alone.
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->gammaIsAverage = 0;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) { block.gammaIsAverage = 0; });
     }
     panel->AddCountSample(7);
     EXPECT_EQ(CountShown(), "7");
@@ -224,8 +224,8 @@ TEST_F(DepthPanelTest, TheSerialLabelBlinksWithoutASerialNumber)
     } cases[] = {{0, "SN : -", true}, {1234, "SN: 1234", false}, {-5, "SN : -", true}};
     for (const auto& c : cases) {
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            theApp.pSondes->serialNumber = c.serial;
+            const BlocksLock lock;
+            UpdateSondes([&](SondeTable& block) { block.serialNumber = c.serial; });
         }
         panel->UpdateSerialNumber();
         EXPECT_EQ(panel->GetDlgItemText(DepthPanelId::SerialNumber), c.text);
@@ -234,8 +234,8 @@ TEST_F(DepthPanelTest, TheSerialLabelBlinksWithoutASerialNumber)
     }
     theApp.pStateFlags->playerMode = true;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pWellHeader->SerialNumber = 0;
+        const BlocksLock lock;
+        UpdateWellHeader([&](WellHeaderBlock& block) { block.SerialNumber = 0; });
     }
     panel->UpdateSerialNumber();
     EXPECT_EQ(panel->GetDlgItemText(DepthPanelId::SerialNumber), "SN : -");
@@ -248,8 +248,8 @@ TEST_F(DepthPanelTest, TheSerialLabelBlinksWithoutASerialNumber)
 TEST_F(DepthPanelTest, TheSerialLabelStopsBlinkingWhenThePowerChangeAlertEnds)
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSondes->serialNumber = 1234;
+        const BlocksLock lock;
+        UpdateSondes([&](SondeTable& block) { block.serialNumber = 1234; });
     }
     panel->UpdateSerialNumber();
     ASSERT_FALSE(panel->serialLabel->IsBlinkTimerRunning());
@@ -271,9 +271,9 @@ TEST_F(DepthPanelTest, TheMagnifierShowsAReplayOnlyWhileThePlayerRuns)
     magnifier.ShowMagnifier();
     ASSERT_TRUE(PumpUntil([&] { return magnifier.isVisible(); }));
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSample->depth = 42.25;
-        theApp.pSample->speed = 0.0;
+        const BlocksLock lock;
+        UpdateSample([&](SampleBlock& block) { block.depth = 42.25; });
+        UpdateSample([&](SampleBlock& block) { block.speed = 0.0; });
     }
     theApp.pStateFlags->replayMode = true;
     theApp.pStateFlags->playerRunning = true;
@@ -293,9 +293,9 @@ TEST_F(DepthPanelTest, TheMagnifierShowsAReplayOnlyWhileThePlayerRuns)
 TEST_F(DepthPanelTest, TheModeButtonOpensTheDisplayVariantWhichTellsTheLogger)
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->recordingMode = RecModeStacking;
-        theApp.pAcqState->liveDepth = 7.5;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeStacking; });
+        UpdateAcqState([&](AcquisitionState& block) { block.liveDepth = 7.5; });
     }
     std::string group;
     bool stackingEnabled = true;
@@ -327,10 +327,10 @@ TEST_F(DepthPanelTest, TheModeButtonOpensTheDisplayVariantWhichTellsTheLogger)
 TEST_F(DepthPanelTest, ThePanelRendersWithItsCountersAndPaletteStrip)
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSondes->serialNumber = 4711;
-        theApp.pParams->gammaIsAverage = 1;
-        theApp.pParams->gammaFilter = 1;
+        const BlocksLock lock;
+        UpdateSondes([&](SondeTable& block) { block.serialNumber = 4711; });
+        UpdateParams([&](AcquisitionParams& block) { block.gammaIsAverage = 1; });
+        UpdateParams([&](AcquisitionParams& block) { block.gammaFilter = 1; });
     }
     panel->UpdateSerialNumber();
     Live(RecModeDown, 123.45, 3.0);

@@ -86,14 +86,14 @@ TEST_F(ProbeControlBarTest, StatusLineShowsErrorOverValid)
     CPowerDlg& bar = Bar(window);
     theApp.link.hardwareDetected = true;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pAcqState->frameStatus = 0x09;
-        theApp.pAcqState->overrun = 0;
+        const BlocksLock lock;
+        UpdateAcqState([&](AcquisitionState& block) { block.frameStatus = 0x09; });
+        UpdateAcqState([&](AcquisitionState& block) { block.overrun = 0; });
     }
     ASSERT_TRUE(PumpUntil([&] { return bar.StatusStatic().text() == QStringLiteral("CheckSum Error"); }));
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pAcqState->frameStatus = 0x01;
+        const BlocksLock lock;
+        UpdateAcqState([&](AcquisitionState& block) { block.frameStatus = 0x01; });
     }
     ASSERT_TRUE(PumpUntil([&] { return bar.StatusStatic().text() == QStringLiteral("Status OK"); }));
     SaveRender(bar.grab().toImage(), "probe_control_bar_status_ok");

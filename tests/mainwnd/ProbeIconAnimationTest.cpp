@@ -68,9 +68,9 @@ TEST_F(ProbeIconAnimationTest, ThePowerButtonBlinksWhilePowerComesOn)
     CZEV_Dlg& window = OpenWindow();
     CPowerDlg& bar = Bar(window);
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSondes->currentIndex = 0;
-        theApp.pSondes->records[0].SerialNumber = 7;
+        const BlocksLock lock;
+        UpdateSondes([&](SondeTable& block) { block.currentIndex = 0; });
+        UpdateSondes([&](SondeTable& block) { block.records[0].SerialNumber = 7; });
     }
     theApp.link.linkState = 17;
     ASSERT_TRUE(PumpUntil([&] { return bar.IsDlgItemEnabled(Power); }));

@@ -106,8 +106,8 @@ protected:
 
     void SetScale(int vScale)
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->vScale = vScale;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) { block.vScale = vScale; });
     }
 
     bool WaitPlayerEnded()

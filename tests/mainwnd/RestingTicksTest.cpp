@@ -116,9 +116,9 @@ TEST_P(RestingTicksTest, ATickThatChangesNothingPaintsNothing)
     window.resize(1000, 700);
     // A sonde with a serial number, so that its label does not blink.
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSondes->currentIndex = 0;
-        theApp.pSondes->serialNumber = 7;
+        const BlocksLock lock;
+        UpdateSondes([&](SondeTable& block) { block.currentIndex = 0; });
+        UpdateSondes([&](SondeTable& block) { block.serialNumber = 7; });
     }
     window.depthPanel->UpdateSerialNumber();
     theApp.link.linkState = c.linkState;

@@ -61,7 +61,7 @@ TEST_F(RunFlowsTest, OpeningARunWithItsHeaderLoadsItForReplay)
     EXPECT_TRUE(theApp.pStateFlags->replayMode);
     EXPECT_EQ(SnapshotPaths().headerPath, Path("Runs/well.hed"));
     EXPECT_NE(ConfigText().find("DataFile=" + run), std::string::npos);
-    EXPECT_EQ(theApp.pWellHeader->Startdepth, 12500);
+    EXPECT_EQ(SnapshotWellHeader().Startdepth, 12500);
     // The first record is shown, at its depth less the gamma offset.
     ASSERT_TRUE(PumpUntil([&] { return window.Shown().replayed == 1; }));
     EXPECT_NEAR(window.Shown().lastDepth, 12.5 - 1.8, 1e-9);

@@ -56,7 +56,7 @@ protected:
     }
     template <typename Change> static void WithBlocks(Change change)
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         change();
     }
     // The logger answers with a depth or spectrum frame.

@@ -61,8 +61,8 @@ TEST_F(DepthLogLinkTest, TheFormationsLayersShowAsChangingColoursWhileTheWinchMo
     setFormation(-1.0, 0.0, 0.0); // the layered formation
     ASSERT_TRUE(PumpUntil([&] { return theApp.link.linkConnected && g_initialCommandsSent; }, 30000));
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        auto& params = *theApp.pParams;
+        const BlocksLock lock;
+        auto& params = theApp.Params(lock);
         params.recordingMode = RecModeDown;
         params.depthInterval = 10;
         params.traceLength = 1;

@@ -60,8 +60,8 @@ TEST_F(MainWindowLinkTest, TheDepthResetReachesTheLoggerAndARefusedEntrySendsNot
     CZEV_Dlg& window = OpenWindow();
     ASSERT_TRUE(PumpUntil([&] { return theApp.link.linkConnected && FrameCountShown(window) >= 2; }, 30000));
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSondes->sondeLength = 300;
+        const BlocksLock lock;
+        UpdateSondes([&](SondeTable& block) { block.sondeLength = 300; });
     }
     CPSetDepthDlg& dialog = window.depthPanel->setDepthDlg;
     ASSERT_TRUE(dialog.Create(nullptr));
@@ -73,7 +73,7 @@ TEST_F(MainWindowLinkTest, TheDepthResetReachesTheLoggerAndARefusedEntrySendsNot
     bool sumsGood = false;
     EXPECT_EQ(emu.CountCommands(0x02, &sumsGood), 1);
     EXPECT_TRUE(sumsGood);
-    const Cmd2 expected = BuildCmd2(*theApp.pParams);
+    const Cmd2 expected = BuildCmd2(SnapshotParams());
     for (const EmuCommandRecord& record : emu.Commands()) {
         if (record.bytes[0] == 0x02) {
             EXPECT_TRUE(std::equal(expected.begin(), expected.end(), record.bytes));
@@ -86,8 +86,8 @@ TEST_F(MainWindowLinkTest, SamplesFromTheLoggerAddRowsToTheLogImage)
     CZEV_Dlg& window = OpenWindow();
     ASSERT_TRUE(PumpUntil([&] { return theApp.link.linkConnected && FrameCountShown(window) >= 2; }, 30000));
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        auto& params = *theApp.pParams;
+        const BlocksLock lock;
+        auto& params = theApp.Params(lock);
         params.recordingMode = RecModeTime;
         params.timeInterval = 500;
         params.traceLength = 1;

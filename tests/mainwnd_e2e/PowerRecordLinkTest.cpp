@@ -47,9 +47,9 @@ protected:
         auto* bar = dynamic_cast<CPowerDlg*>(window.power);
         EXPECT_NE(bar, nullptr);
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            theApp.pSondes->currentIndex = 0;
-            theApp.pSondes->records[0].SerialNumber = 1;
+            const BlocksLock lock;
+            UpdateSondes([&](SondeTable& block) { block.currentIndex = 0; });
+            UpdateSondes([&](SondeTable& block) { block.records[0].SerialNumber = 1; });
         }
         emu.SetClockRate(4.0);
         EXPECT_TRUE(PumpUntil([] { return theApp.link.linkConnected && theApp.link.linkState >= 4; }, 30000));
@@ -137,17 +137,17 @@ TEST_F(PowerRecordLinkTest, AnEchoThatDiffersIsNamedInTheRefusalAndPowerGoesOff)
     // more, so the voltage that 0x08 asks for is never echoed.
     int voltage = 0;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        voltage = theApp.pSondes->voltage;
-        theApp.pSondes->voltage = voltage - 5;
+        const BlocksLock lock;
+        voltage = SnapshotSondes().voltage;
+        UpdateSondes([&](SondeTable& block) { block.voltage = voltage - 5; });
     }
     const int echoed = voltage - 5;
     window_->usb.SendCmd1();
     ASSERT_TRUE(PumpUntil([&] { return SnapshotReadback().voltageReadback == echoed; }, 30000));
     emu.SetIgnoreCommand(0x01, 1);
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSondes->voltage = voltage;
+        const BlocksLock lock;
+        UpdateSondes([&](SondeTable& block) { block.voltage = voltage; });
     }
     PressPower(bar);
     ASSERT_TRUE(PumpUntil([&] { return !boxes_->Boxes().empty(); }, 30000));
@@ -170,14 +170,14 @@ TEST_F(PowerRecordLinkTest, ADownRunWithTheWinchAtRestShowsNoOverrun)
     const std::uint32_t spectra = SnapshotReadback().spectrumFrameSeq;
     ASSERT_TRUE(PumpUntil([&] { return SnapshotReadback().spectrumFrameSeq >= spectra + 2; }, 30000));
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         UpdatePaths([&](PathSettings& paths) {
             paths.dataPath = Path("run.dat");
             paths.headerPath = Path("run.hed");
         });
-        theApp.pParams->recordingMode = RecModeDown;
-        theApp.pParams->depthInterval = 10;
-        theApp.pWellHeader->LogMode = HeaderModeDown;
+        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
+        UpdateParams([&](AcquisitionParams& block) { block.depthInterval = 10; });
+        UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = HeaderModeDown; });
     }
     theApp.link.directionDown = true;
     WriteFile(Path("run.hed"), "[WellInfo]\nEndDepth=-1\n");
@@ -248,16 +248,16 @@ protected:
         CPowerDlg& bar = ConnectedBar();
         PowerOn(bar);
         {
-            std::lock_guard lock(theApp.blocksMutex);
+            const BlocksLock lock;
             UpdatePaths([&](PathSettings& paths) {
                 paths.dataPath = dataPath.empty() ? Path("run.dat") : dataPath;
                 paths.headerPath = Path("run.hed");
             });
-            AcquisitionParams& params = *theApp.pParams;
+            AcquisitionParams& params = theApp.Params(lock);
             params.recordingMode = c.mode;
             params.depthInterval = 10;
             params.timeInterval = 250;
-            theApp.pWellHeader->LogMode = c.headerMode;
+            UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = c.headerMode; });
         }
         WriteFile(Path("run.hed"), "[WellInfo]\nEndDepth=-1\n");
         g_settings.maxStackingCount = 4;
@@ -302,7 +302,7 @@ TEST_P(RecordingLinkTest, RecordsAreWrittenAndTheHeaderKeysFollowTheRun)
     const std::string pdf = Path("scope.pdf");
     printers.RouteToPdf(pdf, 100);
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         theApp.printerName = "Office";
     }
     g_settings.maxStackingCount = 4;

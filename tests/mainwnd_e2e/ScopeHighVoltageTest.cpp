@@ -73,7 +73,7 @@ TEST_F(ScopeHighVoltageTest, ManualSpinAndAutomaticCompensationReachTheLogger)
     // table's value for the sonde's temperature once the logger reports
     // another high voltage.
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         std::fill(theApp.buffers.ehtOffsets.begin(), theApp.buffers.ehtOffsets.end(), std::uint8_t{77});
     }
     emu.SetClockRate(20.0);

@@ -42,8 +42,8 @@ protected:
         CZEV_Dlg& window = OpenWindow();
         EXPECT_TRUE(PumpUntil([] { return theApp.link.linkConnected.load(); }, 30000));
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            AcquisitionParams& params = *theApp.pParams;
+            const BlocksLock lock;
+            AcquisitionParams& params = theApp.Params(lock);
             params.recordingMode = RecModeTime;
             params.timeInterval = 500;
             params.traceLength = 1;

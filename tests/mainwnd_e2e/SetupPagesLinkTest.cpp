@@ -107,7 +107,7 @@ TEST_F(SetupPagesLinkTest, ATraceLengthChangeReachesTheLoggerIsVerifiedAndSaved)
     ASSERT_TRUE(PumpUntil([&] { return emu.CountCommands(0x08) >= 1; }, 30000));
     std::vector<std::uint8_t> expected;
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         expected = Bytes(theApp.buffers.pCmd8Buffer);
     }
     EXPECT_EQ(LastCommand(0x08), expected);

@@ -167,8 +167,8 @@ TEST_F(WinchProbeLinkTest, EveryPathSendsAndSavesTheWheelAsTypedOrNothing)
             SCOPED_TRACE(std::string(way.name) + ", " + std::to_string(pair.pulses) + " on " +
                          std::to_string(pair.tenths));
             {
-                std::lock_guard lock(theApp.blocksMutex);
-                AcquisitionParams& params = *theApp.pParams;
+                const BlocksLock lock;
+                AcquisitionParams& params = theApp.Params(lock);
                 params.pulsResolution = pair.storedPulses;
                 params.pulleysCircumference = pair.storedTenths;
                 params.encoderScale = EncoderScaleFor(pair.storedPulses, pair.storedTenths);
@@ -334,7 +334,7 @@ TEST_F(WinchProbeLinkTest, AVoltageChangeWhilePoweredGoesAsCommand8)
     ASSERT_TRUE(PumpUntil([&] { return emu.CountCommands(0x08) >= 1; }, 30000));
     std::vector<std::uint8_t> expected;
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         expected = Bytes(theApp.buffers.pCmd8Buffer);
     }
     EXPECT_EQ(LastCommand(0x08), expected);

@@ -59,9 +59,9 @@ TEST_F(PreferencesTest, FirstStartInAnEmptyFolderWritesTheDefaults)
     EXPECT_TRUE(theApp.prefsLoaded);
     EXPECT_EQ(boxes->Count(), 0u);
     // A missing sonde table gives a free current slot of defaults.
-    EXPECT_EQ(theApp.pSondes->serialNumber, 0);
-    EXPECT_EQ(theApp.pSondes->sondeLength, 300);
-    EXPECT_EQ(theApp.pParams->upBaudDivisor, 20);
+    EXPECT_EQ(SnapshotSondes().serialNumber, 0);
+    EXPECT_EQ(SnapshotSondes().sondeLength, 300);
+    EXPECT_EQ(SnapshotParams().upBaudDivisor, 20);
     // The registry is not touched while every switch is off.
     EXPECT_FALSE(std::filesystem::exists(RegistryStorePath()));
 }
@@ -122,19 +122,19 @@ struct LoadRule
 TEST_F(PreferencesTest, LoadRulesClampCutAndForce)
 {
     const LoadRule rules[] = {
-        {"GammaMax=99", [] { return theApp.pParams->gammaMax; }, 65000},
-        {"GammaMax=65001", [] { return theApp.pParams->gammaMax; }, 65000},
-        {"GammaMax=100", [] { return theApp.pParams->gammaMax; }, 100},
-        {"GammaMax=65000", [] { return theApp.pParams->gammaMax; }, 65000},
-        {"GammaFilter=-1", [] { return theApp.pParams->gammaFilter; }, 20},
-        {"GammaFilter=51", [] { return theApp.pParams->gammaFilter; }, 20},
-        {"GammaFilter=0", [] { return theApp.pParams->gammaFilter; }, 20}, // would stall the count average
-        {"GammaFilter=1", [] { return theApp.pParams->gammaFilter; }, 1},
-        {"GammaFilter=50", [] { return theApp.pParams->gammaFilter; }, 50},
+        {"GammaMax=99", [] { return SnapshotParams().gammaMax; }, 65000},
+        {"GammaMax=65001", [] { return SnapshotParams().gammaMax; }, 65000},
+        {"GammaMax=100", [] { return SnapshotParams().gammaMax; }, 100},
+        {"GammaMax=65000", [] { return SnapshotParams().gammaMax; }, 65000},
+        {"GammaFilter=-1", [] { return SnapshotParams().gammaFilter; }, 20},
+        {"GammaFilter=51", [] { return SnapshotParams().gammaFilter; }, 20},
+        {"GammaFilter=0", [] { return SnapshotParams().gammaFilter; }, 20}, // would stall the count average
+        {"GammaFilter=1", [] { return SnapshotParams().gammaFilter; }, 1},
+        {"GammaFilter=50", [] { return SnapshotParams().gammaFilter; }, 50},
         {"RefreshTime=99", [] { return g_settings.refreshTime.load(); }, 25},
         {"RefreshTime = 100", [] { return g_settings.refreshTime.load(); }, 100},
-        {"TimeInterval=70000", [] { return theApp.pParams->timeInterval; }, 4464},
-        {"DepthInterval=65546", [] { return theApp.pParams->depthInterval; }, 10},
+        {"TimeInterval=70000", [] { return SnapshotParams().timeInterval; }, 4464},
+        {"DepthInterval=65546", [] { return SnapshotParams().depthInterval; }, 10},
         {"ManualEHTVoltageComp=300", [] { return g_settings.manualEhtComp.load(); }, 44},
         {"MaxStackingCount=65596", [] { return g_settings.maxStackingCount.load(); }, 60},
         {"ScopeMaximumLevel=65537", [] { return g_settings.scopeMaximumLevel.load(); }, 1},
@@ -143,28 +143,28 @@ TEST_F(PreferencesTest, LoadRulesClampCutAndForce)
          1}, // cut to 0: no full scale
         {"ScopeMaximumLevel=0", [] { return g_settings.scopeMaximumLevel.load(); }, 1},
         {"AutoTempOn=no", [] { return g_settings.autoTempOn.load(); }, 1},
-        {"PulleyDir=no", [] { return theApp.pParams->pulleyDir; }, 0},
-        {"PulleyDir=YES", [] { return theApp.pParams->pulleyDir; }, 1},
+        {"PulleyDir=no", [] { return SnapshotParams().pulleyDir; }, 0},
+        {"PulleyDir=YES", [] { return SnapshotParams().pulleyDir; }, 1},
         {"BlackAndWhite=2", [] { return theApp.pStateFlags->blackAndWhite.load(); }, 1},
         {"BlackAndWhite=0", [] { return theApp.pStateFlags->blackAndWhite.load(); }, 0},
-        {"GammaDisplayMode=7", [] { return theApp.pParams->gammaDisplayMode; }, 1},
-        {"PulsResolution=0", [] { return theApp.pParams->pulsResolution; }, 1000},
-        {"PulsResolution=10001", [] { return theApp.pParams->pulsResolution; }, 1000},
-        {"PulsResolution=500", [] { return theApp.pParams->pulsResolution; }, 500},
-        {"PulleysCircumference=0", [] { return theApp.pParams->pulleysCircumference; }, 5000},
-        {"PulleysCircumference=15001", [] { return theApp.pParams->pulleysCircumference; }, 5000},
-        {"PulleysCircumference=2500", [] { return theApp.pParams->pulleysCircumference; }, 2500},
+        {"GammaDisplayMode=7", [] { return SnapshotParams().gammaDisplayMode; }, 1},
+        {"PulsResolution=0", [] { return SnapshotParams().pulsResolution; }, 1000},
+        {"PulsResolution=10001", [] { return SnapshotParams().pulsResolution; }, 1000},
+        {"PulsResolution=500", [] { return SnapshotParams().pulsResolution; }, 500},
+        {"PulleysCircumference=0", [] { return SnapshotParams().pulleysCircumference; }, 5000},
+        {"PulleysCircumference=15001", [] { return SnapshotParams().pulleysCircumference; }, 5000},
+        {"PulleysCircumference=2500", [] { return SnapshotParams().pulleysCircumference; }, 2500},
         // Both within range but 5000 pulses on a 250 mm wheel count too fast.
-        {"PulsResolution=5000\r\nPulleysCircumference=2500", [] { return theApp.pParams->pulsResolution; },
+        {"PulsResolution=5000\r\nPulleysCircumference=2500", [] { return SnapshotParams().pulsResolution; },
          1000},
         {"PulsResolution=5000\r\nPulleysCircumference=2500",
-         [] { return theApp.pParams->pulleysCircumference; }, 5000},
-        {"SondeUsed=10", [] { return theApp.pSondes->currentIndex; }, 0},
-        {"SondeUsed=-1", [] { return theApp.pSondes->currentIndex; }, 0},
-        {"SondeUsed=25", [] { return theApp.pSondes->currentIndex; }, 0},
-        {"SondeUsed=9", [] { return theApp.pSondes->currentIndex; }, 9},
-        {"ZEVModus=2", [] { return theApp.pParams->traceLength; }, 2},
-        {"VScale=200", [] { return theApp.pParams->vScale; }, 200},
+         [] { return SnapshotParams().pulleysCircumference; }, 5000},
+        {"SondeUsed=10", [] { return SnapshotSondes().currentIndex; }, 0},
+        {"SondeUsed=-1", [] { return SnapshotSondes().currentIndex; }, 0},
+        {"SondeUsed=25", [] { return SnapshotSondes().currentIndex; }, 0},
+        {"SondeUsed=9", [] { return SnapshotSondes().currentIndex; }, 9},
+        {"ZEVModus=2", [] { return SnapshotParams().traceLength; }, 2},
+        {"VScale=200", [] { return SnapshotParams().vScale; }, 200},
     };
     for (const auto& rule : rules) {
         theApp.ResetToStartValues();
@@ -180,7 +180,7 @@ TEST_F(PreferencesTest, DefaultsOfEveryLoadedSetting)
 {
     CPreferences prefs;
     prefs.Load();
-    const auto& p = *theApp.pParams;
+    const AcquisitionParams p = SnapshotParams();
     EXPECT_EQ(p.pulleyDir, 1);
     EXPECT_EQ(p.cableType, 0);
     EXPECT_EQ(p.pulleysCircumference, 5000);
@@ -382,7 +382,8 @@ TEST_F(PreferencesTest, SaveCreatesTheSwitchKeyWhenMissing)
 
 TEST_F(PreferencesTest, SaveParametersWritesTheNineteenKeysThenTheSondeLinkValues)
 {
-    auto& p = *theApp.pParams;
+    const BlocksLock lock;
+    auto& p = theApp.Params(lock);
     p.pulleyDir = 1;
     p.cableType = 1;
     p.pulleysCircumference = 4000;
@@ -393,7 +394,7 @@ TEST_F(PreferencesTest, SaveParametersWritesTheNineteenKeysThenTheSondeLinkValue
     p.timeInterval = 500;
     p.depthInterval = 20;
     p.vScale = 50;
-    theApp.pSondes->currentIndex = 3;
+    UpdateSondes([&](SondeTable& block) { block.currentIndex = 3; });
     theApp.printerName = "Office";
     p.traceLength = 2;
     g_settings.scopeMaximumLevel = 200;
@@ -406,7 +407,7 @@ TEST_F(PreferencesTest, SaveParametersWritesTheNineteenKeysThenTheSondeLinkValue
     p.upBaudDivisor = 20;
     p.upholeDrive = 4;
     p.downholeDrive = 3;
-    theApp.pSondes->voltage = 95;
+    UpdateSondes([&](SondeTable& block) { block.voltage = 95; });
     WriteFile(ProgramPath("Ressources/OvZEV.tol"), "[Sonde3]\r\nSerialNumber=1234\r\nGammaOffset=15\r\n");
 
     CPreferences prefs;

@@ -81,11 +81,11 @@ TEST_F(Decoders, StatusFrameFillsTheReadbackAndTheSample)
     EXPECT_EQ(rb.verifyStatus, 1);
     EXPECT_EQ(rb.newFrame, 1);
     EXPECT_EQ(rb.newDataFrame, 0);
-    EXPECT_DOUBLE_EQ(theApp.pAcqState->liveDepth, 12.34);
-    EXPECT_DOUBLE_EQ(theApp.pSample->speed, -2.5);
-    EXPECT_EQ(theApp.pSample->voltageText, "98");
-    EXPECT_EQ(theApp.pSample->currentText, "120");
-    EXPECT_EQ(theApp.pAcqState->frameStatus, 0);
+    EXPECT_DOUBLE_EQ(SnapshotAcqState().liveDepth, 12.34);
+    EXPECT_DOUBLE_EQ(SnapshotSample().speed, -2.5);
+    EXPECT_EQ(SnapshotSample().voltageText, "98");
+    EXPECT_EQ(SnapshotSample().currentText, "120");
+    EXPECT_EQ(SnapshotAcqState().frameStatus, 0);
     EXPECT_EQ(sinks.cmd1, 0) << "the echo matches";
     EXPECT_EQ(sinks.refreshes, std::vector<int>{0x402});
     EXPECT_EQ(sinks.PostsOf(Notify::StatusFrame), 1);
@@ -115,11 +115,11 @@ TEST_F(Decoders, StatusFrameWithAWrongSumOnlyMarksTheError)
     Bytes r = StatusRecord(0xCC, 5000);
     r[18] ^= 1;
     stream.DecodeStatusFrame(r);
-    EXPECT_EQ(theApp.pAcqState->frameStatus, 8);
+    EXPECT_EQ(SnapshotAcqState().frameStatus, 8);
     EXPECT_EQ(sinks.refreshes, std::vector<int>{0x402});
     EXPECT_TRUE(sinks.posts.empty());
     EXPECT_TRUE(sinks.alerts.empty());
-    EXPECT_EQ(theApp.pAcqState->liveDepth, 0.0);
+    EXPECT_EQ(SnapshotAcqState().liveDepth, 0.0);
 }
 
 TEST_F(Decoders, AlarmBitsRaiseTheirAlerts)
@@ -152,7 +152,7 @@ class RecordingDecision : public Decoders, public ::testing::WithParamInterface<
 TEST_P(RecordingDecision, ShowsAndRecordsTheSampleOrNot)
 {
     const auto& row = GetParam();
-    theApp.pParams->recordingMode = row.recordingMode;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = row.recordingMode; });
     if (row.recording) {
         StartRecording(row.recordingMode == RecModeStacking);
     }
@@ -187,14 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Decoders, StandingCableHoldsTheElapsedTime)
 {
-    theApp.pParams->recordingMode = RecModeDown;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
     theApp.run.elapsedRef = 1;
     stream.DecodeSpectrumFrame(Spectrum(11, 10.0, 5)); // 0.05 m/min
     EXPECT_GT(theApp.run.elapsedRef.load(), 1);
     theApp.run.elapsedRef = 1;
     stream.DecodeSpectrumFrame(Spectrum(11, 10.0, 500));
     EXPECT_EQ(theApp.run.elapsedRef.load(), 1);
-    theApp.pParams->recordingMode = RecModeTime;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeTime; });
     stream.DecodeSpectrumFrame(Spectrum(12, 10.0, 0));
     EXPECT_EQ(theApp.run.elapsedRef.load(), 1) << "the time mode never holds it";
 }
@@ -203,7 +203,7 @@ TEST_F(Decoders, StandingCableHoldsTheElapsedTime)
 
 TEST_F(Decoders, UpRunFillsEachCrossedStepAndPutsItsOwnSampleOnTheGrid)
 {
-    theApp.pParams->recordingMode = RecModeUp;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeUp; });
     stream.DecodeSpectrumFrame(Spectrum(10, 100.0, -500, 0, 100));
     StartRecording();
     theApp.run.firstRecordPending = false;
@@ -212,7 +212,7 @@ TEST_F(Decoders, UpRunFillsEachCrossedStepAndPutsItsOwnSampleOnTheGrid)
     EXPECT_EQ(ShownDepthsMm(), (std::vector<std::int32_t>{99900, 99800, 99700, 99600}));
     EXPECT_EQ(RecordedDepthsMm(), (std::vector<std::int32_t>{99900, 99800, 99700, 99600}));
     EXPECT_NEAR(stream.PreviousFrameDepth(), 99.6, 1e-9);
-    EXPECT_EQ(theApp.pAcqState->overrun, 1);
+    EXPECT_EQ(SnapshotAcqState().overrun, 1);
     // The filled steps carry the previous frame's spectrum, the own sample its own.
     EXPECT_EQ(sinks.shown[0].buffer1Head[12], 100);
     EXPECT_EQ(sinks.shown[2].buffer1Head[12], 100);
@@ -243,7 +243,7 @@ TEST_F(Decoders, ACableAtRestShowsAnOverrunOnlyForStepsItsOwnModeSkipped)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         CToolsStream decoder(sinks.All());
-        theApp.pParams->recordingMode = row.spectrumMode;
+        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = row.spectrumMode; });
         SpectrumFrameSpec s;
         s.status = row.spectrumMode;
         s.counter = 5000;
@@ -251,12 +251,12 @@ TEST_F(Decoders, ACableAtRestShowsAnOverrunOnlyForStepsItsOwnModeSkipped)
         s.stepsCrossed = row.byte4;
         decoder.DecodeSpectrumFrame(SpectrumRecord(s));
 
-        theApp.pParams->recordingMode = row.depthMode;
+        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = row.depthMode; });
         theApp.link.directionDown = row.depthMode == RecModeDown;
         StartRecording();
         for (int frame = 0; frame < 3; ++frame) {
             decoder.DecodeDepthFrame(DepthRecord(row.depthMode, 5000, 0));
-            EXPECT_EQ(theApp.pAcqState->overrun, row.overrun) << "depth frame " << frame;
+            EXPECT_EQ(SnapshotAcqState().overrun, row.overrun) << "depth frame " << frame;
         }
         EXPECT_TRUE(RecordedDepthsMm().empty());
         theApp.pDataFile->Close();
@@ -281,8 +281,8 @@ TEST_F(Decoders, FineEncoderStepIsTheDepthIntervalNotTheDoubledOneTheLoggerWasSe
 {
     // 3500 pulses on a 500 mm wheel give 280 counts per cm: the logger got half
     // the scale and a 20 cm interval for a 10 cm grid, and reports step 20.
-    theApp.pParams->pulsResolution = 3500;
-    theApp.pParams->recordingMode = RecModeDown;
+    UpdateParams([&](AcquisitionParams& block) { block.pulsResolution = 3500; });
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
     SpectrumFrameSpec s;
     s.status = RecModeDown;
     s.stepCm = 20;
@@ -296,13 +296,13 @@ TEST_F(Decoders, FineEncoderStepIsTheDepthIntervalNotTheDoubledOneTheLoggerWasSe
     s.counter = 1037;
     s.stepsCrossed = 3;
     stream.DecodeSpectrumFrame(SpectrumRecord(s));
-    EXPECT_EQ(theApp.pAcqState->stepCm, 10);
+    EXPECT_EQ(SnapshotAcqState().stepCm, 10);
     EXPECT_EQ(RecordedDepthsMm(), (std::vector<std::int32_t>{10100, 10200, 10300, 10400}));
 }
 
 TEST_F(Decoders, DepthFramesFillOnlyStepsPassedAndNeverTwice)
 {
-    theApp.pParams->recordingMode = RecModeDown;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
     theApp.link.directionDown = true;
     StartRecording();
     stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500)); // first record of the run
@@ -326,7 +326,7 @@ TEST_F(Decoders, DepthFramesFillOnlyStepsPassedAndNeverTwice)
 
 TEST_F(Decoders, SpectrumReportingFewerStepsThanDepthFramesFilledStillMovesOn)
 {
-    theApp.pParams->recordingMode = RecModeDown;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
     theApp.link.directionDown = true;
     StartRecording();
     stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500));
@@ -342,7 +342,7 @@ TEST_F(Decoders, SpectrumReportingFewerStepsThanDepthFramesFilledStillMovesOn)
 
 TEST_F(Decoders, DepthFrameAgainstTheRunDirectionFillsNothing)
 {
-    theApp.pParams->recordingMode = RecModeDown;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
     theApp.link.directionDown = true;
     StartRecording();
     stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500));
@@ -359,7 +359,7 @@ TEST_F(Decoders, DepthFrameAgainstTheRunDirectionFillsNothing)
 
 TEST_F(Decoders, DamagedSpectrumFrameDoesNotChangeTheBlockThatFilledStepsRecord)
 {
-    theApp.pParams->recordingMode = RecModeDown;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
     theApp.link.directionDown = true;
     StartRecording();
     stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500, 0, 100));
@@ -388,7 +388,7 @@ TEST_F(Decoders, DamagedSpectrumFrameDoesNotChangeTheBlockThatFilledStepsRecord)
 
 TEST_F(Decoders, FirstRecordPendingMovesOnlyTheLogPoint)
 {
-    theApp.pParams->recordingMode = RecModeDown;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
     theApp.link.directionDown = true;
     stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500));
     stream.DecodeSpectrumFrame(Spectrum(11, 100.2, 500, 1)); // own sample at 100.2
@@ -402,7 +402,7 @@ TEST_F(Decoders, FirstRecordPendingMovesOnlyTheLogPoint)
 
 TEST_F(Decoders, StepsPassedWhileTheFirstRecordWaitsAreRecordedByTheNextSpectrum)
 {
-    theApp.pParams->recordingMode = RecModeDown;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
     theApp.link.directionDown = true;
     stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500));
     stream.DecodeSpectrumFrame(Spectrum(11, 100.2, 500, 1)); // own sample at 100.2
@@ -420,7 +420,7 @@ TEST_F(Decoders, StepsPassedWhileTheFirstRecordWaitsAreRecordedByTheNextSpectrum
 
 TEST_F(Decoders, OnlyARepairedShortRecordIsASampleOfItsOwn)
 {
-    theApp.pParams->recordingMode = RecModeTime;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeTime; });
     StartRecording();
     stream.DecodeSpectrumFrame(Spectrum(12, 20.0, 0)); // first record, at 20.00
     stream.DecodeDepthFrame(DepthRecord(12, 2050, 0, 0x01));
@@ -437,7 +437,7 @@ TEST_F(Decoders, OnlyARepairedShortRecordIsASampleOfItsOwn)
 
 TEST_F(Decoders, RepairedRecordInADepthRunDoesNotRecordAGridDepthTwice)
 {
-    theApp.pParams->recordingMode = RecModeDown;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
     theApp.link.directionDown = true;
     StartRecording();
     stream.DecodeSpectrumFrame(Spectrum(11, 30.0, 500));
@@ -455,7 +455,7 @@ TEST_F(Decoders, RepairedRecordAfterAFillDoesNotGoBackToAGridDepthAlreadyRecorde
         const bool down = nibble == RecModeDown;
         const double sign = down ? 1.0 : -1.0;
         const std::int16_t speed = down ? 500 : -500;
-        theApp.pParams->recordingMode = nibble;
+        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = nibble; });
         theApp.link.directionDown = down;
         StartRecording();
         stream.DecodeSpectrumFrame(Spectrum(nibble, 30.0, speed));
@@ -516,7 +516,7 @@ TEST_F(Decoders, DepthRecordWithAWrongSumChangesNothing)
     Bytes r = DepthRecord(11, 4000, 100, 0x81);
     r[15] ^= 0x10;
     stream.DecodeDepthFrame(r);
-    EXPECT_EQ(theApp.pAcqState->liveDepth, 0.0);
+    EXPECT_EQ(SnapshotAcqState().liveDepth, 0.0);
     EXPECT_TRUE(sinks.posts.empty());
     EXPECT_TRUE(sinks.refreshes.empty());
 }
@@ -585,12 +585,12 @@ TEST_F(Decoders, SettingUpdateWithValidDataClearsTheSpectrum)
 
 TEST_F(Decoders, LinearisationFollowsTheSonde)
 {
-    theApp.pSondes->useRangCoef = 1;
-    theApp.pSondes->rangeCoef = {0.0, 1.0, 0.0, 0.0};
+    UpdateSondes([&](SondeTable& block) { block.useRangCoef = 1; });
+    UpdateSondes([&](SondeTable& block) { block.rangeCoef = {0.0, 1.0, 0.0, 0.0}; });
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
     EXPECT_EQ(Bytes(theApp.buffers.pSpectrumBuf1.begin(), theApp.buffers.pSpectrumBuf1.begin() + 512),
               SampleBlock512());
-    theApp.pSondes->rangeCoef = {2.0, 1.0, 0.0, 0.0}; // word j to bin j + 1
+    UpdateSondes([](SondeTable& block) { block.rangeCoef = {2.0, 1.0, 0.0, 0.0}; }); // word j to bin j + 1
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
     EXPECT_EQ(le::U16(theApp.buffers.pSpectrumBuf1, 2 * 7), le::U16(SampleBlock512(), 2 * 6));
 }
@@ -598,7 +598,7 @@ TEST_F(Decoders, LinearisationFollowsTheSonde)
 TEST_F(Decoders, SimulatorReplacesTheSpectrumEvenWhileStacking)
 {
     g_settings.simulator = true;
-    theApp.pParams->recordingMode = RecModeStacking;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeStacking; });
     StartRecording(true);
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
     EXPECT_EQ(le::U32(theApp.buffers.pSpectrumBuf1, 2), 15625u);
@@ -608,10 +608,10 @@ TEST_F(Decoders, SimulatorReplacesTheSpectrumEvenWhileStacking)
 
 TEST_F(Decoders, HighVoltageFollowsTheTemperatureWhenNoCommandIsPending)
 {
-    theApp.pSondes->currentIndex = 2;
+    UpdateSondes([&](SondeTable& block) { block.currentIndex = 2; });
     theApp.buffers.ehtOffsets[2 * 256 + 0x50] = 130;
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0)); // reports 120, temperature 0x50
-    EXPECT_EQ(theApp.pParams->ehtValue, 130);
+    EXPECT_EQ(SnapshotParams().ehtValue, 130);
     EXPECT_EQ(sinks.cmd9, 1);
     sinks.pending = true;
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
@@ -620,7 +620,7 @@ TEST_F(Decoders, HighVoltageFollowsTheTemperatureWhenNoCommandIsPending)
     g_settings.autoTempOn = false;
     g_settings.manualEhtComp = 120;
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
-    EXPECT_EQ(theApp.pParams->ehtValue, 120);
+    EXPECT_EQ(SnapshotParams().ehtValue, 120);
     EXPECT_EQ(sinks.cmd9, 1);
 }
 
@@ -646,7 +646,7 @@ TEST_F(Decoders, StackingRunEndsWhenTheCountReachesTheMaximum)
         theApp.pDataFile->Close();
         sinks.posts.clear();
         g_settings.maxStackingCount = max;
-        theApp.pParams->recordingMode = RecModeStacking;
+        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeStacking; });
         StartRecording(true);
         for (int i = 0; i < max - 1; ++i) {
             stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
@@ -665,7 +665,7 @@ TEST_F(Decoders, StackingRunEndsWhenTheCountReachesTheMaximum)
 
 TEST_F(Decoders, StackedRecordHoldsTheRate)
 {
-    theApp.pParams->recordingMode = RecModeStacking;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeStacking; });
     StartRecording(true);
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
@@ -684,7 +684,7 @@ TEST_F(Decoders, FrameWithoutValidDataDoesNotOverwriteTheStackedRecord)
 {
     // A frame without valid data, or a repaired short record, carries no
     // spectrum: the run's single record must keep the sum so far.
-    theApp.pParams->recordingMode = RecModeStacking;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeStacking; });
     g_settings.maxStackingCount = 60;
     StartRecording(true);
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));

@@ -79,18 +79,18 @@ TEST_F(RecordReader, CutLastRecordGivesMinusOne)
 TEST_F(RecordReader, ReplayLineFillsTheReplayFields)
 {
     WriteFile({Record(12345, 1, 360'000'000, 42), Record(12445, 1)});
-    theApp.pWellHeader->LogMode = 11; // up
-    theApp.pWellHeader->step = 10;
+    UpdateWellHeader([](WellHeaderBlock& block) { block.LogMode = 11; }); // up
+    UpdateWellHeader([&](WellHeaderBlock& block) { block.step = 10; });
     ASSERT_TRUE(ReadAt(0));
-    const AcquisitionState& s = *theApp.pAcqState;
+    const AcquisitionState s = SnapshotAcqState();
     EXPECT_DOUBLE_EQ(s.replayDepth, 12.345);
     EXPECT_EQ(s.recNGamma, 1234);
     EXPECT_EQ(s.recSpectrumCode, 1u);
     EXPECT_EQ(s.modeByte, RecModeUp);
     EXPECT_EQ(s.recStep, 10u);
-    EXPECT_DOUBLE_EQ(theApp.pSample->depth, 12.345);
-    EXPECT_DOUBLE_EQ(theApp.pSample->speed, -2.5);
-    EXPECT_EQ(theApp.pSample->elapsedText, "100:00:00");
+    EXPECT_DOUBLE_EQ(SnapshotSample().depth, 12.345);
+    EXPECT_DOUBLE_EQ(SnapshotSample().speed, -2.5);
+    EXPECT_EQ(SnapshotSample().elapsedText, "100:00:00");
     EXPECT_EQ(Bytes(theApp.buffers.pSpectrumBuf1.begin(), theApp.buffers.pSpectrumBuf1.begin() + 512),
               SampleBlock512(42));
     EXPECT_EQ(theApp.run.readPos, 540);
@@ -108,12 +108,12 @@ TEST_F(RecordReader, ModeComesFromTheHeadersLogMode)
         std::uint32_t step;
     } rows[] = {{10, 0, RecModeTime, 5}, {11, 0, RecModeUp, 20}, {12, 0, RecModeDown, 20}, {22, 11, 11, 20}};
     for (const auto& r : rows) {
-        theApp.pWellHeader->LogMode = r.logMode;
-        theApp.pWellHeader->step = 20;
-        theApp.pAcqState->modeByte = r.before;
+        UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = r.logMode; });
+        UpdateWellHeader([&](WellHeaderBlock& block) { block.step = 20; });
+        UpdateAcqState([&](AcquisitionState& block) { block.modeByte = r.before; });
         ASSERT_TRUE(ReadAt(0));
-        EXPECT_EQ(theApp.pAcqState->modeByte, r.mode) << r.logMode;
-        EXPECT_EQ(theApp.pAcqState->recStep, r.step) << r.logMode;
+        EXPECT_EQ(SnapshotAcqState().modeByte, r.mode) << r.logMode;
+        EXPECT_EQ(SnapshotAcqState().recStep, r.step) << r.logMode;
     }
 }
 
@@ -121,10 +121,10 @@ TEST_F(RecordReader, LiveFramesKeepTheLiveDepth)
 {
     WriteFile({Record(5000, 1)});
     theApp.link.linkState = 255;
-    theApp.pSample->depth = 77.0;
+    UpdateSample([&](SampleBlock& block) { block.depth = 77.0; });
     ASSERT_TRUE(ReadAt(0));
-    EXPECT_DOUBLE_EQ(theApp.pSample->depth, 77.0);
-    EXPECT_DOUBLE_EQ(theApp.pAcqState->replayDepth, 5.0);
+    EXPECT_DOUBLE_EQ(SnapshotSample().depth, 77.0);
+    EXPECT_DOUBLE_EQ(SnapshotAcqState().replayDepth, 5.0);
 }
 
 TEST_F(RecordReader, MissingFileIsReported)

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         StreamTest::SetUp();
-        theApp.pSample->speed = -3.219;
+        UpdateSample([&](SampleBlock& block) { block.speed = -3.219; });
         UpdateReadback([&](LoggerReadback& rb) {
             rb.nGamma = 321;
             rb.hvRaw = 120;
@@ -237,13 +237,13 @@ TEST_F(RecordWriter, ElapsedTimeKeepsTheFractionsOfAMillisecond)
     EXPECT_EQ(theApp.run.elapsedRef - start, static_cast<std::int64_t>(elapsed) * 1'000'000)
         << "the reference moves by the whole milliseconds counted";
     EXPECT_EQ(theApp.run.elapsedMsCopy, elapsed);
-    EXPECT_EQ(theApp.pSample->elapsedText, "00:00:01");
+    EXPECT_EQ(SnapshotSample().elapsedText, "00:00:01");
     EXPECT_EQ(Records().back().elapsedMs, elapsed);
 }
 
 TEST_F(RecordWriter, StackingRunRewritesItsSingleRecord)
 {
-    theApp.pParams->recordingMode = RecModeStacking;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeStacking; });
     StartRecording(true);
     theApp.run.stackCount = 1;
     stream.WriteDataFile(5.0);

@@ -227,14 +227,14 @@ protected:
 
     static void SetHeader(std::int32_t step, std::int32_t logMode)
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pWellHeader->step = step;
-        theApp.pWellHeader->LogMode = logMode;
+        const BlocksLock lock;
+        UpdateWellHeader([&](WellHeaderBlock& block) { block.step = step; });
+        UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = logMode; });
     }
     static void SetScale(std::int32_t vScale)
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->vScale = vScale;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) { block.vScale = vScale; });
     }
 
     void Start()

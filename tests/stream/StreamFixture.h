@@ -219,9 +219,10 @@ protected:
         g_hwndCommPage = 71;
         g_hwndPowerPanel = 72;
         // 1 count per cm: a counter of 100 is one metre.
-        theApp.pParams->countsPerCm = 1.0;
-        theApp.pParams->pulsResolution = 1000;
-        theApp.pParams->pulleysCircumference = 5000; // speed = count / 100 m/min
+        UpdateParams([&](AcquisitionParams& block) { block.countsPerCm = 1.0; });
+        UpdateParams([&](AcquisitionParams& block) { block.pulsResolution = 1000; });
+        UpdateParams(
+            [](AcquisitionParams& block) { block.pulleysCircumference = 5000; }); // speed = count / 100 m/min
 
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         // The process id keeps apart runs of the same test from other build

@@ -148,7 +148,7 @@ TEST_F(DemoRunTest, HeaderIsADownRunWithThePatchedStartAndEnd)
 
     CHeader header;
     ASSERT_FALSE(header.ReadHeaderFile(HeaderPath(plan).string()));
-    const WellHeaderBlock& h = *theApp.pWellHeader;
+    const WellHeaderBlock h = SnapshotWellHeader();
     EXPECT_EQ(h.RecMode, 12);
     EXPECT_EQ(h.LogMode, 12);
     EXPECT_EQ(h.step, 10);

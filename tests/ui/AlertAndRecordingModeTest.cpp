@@ -101,14 +101,14 @@ protected:
 
     static void SetMode(int mode)
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->recordingMode = mode;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = mode; });
     }
     static int Mode() { return SnapshotMode(); }
     static int SnapshotMode()
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        return theApp.pParams->recordingMode;
+        const BlocksLock lock;
+        return SnapshotParams().recordingMode;
     }
 
     std::unique_ptr<CPRecordingMode> Open()

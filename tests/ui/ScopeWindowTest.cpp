@@ -184,7 +184,7 @@ TEST_F(ScopeWindowTest, ManualHighVoltageSendsTheCommandAtTheEnd)
     window_->OnVScroll(SB_ENDSCROLL, VoltageSpin, VoltageSpin);
     EXPECT_EQ(g_settings.manualEhtComp, 102);
     EXPECT_EQ(sender_.cmd9, 1);
-    EXPECT_EQ(theApp.pParams->ehtValue, 102);
+    EXPECT_EQ(SnapshotParams().ehtValue, 102);
     EXPECT_EQ(window_->GetDlgItemText(Voltage), " 951.0");
     // Automatic compensation locks the spin.
     window_->CheckDlgButton(AutoCompensation, 1);
@@ -226,7 +226,7 @@ TEST_F(ScopeWindowTest, PrintsThePictureOnAPdfPage)
     const std::string pdf = (folder_ / "scope.pdf").string();
     printers.RouteToPdf(pdf, 300);
     theApp.printerName = "Office";
-    theApp.pWellHeader->LogName = "WELL-7 GAMMA";
+    UpdateWellHeader([&](WellHeaderBlock& block) { block.LogName = "WELL-7 GAMMA"; });
     // Never drawn: the empty scope is printed, not garbage.
     window_->PrintScope(false);
     ASSERT_TRUE(std::filesystem::exists(pdf));
