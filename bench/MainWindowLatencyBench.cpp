@@ -72,7 +72,7 @@ void BM_FrameToShownSample(benchmark::State& state)
         window.Create();
         std::vector<Clock::time_point> shownAt;
         window.onSampleShown = [&](const CZEV_Dlg::ShownSamples&) { shownAt.push_back(Clock::now()); };
-        while (!(theApp.link.linkConnected && g_initialCommandsSent)) {
+        while (!(theApp.link.linkConnected && g_linkChecks.initialCommandsSent)) {
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         // The simulated logger runs 20 times faster than real time: a frame

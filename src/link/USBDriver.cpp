@@ -34,7 +34,7 @@ bool CUSB::Init()
     if (driver_.Loaded()) {
         return true;
     }
-    g_deviceFound = false;
+    g_linkChecks.deviceFound = false;
     theApp.link.linkConnected = false;
     {
         std::lock_guard lock(textMutex_);

@@ -39,7 +39,7 @@ void CUSB::MonitorThread()
         ShowStatus();
         theApp.link.linkState = 1;
 
-        if (g_deviceFound) {
+        if (g_linkChecks.deviceFound) {
             theApp.link.monitorRunning = false;
             return;
         }
@@ -54,13 +54,13 @@ void CUSB::MonitorThread()
             if (window != nullptr) {
                 window->RefreshPowerPanel(PanelRefresh::Command);
             }
-            if (!g_initialCommandsSent) {
+            if (!g_linkChecks.initialCommandsSent) {
                 if (theApp.link.sondePowered && window != nullptr) {
                     window->PressPowerButton();
                 }
-                g_failedChecks = 0;
-            } else if (++g_failedChecks > kMaxFailedChecks) {
-                g_initialCommandsSent = false;
+                g_linkChecks.failedChecks = 0;
+            } else if (++g_linkChecks.failedChecks > kMaxFailedChecks) {
+                g_linkChecks.initialCommandsSent = false;
                 ShowIoError();
             }
         }
@@ -98,19 +98,19 @@ void CUSB::ShowIoError()
 
 void CUSB::CheckLink()
 {
-    g_deviceFound = false;
-    int dots = g_checkDots;
+    g_linkChecks.deviceFound = false;
+    int dots = g_linkChecks.checkDots;
     if (dots > 9) {
         dots = 1;
     }
     if (dots >= 1) {
         SetStatusText(CheckingText(dots));
     }
-    g_checkDots = dots + 1;
+    g_linkChecks.checkDots = dots + 1;
 
     OpenFirstDevice();
 
-    if (g_deviceFound) {
+    if (g_linkChecks.deviceFound) {
         ResetDevice();
         SetTimeouts(3000, 3000);
         DiscardWaitingBytes();
@@ -119,7 +119,7 @@ void CUSB::CheckLink()
             Beep(300, 100);
             Beep(1200, 200);
         }
-        if (!g_initialCommandsSent) {
+        if (!g_linkChecks.initialCommandsSent) {
             SendCmd0();
             // Once more from this thread, in case the writer has not run yet;
             // the queue writes each command only once either way.
@@ -133,7 +133,7 @@ void CUSB::CheckLink()
     }
     SetTimeouts(3, 3);
     SetLatencyTimer(2);
-    if (!g_deviceFound) {
+    if (!g_linkChecks.deviceFound) {
         return;
     }
     // The count starts before the receiver does, so that no frame it counts
@@ -176,11 +176,11 @@ int CUSB::OpenFirstDevice()
     const bool ours = data.head.VendorId == kVendorId &&
                       (data.head.ProductId == kProductId || data.head.ProductId == kProductIdAlt);
     if (!ours) {
-        g_deviceFound = false;
+        g_linkChecks.deviceFound = false;
         SetStatusText("USB unknown");
         return 2;
     }
-    g_deviceFound = true;
+    g_linkChecks.deviceFound = true;
     std::lock_guard lock(textMutex_);
     serialNumber_.assign(data.serialNumber, strnlen(data.serialNumber, sizeof data.serialNumber));
     return 0;

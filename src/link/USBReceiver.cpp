@@ -48,15 +48,15 @@ void CUSB::ReceiveThread()
     if (SetLatencyTimer(1) == 0) {
         ReplaceDeviceIdentity(DeviceIdentity{GetDescription(), GetSerialNumber()});
     }
-    if (!g_initialCommandsSent) {
+    if (!g_linkChecks.initialCommandsSent) {
         SendCmd1();
         // A second writer on the same queue: it finds the command already
         // written, or writes it in the first writer's place.
         StartWriter(WriterPriority::Normal);
         std::this_thread::sleep_for(timings.afterCommand1);
-        g_initialCommandsSent = true;
+        g_linkChecks.initialCommandsSent = true;
     }
-    g_failedChecks = 0;
+    g_linkChecks.failedChecks = 0;
 
     IgnoringDecoder ignoring;
     FrameDispatcher dispatcher(decoder != nullptr ? *decoder : ignoring, statusBar);

@@ -251,7 +251,7 @@ void LinkTest::InstallEmulator(bool frozenClock)
 void LinkTest::StartLinkUntilConnected()
 {
     ASSERT_TRUE(usb.Init());
-    ASSERT_TRUE(WaitFor([] { return theApp.link.linkConnected && g_initialCommandsSent; }));
+    ASSERT_TRUE(WaitFor([] { return theApp.link.linkConnected && g_linkChecks.initialCommandsSent; }));
 }
 
 void LinkTest::ConnectLink()

@@ -44,14 +44,14 @@ TEST_F(LossTest, ShortLossReconnectsWithoutTheInitialCommands)
     usb.timings.monitorPeriod = LinkTimings{}.monitorPeriod;
     ConnectQuietly();
     emu.SetPlugged(0);
-    ASSERT_TRUE(WaitFor([] { return !theApp.link.linkConnected && g_failedChecks >= 1; }));
+    ASSERT_TRUE(WaitFor([] { return !theApp.link.linkConnected && g_linkChecks.failedChecks >= 1; }));
     EXPECT_GT(window.refreshes, 0);
     {
         const BlocksLock lock;
         EXPECT_TRUE(SnapshotSample().voltageText.empty());
     }
     ReplugAndExpectFrames();
-    EXPECT_EQ(g_failedChecks, 0);
+    EXPECT_EQ(g_linkChecks.failedChecks, 0);
     EXPECT_EQ(emu.CountCommands(0x00), 0);
     EXPECT_EQ(emu.CountCommands(0x01), 0);
     EXPECT_EQ(boxes.Count(), 0u);
@@ -103,7 +103,7 @@ TEST_F(LossTest, LongLossRaisesTheIoErrorOnceAndResendsTheInitialCommands)
     // The GUI thread takes no event meanwhile: the box waits for it, while the
     // monitor passes the limit and goes on checking.
     ASSERT_TRUE(WaitWithoutEvents([&] { return statusBar.Texts(1).size() >= shown + 60; }));
-    EXPECT_FALSE(g_initialCommandsSent);
+    EXPECT_FALSE(g_linkChecks.initialCommandsSent);
     EXPECT_EQ(boxes.Count(), 0u);
     ASSERT_TRUE(WaitFor([&] { return boxes.Count() >= 1; }));
     ASSERT_TRUE(WaitFor([&] { return statusBar.Texts(1).size() >= shown + 100; }));
@@ -120,7 +120,7 @@ TEST_F(LossTest, LongLossRaisesTheIoErrorOnceAndResendsTheInitialCommands)
     EXPECT_TRUE(sumsGood);
     EXPECT_GE(emu.CountCommands(0x01, &sumsGood), 1);
     EXPECT_TRUE(sumsGood);
-    EXPECT_TRUE(g_initialCommandsSent);
+    EXPECT_TRUE(g_linkChecks.initialCommandsSent);
     EXPECT_EQ(boxes.Count(), 1u);
 }
 

@@ -81,7 +81,7 @@ TEST_P(ForeignDeviceTest, IsUnknownAndNeverConnected)
     InstallEmulator();
     emu.SetUsbIds(GetParam().vendor, GetParam().product);
     ASSERT_TRUE(usb.Init());
-    ASSERT_TRUE(WaitFor([&] { return g_checkDots >= 5; }));
+    ASSERT_TRUE(WaitFor([&] { return g_linkChecks.checkDots >= 5; }));
     EXPECT_EQ(statusBar.Last(1), "USB unknown");
     EXPECT_EQ(statusBar.Last(2), "Not hardware detected.");
     EXPECT_FALSE(theApp.link.linkConnected);

@@ -59,7 +59,8 @@ TEST_F(DepthLogLinkTest, TheFormationsLayersShowAsChangingColoursWhileTheWinchMo
     auto loggerMode = Steering<decltype(&::EmuGetLoggerMode)>("EmuGetLoggerMode");
     ASSERT_TRUE(setWinchSpeed && winchDepth && setFormation && loggerMode);
     setFormation(-1.0, 0.0, 0.0); // the layered formation
-    ASSERT_TRUE(PumpUntil([&] { return theApp.link.linkConnected && g_initialCommandsSent; }, 30000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return theApp.link.linkConnected && g_linkChecks.initialCommandsSent; }, 30000));
     {
         const BlocksLock lock;
         auto& params = theApp.Params(lock);

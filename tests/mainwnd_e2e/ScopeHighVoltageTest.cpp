@@ -49,7 +49,8 @@ TEST_F(ScopeHighVoltageTest, ManualSpinAndAutomaticCompensationReachTheLogger)
 {
     CZEV_Dlg& window = OpenWindow();
     CPWideDlg& scope = *window.scope;
-    ASSERT_TRUE(PumpUntil([&] { return theApp.link.linkConnected && g_initialCommandsSent; }, 30000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return theApp.link.linkConnected && g_linkChecks.initialCommandsSent; }, 30000));
     g_settings.calibrationOn = true;
     auto* automatic = qobject_cast<QAbstractButton*>(scope.GetDlgItem(AutoCompensation));
     ASSERT_TRUE(PumpUntil([&] { return automatic->isEnabled(); }, 10000));

@@ -34,7 +34,8 @@ TEST_F(ScopeSpectrumTest, ThePeaksStandAtTheirEnergies)
         reinterpret_cast<decltype(&::EmuSetFormation)>(::dlsym(emu.module, "EmuSetFormation"));
     ASSERT_NE(setFormation, nullptr);
     setFormation(4.0, 40.0, 40.0);
-    ASSERT_TRUE(PumpUntil([&] { return theApp.link.linkConnected && g_initialCommandsSent; }, 30000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return theApp.link.linkConnected && g_linkChecks.initialCommandsSent; }, 30000));
     emu.SetClockRate(20.0);
     window.usb.SendCmd8();
     theApp.link.sondePowered = true;
