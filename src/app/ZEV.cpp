@@ -26,10 +26,6 @@ const char* const g_aboutLine = "Surface acquisition for natural gamma spectral 
 const char* const g_msgBadWinchDirection = "Bad Winch Direction !!!";
 const char* const g_msgWaitLastDepth = "Wait last valid depth...";
 const char* const g_msgNoSonde = "No sondes selected ...";
-std::string g_appDirectory = "c:";
-std::string g_bkgZ1Label = "1";
-std::string g_bkgZ2Label = "2";
-std::string g_bkgZ3Label = "3";
 
 namespace {
 
@@ -49,7 +45,6 @@ CZEV_App::~CZEV_App() = default;
 
 void CZEV_App::ResetToStartValues()
 {
-    prefsLoaded = false;
     pStateFlags = std::make_unique<AppStateFlags>();
     pPaths = std::make_unique<PathSettings>();
     pWindowStates = std::make_unique<WindowStates>();
@@ -64,20 +59,13 @@ void CZEV_App::ResetToStartValues()
     run = {};
     link = {};
     threads = {};
-    printerName.clear();
-    mainWindowRect = {};
-    maxTrackHeight = 0;
-    depthReferenceRaw = false;
-    seg2FirstDepth = 0.0;
-    seg2LastDepth = 0.0;
-    seg2DepthStep = 0.0;
-    recModeDisplayVariant = false;
+    session = {};
     workersLeftRunning = false;
 }
 
 void CZEV_App::SetRunStartValues()
 {
-    depthReferenceRaw = true;
+    session.depthReferenceRaw = true;
     link.maxCountsPerCm = 250;
     run.downholeDataState = -1;
     pParams->ehtValue = 0;

@@ -33,6 +33,21 @@ struct WindowRect
 // Fields that workers and windows share are atomics, or are guarded by
 // a lock (app/BlocksLock.h) where a whole block must be read or written
 // consistently.
+// What the windows and the settings keep for one another while the program
+// runs.
+struct SessionValues
+{
+    std::string printerName;
+    bool prefsLoaded = false;
+    CopyableAtomic<bool> depthReferenceRaw{false};
+    WindowRect mainWindowRect; // normal-position rectangle of the main window
+    int maxTrackHeight = 0;
+    double seg2FirstDepth = 0.0;
+    double seg2LastDepth = 0.0;
+    double seg2DepthStep = 0.0;
+    bool recModeDisplayVariant = false;
+};
+
 // The last command of each kind built, copies of the last records, and the
 // buffers that the link and the decoders fill, at their start sizes.
 struct LoggerBuffers
@@ -159,18 +174,8 @@ public:
 
     WorkerThreads threads;
 
-    std::string printerName;
+    SessionValues session;
     bool isWin9x = false;
-    bool prefsLoaded = false;
-    std::atomic<bool> depthReferenceRaw{false};
-
-    WindowRect mainWindowRect; // normal-position rectangle of the main window
-    int maxTrackHeight = 0;
-    double seg2FirstDepth = 0.0;
-    double seg2LastDepth = 0.0;
-    double seg2DepthStep = 0.0;
-
-    bool recModeDisplayVariant = false;
 
     // Sets every block, buffer, flag and counter back to the value it has
     // when the application is built.
@@ -223,10 +228,6 @@ extern const char* const g_aboutLine;
 extern const char* const g_msgBadWinchDirection;
 extern const char* const g_msgWaitLastDepth;
 extern const char* const g_msgNoSonde;
-extern std::string g_appDirectory;
-extern std::string g_bkgZ1Label;
-extern std::string g_bkgZ2Label;
-extern std::string g_bkgZ3Label;
 
 // The program's entry: runs the application and gives the process exit code.
 int RunApplication(int argc, char* argv[]);

@@ -275,10 +275,10 @@ void CZEV_Dlg::CreateLoggerSetup()
 
 void CZEV_Dlg::MoveToTop(bool atLeftEdge)
 {
-    if (isMaximized() || theApp.maxTrackHeight <= kScreenFitHeight) {
+    if (isMaximized() || theApp.session.maxTrackHeight <= kScreenFitHeight) {
         return;
     }
-    const int x = atLeftEdge ? 0 : theApp.mainWindowRect.left;
+    const int x = atLeftEdge ? 0 : theApp.session.mainWindowRect.left;
     move(x, 0);
 }
 
@@ -306,7 +306,7 @@ void CZEV_Dlg::OnSize(int width, int height)
     CDialogExt::OnSize(width, height);
     StoreWindowRect();
     if (QScreen* screen = this->screen()) {
-        theApp.maxTrackHeight = screen->availableGeometry().height();
+        theApp.session.maxTrackHeight = screen->availableGeometry().height();
     }
     SetStatusParts();
 }
@@ -322,7 +322,7 @@ void CZEV_Dlg::moveEvent(QMoveEvent* event)
 void CZEV_Dlg::StoreWindowRect()
 {
     const QRect frame = frameGeometry();
-    theApp.mainWindowRect =
+    theApp.session.mainWindowRect =
         WindowRect{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
 }
 

@@ -120,10 +120,10 @@ void CPreferences::Init()
     usesAppPaths_ = true;
     pWindowStates = theApp.pWindowStates.get();
     programFolder = ProgramFolder();
-    g_appDirectory = programFolder;
+    g_settings.appDirectory = programFolder;
     UpdatePaths([this](PathSettings& paths) {
         // Settings loaded before keep their paths: only a first load starts clean.
-        if (!theApp.prefsLoaded) {
+        if (!theApp.session.prefsLoaded) {
             paths = PathSettings{};
         }
         paths.programFolder = programFolder;
@@ -132,7 +132,7 @@ void CPreferences::Init()
     std::error_code ec;
     fs::create_directory(programFolder + "Ressources", ec);
 
-    if (theApp.prefsLoaded) {
+    if (theApp.session.prefsLoaded) {
         return;
     }
 
@@ -150,7 +150,7 @@ void CPreferences::Init()
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(stateBytes.data());
         *pWindowStates = DecodeWindowStates(std::span<const std::uint8_t>(bytes, n), *pWindowStates);
     }
-    theApp.prefsLoaded = true;
+    theApp.session.prefsLoaded = true;
 }
 
 void CPreferences::Load()
@@ -250,7 +250,7 @@ void CPreferences::LoadConfiguration(CIni& config)
     params.timeInterval = static_cast<std::uint16_t>(config.GetInt("TimeInterval", 1000));
     params.depthInterval = static_cast<std::uint16_t>(config.GetInt("DepthInterval", 10));
     params.vScale = config.GetInt("VScale", 100);
-    theApp.printerName = config.GetString("PrinterUsed", "none");
+    theApp.session.printerName = config.GetString("PrinterUsed", "none");
 
     theApp.pStateFlags->blackAndWhite = false;
     if (config.GetBoolNum("BlackAndWhite", false)) {
@@ -323,20 +323,20 @@ void CPreferences::LoadSpectrograph(CIni& config)
     g_settings.bkgZ2Max = max2;
     g_settings.bkgZ3Min = min3;
     g_settings.bkgZ3Max = max3;
-    g_bkgZ1Label = FirstTwo(label1);
-    g_bkgZ2Label = FirstTwo(label2);
-    g_bkgZ3Label = FirstTwo(label3);
+    g_settings.bkgZ1Label = FirstTwo(label1);
+    g_settings.bkgZ2Label = FirstTwo(label2);
+    g_settings.bkgZ3Label = FirstTwo(label3);
 
     config.WriteBool("UseBackground", g_settings.useBackground.load());
     config.WriteFloat("BkgZ1_Min", static_cast<float>(min1));
     config.WriteFloat("BkgZ1_Max", static_cast<float>(max1));
-    config.WriteString("BkgZ1_Label", g_bkgZ1Label);
+    config.WriteString("BkgZ1_Label", g_settings.bkgZ1Label);
     config.WriteFloat("BkgZ2_Min", static_cast<float>(min2));
     config.WriteFloat("BkgZ2_Max", static_cast<float>(max2));
-    config.WriteString("BkgZ2_Label", g_bkgZ2Label);
+    config.WriteString("BkgZ2_Label", g_settings.bkgZ2Label);
     config.WriteFloat("BkgZ3_Min", static_cast<float>(min3));
     config.WriteFloat("BkgZ3_Max", static_cast<float>(max3));
-    config.WriteString("BkgZ3_Label", g_bkgZ3Label);
+    config.WriteString("BkgZ3_Label", g_settings.bkgZ3Label);
 }
 
 void CPreferences::Save()
@@ -361,7 +361,7 @@ void CPreferences::Save()
     config.WriteString("FileName", paths.dataFileName);
     config.WriteString("DataFile", paths.dataPath);
     config.WriteString("FilePath", paths.dataFolder);
-    config.WriteString("PrinterUsed", theApp.printerName);
+    config.WriteString("PrinterUsed", theApp.session.printerName);
     ReportIfNotSaved(config);
 
     WindowStates& states = States();
@@ -391,7 +391,7 @@ void CPreferences::SaveParameters()
         config.WriteInt("DepthInterval", params.depthInterval);
         config.WriteInt("VScale", params.vScale);
         config.WriteInt("SondeUsed", theApp.Sondes(lock).currentIndex);
-        config.WriteString("PrinterUsed", theApp.printerName);
+        config.WriteString("PrinterUsed", theApp.session.printerName);
         config.WriteInt("ZEVModus", params.traceLength);
     }
     config.WriteInt("ScopeMaximumLevel", g_settings.scopeMaximumLevel);

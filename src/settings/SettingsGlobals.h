@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "app/CopyableAtomic.h"
 #include "resources/LasExportIds.h"
@@ -32,12 +33,18 @@ struct SettingsGlobals
     std::int32_t useNaturalGamma = 0;
     std::int32_t useTemp = 0;
 
-    // Background energy zones of the scope, section "Spectrograph", MeV. The
-    // labels are g_bkgZ1Label.. of the application (app/ZEV.h).
+    // Background energy zones of the scope, section "Spectrograph", MeV, and
+    // their labels.
     CopyableAtomic<std::int32_t> useBackground{1};
     double bkgZ1Min = 1.35, bkgZ1Max = 1.55;
     double bkgZ2Min = 1.66, bkgZ2Max = 1.86;
     double bkgZ3Min = 2.41, bkgZ3Max = 2.81;
+    std::string bkgZ1Label = "1";
+    std::string bkgZ2Label = "2";
+    std::string bkgZ3Label = "3";
+
+    // The program folder as the last load of the configuration found it.
+    std::string appDirectory = "c:";
 
     // Technical switches of the per-user key store.
     CopyableAtomic<bool> calibrationOn{false};

@@ -243,7 +243,7 @@ void CPropertyLoggerDlg::RestorePlacement()
     if (moveMainToTop) {
         moveMainToTop();
     }
-    const WindowRect& main = theApp.mainWindowRect;
+    const WindowRect& main = theApp.session.mainWindowRect;
     move(main.right - windowWidth_ - 20, main.bottom - windowHeight_ - 30);
     KeepOnScreen(*this, ScreenRule::OwnersScreen);
 }

@@ -69,7 +69,7 @@ void CBigDepth::ShowMagnifier()
     WindowPlacement placement = GetWindowPlacement(*this);
     const int width = placement.right - placement.left;
     const int height = placement.bottom - placement.top;
-    const WindowRect main = theApp.mainWindowRect;
+    const WindowRect main = theApp.session.mainWindowRect;
     placement.left = main.left + (main.right - main.left - width) / 2;
     placement.top = main.top + kTopBelowMain;
     placement.right = placement.left + width;

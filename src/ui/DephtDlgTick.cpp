@@ -71,7 +71,7 @@ void CDephtDlg::TickButtonsAndIcons()
                   link >= kStatusFramesOnly && theApp.link.sondePowered && !theApp.pStateFlags->recording);
     const bool replay = theApp.pStateFlags->playerMode;
     const int icon =
-        replay || theApp.depthReferenceRaw ? IconId::DepthAsMeasured : IconId::DepthLessSondeLength;
+        replay || theApp.session.depthReferenceRaw ? IconId::DepthAsMeasured : IconId::DepthLessSondeLength;
     SetPicture(GetDlgItem(DepthReference), LoadIconPixmap(icon, 16));
     int mode = SnapshotParams().recordingMode;
     if (replay) {

@@ -31,7 +31,7 @@ void ShowLive(CGraphicCounterCtrl& depth, CGraphicCounterCtrl& speed, const Samp
         speed.StopBlink();
     }
     double shown = sample.depth;
-    if (!theApp.depthReferenceRaw) {
+    if (!theApp.session.depthReferenceRaw) {
         shown -= SnapshotSondes().sondeLength / 100.0;
     }
     depth.SetValue(shown, kFormat);

@@ -167,7 +167,7 @@ void CPWideDlg::RestorePlacement()
     if (moveOwnerToTop) {
         moveOwnerToTop();
     }
-    main = theApp.mainWindowRect;
+    main = theApp.session.mainWindowRect;
     move(main.left + (main.right - windowWidth_ - main.left) / 2, main.bottom + kBelowMainWindow);
     // Below a maximised or tall main window there is no room left.
     KeepOnScreen(*this, ScreenRule::OwnersScreen);

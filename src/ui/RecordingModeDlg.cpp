@@ -23,7 +23,7 @@ CPRecordingMode::CPRecordingMode(QWidget* parent) : CDialogExt(kRecordingModeTem
 bool CPRecordingMode::OnInitDialog()
 {
     CDialogExt::OnInitDialog();
-    displayVariant_ = theApp.recModeDisplayVariant;
+    displayVariant_ = theApp.session.recModeDisplayVariant;
     if (displayVariant_) {
         SetDlgItemText(Group, "Display Mode ...");
         EnableDlgItem(StackingMode, false);

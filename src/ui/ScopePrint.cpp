@@ -83,7 +83,7 @@ void CWaveCtrl::PrintDrawer()
     std::string printerName;
     {
         const BlocksLock lock;
-        printerName = theApp.printerName;
+        printerName = theApp.session.printerName;
     }
     if (!printerName.empty()) {
         settings.SetPrinterDevice(printerName);

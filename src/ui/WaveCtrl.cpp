@@ -20,9 +20,9 @@ constexpr int kMaxChannels = 4096;
 
 std::array<ScopeZone, 3> ConfiguredZones()
 {
-    return {ScopeZone{g_settings.bkgZ1Min, g_settings.bkgZ1Max, g_bkgZ1Label},
-            ScopeZone{g_settings.bkgZ2Min, g_settings.bkgZ2Max, g_bkgZ2Label},
-            ScopeZone{g_settings.bkgZ3Min, g_settings.bkgZ3Max, g_bkgZ3Label}};
+    return {ScopeZone{g_settings.bkgZ1Min, g_settings.bkgZ1Max, g_settings.bkgZ1Label},
+            ScopeZone{g_settings.bkgZ2Min, g_settings.bkgZ2Max, g_settings.bkgZ2Label},
+            ScopeZone{g_settings.bkgZ3Min, g_settings.bkgZ3Max, g_settings.bkgZ3Label}};
 }
 
 void SaveScopeSettings()

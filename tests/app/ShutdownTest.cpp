@@ -331,7 +331,7 @@ TEST_F(Shutdown, AWorkerThatNeverEndsLeavesTheMainWindowInPlaceAndSaysSo)
 
 TEST_F(Shutdown, StartValuesAreSetBeforeTheMainWindowRuns)
 {
-    theApp.depthReferenceRaw = false;
+    theApp.session.depthReferenceRaw = false;
     theApp.link.maxCountsPerCm = 7;
     theApp.run.downholeDataState = 0;
     theApp.run.validFrameCount = 12;
@@ -346,7 +346,7 @@ TEST_F(Shutdown, StartValuesAreSetBeforeTheMainWindowRuns)
     bool seen = false;
     RunProgram([&] {
         seen = true;
-        EXPECT_TRUE(theApp.depthReferenceRaw);
+        EXPECT_TRUE(theApp.session.depthReferenceRaw);
         EXPECT_EQ(theApp.link.maxCountsPerCm, 250);
         EXPECT_EQ(theApp.run.downholeDataState, -1);
         EXPECT_EQ(theApp.run.validFrameCount, 0);

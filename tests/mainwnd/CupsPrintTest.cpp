@@ -101,8 +101,9 @@ TEST_F(MainWindowTest, PrintsTheScopeOnTheCupsQueueChosenInSetPrinter)
     CZEV_Dlg& window = OpenWindow();
     ChooseInPrintSetup(queue);
     window.OnCommand(MenuId::SetPrinter, 0);
-    ASSERT_EQ(theApp.printerName, queueName);
-    EXPECT_EQ(window.pMenu->GetMenuItemText(MenuId::SetPrinter), "&Set Printer (" + theApp.printerName + ")");
+    ASSERT_EQ(theApp.session.printerName, queueName);
+    EXPECT_EQ(window.pMenu->GetMenuItemText(MenuId::SetPrinter),
+              "&Set Printer (" + theApp.session.printerName + ")");
     ASSERT_TRUE(window.pMenu->IsItemEnabled(MenuId::PrintScopePicture));
 
     const fs::path folder = folderName;

@@ -130,9 +130,9 @@ TEST_F(DepthDisplaysTest, TheMagnifierOpensCentredAndKeepsItsPlacement)
     ASSERT_TRUE(PumpUntil([&] { return magnifier.isVisible(); }));
     WindowPlacement stored = theApp.pWindowStates->depthMagnifier;
     EXPECT_EQ(stored.length, 44);
-    EXPECT_EQ(stored.top, theApp.mainWindowRect.top + 150);
+    EXPECT_EQ(stored.top, theApp.session.mainWindowRect.top + 150);
     const int width = stored.right - stored.left;
-    const WindowRect main = theApp.mainWindowRect;
+    const WindowRect main = theApp.session.mainWindowRect;
     EXPECT_EQ(stored.left, main.left + (main.right - main.left - width) / 2);
     SaveRender(magnifier.grab().toImage(), "depth_magnifier");
     magnifier.move(stored.left + 40, stored.top + 30);

@@ -40,7 +40,7 @@ protected:
     void TearDown() override
     {
         theApp.link.linkState = 0;
-        theApp.depthReferenceRaw = false;
+        theApp.session.depthReferenceRaw = false;
         theApp.pStateFlags->playerMode = false;
         MainWindowTest::TearDown();
     }
@@ -135,14 +135,14 @@ TEST_F(DepthPanelTest, TheDepthIsShownLessTheSondeLengthUnlessTheReferenceIsRaw)
     const auto shows = [&](bool raw, const std::string& text) {
         return PumpUntil([&] {
             Live(RecModeDown, 15.5, 2.0);
-            theApp.depthReferenceRaw = raw;
+            theApp.session.depthReferenceRaw = raw;
             panel->PutDataOnScreen();
             return panel->depthCounter->Text().find(text) != std::string::npos;
         });
     };
     EXPECT_TRUE(shows(false, "12.50")) << panel->depthCounter->Text();
     EXPECT_TRUE(shows(true, "15.50")) << panel->depthCounter->Text();
-    theApp.depthReferenceRaw = false;
+    theApp.session.depthReferenceRaw = false;
 }
 
 TEST_F(DepthPanelTest, TheCountRateIsTheMeanOfTheLastCounts)
@@ -319,7 +319,7 @@ TEST_F(DepthPanelTest, TheModeButtonOpensTheDisplayVariantWhichTellsTheLogger)
     EXPECT_FALSE(stackingEnabled);
     EXPECT_EQ(SnapshotParams().recordingMode, RecModeUp);
     EXPECT_FALSE(theApp.link.directionDown.load());
-    EXPECT_FALSE(theApp.recModeDisplayVariant);
+    EXPECT_FALSE(theApp.session.recModeDisplayVariant);
     EXPECT_NE(theApp.buffers.pCmd8Buffer, decltype(theApp.buffers.pCmd8Buffer){});
     EXPECT_DOUBLE_EQ(theApp.run.lastLogPointDepth.load(), 7.5);
 }
@@ -380,14 +380,14 @@ namespace {
 
 TEST_F(DepthPanelTest, TheDepthReferenceTogglesLiveButNotDuringAReplay)
 {
-    theApp.depthReferenceRaw = true;
+    theApp.session.depthReferenceRaw = true;
     panel->OnDoubleClick(DepthPanelId::DepthReference);
-    EXPECT_FALSE(theApp.depthReferenceRaw.load());
+    EXPECT_FALSE(theApp.session.depthReferenceRaw.load());
     panel->OnDoubleClick(DepthPanelId::DepthReference);
-    EXPECT_TRUE(theApp.depthReferenceRaw.load());
+    EXPECT_TRUE(theApp.session.depthReferenceRaw.load());
     theApp.pStateFlags->playerMode = true;
     panel->OnDoubleClick(DepthPanelId::DepthReference);
-    EXPECT_TRUE(theApp.depthReferenceRaw.load());
+    EXPECT_TRUE(theApp.session.depthReferenceRaw.load());
 }
 
 } // namespace

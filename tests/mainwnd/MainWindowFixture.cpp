@@ -38,8 +38,8 @@ void MainWindowTest::SetUp()
     SetRegistryStorePath((folder_ / "registry" / "registry.ini").string());
     theApp.ResetToStartValues();
     theApp.SetRunStartValues();
-    theApp.prefsLoaded = false;
-    theApp.printerName.clear();
+    theApp.session.prefsLoaded = false;
+    theApp.session.printerName.clear();
     ResetSettingsGlobals();
     ResetPalettes();
     boxes_ = std::make_unique<MessageBoxRecorder>();

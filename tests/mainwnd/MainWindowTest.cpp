@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, AStoredPlacementIsAppliedOnlyWithASaneLength)
         states.mainWindow = placement;
         const auto bytes = EncodeWindowStates(states);
         WriteFile(Path("OvZEV.dat"), std::string(bytes.begin(), bytes.end()));
-        theApp.prefsLoaded = false;
+        theApp.session.prefsLoaded = false;
         window_.reset();
         CZEV_Dlg window;
         window.Create();

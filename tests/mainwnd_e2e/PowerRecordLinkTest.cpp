@@ -303,7 +303,7 @@ TEST_P(RecordingLinkTest, RecordsAreWrittenAndTheHeaderKeysFollowTheRun)
     printers.RouteToPdf(pdf, 100);
     {
         const BlocksLock lock;
-        theApp.printerName = "Office";
+        theApp.session.printerName = "Office";
     }
     g_settings.maxStackingCount = 4;
     CPowerDlg& bar = StartRecordingRun(c);

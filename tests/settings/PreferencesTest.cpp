@@ -51,12 +51,12 @@ TEST_F(PreferencesTest, FirstStartInAnEmptyFolderWritesTheDefaults)
     EXPECT_EQ(states.mainWindow.bottom, 500);
 
     EXPECT_TRUE(std::filesystem::is_directory(ProgramPath("Ressources")));
-    EXPECT_EQ(g_appDirectory, pf);
+    EXPECT_EQ(g_settings.appDirectory, pf);
     EXPECT_EQ(SnapshotPaths().programFolder, pf);
     EXPECT_EQ(SnapshotPaths().configPath, pf + "OvZEV.cfg");
     EXPECT_EQ(SnapshotPaths().dataFileName, "demo_zev.qvd");
     EXPECT_EQ(SnapshotPaths().langId, 0x0809);
-    EXPECT_TRUE(theApp.prefsLoaded);
+    EXPECT_TRUE(theApp.session.prefsLoaded);
     EXPECT_EQ(boxes->Count(), 0u);
     // A missing sonde table gives a free current slot of defaults.
     EXPECT_EQ(SnapshotSondes().serialNumber, 0);
@@ -74,7 +74,7 @@ TEST_F(PreferencesTest, SecondStartReadsWhatTheFirstWrote)
     }
     const std::string cfg = ReadFile(ProgramPath("OvZEV.cfg"));
     theApp.ResetToStartValues();
-    theApp.prefsLoaded = false;
+    theApp.session.prefsLoaded = false;
     CPreferences second;
     second.Init();
     EXPECT_EQ(ReadFile(ProgramPath("OvZEV.cfg")), cfg);
@@ -192,7 +192,7 @@ TEST_F(PreferencesTest, DefaultsOfEveryLoadedSetting)
     EXPECT_EQ(p.depthInterval, 10);
     EXPECT_EQ(p.vScale, 100);
     EXPECT_EQ(p.traceLength, 1);
-    EXPECT_EQ(theApp.printerName, "none");
+    EXPECT_EQ(theApp.session.printerName, "none");
     EXPECT_EQ(g_settings.refreshTime, 25);
     EXPECT_EQ(g_settings.scopeMaximumLevel, 1);
     EXPECT_EQ(g_settings.scopeCursorLevel, 66);
@@ -289,7 +289,7 @@ TEST_F(PreferencesTest, ZonesAreCorrectedInOrderAndWrittenBack)
         EXPECT_EQ(g_settings.useBackground, 0);
     }
     EXPECT_DOUBLE_EQ(g_settings.bkgZ2Max, 2.7);
-    EXPECT_EQ(g_bkgZ3Label, "Th");
+    EXPECT_EQ(g_settings.bkgZ3Label, "Th");
 }
 
 TEST_F(PreferencesTest, ZoneLabelsKeepTwoCharactersOfTheCodePageAcrossStarts)
@@ -302,10 +302,10 @@ TEST_F(PreferencesTest, ZoneLabelsKeepTwoCharactersOfTheCodePageAcrossStarts)
     for (int start = 0; start < 2; ++start) {
         CPreferences prefs;
         prefs.Load();
-        EXPECT_EQ(g_bkgZ1Label, "\xC4\xD6");
-        EXPECT_EQ(g_bkgZ2Label, "\x80\x99");
-        EXPECT_EQ(FromCodePage(g_bkgZ1Label), QString::fromUtf16(u"\u00C4\u00D6"));
-        EXPECT_EQ(FromCodePage(g_bkgZ2Label), QString::fromUtf16(u"\u20AC\u2122"));
+        EXPECT_EQ(g_settings.bkgZ1Label, "\xC4\xD6");
+        EXPECT_EQ(g_settings.bkgZ2Label, "\x80\x99");
+        EXPECT_EQ(FromCodePage(g_settings.bkgZ1Label), QString::fromUtf16(u"\u00C4\u00D6"));
+        EXPECT_EQ(FromCodePage(g_settings.bkgZ2Label), QString::fromUtf16(u"\u20AC\u2122"));
         EXPECT_EQ(IniReadString(ProgramPath("OvZEV.cfg"), "Spectrograph", "BkgZ2_Label", ""), "\x80\x99");
     }
 }
@@ -395,7 +395,7 @@ TEST_F(PreferencesTest, SaveParametersWritesTheNineteenKeysThenTheSondeLinkValue
     p.depthInterval = 20;
     p.vScale = 50;
     UpdateSondes([&](SondeTable& block) { block.currentIndex = 3; });
-    theApp.printerName = "Office";
+    theApp.session.printerName = "Office";
     p.traceLength = 2;
     g_settings.scopeMaximumLevel = 200;
     g_settings.scopeCursorLevel = 146;

@@ -37,7 +37,7 @@ TEST_F(SettingsNotSavedTest, TheFirstSaveThatFailsIsReportedOnceAndTheProgramGoe
         fs::create_directories(programFolder);
         SetProgramFolder(programFolder.string());
         theApp.ResetToStartValues();
-        theApp.prefsLoaded = false;
+        theApp.session.prefsLoaded = false;
         ResetSettingsGlobals();
         MessageBoxRecorder caseBoxes;
         const fs::path locked = programFolder / c.madeReadOnly;

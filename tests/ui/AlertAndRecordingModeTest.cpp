@@ -94,10 +94,10 @@ protected:
         EnsureUiTestApplication();
         g_lastRecordingMode = -1;
         g_settings.maxStackingCount = 100;
-        theApp.recModeDisplayVariant = false;
+        theApp.session.recModeDisplayVariant = false;
         SetMode(RecModeTime);
     }
-    void TearDown() override { theApp.recModeDisplayVariant = false; }
+    void TearDown() override { theApp.session.recModeDisplayVariant = false; }
 
     static void SetMode(int mode)
     {
@@ -207,7 +207,7 @@ TEST_F(RecordingModeTest, EscapeKeepsTheModeInUse)
 
 TEST_F(RecordingModeTest, TheDisplayVariantShowsStackingAsTimeAndTellsTheLogger)
 {
-    theApp.recModeDisplayVariant = true;
+    theApp.session.recModeDisplayVariant = true;
     g_lastRecordingMode = RecModeUp;
     SetMode(RecModeStacking);
     auto dialog = Open();

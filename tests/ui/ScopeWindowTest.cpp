@@ -225,7 +225,7 @@ TEST_F(ScopeWindowTest, PrintsThePictureOnAPdfPage)
     printers.SetDefaultPrinter("Office");
     const std::string pdf = (folder_ / "scope.pdf").string();
     printers.RouteToPdf(pdf, 300);
-    theApp.printerName = "Office";
+    theApp.session.printerName = "Office";
     UpdateWellHeader([&](WellHeaderBlock& block) { block.LogName = "WELL-7 GAMMA"; });
     // Never drawn: the empty scope is printed, not garbage.
     window_->PrintScope(false);
@@ -258,7 +258,7 @@ TEST_F(ScopeWindowTest, PrintsThePictureOnAPdfPage)
 TEST_F(ScopeWindowTest, NoPrinterSaysSo)
 {
     PrinterRecorder printers;
-    theApp.printerName = "none";
+    theApp.session.printerName = "none";
     window_->PrintScope(false);
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
     EXPECT_EQ(boxes_.Boxes()[0].text, "Internal Printer error");
