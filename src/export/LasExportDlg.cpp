@@ -2,6 +2,8 @@
 
 #include <QProgressBar>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -16,7 +18,9 @@
 #include "link/LinkStatusBar.h"
 #include "platform/ArrowScrollBar.h"
 #include "platform/FileChooser.h"
+#include "platform/FileTroubleText.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
@@ -123,8 +127,10 @@ void CLasExport::LoadFileToExport()
         LasRunInfo info;
         switch (LoadLasRunFile(inputPath_, header, info)) {
         case LasLoadStatus::CannotOpen:
-            AfxMessageBox("Trouble opening file.\nFile corrupt or bussy !!!\nExport file failled... ",
-                          MB_ICONSTOP);
+            AfxMessageBox(
+                FileTroubleText("Trouble opening file.\nFile corrupt or bussy !!!\nExport file failled... ",
+                                inputPath_, std::strerror(errno)),
+                MB_ICONSTOP);
             ResetControls();
             return;
         case LasLoadStatus::Invalid:
@@ -147,6 +153,9 @@ bool CLasExport::AcceptRun(const std::string& path, std::string& headerPath)
 {
     const RunFileNames names = SplitRunPath(path);
     const std::optional<std::string> header = HasRunExtension(path) ? FindRunHeader(path) : std::nullopt;
+    if (RefuseSpecialFile(path) || (header && RefuseSpecialFile(*header))) {
+        return false;
+    }
     if (!header) {
         AfxMessageBox(FileExists(path) ? "I not find header file : " + names.runName + ".hed !!!"
                                        : std::string("Data file not present."),

@@ -1,7 +1,9 @@
 #include "export/LasFileExport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "export/LasResampler.h"
 #include "export/LasTexts.h"
 #include "export/LasTmpFile.h"
+#include "platform/FileTroubleText.h"
 #include "platform/MessageBox.h"
 #include "settings/WholeFileWriter.h"
 
@@ -192,7 +195,7 @@ LasExportResult WriteLasFile(const LasLineSpan& span, const LasRunInfo& info, co
 {
     WholeFileWriter writer;
     if (!writer.Open(options.outputPath)) {
-        return Failure(kLasCannotCreateText + options.outputPath);
+        return Failure(kLasCannotCreateText + options.outputPath + "\n" + std::strerror(errno));
     }
     bool readFailed = false;
     const bool written = writer.Write(LasHeaderText(info, options, span.depths)) &&
@@ -261,7 +264,7 @@ LasExportResult ExportLasRunFile(const LasRunInfo& info, const LasExportOptions&
 {
     LasRunFileSource source;
     if (!source.Open(options.inputPath)) {
-        return Failure(kLasTroubleOpeningText);
+        return Failure(FileTroubleText(kLasTroubleOpeningText, options.inputPath, source.LastError()));
     }
     return ExportLasFile(source, info, options, callbacks);
 }

@@ -37,6 +37,11 @@ bool LasRunFileSource::Open(const std::string& path)
     return reader->file.Open(path);
 }
 
+const std::string& LasRunFileSource::LastError() const
+{
+    return reader->file.LastError();
+}
+
 RecordReadResult LasRunFileSource::Next(DataRecord& record, std::span<std::uint8_t> block1,
                                         std::span<std::uint8_t> block2)
 {

@@ -39,8 +39,9 @@ public:
     LasRunFileSource(const LasRunFileSource&) = delete;
     LasRunFileSource& operator=(const LasRunFileSource&) = delete;
 
-    // False when the file does not open for reading.
+    // False when the file does not open for reading; LastError says why.
     bool Open(const std::string& path);
+    const std::string& LastError() const;
     RecordReadResult Next(DataRecord& record, std::span<std::uint8_t> block1,
                           std::span<std::uint8_t> block2) override;
 

@@ -33,7 +33,9 @@ public:
     Seg2FileRecordSource(const Seg2FileRecordSource&) = delete;
     Seg2FileRecordSource& operator=(const Seg2FileRecordSource&) = delete;
 
+    // False when the file does not open for reading; LastError says why.
     bool Open(const std::string& path);
+    const std::string& LastError() const { return reader.LastError(); }
     bool Rewind() override;
     RunRead Next(DataRecord& record, std::span<std::uint8_t> block1, std::span<std::uint8_t> block2) override;
     RunRead Skip(DataRecord& record) override;

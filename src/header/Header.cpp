@@ -1,11 +1,14 @@
 #include "header/Header.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 
 #include "app/ZEV.h"
 #include "header/HeaderFileReader.h"
 #include "header/HeaderFileText.h"
+#include "platform/FileTroubleText.h"
 #include "platform/MessageBox.h"
 #include "settings/WholeFileWriter.h"
 
@@ -63,7 +66,8 @@ bool CHeader::WriteHeaderFile(std::string headerPath)
     WholeFileWriter writer;
     if (!writer.Open(headerPath)) {
         // The block keeps the values of the last header that was written.
-        AfxMessageBox("Trouble opening file.", MB_ICONSTOP);
+        AfxMessageBox(FileTroubleText("Trouble opening file.", headerPath, std::strerror(errno)),
+                      MB_ICONSTOP);
         return false;
     }
 
@@ -75,9 +79,11 @@ bool CHeader::WriteHeaderFile(std::string headerPath)
     ApplyRunSettings(written, run);
     writer.Write(HeaderFileText(written, run));
     if (writer.Commit() != WholeFileWriter::Result::Written) {
+        const int reason = errno;
         // A run recorded without its header could not be replayed or exported.
         // The block keeps the values of the last header that was written.
-        AfxMessageBox("Trouble writing file.", MB_ICONSTOP);
+        AfxMessageBox(FileTroubleText("Trouble writing file.", headerPath, std::strerror(reason)),
+                      MB_ICONSTOP);
         return false;
     }
     const BlocksLock lock;

@@ -11,6 +11,7 @@
 #include "platform/FileChooser.h"
 #include "platform/GuiWait.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
 #include "platform/WindowPlacement.h"
 #include "platform/WorkerThread.h"
@@ -34,6 +35,21 @@ constexpr int kSetupButton = 133;
 const char* const kRunTempDir = "/tmp";
 // Room for the largest spectrum block a record can hold.
 constexpr std::size_t kReplayBlockBytes = 16 * 1024;
+
+// Loaded, a run that cannot be read or holds nothing would light the
+// transport buttons and then play nothing without a word.
+bool RunCanBeReplayed(const std::string& path)
+{
+    if (!ConfirmReadableFile(path)) {
+        return false;
+    }
+    std::error_code sizeError;
+    if (fs::file_size(path, sizeError) == 0 && !sizeError) {
+        AfxMessageBox("The run data file holds no record: nothing to replay.", MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
 
 bool FolderExists(const std::string& folder)
 {
@@ -186,8 +202,16 @@ void CZEV_Dlg::OpenReplayFile()
         return;
     }
     const std::string& path = *chosen;
+    if (RefuseSpecialFile(path)) {
+        DisablePlayerButtons();
+        return;
+    }
     const RunFileNames names = SplitRunPath(path);
     const std::optional<std::string> headerPath = HasRunExtension(path) ? FindRunHeader(path) : std::nullopt;
+    if (headerPath && RefuseSpecialFile(*headerPath)) {
+        DisablePlayerButtons();
+        return;
+    }
     if (!headerPath) {
         if (FileExists(path)) {
             AfxMessageBox("I not find header file : " + names.runName + ".hed !!!");
@@ -213,11 +237,7 @@ void CZEV_Dlg::OpenReplayFile()
         DisablePlayerButtons();
         return;
     }
-    // Loaded, it would light the transport buttons and then play nothing
-    // without a word.
-    std::error_code sizeError;
-    if (std::filesystem::file_size(path, sizeError) == 0 && !sizeError) {
-        AfxMessageBox("The run data file holds no record: nothing to replay.", MB_ICONEXCLAMATION);
+    if (!RunCanBeReplayed(path)) {
         DisablePlayerButtons();
         return;
     }

@@ -1,6 +1,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProgressBar>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include "app/ZEV.h"
@@ -10,7 +12,9 @@
 #include "export/SetDepthPlayerDlg.h"
 #include "header/RunHeaderCheck.h"
 #include "mainwnd/ZEVDlg.h"
+#include "platform/FileTroubleText.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "ui/RunChooser.h"
 
 namespace {
@@ -28,9 +32,10 @@ unsigned OutcomeIcon(Seg2Outcome outcome)
 }
 
 // The progress bar stands in the status bar's place while the file is written.
+// `error` keeps the system's reason of a file that could not be created.
 Seg2Outcome WriteSeg2WithProgress(CZEV_Dlg& window, Seg2FileRecordSource& source, const Seg2RunScan& scan,
                                   const Seg2RunFiles& files, const Seg2HeaderKeys& keys,
-                                  Seg2Selection selection)
+                                  Seg2Selection selection, int& error)
 {
     if (window.progress) {
         window.progress->setRange(0, 100);
@@ -46,6 +51,7 @@ Seg2Outcome WriteSeg2WithProgress(CZEV_Dlg& window, Seg2FileRecordSource& source
             }
             PumpWithoutInput();
         });
+    error = errno;
     window.statusBar.show();
     if (window.progress) {
         window.progress->hide();
@@ -78,9 +84,14 @@ void ExportSeg2Run(CZEV_Dlg& window, Seg2FileRecordSource& source, const Seg2Run
         window.statusBar.SetText(0, g_seg2StatusFailed);
         return;
     }
-    const Seg2Outcome outcome = WriteSeg2WithProgress(window, source, scan, files, keys, selection);
+    int error = 0;
+    const Seg2Outcome outcome = WriteSeg2WithProgress(window, source, scan, files, keys, selection, error);
     if (outcome != Seg2Outcome::Exported) {
-        AfxMessageBox(Seg2OutcomeMessage(outcome), OutcomeIcon(outcome));
+        AfxMessageBox(
+            outcome == Seg2Outcome::CannotCreate
+                ? FileTroubleText(Seg2OutcomeMessage(outcome), files.outputPath, std::strerror(error))
+                : Seg2OutcomeMessage(outcome),
+            OutcomeIcon(outcome));
         window.statusBar.SetText(0, g_seg2StatusFailed);
         return;
     }
@@ -110,6 +121,9 @@ void CZEV_Dlg::OnExportSEG2()
     theApp.pStateFlags->replayMode = false;
     DisablePlayerButtons();
     const Seg2RunFiles files = Seg2FilesFor(*chosen);
+    if (RefuseSpecialFile(files.dataPath) || RefuseSpecialFile(files.headerPath)) {
+        return;
+    }
     const Seg2InputCheck check = CheckSeg2Input(files);
     if (check != Seg2InputCheck::Ok) {
         AfxMessageBox(Seg2InputMessage(check, files));
@@ -129,7 +143,8 @@ void CZEV_Dlg::OnExportSEG2()
     }
     Seg2FileRecordSource source;
     if (!source.Open(files.dataPath)) {
-        AfxMessageBox("Trouble opening file.", MB_ICONSTOP);
+        AfxMessageBox(FileTroubleText("Trouble opening file.", files.dataPath, source.LastError()),
+                      MB_ICONSTOP);
         statusBar.SetText(0, g_seg2StatusFailed);
         return;
     }

@@ -15,6 +15,8 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QTreeView>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,6 +61,35 @@ QString ToPath(const std::string& path)
 std::string FromPath(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
+}
+
+// Anything but a folder, as a listing of files shows it: links and special
+// files included.
+bool IsFileEntry(const std::string& path)
+{
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) == 0) {
+        return !S_ISDIR(info.st_mode);
+    }
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The names in the folder as the file system holds them, "." and ".." aside.
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    ::closedir(dir);
+    return names;
 }
 
 bool IsPattern(const std::string& name)
@@ -150,22 +181,26 @@ std::vector<std::string> QtNameFilters(const std::string& filter)
 
 std::string FindFileIgnoringCase(const std::string& path)
 {
-    const QFileInfo wanted(ToPath(path));
-    if (wanted.isFile()) {
+    // Names are compared as text but kept as bytes: a name in another code
+    // page than the desktop's would not come back whole from a QString.
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    if (IsFileEntry(path)) {
         return path;
     }
-    const QStringList entries = wanted.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
-    QString match;
-    for (const QString& entry : entries) {
-        if (entry.compare(wanted.fileName(), Qt::CaseInsensitive) != 0) {
+    const QString wanted = FromProgramText(path.substr(folder.size()));
+    std::string match;
+    for (const std::string& entry : FolderEntries(folder.empty() ? "." : folder)) {
+        if (FromProgramText(entry).compare(wanted, Qt::CaseInsensitive) != 0 ||
+            !IsFileEntry(folder + entry)) {
             continue;
         }
-        if (!match.isEmpty()) {
+        if (!match.empty()) {
             return {};
         }
-        match = entry;
+        match = folder + entry;
     }
-    return match.isEmpty() ? std::string() : FromPath(wanted.dir().filePath(match));
+    return match;
 }
 
 InitialSelection InitialSelectionOf(const FileChooserRequest& request)

@@ -1,10 +1,11 @@
 #include "settings/AtomicFile.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/RegularFile.h"
 
 namespace fs = std::filesystem;
 
@@ -60,7 +61,7 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& content, std:
                              FileStamp* stamp)
 {
     content.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenWithoutWaiting(path);
     if (fd < 0) {
         return errno == ENOENT || errno == ENOTDIR ? FileReadResult::Missing : FileReadResult::Failed;
     }

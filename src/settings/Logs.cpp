@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
@@ -96,7 +97,8 @@ void CPreferences::CreateTraceLog(const std::string& first, const std::string& s
         const std::string path = ProgramFolder() + kTraceLogFileName;
         const std::string entry = "[" + LogTimeStampNow() + "] " + first + " - " + second;
         if (!AppendEntry(path, entry)) {
-            AfxMessageBox("Trouble opening or create file. " + path, MB_ICONSTOP);
+            AfxMessageBox("Trouble opening or create file. " + path + "\n" + std::strerror(errno),
+                          MB_ICONSTOP);
         }
     } catch (...) {
         char text[128];

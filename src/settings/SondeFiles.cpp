@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "app/ZEV.h"
+#include "platform/RegularFile.h"
 #include "settings/AtomicFile.h"
 #include "settings/Palettes.h"
 #include "settings/Preferences.h"
@@ -126,7 +127,11 @@ void CPreferences::SaveSondeComm()
 
 void CPreferences::LoadPalettes()
 {
-    CIni file(Folder() + kPaletteFileName, "color", 1);
+    const std::string path = Folder() + kPaletteFileName;
+    // Named to the operator, a pipe or a device in its place then reads as
+    // no file at all.
+    RefuseSpecialFile(path);
+    CIni file(path, "color", 1);
     PaletteTable palettes = SnapshotPalettes();
     palettes[0] = BuiltInPalette();
     for (int i = 0; i < kPaletteCount; ++i) {

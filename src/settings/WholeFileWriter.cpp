@@ -49,16 +49,23 @@ void FlushFolder(const std::string& folder)
 }
 
 // Hidden, so that a listing of runs does not show it, and unique to the
-// process and the write, so that two writers never share one.
+// process and the write, so that two writers never share one. Named after
+// the target, so that a leftover tells whose it was; a target whose name
+// leaves no room for that gets a short name, so that every name the folder
+// takes can be written.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& tempPath)
 {
     static std::atomic<unsigned> counter{0};
-    const std::string prefix =
-        FolderOf(target) + "/." + BaseNameOf(target) + ".tmp" + std::to_string(::getpid()) + "_";
+    const std::string folder = FolderOf(target) + "/";
+    const std::string process = std::to_string(::getpid()) + "_";
+    bool named = true;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = prefix + std::to_string(counter++);
+        const std::string unique = process + std::to_string(counter++);
+        tempPath = folder + (named ? "." + BaseNameOf(target) + ".tmp" + unique : ".zev" + unique + ".tmp");
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) {
+        if (fd < 0 && named && errno == ENAMETOOLONG) {
+            named = false;
+        } else if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
     }

@@ -6,6 +6,7 @@
 #include "app/ZEV.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "resources/ProbePageIds.h"
 #include "settings/Preferences.h"
 #include "setup/PProbeDlg.h"
@@ -143,7 +144,7 @@ void CPProbeDlg::OnBnClickedAdd()
         return;
     }
     const std::string path = ChooseImportFile();
-    if (path.empty()) {
+    if (path.empty() || RefuseSpecialFile(path)) {
         return;
     }
     const std::optional<SondeRecord> imported =

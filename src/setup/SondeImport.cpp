@@ -1,9 +1,12 @@
 #include "setup/SondeImport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
+#include "platform/FileTroubleText.h"
 #include "platform/MessageBox.h"
 #include "settings/AtomicFile.h"
 #include "settings/IniStore.h"
@@ -154,11 +157,15 @@ OffsetTableResult ReadOffsetTable(const std::string& path, EhtOffsetTable& table
     std::string content;
     const FileReadResult read = ReadWholeFile(path, content, kMaxImportBytes);
     if (read == FileReadResult::Missing) {
-        AfxMessageBox("Trouble opening file. Transfer aborted !!!", MB_ICONSTOP);
+        AfxMessageBox(
+            FileTroubleText("Trouble opening file. Transfer aborted !!!", path, std::strerror(errno)),
+            MB_ICONSTOP);
         return OffsetTableCannotOpen;
     }
     if (read != FileReadResult::Ok) {
-        AfxMessageBox("Trouble for read file. Transfer aborted !!!", MB_ICONSTOP);
+        const std::string reason = read == FileReadResult::TooLarge ? "too large" : std::strerror(errno);
+        AfxMessageBox(FileTroubleText("Trouble for read file. Transfer aborted !!!", path, reason),
+                      MB_ICONSTOP);
         return OffsetTableReadFailed;
     }
     return ParseOffsetBlock(content, table, marker);
@@ -198,25 +205,31 @@ bool WriteSondeFiles(const SondeFilePaths& paths, int slot, const SondeKeys& key
                      const std::vector<std::uint8_t>* offsets, std::string* failure)
 {
     Saved table, previousOffsets;
-    if (!Save(paths.table, table) || !Save(paths.offsets, previousOffsets)) {
-        *failure = "Trouble for read file. Transfer aborted !!!";
-        return false;
+    for (const auto& [path, saved] : {std::pair{&paths.table, &table}, {&paths.offsets, &previousOffsets}}) {
+        if (!Save(*path, *saved)) {
+            *failure =
+                FileTroubleText("Trouble for read file. Transfer aborted !!!", *path, std::strerror(errno));
+            return false;
+        }
     }
     if (offsets) {
         const std::string bytes(offsets->begin(), offsets->end());
         if (!WriteFileAtomically(paths.offsets, bytes)) {
-            *failure = "Trouble create offset file.";
+            *failure = FileTroubleText("Trouble create offset file.", paths.offsets, std::strerror(errno));
             return false;
         }
     }
     if (!WriteKeys(paths.table, slot, keys)) {
+        const int reason = errno;
         Restore(paths.table, table);
         Restore(paths.offsets, previousOffsets);
-        *failure = "Trouble writing the sonde table file " + paths.table;
+        *failure =
+            FileTroubleText("Trouble writing the sonde table file.", paths.table, std::strerror(reason));
         return false;
     }
     if (offsets && previousOffsets.existed && !WriteFileAtomically(paths.backup, previousOffsets.content)) {
-        *failure = "Trouble writing the offset backup file " + paths.backup;
+        *failure =
+            FileTroubleText("Trouble writing the offset backup file.", paths.backup, std::strerror(errno));
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
+#include "platform/FileTroubleText.h"
 #include "platform/WorkerThread.h"
 #include "stream/ReplayDisplay.h"
 #include "stream/ReplayPace.h"
@@ -106,8 +107,9 @@ void ReplayPlayer::ThreadProc(std::uint64_t token, double stepFactor)
 {
     PlayerRunningGuard guard;
     RunFileReader reader;
-    if (!reader.Open(SnapshotPaths().dataPath) || !reader.Seek(theApp.run.readPos)) {
-        ReachedEnd("Trouble opening file.\n" + reader.LastError());
+    const std::string path = SnapshotPaths().dataPath;
+    if (!reader.Open(path) || !reader.Seek(theApp.run.readPos)) {
+        ReachedEnd(FileTroubleText("Trouble opening file.", path, reader.LastError()));
         return;
     }
     while (WaitPace(token, stepFactor)) {

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/RegularFile.h"
 
 std::span<const std::uint8_t> RunRecord::Block(int index) const
 {
@@ -36,9 +37,9 @@ bool RunFileReader::Open(const std::string& path)
 {
     Close();
     lastError_.clear();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = OpenWithoutWaiting(path);
     if (fd_ < 0) {
-        lastError_ = std::strerror(errno);
+        lastError_ = OpenFailureReason(path, errno);
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
 #include "platform/ByteLayout.h"
+#include "platform/FileTroubleText.h"
 #include "settings/SettingsGlobals.h"
 #include "stream/AcquisitionDisplay.h"
 #include "stream/Checksums.h"
@@ -741,8 +742,9 @@ bool CToolsStream::WriteDataFile(double depth)
     } else if (result == RunDataFile::WriteResult::Failed && !writeFailureReported_) {
         writeFailureReported_ = true;
         if (sinks_.display) {
-            sinks_.display->RecordingFailed("Trouble writing file.\n" + SnapshotPaths().dataPath + "\n" +
-                                            file.LastError() + "\nRecording stopped.");
+            sinks_.display->RecordingFailed(
+                FileTroubleText("Trouble writing file.", SnapshotPaths().dataPath, file.LastError()) +
+                "\nRecording stopped.");
         }
     }
 

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/ZEV.h"
+#include "platform/FileTroubleText.h"
 #include "platform/MessageBox.h"
 #include "stream/ElapsedTime.h"
 #include "stream/RunFileReader.h"
@@ -110,7 +111,8 @@ bool CToolsStream::ReadDataLineInFileZEV(std::int64_t position, std::span<std::u
     const std::string path = SnapshotPaths().dataPath;
     RunFileReader reader;
     if (!reader.Open(path)) {
-        AfxMessageBox("Trouble opening file.", MB_OK | MB_ICONSTOP);
+        AfxMessageBox(FileTroubleText("Trouble opening file.", path, reader.LastError()),
+                      MB_OK | MB_ICONSTOP);
         return false;
     }
     if (position < 0) {

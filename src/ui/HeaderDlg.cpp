@@ -7,6 +7,7 @@
 #include "app/ZEV.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "resources/HeaderDialogIds.h"
 #include "resources/HeaderPageIds.h"
 #include "settings/Ini.h"
@@ -193,6 +194,10 @@ void CHeaderDlg::OnLoad()
     }
     if (!IsHeaderExtension(chooser.GetFileExt())) {
         AfxMessageBox(g_msgHeaderFileNotPresent, MB_OK);
+        return;
+    }
+    // A file that cannot be read would blank the description.
+    if (!ConfirmReadableFile(chooser.GetPathName())) {
         return;
     }
     CIni file(chooser.GetPathName(), 0);

@@ -5,6 +5,7 @@
 #include "app/RunFiles.h"
 #include "app/ZEV.h"
 #include "header/HeaderPatches.h"
+#include "platform/FileTroubleText.h"
 #include "platform/MessageBox.h"
 #include "resources/IconIds.h"
 #include "resources/ProbeControlIds.h"
@@ -52,7 +53,8 @@ bool CPowerDlg::OpenRunDataFile(bool stacking)
 {
     RunDataFile& file = *theApp.pDataFile;
     if (!file.Open(SnapshotPaths().dataPath, stacking, RunFileWholeRecordsEnd)) {
-        AfxMessageBox("Trouble opening file.\n" + file.LastError(), MB_ICONSTOP);
+        AfxMessageBox(FileTroubleText("Trouble opening file.", SnapshotPaths().dataPath, file.LastError()),
+                      MB_ICONSTOP);
         return false;
     }
     if (const std::string notice = file.CutNotice(); !notice.empty()) {
@@ -83,7 +85,7 @@ void CPowerDlg::StopRecording()
         return;
     }
     if (const std::string error = CloseRunDataFile(); !error.empty()) {
-        AfxMessageBox("Trouble closing file.\n" + SnapshotPaths().dataPath + "\n" + error +
+        AfxMessageBox(FileTroubleText("Trouble closing file.", SnapshotPaths().dataPath, error) +
                           "\nThe end of the run may be missing.",
                       MB_ICONSTOP);
     }

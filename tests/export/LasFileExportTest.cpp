@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -469,7 +471,8 @@ TEST_F(LasExport, FailedExportLeavesNoFileAndAnEarlierFileAsItWas)
     const auto noFolder = Export(EvenRun(10000, 100, 3), FixtureHeader(HeaderModeDown, 10),
                                  [&](LasExportOptions& o) { o.outputPath = PathOf("no/such/out.las"); });
     EXPECT_EQ(noFolder.status, LasExportStatus::Failed);
-    EXPECT_EQ(noFolder.message, kLasCannotCreateText + PathOf("no/such/out.las"));
+    EXPECT_EQ(noFolder.message,
+              kLasCannotCreateText + PathOf("no/such/out.las") + "\n" + std::strerror(ENOENT));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3) << "run, las.tmp, out.las";
 }
 
@@ -478,7 +481,8 @@ TEST_F(LasExport, MissingRunFileIsReportedAndWritesNothing)
     const auto result = Export(EvenRun(10000, 100, 3), FixtureHeader(HeaderModeDown, 10),
                                [&](LasExportOptions& o) { o.inputPath = PathOf("gone.qvd"); });
     EXPECT_EQ(result.status, LasExportStatus::Failed);
-    EXPECT_EQ(result.message, kLasTroubleOpeningText);
+    EXPECT_EQ(result.message,
+              std::string(kLasTroubleOpeningText) + "\n" + PathOf("gone.qvd") + "\n" + std::strerror(ENOENT));
     EXPECT_FALSE(std::filesystem::exists(options.outputPath));
 }
 

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -137,7 +139,10 @@ TEST_F(HeaderFile, FolderThatTakesNoFileIsReportedAndChangesNothing)
         SCOPED_TRACE(path);
         EXPECT_FALSE(header.WriteHeaderFile(path));
         ASSERT_EQ(boxes.Count(), ++expectedBoxes);
-        EXPECT_EQ(boxes.Last().text, "Trouble opening file.");
+        // The file and the system's reason follow the message.
+        const std::string text = boxes.Last().text;
+        EXPECT_EQ(text.rfind("Trouble opening file.\n" + path + "\n", 0), 0u) << text;
+        EXPECT_GT(text.size(), ("Trouble opening file.\n" + path + "\n").size()) << text;
         EXPECT_EQ(boxes.Last().flags & 0xF0, unsigned{MB_ICONSTOP});
     }
     EXPECT_EQ(Block().Scale, 77);
@@ -161,7 +166,7 @@ TEST_F(HeaderFile, DiskFullWhileWritingIsReportedAndKeepsTheOlderFile)
         EXPECT_FALSE(header.WriteHeaderFile(path));
     }
     ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_EQ(boxes.Last().text, "Trouble writing file.");
+    EXPECT_EQ(boxes.Last().text, "Trouble writing file.\n" + path + "\n" + std::strerror(EFBIG));
     EXPECT_EQ(ReadAll(path), "the previous run's header");
     EXPECT_EQ(folder.EntryCount(), 1u);
     // The block still describes the header that was last written.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "export/SetDepthPlayerDlg.h"
+#include "resources/SetDepthPlayerIds.h"
 #include "stream/DataRecord.h"
 #include "support/RunHeaderFixture.h"
 
@@ -74,5 +76,28 @@ template <typename D> void WhenShown(std::function<void(D&)> act)
     });
     timer->start();
 }
+
+// While it lives, every depth-range dialog that shows is answered "All", so
+// that an export that goes on to it ends instead of waiting there.
+class RangeAnsweredWithAll
+{
+public:
+    RangeAnsweredWithAll()
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* range = dynamic_cast<CPSetDepthPlayer*>(widget);
+                if (range != nullptr && range->isVisible()) {
+                    range->OnCommand(SetDepthPlayerId::All, 0);
+                }
+            }
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
 
 } // namespace export_test

@@ -1,4 +1,3 @@
-#include <QTimer>
 #include <filesystem>
 #include <functional>
 
@@ -6,12 +5,10 @@
 #include "MainWindowFixture.h"
 #include "app/SharedBlocks.h"
 #include "export/LasExportDlg.h"
-#include "export/SetDepthPlayerDlg.h"
 #include "platform/FileChooserRecorder.h"
 #include "platform/MessageBox.h"
 #include "resources/LasExportIds.h"
 #include "resources/Menus.h"
-#include "resources/SetDepthPlayerIds.h"
 
 using namespace export_test;
 
@@ -56,23 +53,6 @@ std::vector<HeaderCase> Cases()
 class RunHeaderKeysTest : public MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        // Should an export go on to its depth-range dialog, "All" answers it,
-        // so that the test fails instead of waiting there.
-        answerRange_.setInterval(10);
-        QObject::connect(&answerRange_, &QTimer::timeout, [] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* range = dynamic_cast<CPSetDepthPlayer*>(widget);
-                if (range != nullptr && range->isVisible()) {
-                    range->OnCommand(SetDepthPlayerId::All, 0);
-                }
-            }
-        });
-        answerRange_.start();
-    }
-
     // Chooses each case's run and opens it with `open`: one box with the
     // case's message, then what `leftAsRefused` checks.
     void ExpectEveryCaseRefused(const std::function<void()>& open,
@@ -92,7 +72,9 @@ protected:
         }
     }
 
-    QTimer answerRange_;
+    // Should an export go on to its depth-range dialog, the test fails
+    // instead of waiting there.
+    RangeAnsweredWithAll answerRange_;
     FileChooserRecorder choosers_;
 };
 

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -83,7 +85,8 @@ TEST_F(LogsTest, ATraceLogThatCannotOpenIsReportedWithTheStopIcon)
     std::filesystem::create_directory(ProgramPath("Trace_ZEV.log"));
     CPreferences::CreateTraceLog("a", "b");
     ASSERT_EQ(boxes->Count(), 1u);
-    EXPECT_EQ(boxes->Last().text, "Trouble opening or create file. " + ProgramPath("Trace_ZEV.log"));
+    EXPECT_EQ(boxes->Last().text, "Trouble opening or create file. " + ProgramPath("Trace_ZEV.log") + "\n" +
+                                      std::strerror(EISDIR));
     EXPECT_EQ(boxes->Last().flags & 0xF0u, static_cast<unsigned>(MB_ICONSTOP));
 }
 

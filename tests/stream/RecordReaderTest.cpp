@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -131,7 +133,7 @@ TEST_F(RecordReader, MissingFileIsReported)
 {
     EXPECT_FALSE(ReadAt(0));
     ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_EQ(boxes.Last().text, "Trouble opening file.");
+    EXPECT_EQ(boxes.Last().text, "Trouble opening file.\n" + dataPath + "\n" + std::strerror(ENOENT));
     EXPECT_EQ(boxes.Last().flags & MB_ICONSTOP, static_cast<unsigned>(MB_ICONSTOP));
 }
 
