@@ -74,35 +74,35 @@ void UpdateWellHeader(const std::function<void(WellHeaderBlock&)>& edit)
 
 PathSettings SnapshotPaths()
 {
-    return CopyLocked(*theApp.pPaths);
+    return CopyLocked(theApp.blocks_.paths);
 }
 
 void UpdatePaths(const std::function<void(PathSettings&)>& edit)
 {
     const BlocksLock lock;
-    edit(*theApp.pPaths);
+    edit(theApp.blocks_.paths);
 }
 
 LoggerReadback SnapshotReadback()
 {
-    return CopyLocked(*theApp.pReadback);
+    return CopyLocked(theApp.blocks_.readback);
 }
 
 void UpdateReadback(const std::function<void(LoggerReadback&)>& edit)
 {
     const BlocksLock lock;
-    edit(*theApp.pReadback);
+    edit(theApp.blocks_.readback);
 }
 
 DeviceIdentity SnapshotDeviceIdentity()
 {
-    return CopyLocked(theApp.deviceIdentity);
+    return CopyLocked(theApp.blocks_.deviceIdentity);
 }
 
 void ReplaceDeviceIdentity(const DeviceIdentity& identity)
 {
     const BlocksLock lock;
-    theApp.deviceIdentity = identity;
+    theApp.blocks_.deviceIdentity = identity;
 }
 
 int CurrentSondeIndex()
@@ -113,7 +113,8 @@ int CurrentSondeIndex()
 
 std::vector<std::uint8_t> SnapshotEhtOffsets()
 {
-    return CopyLocked(theApp.buffers.ehtOffsets);
+    const BlocksLock lock;
+    return theApp.EhtOffsets(lock);
 }
 
 void SetReplayDepth(double depth)
@@ -126,7 +127,7 @@ void ReplaceEhtOffsets(std::vector<std::uint8_t> tables)
 {
     tables.resize(static_cast<std::size_t>(kEhtTables) * kEhtTableSize, 0);
     const BlocksLock lock;
-    theApp.buffers.ehtOffsets.swap(tables);
+    theApp.EhtOffsets(lock).swap(tables);
 }
 
 void ReplaceSondeTable(const SondeTable& sondes)

@@ -46,15 +46,11 @@ CZEV_App::~CZEV_App() = default;
 void CZEV_App::ResetToStartValues()
 {
     pStateFlags = std::make_unique<AppStateFlags>();
-    pPaths = std::make_unique<PathSettings>();
     pWindowStates = std::make_unique<WindowStates>();
-    pWellHeader = std::make_unique<WellHeaderBlock>();
-    pSample = std::make_unique<SampleBlock>();
-    pReadback = std::make_unique<LoggerReadback>();
-    pAcqState = std::make_unique<AcquisitionState>();
-    pParams = std::make_unique<AcquisitionParams>();
-    pSondes = std::make_unique<SondeTable>();
-    deviceIdentity = {};
+    {
+        const BlocksLock lock;
+        blocks_ = {};
+    }
     buffers = {};
     run = {};
     link = {};
@@ -68,14 +64,16 @@ void CZEV_App::SetRunStartValues()
     session.depthReferenceRaw = true;
     link.maxCountsPerCm = 250;
     run.downholeDataState = -1;
-    pParams->ehtValue = 0;
-    UpdateReadback([](LoggerReadback& rb) {
+    {
+        const BlocksLock lock;
+        Params(lock).ehtValue = 0;
+        LoggerReadback& rb = blocks_.readback;
         rb.newDataFrame = 0;
         rb.newFrame = 0;
         rb.newSpectrumFrame = 0;
-    });
-    pAcqState->frameStatus = 0;
-    pAcqState->overrun = 0;
+        AcqState(lock).frameStatus = 0;
+        AcqState(lock).overrun = 0;
+    }
     pStateFlags->replayMode = false;
     pStateFlags->playerRunning = false;
     pStateFlags->recording = false;

@@ -70,11 +70,10 @@ struct LoggerBuffers
     std::vector<std::uint8_t> pSpectrumBuf1 = std::vector<std::uint8_t>(16 * 1024);
     std::vector<std::uint8_t> pSpectrumBuf2 = std::vector<std::uint8_t>(16 * 1024);
     std::vector<std::uint8_t> pSpectrumBuf3 = std::vector<std::uint8_t>(16 * 1024);
-    // Raw receive buffer of the receive thread, the stacking sums, the EHT
-    // offset tables and the sonde import buffer.
+    // Raw receive buffer of the receive thread, the stacking sums and the
+    // sonde import buffer.
     std::vector<std::uint8_t> rxBuffer = std::vector<std::uint8_t>(128 * 1024);
     std::vector<std::uint32_t> stackAccumulator = std::vector<std::uint32_t>(2048);
-    std::vector<std::uint8_t> ehtOffsets = std::vector<std::uint8_t>(kEhtTables * kEhtTableSize);
     std::vector<std::uint8_t> importBuffer = std::vector<std::uint8_t>(512);
 };
 
@@ -139,17 +138,20 @@ public:
     // caller passes proves that it holds it. Callers that do not hold it take
     // or edit a whole block through app/BlockSnapshots.h. A reference taken
     // here must not outlive the lock.
-    AcquisitionParams& Params(const BlocksLock&) { return *pParams; }
-    SondeTable& Sondes(const BlocksLock&) { return *pSondes; }
-    AcquisitionState& AcqState(const BlocksLock&) { return *pAcqState; }
-    WellHeaderBlock& WellHeader(const BlocksLock&) { return *pWellHeader; }
-    SampleBlock& Sample(const BlocksLock&) { return *pSample; }
+    AcquisitionParams& Params(const BlocksLock&) { return blocks_.params; }
+    SondeTable& Sondes(const BlocksLock&) { return blocks_.sondes; }
+    AcquisitionState& AcqState(const BlocksLock&) { return blocks_.acqState; }
+    WellHeaderBlock& WellHeader(const BlocksLock&) { return blocks_.wellHeader; }
+    SampleBlock& Sample(const BlocksLock&) { return blocks_.sample; }
+    // The EHT offset tables, kEhtTableSize bytes per sonde slot.
+    std::vector<std::uint8_t>& EhtOffsets(const BlocksLock&) { return blocks_.ehtOffsets; }
     // A lock made for the call alone would be gone before the reference is used.
     AcquisitionParams& Params(BlocksLock&&) = delete;
     SondeTable& Sondes(BlocksLock&&) = delete;
     AcquisitionState& AcqState(BlocksLock&&) = delete;
     WellHeaderBlock& WellHeader(BlocksLock&&) = delete;
     SampleBlock& Sample(BlocksLock&&) = delete;
+    std::vector<std::uint8_t>& EhtOffsets(BlocksLock&&) = delete;
 
     LoggerBuffers buffers;
     RunCounters run;
@@ -196,18 +198,23 @@ private:
     friend void UpdateReadback(const std::function<void(LoggerReadback&)>& edit);
     friend DeviceIdentity SnapshotDeviceIdentity();
     friend void ReplaceDeviceIdentity(const DeviceIdentity& identity);
-    std::unique_ptr<PathSettings> pPaths;
-    std::unique_ptr<WellHeaderBlock> pWellHeader;
-    std::unique_ptr<SampleBlock> pSample;
-    std::unique_ptr<AcquisitionState> pAcqState;
-    std::unique_ptr<AcquisitionParams> pParams;
-    std::unique_ptr<SondeTable> pSondes;
-    // Guards the blocks above where a worker writes what a window reads;
-    // taken only by making a BlocksLock.
+    // The blocks that cross threads, with their start values.
+    struct LockedBlocks
+    {
+        PathSettings paths;
+        LoggerReadback readback;
+        DeviceIdentity deviceIdentity;
+        WellHeaderBlock wellHeader;
+        SampleBlock sample;
+        AcquisitionState acqState;
+        AcquisitionParams params;
+        SondeTable sondes;
+        std::vector<std::uint8_t> ehtOffsets = std::vector<std::uint8_t>(kEhtTables * kEhtTableSize);
+    };
+    LockedBlocks blocks_;
+    // Guards blocks_; taken only by making a BlocksLock.
     friend class BlocksLock;
     std::recursive_mutex blocksMutex;
-    std::unique_ptr<LoggerReadback> pReadback;
-    DeviceIdentity deviceIdentity;
 
     MainWindowFactory mainWindowFactory_;
 };

@@ -84,15 +84,15 @@ void CPreferences::LoadSondes()
         // A short file fills only the tables its bytes cover.
         if (offsetsRead) {
             const std::size_t n = std::min<std::size_t>(offsets.size(), kEhtFileBytes);
-            if (theApp.buffers.ehtOffsets.size() < static_cast<std::size_t>(kEhtTables * kEhtTableSize)) {
-                theApp.buffers.ehtOffsets.resize(kEhtTables * kEhtTableSize, 0);
+            if (theApp.EhtOffsets(lock).size() < static_cast<std::size_t>(kEhtTables * kEhtTableSize)) {
+                theApp.EhtOffsets(lock).resize(kEhtTables * kEhtTableSize, 0);
             }
             std::copy_n(reinterpret_cast<const std::uint8_t*>(offsets.data()), n,
-                        theApp.buffers.ehtOffsets.begin());
+                        theApp.EhtOffsets(lock).begin());
         }
-        params.ehtValue = theApp.buffers.ehtOffsets.empty()
+        params.ehtValue = theApp.EhtOffsets(lock).empty()
                               ? 0
-                              : theApp.buffers.ehtOffsets[EhtOffsetIndex(sondes.currentIndex, 127)];
+                              : theApp.EhtOffsets(lock)[EhtOffsetIndex(sondes.currentIndex, 127)];
     }
 
     fileName = previousFile;

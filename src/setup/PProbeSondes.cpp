@@ -82,10 +82,10 @@ void StoreImported(int slot, const SondeRecord& imported, const EhtOffsetTable& 
     sondes.useRangCoef = imported.UseRangCoef;
     sondes.rangeCoef = {imported.RangeCoef0, imported.RangeCoef1, imported.RangeCoef2, imported.RangeCoef3};
     sondes.highTemp = imported.HighTemp;
-    if (theApp.buffers.ehtOffsets.size() < static_cast<std::size_t>(kEhtTables * kEhtTableSize)) {
-        theApp.buffers.ehtOffsets.resize(kEhtTables * kEhtTableSize, 0);
+    if (theApp.EhtOffsets(lock).size() < static_cast<std::size_t>(kEhtTables * kEhtTableSize)) {
+        theApp.EhtOffsets(lock).resize(kEhtTables * kEhtTableSize, 0);
     }
-    std::copy(table.begin(), table.end(), theApp.buffers.ehtOffsets.begin() + slot * kEhtTableSize);
+    std::copy(table.begin(), table.end(), theApp.EhtOffsets(lock).begin() + slot * kEhtTableSize);
 }
 
 void StoreRemoved(int slot)

@@ -138,7 +138,7 @@ std::uint8_t TrackEhtValue(std::uint8_t& hvRaw)
     std::uint8_t ehtValue = g_settings.manualEhtComp;
     if (g_settings.autoTempOn) {
         const int index = EhtOffsetIndex(theApp.Sondes(lock).currentIndex, readback.temperatureRaw);
-        ehtValue = theApp.buffers.ehtOffsets[static_cast<std::size_t>(index)];
+        ehtValue = theApp.EhtOffsets(lock)[static_cast<std::size_t>(index)];
     }
     theApp.Params(lock).ehtValue = ehtValue;
     hvRaw = readback.hvRaw;

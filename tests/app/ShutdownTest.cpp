@@ -399,7 +399,7 @@ TEST(ApplicationBlocks, BuffersHaveTheirSizesAndStartZeroFilled)
         {"spectrum 3", theApp.buffers.pSpectrumBuf3.size(), 16 * 1024, allZero(theApp.buffers.pSpectrumBuf3)},
         {"rx", theApp.buffers.rxBuffer.size(), 128 * 1024, allZero(theApp.buffers.rxBuffer)},
         {"stack", theApp.buffers.stackAccumulator.size(), 2048, allZero(theApp.buffers.stackAccumulator)},
-        {"eht", theApp.buffers.ehtOffsets.size(), 20 * 256, allZero(theApp.buffers.ehtOffsets)},
+        {"eht", SnapshotEhtOffsets().size(), 20 * 256, allZero(SnapshotEhtOffsets())},
         {"import", theApp.buffers.importBuffer.size(), 512, allZero(theApp.buffers.importBuffer)},
     };
     for (const auto& b : buffers) {

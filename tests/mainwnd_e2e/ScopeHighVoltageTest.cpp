@@ -73,10 +73,7 @@ TEST_F(ScopeHighVoltageTest, ManualSpinAndAutomaticCompensationReachTheLogger)
     // Automatic, with spectra flowing: the spectrum decoder sends the
     // table's value for the sonde's temperature once the logger reports
     // another high voltage.
-    {
-        const BlocksLock lock;
-        std::fill(theApp.buffers.ehtOffsets.begin(), theApp.buffers.ehtOffsets.end(), std::uint8_t{77});
-    }
+    ReplaceEhtOffsets(std::vector<std::uint8_t>(kEhtTables * kEhtTableSize, 77));
     emu.SetClockRate(20.0);
     window.usb.SendCmd8();
     theApp.link.sondePowered = true;

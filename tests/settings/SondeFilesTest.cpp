@@ -91,24 +91,24 @@ TEST_F(SondeFilesTest, OffsetTablesLoadWholeOrInPartAndGiveTheEhtValue)
     CPreferences prefs;
     prefs.LoadSondes();
     EXPECT_EQ(SnapshotParams().ehtValue, 104);
-    EXPECT_EQ(theApp.buffers.ehtOffsets[9 * 256 + 127], 109);
+    EXPECT_EQ(SnapshotEhtOffsets()[9 * 256 + 127], 109);
 
     // A short file replaces only the bytes it has; the rest stay.
     WriteFile(ProgramPath("Ressources/OvZEV.off"), std::string(300, '\x07'));
     prefs.LoadSondes();
-    EXPECT_EQ(theApp.buffers.ehtOffsets[0], 7);
-    EXPECT_EQ(theApp.buffers.ehtOffsets[256 + 43], 7);
-    EXPECT_EQ(theApp.buffers.ehtOffsets[256 + 127], 101);
+    EXPECT_EQ(SnapshotEhtOffsets()[0], 7);
+    EXPECT_EQ(SnapshotEhtOffsets()[256 + 43], 7);
+    EXPECT_EQ(SnapshotEhtOffsets()[256 + 127], 101);
     EXPECT_EQ(SnapshotParams().ehtValue, 104);
 
     // A missing file leaves the tables; a longer one loads only ten tables.
     std::filesystem::remove(ProgramPath("Ressources/OvZEV.off"));
     prefs.LoadSondes();
-    EXPECT_EQ(theApp.buffers.ehtOffsets[0], 7);
+    EXPECT_EQ(SnapshotEhtOffsets()[0], 7);
     WriteFile(ProgramPath("Ressources/OvZEV.off"), std::string(4000, '\x05'));
     prefs.LoadSondes();
-    EXPECT_EQ(theApp.buffers.ehtOffsets[2559], 5);
-    EXPECT_EQ(theApp.buffers.ehtOffsets[2560], 0);
+    EXPECT_EQ(SnapshotEhtOffsets()[2559], 5);
+    EXPECT_EQ(SnapshotEhtOffsets()[2560], 0);
 }
 
 TEST_F(SondeFilesTest, SaveSondeCommLeavesTheSlotInMemory)

@@ -609,7 +609,9 @@ TEST_F(Decoders, SimulatorReplacesTheSpectrumEvenWhileStacking)
 TEST_F(Decoders, HighVoltageFollowsTheTemperatureWhenNoCommandIsPending)
 {
     UpdateSondes([&](SondeTable& block) { block.currentIndex = 2; });
-    theApp.buffers.ehtOffsets[2 * 256 + 0x50] = 130;
+    std::vector<std::uint8_t> offsets = SnapshotEhtOffsets();
+    offsets[2 * 256 + 0x50] = 130;
+    ReplaceEhtOffsets(offsets);
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0)); // reports 120, temperature 0x50
     EXPECT_EQ(SnapshotParams().ehtValue, 130);
     EXPECT_EQ(sinks.cmd9, 1);
