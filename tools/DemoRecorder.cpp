@@ -51,7 +51,7 @@ void ResetRunState()
     theApp.ResetToStartValues();
     theApp.SetRunStartValues();
     ResetRunGlobals();
-    g_frameCount = 0;
+    theApp.link.frameCount = 0;
 }
 
 } // namespace

@@ -61,10 +61,10 @@ bool FileExists(const std::string& path)
 
 void BroadcastResetPages()
 {
-    PostCommand(g_hwndProbePage, Notify::ResetDisplays, 0);
-    PostCommand(g_hwndCommPage, Notify::ResetDisplays, 0);
-    PostCommand(g_hwndDepthPanel, Notify::ResetDisplays, 0);
-    PostCommand(g_hwndAcquisitionPage, Notify::ResetDisplays, 0);
+    PostCommand(g_published.hwndProbePage, Notify::ResetDisplays, 0);
+    PostCommand(g_published.hwndCommPage, Notify::ResetDisplays, 0);
+    PostCommand(g_published.hwndDepthPanel, Notify::ResetDisplays, 0);
+    PostCommand(g_published.hwndAcquisitionPage, Notify::ResetDisplays, 0);
 }
 
 void ResetFrameCounters(bool keepValidCount)

@@ -4,12 +4,7 @@
 
 #include "app/ZEV.h"
 
-std::atomic<HWND> g_hwndPowerPanel{0};
-std::atomic<HWND> g_hwndDepthPanel{0};
-std::atomic<HWND> g_hwndWinchPage{0};
-std::atomic<HWND> g_hwndProbePage{0};
-std::atomic<HWND> g_hwndCommPage{0};
-std::atomic<HWND> g_hwndAcquisitionPage{0};
+PublishedWindows g_published;
 
 void ResetRunGlobals()
 {

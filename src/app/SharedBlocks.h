@@ -47,6 +47,7 @@ struct LinkFlags
     CopyableAtomic<bool> writeBusy{false};
     CopyableAtomic<bool> exitRequested{false};
     CopyableAtomic<bool> usbAvailable{false};
+    CopyableAtomic<int> frameCount{0}; // frames dispatched since the last connection
 };
 
 // Folders and file paths. Kept as strings so that any path the system accepts
@@ -114,13 +115,19 @@ constexpr int GammaMaxChanged = 1740;
 constexpr int StopPlayer = 905;
 } // namespace Notify
 
-// Published window handles.
-extern std::atomic<HWND> g_hwndPowerPanel;
-extern std::atomic<HWND> g_hwndDepthPanel;
-extern std::atomic<HWND> g_hwndWinchPage;
-extern std::atomic<HWND> g_hwndProbePage;
-extern std::atomic<HWND> g_hwndCommPage;
-extern std::atomic<HWND> g_hwndAcquisitionPage;
+// Handles of the windows that workers and other windows notify; 0 while a
+// window is not open.
+struct PublishedWindows
+{
+    CopyableAtomic<HWND> hwndPowerPanel{0};
+    CopyableAtomic<HWND> hwndDepthPanel{0};
+    CopyableAtomic<HWND> hwndWinchPage{0};
+    CopyableAtomic<HWND> hwndProbePage{0};
+    CopyableAtomic<HWND> hwndCommPage{0};
+    CopyableAtomic<HWND> hwndAcquisitionPage{0};
+};
+
+extern PublishedWindows g_published;
 
 constexpr double kNoDepthWritten = -99999999.0;
 

@@ -46,6 +46,13 @@ struct SessionValues
     double seg2LastDepth = 0.0;
     double seg2DepthStep = 0.0;
     bool recModeDisplayVariant = false;
+    // The mode last chosen in the recording-mode dialog, -1 before the first
+    // choice; the dialog reopens on it.
+    int lastRecordingMode = -1;
+    // The count rate as the depth panel shows it and its full scale; the
+    // depth-log image draws its count curve with them.
+    CopyableAtomic<double> countRate{0.0};
+    CopyableAtomic<int> countFullScale{0};
 };
 
 // The last command of each kind built, copies of the last records, and the

@@ -7,8 +7,6 @@
 #include "settings/Preferences.h"
 #include "stream/RecordDecoder.h"
 
-std::atomic<int> g_frameCount{0};
-
 int LinkStateForLength(std::size_t dispatchLength)
 {
     if (dispatchLength == kStatusDispatchLength) {
@@ -50,7 +48,7 @@ void FrameDispatcher::DispatchFrame(std::span<const std::uint8_t> record)
     default:
         break;
     }
-    const int count = ++g_frameCount;
+    const int count = ++theApp.link.frameCount;
     if (statusBar_ != nullptr && !theApp.link.exitRequested) {
         char text[48];
         std::snprintf(text, sizeof text, "Packet size %d Bytes", static_cast<int>(record.size()));

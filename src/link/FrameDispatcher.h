@@ -8,9 +8,6 @@
 class RecordDecoder;
 class LinkStatusBar;
 
-// Frames dispatched since the last connection.
-extern std::atomic<int> g_frameCount;
-
 // Values of theApp.link.linkState that the dispatch sets.
 namespace LinkStates {
 constexpr int OtherFrame = 4;

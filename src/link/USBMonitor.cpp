@@ -139,7 +139,7 @@ void CUSB::CheckLink()
     // The count starts before the receiver does, so that no frame it counts
     // can be lost to the reset; the receiver's settings come after the ones
     // above and always win.
-    g_frameCount = 0;
+    theApp.link.frameCount = 0;
     ShowStatusNumber(0, 3);
     theApp.threads.pReceiveThread = WorkerThread::Start(
         "usb-receive", [this] { ReceiveThread(); }, WorkerThread::Priority::TimeCritical);

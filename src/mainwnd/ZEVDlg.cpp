@@ -204,7 +204,7 @@ bool CZEV_Dlg::CreateDepthPanel()
     if (!depthPanel->Create(Client())) {
         return false;
     }
-    g_hwndDepthPanel = depthPanel->GetSafeHwnd();
+    g_published.hwndDepthPanel = depthPanel->GetSafeHwnd();
     AddAnchor(depthPanel, AnchorPoint{50, 0}, AnchorPoint{100, 0});
     return true;
 }

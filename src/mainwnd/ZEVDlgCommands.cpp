@@ -145,7 +145,7 @@ void CZEV_Dlg::ShowLoggerSetup()
 
 void CZEV_Dlg::StopPlayer()
 {
-    SendCommand(g_hwndPowerPanel, kPlayerStop);
+    SendCommand(g_published.hwndPowerPanel, kPlayerStop);
     DoEvents();
 }
 

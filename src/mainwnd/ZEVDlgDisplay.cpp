@@ -6,7 +6,6 @@
 #include "platform/GuiWait.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowHandles.h"
-#include "ui/CountDisplay.h"
 #include "ui/DephtDlg.h"
 #include "ui/DrawerKWBCtrl.h"
 
@@ -36,7 +35,7 @@ void CZEV_Dlg::DisplayAcquiredSample(DisplayedSamplePtr sample)
         ShowSampleSpectrum(*sample, traceLength);
         ShowAcquiredSample(*sample);
     });
-    PostCommand(g_hwndAcquisitionPage, kLiveSampleShown);
+    PostCommand(g_published.hwndAcquisitionPage, kLiveSampleShown);
 }
 
 void CZEV_Dlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
@@ -64,7 +63,7 @@ void CZEV_Dlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
     if (!posted) {
         replayBacklog_.Done();
     }
-    PostCommand(g_hwndAcquisitionPage, kReplaySampleShown);
+    PostCommand(g_published.hwndAcquisitionPage, kReplaySampleShown);
 }
 
 void CZEV_Dlg::ShowAcquiredSample(const DisplayedSample& sample)
@@ -122,7 +121,7 @@ void CZEV_Dlg::SampleShown(double depth)
 // it: a rate beyond them shows as the full 16 bits, not as its low bits.
 std::uint16_t CZEV_Dlg::ShownCountRate()
 {
-    return static_cast<std::uint16_t>(std::clamp(g_countRate.load(), 0.0, 65535.0));
+    return static_cast<std::uint16_t>(std::clamp(theApp.session.countRate.load(), 0.0, 65535.0));
 }
 
 void CZEV_Dlg::ResetDisplays(bool restartDepth, bool clearCounters)
@@ -152,12 +151,12 @@ void CZEV_Dlg::ResetDisplays(bool restartDepth, bool clearCounters)
 
 void CZEV_Dlg::RefreshPowerPanel(int event)
 {
-    PostCommand(g_hwndPowerPanel, event);
+    PostCommand(g_published.hwndPowerPanel, event);
 }
 
 void CZEV_Dlg::PressPowerButton()
 {
-    PostCommand(g_hwndPowerPanel, kPowerButton);
+    PostCommand(g_published.hwndPowerPanel, kPowerButton);
 }
 
 void CZEV_Dlg::ShowAlert(int code)

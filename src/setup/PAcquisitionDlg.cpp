@@ -62,7 +62,7 @@ CPAcquisitionDlg::CPAcquisitionDlg(QWidget* parent) : CDialogExt(kAcquisitionPag
 CPAcquisitionDlg::~CPAcquisitionDlg()
 {
     HWND self = GetSafeHwnd();
-    g_hwndAcquisitionPage.compare_exchange_strong(self, 0);
+    g_published.hwndAcquisitionPage.compare_exchange_strong(self, 0);
 }
 
 bool CPAcquisitionDlg::OnInitDialog()
@@ -74,7 +74,7 @@ bool CPAcquisitionDlg::OnInitDialog()
     retries_ = 0;
     countTime_ = MakeReadbackStatic(GetDlgItem(CountTimeReadback));
     depthInterval_ = MakeReadbackStatic(GetDlgItem(DepthReadback));
-    g_hwndAcquisitionPage = GetSafeHwnd();
+    g_published.hwndAcquisitionPage = GetSafeHwnd();
     return true;
 }
 

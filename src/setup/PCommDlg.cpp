@@ -52,7 +52,7 @@ CPCommDlg::CPCommDlg(QWidget* parent) : CDialogExt(kCommPageTemplateId, parent) 
 CPCommDlg::~CPCommDlg()
 {
     HWND self = GetSafeHwnd();
-    g_hwndCommPage.compare_exchange_strong(self, 0);
+    g_published.hwndCommPage.compare_exchange_strong(self, 0);
 }
 
 bool CPCommDlg::OnInitDialog()
@@ -65,7 +65,7 @@ bool CPCommDlg::OnInitDialog()
     if (isVisible()) {
         SetTimer(kLedTimer, kLedPeriodMs);
     }
-    g_hwndCommPage = GetSafeHwnd();
+    g_published.hwndCommPage = GetSafeHwnd();
     return true;
 }
 

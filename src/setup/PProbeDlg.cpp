@@ -281,6 +281,6 @@ void CPProbeDlg::OnCbnSelchangeSonde()
 
 void CPProbeDlg::SondesChanged()
 {
-    SendCommand(g_hwndCommPage, Notify::SondeChanged);
-    SendCommand(g_hwndDepthPanel, Notify::SondeChanged);
+    SendCommand(g_published.hwndCommPage, Notify::SondeChanged);
+    SendCommand(g_published.hwndDepthPanel, Notify::SondeChanged);
 }

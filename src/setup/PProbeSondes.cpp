@@ -130,7 +130,7 @@ void CPProbeDlg::OnBnClickedRemove()
     }
     StoreRemoved(slot);
     FillSondeList();
-    SendCommand(g_hwndDepthPanel, Notify::SondeChanged);
+    SendCommand(g_published.hwndDepthPanel, Notify::SondeChanged);
     AfxMessageBox(g_msgSondeRemoved, MB_ICONINFORMATION);
     EnableDlgItem(ProbePageId::Add, true);
 }
@@ -177,5 +177,5 @@ void CPProbeDlg::OnBnClickedAdd()
     StoreImported(slot, *imported, table);
     prefs_.SaveParameters();
     FillSondeList();
-    SendCommand(g_hwndDepthPanel, Notify::SondeChanged);
+    SendCommand(g_published.hwndDepthPanel, Notify::SondeChanged);
 }

@@ -14,8 +14,8 @@ constexpr unsigned kRefreshPeriodMs = 250;
 const char* const kTabTexts[] = {"Winch", "Probe", "Communication", "Acquisition"};
 
 // Where the four pages publish their handles, by tab.
-std::atomic<HWND>* const kPageHandles[] = {&g_hwndWinchPage, &g_hwndProbePage, &g_hwndCommPage,
-                                           &g_hwndAcquisitionPage};
+std::atomic<HWND>* const kPageHandles[] = {&g_published.hwndWinchPage, &g_published.hwndProbePage,
+                                           &g_published.hwndCommPage, &g_published.hwndAcquisitionPage};
 
 // Ids of the acquisition and communication pages' controls that the window
 // enables; the pages themselves are built elsewhere.

@@ -242,7 +242,7 @@ void CToolsStream::RaiseAlarms(std::uint8_t status)
 void CToolsStream::NotifyCommPage(int id)
 {
     if (sinks_.notifications) {
-        sinks_.notifications->Post(g_hwndCommPage, id);
+        sinks_.notifications->Post(g_published.hwndCommPage, id);
     }
 }
 
@@ -751,7 +751,7 @@ bool CToolsStream::WriteDataFile(double depth)
     if (stacking && theApp.run.stackCount >= g_settings.maxStackingCount && !stackEndPosted_) {
         stackEndPosted_ = true;
         if (sinks_.notifications) {
-            sinks_.notifications->Post(g_hwndPowerPanel, Notify::StackingComplete);
+            sinks_.notifications->Post(g_published.hwndPowerPanel, Notify::StackingComplete);
         }
     }
     return false;

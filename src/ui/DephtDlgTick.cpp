@@ -8,7 +8,6 @@
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
 #include "settings/Ini.h"
-#include "ui/CountDisplay.h"
 #include "ui/DephtDlg.h"
 #include "ui/DepthPanelChoices.h"
 #include "ui/DepthSpeedText.h"
@@ -109,7 +108,7 @@ void CDephtDlg::TickCountDisplay()
         ring_.RestartFill();
     }
     UpdateCountDisplay();
-    g_countFullScale = gammaMax;
+    theApp.session.countFullScale = gammaMax;
 }
 
 void CDephtDlg::ShowCountCounter(bool show)
@@ -136,7 +135,7 @@ void CDephtDlg::UpdateCountDisplay()
             countCounter->SetText("");
         }
     }
-    g_countRate = rate;
+    theApp.session.countRate = rate;
 }
 
 void CDephtDlg::OnResetCountAverage()
@@ -194,7 +193,7 @@ void CDephtDlg::OnSelchangeFullScale()
     }
     ShowCountCounter(true);
     ShowDlgItem(FullScaleCombo, false);
-    PostCommand(g_hwndProbePage, Notify::GammaMaxChanged);
+    PostCommand(g_published.hwndProbePage, Notify::GammaMaxChanged);
     if (resetDisplays) {
         resetDisplays();
     }

@@ -14,7 +14,6 @@
 #include "platform/GuiThreadCheck.h"
 #include "platform/MessageBox.h"
 #include "settings/SettingsGlobals.h"
-#include "ui/CountDisplay.h"
 #include "ui/PrinterFont.h"
 
 namespace {
@@ -45,7 +44,7 @@ LogRowSettings CurrentRowSettings()
     LogRowSettings settings;
     settings.countTimeMs = SnapshotReadback().countTimeMs;
     settings.blackAndWhite = theApp.pStateFlags && theApp.pStateFlags->blackAndWhite.load();
-    settings.countFullScale = g_countFullScale.load();
+    settings.countFullScale = theApp.session.countFullScale.load();
     settings.scopeMaximumLevel = g_settings.scopeMaximumLevel.load();
     settings.palette = LogPalette();
     return settings;

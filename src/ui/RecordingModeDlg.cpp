@@ -43,10 +43,11 @@ bool CPRecordingMode::OnInitDialog()
             theApp.Params(lock).recordingMode = RecModeTime;
         }
     }
-    if (g_lastRecordingMode < 0) {
-        g_lastRecordingMode = mode;
+    if (theApp.session.lastRecordingMode < 0) {
+        theApp.session.lastRecordingMode = mode;
     }
-    CheckDlgButton(RecordingModeRadioFor(displayVariant_ ? mode : g_lastRecordingMode, displayVariant_), 1);
+    CheckDlgButton(
+        RecordingModeRadioFor(displayVariant_ ? mode : theApp.session.lastRecordingMode, displayVariant_), 1);
     SetDlgItemText(MaxCount, std::to_string(g_settings.maxStackingCount.load()));
     return true;
 }
@@ -103,7 +104,7 @@ void CPRecordingMode::OnOK()
             theApp.Params(lock).recordingMode = choice.mode;
         }
         theApp.link.directionDown = choice.directionDown;
-        g_lastRecordingMode = choice.mode;
+        theApp.session.lastRecordingMode = choice.mode;
         if (displayVariant_ && sendCmd8) {
             sendCmd8();
         }

@@ -40,7 +40,7 @@ class DispatchTest : public testing::Test
 protected:
     void SetUp() override
     {
-        g_frameCount = 0;
+        theApp.link.frameCount = 0;
         theApp.link.linkState = 0;
         theApp.link.frameReceived = false;
         theApp.link.exitRequested = false;
@@ -73,7 +73,7 @@ TEST_F(DispatchTest, RoutesByLengthSetsLinkStateCountsAndShowsSize)
         } else {
             EXPECT_EQ(decoder.calls, (std::vector<std::pair<char, std::size_t>>{{row.decoder, row.length}}));
         }
-        EXPECT_EQ(g_frameCount, count);
+        EXPECT_EQ(theApp.link.frameCount, count);
         EXPECT_EQ(bar.panes[2], "Packet size " + std::to_string(row.length) + " Bytes");
         EXPECT_EQ(bar.panes[3], std::to_string(count));
         EXPECT_TRUE(theApp.link.frameReceived);
@@ -99,7 +99,7 @@ TEST_F(DispatchTest, AssembledStreamReachesTheDecoders)
     const std::vector<std::pair<char, std::size_t>> expected{{'s', 20}, {'d', 16}, {'p', 539}, {'d', 16},
                                                              {'p', 27}, {'s', 20}, {'p', 1051}};
     EXPECT_EQ(decoder.calls, expected);
-    EXPECT_EQ(g_frameCount, 8); // the frame of foreign length is counted too
+    EXPECT_EQ(theApp.link.frameCount, 8); // the frame of foreign length is counted too
     EXPECT_EQ(bar.panes[2], "Packet size 1051 Bytes");
 }
 

@@ -200,7 +200,7 @@ void LinkTest::SetUp()
     theApp.threads.pReceiveThread = std::shared_ptr<WorkerThread>();
     theApp.threads.hWorkerThread = std::shared_ptr<WorkerThread>();
     theApp.link.receiveLoopActive = false;
-    g_frameCount = 0;
+    theApp.link.frameCount = 0;
     ResetLinkGlobals();
     {
         // An encoder of 80 counts per cm and a 90 V sonde: command 0x01 then

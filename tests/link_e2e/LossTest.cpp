@@ -21,8 +21,8 @@ protected:
         InstallEmulator();
         ConnectLink();
         ASSERT_TRUE(WaitFor([] { return SnapshotReadback().echoWordReadback == 1500; }));
-        const int frames = g_frameCount;
-        ASSERT_TRUE(WaitFor([&] { return g_frameCount >= frames + 2; }));
+        const int frames = theApp.link.frameCount;
+        ASSERT_TRUE(WaitFor([&] { return theApp.link.frameCount >= frames + 2; }));
         emu.ClearCommandLog();
     }
 
@@ -31,9 +31,9 @@ protected:
     void ReplugAndExpectFrames()
     {
         ASSERT_FALSE(theApp.link.linkConnected);
-        g_frameCount = 0;
+        theApp.link.frameCount = 0;
         emu.SetPlugged(1);
-        ASSERT_TRUE(WaitFor([] { return theApp.link.linkConnected && g_frameCount >= 2; }));
+        ASSERT_TRUE(WaitFor([] { return theApp.link.linkConnected && theApp.link.frameCount >= 2; }));
     }
 };
 
@@ -91,8 +91,8 @@ TEST_F(LossTest, LinkLostWhileItsMonitorStillShowsTheConnectionIsFoundAgain)
     statusBar.Release();
 
     ASSERT_TRUE(WaitFor([] { return theApp.link.linkConnected && theApp.link.receiveLoopActive; }));
-    g_frameCount = 0;
-    EXPECT_TRUE(WaitFor([] { return g_frameCount >= 2; }));
+    theApp.link.frameCount = 0;
+    EXPECT_TRUE(WaitFor([] { return theApp.link.frameCount >= 2; }));
 }
 
 TEST_F(LossTest, LongLossRaisesTheIoErrorOnceAndResendsTheInitialCommands)

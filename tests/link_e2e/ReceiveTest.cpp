@@ -45,8 +45,8 @@ TEST_F(ReceiveTest, ConnectionSendsTheInitialCommandsAndDecodesFrames)
 
     // Every frame counted and its size shown: status records are 20 bytes.
     // At least one frame comes after the monitor's last link state.
-    const int counted = g_frameCount;
-    ASSERT_TRUE(WaitFor([&] { return g_frameCount >= std::max(3, counted + 1); }));
+    const int counted = theApp.link.frameCount;
+    ASSERT_TRUE(WaitFor([&] { return theApp.link.frameCount >= std::max(3, counted + 1); }));
     EXPECT_TRUE(statusBar.Shown(2, "Packet size 20 Bytes"));
     const auto counts = statusBar.Texts(3);
     ASSERT_GE(counts.size(), 3u);

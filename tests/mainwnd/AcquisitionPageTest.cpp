@@ -47,7 +47,7 @@ protected:
 TEST_F(AcquisitionPageTest, OpensOnTheConfiguredIntervalsOrNoneWhenNotListed)
 {
     Open();
-    EXPECT_EQ(g_hwndAcquisitionPage.load(), page.GetSafeHwnd());
+    EXPECT_EQ(g_published.hwndAcquisitionPage.load(), page.GetSafeHwnd());
     CComboBox time(page.GetDlgItem(TimeSampling));
     EXPECT_EQ(time.GetLBText(time.GetCurSel()), " 1 Sec") << "1500 ms reads as 1 s";
     EXPECT_EQ(CComboBox(page.GetDlgItem(DepthSampling)).GetCurSel(), -1);

@@ -53,7 +53,7 @@ protected:
 
 TEST_F(CommPageTest, ShowsTheLinkValuesAndItsLedsUnlit)
 {
-    EXPECT_EQ(g_hwndCommPage.load(), page.GetSafeHwnd());
+    EXPECT_EQ(g_published.hwndCommPage.load(), page.GetSafeHwnd());
     EXPECT_EQ(page.GetDlgItemText(UpholeGain), "20");
     EXPECT_EQ(page.GetDlgItemText(DownholeDrive), "30");
     EXPECT_EQ(page.GetDlgItemText(UpholeDrive), "40");

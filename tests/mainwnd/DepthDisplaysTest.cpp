@@ -4,11 +4,11 @@
 
 #include "MainWindowFixture.h"
 #include "app/BlockSnapshots.h"
+#include "app/ZEV.h"
 #include "link/LoggerCommands.h"
 #include "resources/DepthPanelIds.h"
 #include "resources/DepthResetIds.h"
 #include "resources/MainWindowIds.h"
-#include "ui/CountDisplay.h"
 #include "ui/DephtDlg.h"
 #include "ui/DrawerKWBCtrl.h"
 #include "ui/GraphicCounterCtrl.h"
@@ -52,7 +52,7 @@ TEST_F(DepthDisplaysTest, ThePanelAndTheImageSitInTheirPlaces)
     CZEV_Dlg& window = OpenLive();
     ASSERT_NE(window.depthPanel, nullptr);
     ASSERT_NE(window.drawer, nullptr);
-    EXPECT_EQ(g_hwndDepthPanel.load(), window.depthPanel->GetSafeHwnd());
+    EXPECT_EQ(g_published.hwndDepthPanel.load(), window.depthPanel->GetSafeHwnd());
     EXPECT_EQ(window.drawer->geometry(), window.GetDlgItem(MainWindowId::LogImageFrame)->geometry());
     ASSERT_TRUE(PumpUntil([&] { return window.depthPanel->isVisible() && window.drawer->isVisible(); }));
     for (int i = 0; i < 60; ++i) {
@@ -78,7 +78,7 @@ TEST_F(DepthDisplaysTest, SamplesFeedTheCountRateAndAResetClearsTheImage)
     window.DisplayAcquiredSample(Sample(1.0, 10));
     ASSERT_TRUE(PumpUntil([&] { return window.Shown().acquired == 1; }));
     window.depthPanel->UpdateCountDisplay();
-    EXPECT_DOUBLE_EQ(g_countRate.load(), 40.0);
+    EXPECT_DOUBLE_EQ(theApp.session.countRate.load(), 40.0);
     window.ResetDisplays(false, false);
     const LogImage& image = window.drawer->Image();
     EXPECT_EQ(image.Image().pixel(300, image.RingRow() + LogImage::kRowsPerScreen - 1),

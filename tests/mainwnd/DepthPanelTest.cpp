@@ -7,12 +7,12 @@
 #include "app/AcquisitionTiming.h"
 #include "app/BlockSnapshots.h"
 #include "app/SharedBlocks.h"
+#include "app/ZEV.h"
 #include "platform/WindowPlacement.h"
 #include "resources/DepthPanelIds.h"
 #include "resources/RecordingModeIds.h"
 #include "settings/Preferences.h"
 #include "ui/ColorStaticST.h"
-#include "ui/CountDisplay.h"
 #include "ui/DephtDlg.h"
 #include "ui/GraphicCounterCtrl.h"
 #include "ui/RecordingModeDlg.h"
@@ -159,7 +159,7 @@ TEST_F(DepthPanelTest, TheCountRateIsTheMeanOfTheLastCounts)
         shown.push_back(CountShown());
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"10", "15", "20", "30"}));
-    EXPECT_DOUBLE_EQ(g_countRate.load(), 30.0);
+    EXPECT_DOUBLE_EQ(theApp.session.countRate.load(), 30.0);
     // Averaging off: the last count alone.
     {
         const BlocksLock lock;
@@ -185,7 +185,7 @@ TEST_F(DepthPanelTest, ScaleAndFullScaleChoicesWriteTheirFiles)
     EXPECT_EQ(SnapshotParams().gammaMax, 5000);
     EXPECT_FALSE(Combo(DepthPanelId::FullScaleCombo)->isVisible());
     EXPECT_NE(ReadFile(SnapshotPaths().configPath).find("GammaMax=5000"), std::string::npos);
-    ASSERT_TRUE(PumpUntil([] { return g_countFullScale.load() == 5000; }));
+    ASSERT_TRUE(PumpUntil([] { return theApp.session.countFullScale.load() == 5000; }));
     EXPECT_EQ(panel->GetDlgItemText(DepthPanelId::FullScaleButton), "5000");
 }
 

@@ -25,7 +25,7 @@ TEST_F(ProbeControlBarTest, BuiltShownAndRendered)
 {
     CZEV_Dlg& window = OpenWindow();
     CPowerDlg& bar = Bar(window);
-    EXPECT_EQ(g_hwndPowerPanel.load(), bar.GetSafeHwnd());
+    EXPECT_EQ(g_published.hwndPowerPanel.load(), bar.GetSafeHwnd());
     EXPECT_TRUE(bar.isVisible());
     EXPECT_EQ(bar.GetDlgItemText(Caption), "Probe Control");
     window.resize(900, 600);

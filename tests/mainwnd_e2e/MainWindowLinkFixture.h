@@ -16,7 +16,7 @@ protected:
     {
         MainWindowTest::SetUp();
         ResetLinkGlobals();
-        g_frameCount = 0;
+        theApp.link.frameCount = 0;
         const std::string driver = Path("libftd2xx.so");
         ASSERT_EQ(::symlink(ZEV_EMULATOR_LIBRARY, driver.c_str()), 0);
         ASSERT_TRUE(emu.Open(driver));

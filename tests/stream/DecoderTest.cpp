@@ -89,7 +89,7 @@ TEST_F(Decoders, StatusFrameFillsTheReadbackAndTheSample)
     EXPECT_EQ(sinks.cmd1, 0) << "the echo matches";
     EXPECT_EQ(sinks.refreshes, std::vector<int>{0x402});
     EXPECT_EQ(sinks.PostsOf(Notify::StatusFrame), 1);
-    EXPECT_EQ(sinks.posts[0].first, g_hwndCommPage.load());
+    EXPECT_EQ(sinks.posts[0].first, g_published.hwndCommPage.load());
     EXPECT_TRUE(sinks.shown.empty());
 }
 
@@ -657,7 +657,7 @@ TEST_F(Decoders, StackingRunEndsWhenTheCountReachesTheMaximum)
         stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
         EXPECT_EQ(theApp.run.stackCount, max) << "the first spectrum counts once";
         ASSERT_EQ(sinks.PostsOf(Notify::StackingComplete), 1);
-        EXPECT_EQ(sinks.posts.back().first, g_hwndPowerPanel.load());
+        EXPECT_EQ(sinks.posts.back().first, g_published.hwndPowerPanel.load());
         stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
         EXPECT_EQ(theApp.run.stackCount, max) << "a finished run keeps its sum";
         EXPECT_EQ(sinks.PostsOf(Notify::StackingComplete), 1);

@@ -216,8 +216,8 @@ protected:
         theApp.ResetToStartValues();
         ResetRunGlobals();
         ResetSettingsGlobals();
-        g_hwndCommPage = 71;
-        g_hwndPowerPanel = 72;
+        g_published.hwndCommPage = 71;
+        g_published.hwndPowerPanel = 72;
         // 1 count per cm: a counter of 100 is one metre.
         UpdateParams([&](AcquisitionParams& block) { block.countsPerCm = 1.0; });
         UpdateParams([&](AcquisitionParams& block) { block.pulsResolution = 1000; });

@@ -92,7 +92,7 @@ protected:
     void SetUp() override
     {
         EnsureUiTestApplication();
-        g_lastRecordingMode = -1;
+        theApp.session.lastRecordingMode = -1;
         g_settings.maxStackingCount = 100;
         theApp.session.recModeDisplayVariant = false;
         SetMode(RecModeTime);
@@ -150,7 +150,7 @@ TEST_F(RecordingModeTest, OkTakesTheCheckedModeWithItsDirection)
         dialog->OnOK();
         EXPECT_EQ(Mode(), c.mode);
         EXPECT_EQ(theApp.link.directionDown.load(), c.down);
-        EXPECT_EQ(g_lastRecordingMode, c.mode);
+        EXPECT_EQ(theApp.session.lastRecordingMode, c.mode);
         EXPECT_FALSE(dialog->isVisible());
     }
     EXPECT_EQ(resets, 4);
@@ -208,7 +208,7 @@ TEST_F(RecordingModeTest, EscapeKeepsTheModeInUse)
 TEST_F(RecordingModeTest, TheDisplayVariantShowsStackingAsTimeAndTellsTheLogger)
 {
     theApp.session.recModeDisplayVariant = true;
-    g_lastRecordingMode = RecModeUp;
+    theApp.session.lastRecordingMode = RecModeUp;
     SetMode(RecModeStacking);
     auto dialog = Open();
     SaveRender(dialog->grab().toImage(), "recording_mode_display");

@@ -6,8 +6,8 @@
 #include "UiTestApp.h"
 #include "app/AcquisitionBlocks.h"
 #include "app/BlockSnapshots.h"
+#include "app/ZEV.h"
 #include "settings/SettingsGlobals.h"
-#include "ui/CountDisplay.h"
 #include "ui/DrawerKWBCtrl.h"
 
 namespace {
@@ -49,7 +49,7 @@ TEST(DepthLogWindowTest, EveryPixelShowsTheNewestScreenOrTheBackground)
     // Levels that run through the palette over the channels.
     UpdateReadback([](LoggerReadback& readback) { readback.countTimeMs = 1000; });
     g_settings.scopeMaximumLevel = 250;
-    g_countFullScale = 200;
+    theApp.session.countFullScale = 200;
     struct Case
     {
         const char* name;
