@@ -67,8 +67,8 @@ void TraceTotalCounts(std::uint32_t totalCounts, std::uint32_t windowSum)
         return;
     }
     char text[160];
-    std::snprintf(text, sizeof text, "\n RAW TCG %Xh - %.0f , RAW WTC %Xh- %0.f \n\n", totalCounts,
-                  static_cast<double>(totalCounts), windowSum, static_cast<double>(windowSum));
+    std::snprintf(text, sizeof text, "\n RAW TCG %Xh - %u , RAW WTC %Xh- %u \n\n", totalCounts, totalCounts,
+                  windowSum, windowSum);
     CPreferences::CreateTraceLog("  LAS20 Total count", text);
 }
 

@@ -10,7 +10,9 @@ std::string Seg2ExportedStatus(const std::string& outputPath)
 {
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(outputPath, error);
-    return std::string(g_seg2StatusExported) + " " + (error ? outputPath : full.string());
+    std::string status = g_seg2StatusExported;
+    status.append(" ").append(error ? outputPath : full.string());
+    return status;
 }
 
 std::string Seg2InputMessage(Seg2InputCheck check, const Seg2RunFiles& files)

@@ -2,7 +2,6 @@
 // then hands the link to the receive thread.
 #include "link/USB.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -17,6 +16,7 @@
 #include "platform/GuiCallQueue.h"
 #include "platform/MessageBox.h"
 #include "platform/WorkerThread.h"
+#include "settings/NumberText.h"
 #include "stream/AcquisitionDisplay.h"
 
 using namespace d2xx;
@@ -72,10 +72,7 @@ std::string CUSB::IoErrorText(double depth)
 {
     std::string depthText = " --- ";
     if (std::isfinite(depth)) {
-        // The process locale may write a decimal comma; the box never does.
-        char buffer[400];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, depth, std::chars_format::fixed, 2);
-        depthText.assign(buffer, result.ptr);
+        depthText = FormatFixed(depth, 2);
     }
     return "I/O USB error.\nApplication stopped at " + depthText + "m.";
 }

@@ -21,7 +21,9 @@ RuntimeFolder FindRuntimeFolder()
             return {path, ""};
         }
     }
-    return {"/tmp", "-" + std::to_string(::getuid())};
+    std::string suffix = "-";
+    suffix += std::to_string(::getuid());
+    return {"/tmp", suffix};
 }
 
 InstanceLock::~InstanceLock()

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -47,9 +46,9 @@ bool CarriesDrive(const std::string& path)
 
 void ReportTooLarge(const IniSnapshot& file)
 {
-    char size[64];
-    std::snprintf(size, sizeof size, "%.1f MB; at most %ju MB",
-                  static_cast<double>(file.FileSize()) / 1048576.0, kIniFileSizeMax / 1048576);
+    const std::string size = FormatFixed(static_cast<double>(file.FileSize()) / 1048576.0, 1) +
+                             " MB; at most " + FormatInt(static_cast<long long>(kIniFileSizeMax / 1048576)) +
+                             " MB";
     AfxMessageBox("\"" + file.File() + "\" is too large to be a settings or header file (" + size +
                       "): it was not read.",
                   MB_ICONSTOP);

@@ -124,7 +124,8 @@ bool Modify(const std::string& file, std::string_view section, std::string_view 
     }
     const std::string entryLine = value ? entry + std::string(kLineEnd) : std::string();
     if (!pos.sectionFound) {
-        std::string added = "[" + std::string(Trim(section)) + "]" + std::string(kLineEnd) + entryLine;
+        std::string added = "[";
+        added.append(Trim(section)).append("]").append(kLineEnd).append(entryLine);
         return WriteFileAtomically(path, Rebuild(lines, lines.size(), {}, added));
     }
     if (!value) {

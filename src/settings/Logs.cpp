@@ -95,7 +95,8 @@ void CPreferences::CreateTraceLog(const std::string& first, const std::string& s
     }
     try {
         const std::string path = ProgramFolder() + kTraceLogFileName;
-        const std::string entry = "[" + LogTimeStampNow() + "] " + first + " - " + second;
+        std::string entry = "[";
+        entry.append(LogTimeStampNow()).append("] ").append(first).append(" - ").append(second);
         if (!AppendEntry(path, entry)) {
             AfxMessageBox("Trouble opening or create file. " + path + "\n" + std::strerror(errno),
                           MB_ICONSTOP);

@@ -61,7 +61,12 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempPat
     bool named = true;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string unique = process + std::to_string(counter++);
-        tempPath = folder + (named ? "." + BaseNameOf(target) + ".tmp" + unique : ".zev" + unique + ".tmp");
+        tempPath = folder;
+        if (named) {
+            tempPath.append(".").append(BaseNameOf(target)).append(".tmp").append(unique);
+        } else {
+            tempPath.append(".zev").append(unique).append(".tmp");
+        }
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && named && errno == ENAMETOOLONG) {
             named = false;

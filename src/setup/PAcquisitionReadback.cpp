@@ -6,13 +6,13 @@
 #include "resources/AcquisitionPageIds.h"
 #include "setup/PAcquisitionDlg.h"
 #include "ui/ColorStaticST.h"
+#include "ui/ReplayColour.h"
 
 using namespace AcquisitionPageId;
 
 namespace {
 
 constexpr COLORREF kLiveColour = RGB(255, 255, 0);
-constexpr COLORREF kReplayColour = RGB(160, 255, 255);
 
 } // namespace
 

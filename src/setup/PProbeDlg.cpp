@@ -8,6 +8,7 @@
 #include "link/USB.h"
 #include "platform/MessageBox.h"
 #include "resources/ProbePageIds.h"
+#include "settings/NumberText.h"
 #include "settings/Preferences.h"
 #include "ui/ColorStaticST.h"
 
@@ -218,7 +219,7 @@ void CPProbeDlg::OnVScroll(int code, int pos, int id)
 
 void CPProbeDlg::StepAverageCount(int code)
 {
-    const int count = std::atoi(GetDlgItemText(AverageCount).c_str());
+    const int count = ParseIntPrefix(GetDlgItemText(AverageCount));
     if (code == SB_LINEUP || code == SB_LINEDOWN) {
         const int next = std::clamp(count + (code == SB_LINEUP ? 1 : -1), kMinAverage, kMaxAverage);
         SetDlgItemText(AverageCount, std::to_string(next));

@@ -15,6 +15,7 @@
 #include "ui/LogPalette.h"
 #include "ui/PaletteBar.h"
 #include "ui/PaletteDlg.h"
+#include "ui/ReplayColour.h"
 
 using namespace DepthPanelId;
 
@@ -23,7 +24,6 @@ constexpr unsigned kTickMs = 100;
 constexpr int kStatusFramesOnly = 16;
 constexpr int kSerialAlertTicks = 50;
 constexpr COLORREF kLightGrey = RGB(201, 208, 211);
-constexpr COLORREF kPaleCyan = RGB(160, 255, 255);
 constexpr int kStackingRecord = 22;
 } // namespace
 
@@ -226,7 +226,7 @@ void CDephtDlg::UpdateSerialNumber()
             const BlocksLock lock;
             serial = theApp.WellHeader(lock).SerialNumber;
         }
-        serialLabel->SetBkColor(kPaleCyan);
+        serialLabel->SetBkColor(kReplayColour);
         serialLabel->StartTextBlink(0, 1);
         serialLabel->StartBkBlink(0, 1);
         serialBlinking_ = false;

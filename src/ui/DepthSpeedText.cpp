@@ -6,12 +6,12 @@
 #include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
 #include "ui/GraphicCounterCtrl.h"
+#include "ui/ReplayColour.h"
 #include "ui/SpeedColour.h"
 
 namespace {
 
 constexpr COLORREF kYellow = RGB(255, 255, 0);
-constexpr COLORREF kPaleCyan = RGB(160, 255, 255);
 constexpr int kBlinkEvery500Ms = 2;
 const std::string kFormat = "%###.2f";
 
@@ -51,8 +51,8 @@ void ShowDepthAndSpeed(CGraphicCounterCtrl& depth, CGraphicCounterCtrl& speed, b
         speed.StopBlink();
     }
     if (replay) {
-        depth.SetTextColor(kPaleCyan);
-        speed.SetTextColor(kPaleCyan);
+        depth.SetTextColor(kReplayColour);
+        speed.SetTextColor(kReplayColour);
         depth.SetValue(sample.depth, kFormat);
         if (sample.speed == 0.0) {
             speed.SetText("");

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QMouseEvent>
-#include <cstdio>
 
 #include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
@@ -14,17 +13,18 @@
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
 #include "resources/ScopeWindowIds.h"
+#include "settings/NumberText.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsGlobals.h"
 #include "stream/CommandSender.h"
 #include "ui/ColorStaticST.h"
+#include "ui/ReplayColour.h"
 #include "ui/ScopeScale.h"
 
 using namespace ScopeWindowId;
 
 namespace {
 
-constexpr COLORREF kReplayLabelColour = RGB(160, 255, 255);
 constexpr COLORREF kLiveLabelColour = RGB(255, 255, 0);
 constexpr COLORREF kManualVoltageColour = RGB(200, 200, 200);
 constexpr int kCloseIcon = 254;
@@ -36,13 +36,6 @@ constexpr unsigned kDragPauseMs = 200;
 constexpr int kBelowMainWindow = 4;
 
 std::atomic<bool> g_autoPrintScope{false};
-
-std::string Format(const char* format, double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 double VoltageOf(int raw)
 {
@@ -206,14 +199,14 @@ void CPWideDlg::UpdateSpectrum(std::span<const std::uint8_t> block, int channelH
     } else {
         highTemp = SnapshotSondes().highTemp;
     }
-    SetDlgItemText(Temperature, Format("%2.2f", readback.temperatureRaw * (highTemp == 1 ? 0.5 : 0.25)));
+    SetDlgItemText(Temperature, FormatFixed(readback.temperatureRaw * (highTemp == 1 ? 0.5 : 0.25), 2));
     if (theApp.pStateFlags->playerMode) {
         // Replayed records carry no high voltage of their own.
-        voltageLabel_->SetBkColor(kReplayLabelColour);
+        voltageLabel_->SetBkColor(kReplayColour);
         SetDlgItemText(Voltage, "-");
     } else {
         voltageLabel_->SetBkColor(kLiveLabelColour);
-        SetDlgItemText(Voltage, Format("%6.1f", VoltageOf(readback.hvRaw)));
+        SetDlgItemText(Voltage, FormatWithFixedFormat(VoltageOf(readback.hvRaw), "%6.1f"));
     }
 }
 
@@ -289,7 +282,7 @@ void CPWideDlg::OnNotify(int id, const ControlNotification& notification)
 
 void CPWideDlg::ShowCursorEnergy()
 {
-    SetDlgItemText(Cursor, Format("%.2f", g_settings.scopeCursorLevel / 100.0));
+    SetDlgItemText(Cursor, FormatFixed(g_settings.scopeCursorLevel / 100.0, 2));
 }
 
 void CPWideDlg::OnKillfocusCursorEnergy()
@@ -396,7 +389,7 @@ void CPWideDlg::OnVoltageSpin(int code)
         SaveScopeSettings();
     }
     voltageLabel_->SetBkColor(kManualVoltageColour);
-    SetDlgItemText(Voltage, Format("%6.1f", VoltageOf(g_settings.manualEhtComp)));
+    SetDlgItemText(Voltage, FormatWithFixedFormat(VoltageOf(g_settings.manualEhtComp), "%6.1f"));
 }
 
 void CPWideDlg::OnCursorSpin(int code)
@@ -406,9 +399,9 @@ void CPWideDlg::OnCursorSpin(int code)
         value = 0.0;
     }
     if (code == SB_LINEUP) {
-        SetDlgItemText(Cursor, Format("%.2f", std::min(value + 0.01, 3.0)));
+        SetDlgItemText(Cursor, FormatFixed(std::min(value + 0.01, 3.0), 2));
     } else if (code == SB_LINEDOWN) {
-        SetDlgItemText(Cursor, Format("%.2f", std::max(value - 0.01, 0.06)));
+        SetDlgItemText(Cursor, FormatFixed(std::max(value - 0.01, 0.06), 2));
     } else if (code == SB_ENDSCROLL) {
         if (const std::optional<int> level = CursorLevelOfEntry(value)) {
             g_settings.scopeCursorLevel = *level;
@@ -439,7 +432,7 @@ void CPWideDlg::RefreshLabelColours()
         return;
     }
     replayColours_ = replay;
-    const COLORREF colour = replay ? kReplayLabelColour : kLiveLabelColour;
+    const COLORREF colour = replay ? kReplayColour : kLiveLabelColour;
     temperatureLabel_->SetBkColor(colour);
     voltageLabel_->SetBkColor(colour);
 }

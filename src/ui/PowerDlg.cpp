@@ -11,6 +11,7 @@
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
 #include "resources/ProbeControlIds.h"
+#include "ui/ReplayColour.h"
 
 namespace Id = ProbeControlId;
 using namespace ProbeControlId;
@@ -21,7 +22,6 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kPaleCyan = RGB(160, 255, 255);
 constexpr int kVoltageAlarmV = 106;
 constexpr int kCurrentAlarmMa = 251;
 constexpr int kBlinkHalfSecond = 2;
@@ -362,7 +362,7 @@ void CPowerDlg::TickRecording()
     }
     if (flags.replayMode && theApp.pStateFlags->playerMode) {
         if (!replayClockShown_) {
-            elapsed_.SetTextColor(kPaleCyan);
+            elapsed_.SetTextColor(kReplayColour);
             elapsed_.show();
             replayClockShown_ = true;
         }

@@ -1,10 +1,10 @@
 #include "ui/ProbeStatusLine.h"
 
 #include <array>
-#include <cstdio>
 
 #include "app/ZEV.h"
 #include "platform/DrawingHelpers.h"
+#include "settings/NumberText.h"
 
 namespace {
 
@@ -66,9 +66,8 @@ StatusLine ApplyStatusOverrides(StatusLine line, const StatusOverrides& override
         line = {g_msgBadWinchDirection, StatusLevel::Error};
     }
     if (overrides.waitLastDepth) {
-        char depth[64];
-        std::snprintf(depth, sizeof depth, "%.1f m", overrides.waitDepth);
-        line = {std::string(g_msgWaitLastDepth) + depth, StatusLevel::Error};
+        line = {std::string(g_msgWaitLastDepth) + FormatFixed(overrides.waitDepth, 1) + " m",
+                StatusLevel::Error};
     }
     return line;
 }

@@ -4,9 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
+#include "settings/NumberText.h"
 #include "ui/ScopeScale.h"
 
 namespace {
@@ -53,9 +53,7 @@ void WriteEnergyLabel(QPainter& painter, int x, const QString& text, int width)
 
 QString Format(const char* format, double value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return QString::fromLatin1(text);
+    return QString::fromStdString(FormatWithFixedFormat(value, format));
 }
 
 void DrawZones(QPainter& painter, const ScopeView& view, int width, int height)
@@ -110,7 +108,7 @@ void DrawCursor(QPainter& painter, int level, int width, int height)
 {
     painter.setFont(ScopeFont(14));
     const HAlign align = level < 18 ? HAlign::Left : level > 285 ? HAlign::Right : HAlign::Centre;
-    const QString text = Format("%.2f MeV", level / 100.0);
+    const QString text = Format("%.2f", level / 100.0) + " MeV";
     const int textHeight = QFontMetrics(painter.font()).height();
     const int x = CursorX(level, width);
     painter.setPen(QPen(QColor(ScopeColour::Cursor), 1, Qt::DotLine));

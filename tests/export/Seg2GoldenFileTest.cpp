@@ -166,7 +166,7 @@ TEST_F(Seg2GoldenFile, AnUpRunIsWrittenByteForByte)
 
 TEST_F(Seg2GoldenFile, NumbersKeepTheirDecimalPointUnderACommaLocale)
 {
-    const auto locale = header_test::DecimalCommaLocale();
+    const auto locale = DecimalCommaLocale();
     if (!locale.IsActive()) {
         GTEST_SKIP() << "no decimal-comma locale installed";
     }

@@ -222,7 +222,7 @@ TEST(HeaderFileText, KnownBlockGivesTheFileByteForByte)
 
 TEST(HeaderFileText, DecimalCommaLocaleChangesNoByte)
 {
-    auto locale = header_test::DecimalCommaLocale();
+    auto locale = DecimalCommaLocale();
     ASSERT_TRUE(locale.IsActive())
         << "no decimal-comma locale installed; scripts/setup generates de_DE.UTF-8";
     char probe[16];

@@ -73,7 +73,7 @@ protected:
 
 TEST_F(HeaderFile, WriterGivesTheSameBytesUnderADecimalCommaLocale)
 {
-    auto locale = header_test::DecimalCommaLocale();
+    auto locale = DecimalCommaLocale();
     ASSERT_TRUE(locale.IsActive())
         << "no decimal-comma locale installed; scripts/setup generates de_DE.UTF-8";
     Block().Date = "17 December 2026";

@@ -1,5 +1,4 @@
 #pragma once
-#include <clocale>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "app/AcquisitionBlocks.h"
 #include "app/WellHeaderBlock.h"
 #include "header/HeaderFileText.h"
+#include "support/NumericLocale.h"
 
 namespace header_test {
 
@@ -59,34 +59,6 @@ inline std::string CrLfLines(std::initializer_list<std::string_view> lines)
         text.append(line).append("\r\n");
     }
     return text;
-}
-
-// Switches the numeric locale for the scope of the object.
-class NumericLocale
-{
-public:
-    explicit NumericLocale(std::initializer_list<const char*> candidates)
-    {
-        previous = std::setlocale(LC_NUMERIC, nullptr);
-        for (const char* name : candidates) {
-            if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-                active = name;
-                return;
-            }
-        }
-    }
-    ~NumericLocale() { std::setlocale(LC_NUMERIC, previous.c_str()); }
-    bool IsActive() const { return !active.empty(); }
-
-private:
-    std::string previous;
-    std::string active;
-};
-
-// A decimal-comma locale; scripts/setup generates de_DE.UTF-8.
-inline NumericLocale DecimalCommaLocale()
-{
-    return NumericLocale{"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"};
 }
 
 // Holds the file size limit low for its scope, so that a write fails after

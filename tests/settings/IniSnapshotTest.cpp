@@ -7,6 +7,7 @@
 #include "settings/Ini.h"
 #include "settings/IniSnapshot.h"
 #include "settings/IniStore.h"
+#include "support/NumericLocale.h"
 
 namespace {
 
@@ -98,6 +99,21 @@ TEST_F(IniSnapshotTest, AFileFarTooLargeIsRefusedUnreadWithAMessage)
     EXPECT_EQ(IniSnapshot::Take(path)->GetOutcome(), IniSnapshot::Outcome::TooLarge);
     EXPECT_FALSE(IniLookup(path, "S", "k"));
     EXPECT_EQ(std::filesystem::file_size(path), 100u * 1024 * 1024);
+}
+
+TEST_F(IniSnapshotTest, TheSizeOfAFileTooLargeKeepsItsPointUnderADecimalCommaLocale)
+{
+    const auto locale = DecimalCommaLocale();
+    ASSERT_TRUE(locale.IsActive())
+        << "no decimal-comma locale installed; scripts/setup generates de_DE.UTF-8";
+    MessageBoxRecorder boxes;
+    const std::string path = Path("large.ini");
+    WriteSized(path, "[S]\r\nk=1\r\n", 11 * 1024 * 1024 / 2);
+
+    CIni ini(path, "S", 1);
+    EXPECT_EQ(ini.GetInt("k", 7), 7);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Last().text.find("(5.5 MB; at most 4 MB)"), std::string::npos) << boxes.Last().text;
 }
 
 TEST_F(IniSnapshotTest, AFileAtTheLimitIsRead)

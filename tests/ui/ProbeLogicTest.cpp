@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/DrawingHelpers.h"
+#include "support/NumericLocale.h"
 #include "ui/PowerHandshake.h"
 #include "ui/ProbeStatusLine.h"
 
@@ -54,6 +55,18 @@ TEST(StatusLineOverrides, StrongestLast)
     const StatusLine wait = ApplyStatusOverrides(ok, {true, false, true, true, 12.34});
     EXPECT_EQ(wait.text, "Wait last valid depth...12.3 m");
     EXPECT_EQ(wait.level, StatusLevel::Error);
+}
+
+TEST(StatusLineOverrides, WaitDepthKeepsItsPointUnderADecimalCommaLocale)
+{
+    const auto locale = DecimalCommaLocale();
+    ASSERT_TRUE(locale.IsActive())
+        << "no decimal-comma locale installed; scripts/setup generates de_DE.UTF-8";
+    const StatusLine ok{"Status OK", StatusLevel::Information};
+    EXPECT_EQ(ApplyStatusOverrides(ok, {true, false, true, true, 12.5}).text,
+              "Wait last valid depth...12.5 m");
+    EXPECT_EQ(ApplyStatusOverrides(ok, {true, false, true, true, -0.04}).text,
+              "Wait last valid depth...-0.0 m");
 }
 
 TEST(StatusLineColours, ByLevel)

@@ -4,6 +4,7 @@
 #include "RenderCheck.h"
 #include "UiTestApp.h"
 #include "stream/EnergyScale.h"
+#include "support/NumericLocale.h"
 #include "ui/ScopePicture.h"
 #include "ui/ScopeScale.h"
 
@@ -68,6 +69,23 @@ TEST_F(ScopePictureTest, EmptyScopeShowsGridAxisCursorAndNoData)
     const QRect noData = InkBox(picture.copy(0, 120, 120, 31), Yellowish);
     EXPECT_FALSE(noData.isEmpty());
     EXPECT_GE(noData.left(), 9);
+}
+
+TEST_F(ScopePictureTest, CursorLabelKeepsItsPointUnderADecimalCommaLocale)
+{
+    ScopeView view;
+    view.fullScale = 10;
+    view.cursorLevel = 146;
+    QImage withPoint;
+    {
+        const NumericLocale plain{"C"};
+        withPoint = Draw(view, "scope_cursor_label_point");
+    }
+    const auto locale = DecimalCommaLocale();
+    ASSERT_TRUE(locale.IsActive())
+        << "no decimal-comma locale installed; scripts/setup generates de_DE.UTF-8";
+    EXPECT_TRUE(Draw(view, "scope_cursor_label_comma_locale") == withPoint)
+        << "the cursor's label is not the one drawn under the C locale";
 }
 
 TEST_F(ScopePictureTest, LineStandsAtItsEnergyForBothChannelCounts)

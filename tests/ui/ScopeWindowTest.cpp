@@ -14,6 +14,7 @@
 #include "settings/SettingsGlobals.h"
 #include "stream/CommandSender.h"
 #include "stream/EnergyScale.h"
+#include "support/NumericLocale.h"
 #include "ui/PWideDlg.h"
 #include "ui/ScopePicture.h"
 #include "ui/ScopePrint.h"
@@ -170,6 +171,25 @@ TEST_F(ScopeWindowTest, CursorEntryAndSpin)
     window_->OnVScroll(SB_LINEUP, CursorSpin, CursorSpin);
     window_->OnVScroll(SB_ENDSCROLL, CursorSpin, CursorSpin);
     EXPECT_EQ(g_settings.scopeCursorLevel, 29);
+}
+
+TEST_F(ScopeWindowTest, NumbersKeepTheirPointUnderADecimalCommaLocale)
+{
+    const auto locale = DecimalCommaLocale();
+    ASSERT_TRUE(locale.IsActive())
+        << "no decimal-comma locale installed; scripts/setup generates de_DE.UTF-8";
+    window_->UpdateSpectrum(LineBlock(1, 1.46, 10), 256, 1, true);
+    EXPECT_EQ(window_->GetDlgItemText(Temperature), "0.00");
+    EXPECT_EQ(window_->GetDlgItemText(Voltage), " 900.0");
+    window_->SetDlgItemText(Cursor, "0.28");
+    window_->OnVScroll(SB_LINEUP, CursorSpin, CursorSpin);
+    EXPECT_EQ(window_->GetDlgItemText(Cursor), "0.29");
+    window_->CheckDlgButton(AutoCompensation, 0);
+    window_->OnCommand(AutoCompensation, 0);
+    window_->OnVScroll(SB_LINEUP, VoltageSpin, VoltageSpin);
+    window_->OnVScroll(SB_ENDSCROLL, VoltageSpin, VoltageSpin);
+    EXPECT_EQ(window_->GetDlgItemText(Voltage), " 950.5");
+    SaveRender(window_->grab().toImage(), "scope_window_comma_locale");
 }
 
 TEST_F(ScopeWindowTest, ManualHighVoltageSendsTheCommandAtTheEnd)
