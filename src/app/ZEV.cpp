@@ -56,7 +56,6 @@ void CZEV_App::ResetToStartValues()
     link = {};
     threads = {};
     session = {};
-    workersLeftRunning = false;
 }
 
 void CZEV_App::SetRunStartValues()
@@ -128,7 +127,7 @@ bool CZEV_App::ShutDown()
     // reach the main window and the blocks: give them a last chance, and when
     // one is still running leave everything in place for the process end.
     if (!WorkerThread::UnblockAndWaitAll(shutdownTimings.finalWait)) {
-        workersLeftRunning = true;
+        threads.workersLeftRunning = true;
         std::fprintf(stderr, "%s: a worker thread did not end; ending the process without clean-up\n",
                      g_appTitle);
         return false;
@@ -169,7 +168,7 @@ int RunApplication(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     theApp.InitInstance();
-    if (theApp.workersLeftRunning) {
+    if (theApp.threads.workersLeftRunning) {
         // A worker may still use any object of the program: end here, before
         // a single destructor runs under it.
         std::fflush(nullptr);

@@ -92,6 +92,9 @@ struct WorkerThreads
     CopyableAtomic<std::shared_ptr<WorkerThread>> pMonitorThread;
     CopyableAtomic<std::shared_ptr<WorkerThread>> pReceiveThread;
     CopyableAtomic<std::shared_ptr<WorkerThread>> hWorkerThread;
+    // Set when a worker was still running after the shut-down gave up on it:
+    // nothing it might use may be destroyed, so the process must end at once.
+    CopyableAtomic<bool> workersLeftRunning{false};
 };
 
 class CZEV_App
@@ -111,7 +114,7 @@ public:
 
     // What InitInstance does once the main window's loop has ended: the
     // shut-down window's texts and each worker kind's wait, then a last wait
-    // for every worker. False (and `workersLeftRunning` set) when one is
+    // for every worker. False (and `threads.workersLeftRunning` set) when one is
     // still running, so that nothing it may use is destroyed.
     bool ShutDown();
 
@@ -128,10 +131,6 @@ public:
         std::chrono::milliseconds finalWait{3000};
     };
     ShutdownTimings shutdownTimings;
-
-    // Set when a worker was still running after the shut-down gave up on it:
-    // nothing it might use may be destroyed, so the process must end at once.
-    std::atomic<bool> workersLeftRunning{false};
 
     CInstanceChecker instanceChecker;
     CEndProcessDlg endProcessDlg;

@@ -303,7 +303,7 @@ TEST_F(Shutdown, TheReplayPlayerHasEndedBeforeTheMainWindowGoes)
     EXPECT_TRUE(player->HasEnded());
     EXPECT_EQ(log.Names("main window"), std::vector<std::string>{"main window destroyed"});
     EXPECT_GT(log.At("main window destroyed"), log.At("ended player"));
-    EXPECT_FALSE(theApp.workersLeftRunning);
+    EXPECT_FALSE(theApp.threads.workersLeftRunning);
 }
 
 TEST_F(Shutdown, AWorkerThatNeverEndsLeavesTheMainWindowInPlaceAndSaysSo)
@@ -322,7 +322,7 @@ TEST_F(Shutdown, AWorkerThatNeverEndsLeavesTheMainWindowInPlaceAndSaysSo)
     });
     EXPECT_FALSE(theApp.InitInstance());
 
-    EXPECT_TRUE(theApp.workersLeftRunning);
+    EXPECT_TRUE(theApp.threads.workersLeftRunning);
     EXPECT_TRUE(log.Names("main window destroyed").empty());
     stuck->Release();
     EXPECT_TRUE(stuck->worker->Wait(2s));
