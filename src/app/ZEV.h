@@ -29,10 +29,6 @@ struct WindowRect
     int bottom = 0;
 };
 
-// The application object: owns every shared block and buffer for the whole run.
-// Fields that workers and windows share are atomics, or are guarded by
-// a lock (app/BlocksLock.h) where a whole block must be read or written
-// consistently.
 // What the windows and the settings keep for one another while the program
 // runs.
 struct SessionValues
@@ -97,6 +93,10 @@ struct WorkerThreads
     CopyableAtomic<bool> workersLeftRunning{false};
 };
 
+// The application object: owns every shared block and buffer for the whole run.
+// Fields that workers and windows share are atomics, or are guarded by
+// a lock (app/BlocksLock.h) where a whole block must be read or written
+// consistently.
 class CZEV_App
 {
 public:
