@@ -65,7 +65,7 @@ public:
     void RunRecordingModeDialog();
     void ResetDisplays(bool restartDepth, bool clearCounters) override;
     // The record just read from a run data file; any thread.
-    void DisplayReplaySample(std::span<const std::uint8_t> buffer1) override;
+    void DisplayReplaySample(const ReplayedValues& values, std::span<const std::uint8_t> buffer1) override;
     // ProbeControlHost: the rest of what the probe-control bar asks.
     void RunMenuCommand(int id) override;
     void EnableMainMenuItem(int id, bool enable) override;
@@ -162,10 +162,10 @@ private:
     void StartRecording();
     void EnablePlayerButtons();
     void DisablePlayerButtons();
-    void ShowAcquiredSample(const DisplayedSample& sample);
-    void ShowReplaySample(const DisplayedSample& sample);
+    void ShowAcquiredSample(const DisplayedSample& sample, std::uint16_t count, int spectrumMode);
+    void ShowReplaySample(const DisplayedSample& sample, const ReplayedValues& values);
     void SampleShown(double depth);
-    static std::uint16_t ShownCountRate();
+    std::uint16_t TakeCount(std::uint16_t count);
     void ShowRecordingFailure(const std::string& message);
     void StopPlayer();
     void HandToGui(std::function<void()> call);

@@ -277,8 +277,9 @@ void CZEV_Dlg::LoadReplayRun(const std::string& runName)
     ResetDisplays(true, true);
     EnablePlayerButtons();
     std::vector<std::uint8_t> block1(kReplayBlockBytes), block2(kReplayBlockBytes), block3(kReplayBlockBytes);
-    if (stream_.ReadDataLineInFileZEV(theApp.run.readPos, block1, block2, block3)) {
-        DisplayReplaySample(block1);
+    ReplayedValues shown;
+    if (stream_.ReadDataLineInFileZEV(theApp.run.readPos, block1, block2, block3, &shown)) {
+        DisplayReplaySample(shown, block1);
         // After the first record is shown, so that the image starts empty
         // while the other displays show it.
         HandToGui([this] {

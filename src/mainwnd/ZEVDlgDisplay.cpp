@@ -29,24 +29,25 @@ void CZEV_Dlg::HandToGui(std::function<void()> call)
 
 void CZEV_Dlg::DisplayAcquiredSample(DisplayedSamplePtr sample)
 {
-    // The trace length of this very sample: the next frame may change it.
-    const int traceLength = SnapshotReadback().spectrumMode;
-    HandToGui([this, sample = std::move(sample), traceLength] {
-        ShowSampleSpectrum(*sample, traceLength);
-        ShowAcquiredSample(*sample);
-    });
+    // The count and the trace length of this very sample: the next frame may
+    // change them before the GUI thread draws it.
+    const LoggerReadback readback = SnapshotReadback();
+    HandToGui(
+        [this, sample = std::move(sample), count = readback.nGamma, traceLength = readback.spectrumMode] {
+            ShowSampleSpectrum(*sample, traceLength);
+            ShowAcquiredSample(*sample, count, traceLength);
+        });
     PostCommand(g_published.hwndAcquisitionPage, kLiveSampleShown);
 }
 
-void CZEV_Dlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
+void CZEV_Dlg::DisplayReplaySample(const ReplayedValues& values, std::span<const std::uint8_t> buffer1)
 {
     auto sample = std::make_shared<DisplayedSample>();
-    int traceLength = 0;
+    const int traceLength = static_cast<int>(values.spectrumCode);
     sample->block1.assign(buffer1.begin(), buffer1.end());
     {
         const BlocksLock lock;
-        sample->depth = theApp.AcqState(lock).replayDepth - theApp.WellHeader(lock).OffsetGamma / 100.0;
-        traceLength = static_cast<int>(theApp.AcqState(lock).recSpectrumCode);
+        sample->depth = values.depth - theApp.WellHeader(lock).OffsetGamma / 100.0;
     }
     if (!IsGuiThread()) {
         replayBacklog_.WaitForRoom(kReplayBacklogLimit, [] {
@@ -54,11 +55,11 @@ void CZEV_Dlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
         });
     }
     replayBacklog_.Queued();
-    const bool posted =
-        PostToWindow(GetSafeHwnd(), [this, sample = DisplayedSamplePtr(std::move(sample)), traceLength] {
+    const bool posted = PostToWindow(
+        GetSafeHwnd(), [this, sample = DisplayedSamplePtr(std::move(sample)), values, traceLength] {
             replayBacklog_.Done();
             ShowSampleSpectrum(*sample, traceLength);
-            ShowReplaySample(*sample);
+            ShowReplaySample(*sample, values);
         });
     if (!posted) {
         replayBacklog_.Done();
@@ -66,44 +67,34 @@ void CZEV_Dlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
     PostCommand(g_published.hwndAcquisitionPage, kReplaySampleShown);
 }
 
-void CZEV_Dlg::ShowAcquiredSample(const DisplayedSample& sample)
+void CZEV_Dlg::ShowAcquiredSample(const DisplayedSample& sample, std::uint16_t count, int spectrumMode)
 {
     const AcquisitionParams params = SnapshotParams();
-    const LoggerReadback readback = SnapshotReadback();
-    if (depthPanel) {
-        depthPanel->AddCountSample(readback.nGamma);
-    }
+    const std::uint16_t rate = TakeCount(count);
     if (drawer && !theApp.run.newLogSetup) {
-        drawer->AddData(sample.block1, sample.depth, params.vScale, params.recordingMode,
-                        readback.spectrumMode, params.depthInterval, ShownCountRate());
+        drawer->AddData(sample.block1, sample.depth, params.vScale, params.recordingMode, spectrumMode,
+                        params.depthInterval, rate);
     }
     ++shown_.acquired;
     SampleShown(sample.depth);
 }
 
-void CZEV_Dlg::ShowReplaySample(const DisplayedSample& sample)
+void CZEV_Dlg::ShowReplaySample(const DisplayedSample& sample, const ReplayedValues& values)
 {
     const std::span<const std::uint8_t> block = sample.block1;
-    AcquisitionState state;
-    {
+    if (block.size() >= 7) {
         const BlocksLock lock;
-        if (block.size() >= 7) {
-            UpdateReadback([&](LoggerReadback& rb) {
-                rb.countTimeMs = block[0] | (block[1] << 8);
-                rb.totalCounts = block[2] | (block[3] << 8) | (block[4] << 16) |
-                                 (static_cast<std::uint32_t>(block[5]) << 24);
-                rb.temperatureRaw = block[6];
-            });
-        }
-        state = theApp.AcqState(lock);
+        UpdateReadback([&](LoggerReadback& rb) {
+            rb.countTimeMs = block[0] | (block[1] << 8);
+            rb.totalCounts =
+                block[2] | (block[3] << 8) | (block[4] << 16) | (static_cast<std::uint32_t>(block[5]) << 24);
+            rb.temperatureRaw = block[6];
+        });
     }
-    if (depthPanel) {
-        depthPanel->AddCountSample(state.recNGamma);
-    }
+    const std::uint16_t rate = TakeCount(values.nGamma);
     if (drawer) {
-        drawer->AddData(block, sample.depth, SnapshotParams().vScale, state.modeByte,
-                        static_cast<int>(state.recSpectrumCode), static_cast<int>(state.recStep),
-                        ShownCountRate());
+        drawer->AddData(block, sample.depth, SnapshotParams().vScale, values.modeByte,
+                        static_cast<int>(values.spectrumCode), static_cast<int>(values.step), rate);
     }
     ++shown_.replayed;
     SampleShown(sample.depth);
@@ -117,11 +108,14 @@ void CZEV_Dlg::SampleShown(double depth)
     }
 }
 
-// The count rate that the depth panel shows, as the log image's 16 bits take
-// it: a rate beyond them shows as the full 16 bits, not as its low bits.
-std::uint16_t CZEV_Dlg::ShownCountRate()
+// Gives the depth panel a sample's count and the log image the rate the panel
+// shows with it, as the image's 16 bits take it: a rate beyond them shows as
+// the full 16 bits, not as its low bits. The rate the panel's tick last
+// published would be that of an earlier sample, the more so the faster they come.
+std::uint16_t CZEV_Dlg::TakeCount(std::uint16_t count)
 {
-    return static_cast<std::uint16_t>(std::clamp(theApp.session.countRate.load(), 0.0, 65535.0));
+    const double rate = depthPanel ? depthPanel->AddCountSample(count) : theApp.session.countRate.load();
+    return static_cast<std::uint16_t>(std::clamp(rate, 0.0, 65535.0));
 }
 
 void CZEV_Dlg::ResetDisplays(bool restartDepth, bool clearCounters)

@@ -3,6 +3,8 @@
 #include <span>
 #include <string>
 
+#include "stream/ReplayedValues.h"
+
 // What the replay player needs of the windows. Both calls come from the
 // player's thread; an implementation hands anything that touches a widget to
 // the GUI thread and never waits on a message box.
@@ -10,9 +12,9 @@ class ReplayDisplay
 {
 public:
     virtual ~ReplayDisplay() = default;
-    // The record just replayed: its first block. The shared blocks already
-    // hold what its head says (depth, counts, elapsed time).
-    virtual void DisplayReplaySample(std::span<const std::uint8_t> buffer1) = 0;
+    // The record just replayed: what its head gave the shared blocks (they
+    // hold its elapsed time too), and its first block.
+    virtual void DisplayReplaySample(const ReplayedValues& values, std::span<const std::uint8_t> buffer1) = 0;
     // The player ran out of records and the run is rewound. `reason` is empty
     // at the clean end of the file, else it tells the operator why replay
     // ended (a damaged or cut record, a file that cannot be read).

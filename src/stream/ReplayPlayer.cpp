@@ -35,9 +35,9 @@ std::string DamageText(RunRead result, const std::string& error)
 
 } // namespace
 
-ReplayPlayer::ReplayPlayer(ReplayDisplay& display) : display_(display), wait_(steadyWait_) {}
+ReplayPlayer::ReplayPlayer(ReplayDisplay& display) : display_(display), wait_(&steadyWait_) {}
 
-ReplayPlayer::ReplayPlayer(ReplayDisplay& display, ReplayPaceWait& wait) : display_(display), wait_(wait) {}
+ReplayPlayer::ReplayPlayer(ReplayDisplay& display, ReplayPaceWait& wait) : display_(display), wait_(&wait) {}
 
 ReplayPlayer::~ReplayPlayer()
 {
@@ -77,7 +77,7 @@ std::string ReplayPlayer::Start()
         WorkerThread::Priority::Highest);
     // The shut-down must not wait out a slow pace: it wakes the wait, which
     // then sees `exitRequested`.
-    worker->SetUnblockAction([this] { wait_.Wake(); });
+    worker->SetUnblockAction([this] { wait_->Wake(); });
     std::lock_guard lock(threadMutex_);
     thread_ = std::move(worker);
     return {};
@@ -87,7 +87,7 @@ void ReplayPlayer::Stop()
 {
     theApp.pStateFlags->playerRunning = false;
     ++token_;
-    wait_.Wake();
+    wait_->Wake();
 }
 
 void ReplayPlayer::Rewind()
@@ -99,7 +99,7 @@ bool ReplayPlayer::WaitPace(std::uint64_t token, double stepFactor)
 {
     const std::int32_t scale = SnapshotParams().vScale;
     const auto interval = ReplayInterval(stepFactor, kSliderMax, sliderPos_.load(), scale);
-    wait_.Wait(interval, [&] { return token_.load() != token || theApp.link.exitRequested; });
+    wait_->Wait(interval, [&] { return token_.load() != token || theApp.link.exitRequested; });
     return token_.load() == token && theApp.pStateFlags->playerRunning && !theApp.link.exitRequested;
 }
 
@@ -122,8 +122,7 @@ void ReplayPlayer::ThreadProc(std::uint64_t token, double stepFactor)
         // A rewind on another thread while this record was read wins.
         std::int64_t readFrom = record.start;
         theApp.run.readPos.compare_exchange_strong(readFrom, reader.Position());
-        ShowReplayRecord(record.head);
-        display_.DisplayReplaySample(record.Block(0));
+        display_.DisplayReplaySample(ShowReplayRecord(record.head), record.Block(0));
         theApp.pStateFlags->playerAtEnd = false;
     }
 }

@@ -45,6 +45,10 @@ public:
     void Rewind();
     // Any thread: the slider's position, from 1 (slowest) to kSliderMax.
     void SetSliderPos(int pos) { sliderPos_ = pos; }
+    // Threads started from now on wait out their pace in `wait`, which
+    // outlives the player: a caller that steps the records itself. Only while
+    // no thread runs.
+    void PaceWith(ReplayPaceWait& wait) { wait_ = &wait; }
 
     // The latest thread, also once it has ended; empty before the first Start.
     std::shared_ptr<WorkerThread> Thread() const;
@@ -57,7 +61,7 @@ private:
 
     ReplayDisplay& display_;
     SteadyPaceWait steadyWait_;
-    ReplayPaceWait& wait_;
+    ReplayPaceWait* wait_;
     std::atomic<std::uint64_t> token_{0};
     std::atomic<int> sliderPos_{25};
     mutable std::mutex threadMutex_;

@@ -8,6 +8,7 @@
 #include "app/BlocksLock.h"
 #include "stream/DataRecord.h"
 #include "stream/RecordDecoder.h"
+#include "stream/ReplayedValues.h"
 
 class AcquisitionDisplay;
 class CommandSender;
@@ -29,8 +30,9 @@ struct ToolsStreamSinks
 extern const char* const g_msgEndOfRecord;
 
 // Fills the replay fields and the shown sample from a record read back;
-// under the blocks' lock, from the player or the GUI thread.
-void ShowReplayRecord(const DataRecord& record);
+// under the blocks' lock, from the player or the GUI thread. Gives what it
+// set, for the displays.
+ReplayedValues ShowReplayRecord(const DataRecord& record);
 
 // The frame decoders, the run data record writer and the record readers. The
 // decoders run on the receive thread and work on the shared blocks of theApp;
@@ -56,9 +58,11 @@ public:
     int ReadRecord(std::FILE* file, DataRecord& record, std::span<std::uint8_t> block1,
                    std::span<std::uint8_t> block2);
     // Opens the run data file, reads the record at `position` into the replay
-    // fields and the buffers, and closes the file. True when a record was read.
+    // fields and the buffers, and closes the file. True when a record was
+    // read; then `shown`, when given, gets what the replay fields got.
     bool ReadDataLineInFileZEV(std::int64_t position, std::span<std::uint8_t> buffer1,
-                               std::span<std::uint8_t> buffer2, std::span<std::uint8_t> buffer3);
+                               std::span<std::uint8_t> buffer2, std::span<std::uint8_t> buffer3,
+                               ReplayedValues* shown = nullptr);
     // Sets the sample's elapsed-time text from a live elapsed time.
     void FormatElapsedTime(std::uint32_t ms);
 

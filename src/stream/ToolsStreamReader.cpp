@@ -56,7 +56,7 @@ bool CopyBlocks(const RunRecord& record, std::span<std::uint8_t> buffer1, std::s
 
 } // namespace
 
-void ShowReplayRecord(const DataRecord& record)
+ReplayedValues ShowReplayRecord(const DataRecord& record)
 {
     const BlocksLock lock;
     AcquisitionState& state = theApp.AcqState(lock);
@@ -71,6 +71,7 @@ void ShowReplayRecord(const DataRecord& record)
     state.modeByte = ReplayModeByte(theApp.WellHeader(lock).LogMode, state.modeByte);
     state.recStep =
         (state.modeByte & 15) == RecModeTime ? 5u : static_cast<std::uint32_t>(theApp.WellHeader(lock).step);
+    return {state.replayDepth, state.recNGamma, state.modeByte, state.recSpectrumCode, state.recStep};
 }
 
 int CToolsStream::ReadRecord(std::FILE* file, DataRecord& record, std::span<std::uint8_t> block1,
@@ -106,7 +107,8 @@ int CToolsStream::ReadRecord(std::FILE* file, DataRecord& record, std::span<std:
 }
 
 bool CToolsStream::ReadDataLineInFileZEV(std::int64_t position, std::span<std::uint8_t> buffer1,
-                                         std::span<std::uint8_t> buffer2, std::span<std::uint8_t>)
+                                         std::span<std::uint8_t> buffer2, std::span<std::uint8_t>,
+                                         ReplayedValues* shown)
 {
     const std::string path = SnapshotPaths().dataPath;
     RunFileReader reader;
@@ -128,6 +130,9 @@ bool CToolsStream::ReadDataLineInFileZEV(std::int64_t position, std::span<std::u
     if (result != RunRead::Record || !CopyBlocks(record, buffer1, buffer2)) {
         return false;
     }
-    ShowReplayRecord(record.head);
+    const ReplayedValues values = ShowReplayRecord(record.head);
+    if (shown) {
+        *shown = values;
+    }
     return true;
 }

@@ -24,8 +24,10 @@ public:
     explicit CDephtDlg(QWidget* parent = nullptr);
     ~CDephtDlg() override;
 
-    // GUI thread: the main window hands the samples over.
-    void AddCountSample(std::uint16_t count);
+    // GUI thread: the main window hands the samples over. Gives the count
+    // rate the panel shows once this count is in, for the depth-log image to
+    // draw at this sample's depth; the counter itself follows at the tick.
+    double AddCountSample(std::uint16_t count);
     void UpdateCountDisplay();
     void OnResetCountAverage();
     void UpdateSerialNumber();

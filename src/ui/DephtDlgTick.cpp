@@ -117,10 +117,11 @@ void CDephtDlg::ShowCountCounter(bool show)
     ShowDlgItem(CountUnit, show);
 }
 
-void CDephtDlg::AddCountSample(std::uint16_t count)
+double CDephtDlg::AddCountSample(std::uint16_t count)
 {
     const AcquisitionParams params = SnapshotParams();
     ring_.Add(count, params.gammaFilter, params.gammaIsAverage != 0);
+    return ring_.Rate(params.gammaFilter, params.gammaIsAverage != 0);
 }
 
 void CDephtDlg::UpdateCountDisplay()

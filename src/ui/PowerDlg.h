@@ -56,6 +56,8 @@ public:
     CGraphicCounterCtrl& VoltageCounter() { return voltage_; }
     RunFileSyncer* Syncer() const { return syncer_.get(); }
     std::shared_ptr<WorkerThread> Player() const;
+    // A test steps the replayed records through `wait` (see ReplayPlayer::PaceWith).
+    void PaceReplayWith(ReplayPaceWait& wait) { player_.PaceWith(wait); }
 
     static constexpr unsigned kTickTimer = 402;
     static constexpr unsigned kPowerOnTimer = 403;
@@ -100,7 +102,7 @@ private:
     void StartPlayer();
     // The player's thread: its records go to the main window, and the reason
     // it ended early to the operator.
-    void DisplayReplaySample(std::span<const std::uint8_t> buffer1) override;
+    void DisplayReplaySample(const ReplayedValues& values, std::span<const std::uint8_t> buffer1) override;
     void ReplayReachedEnd(const std::string& reason) override;
     void OnStackingComplete();
 

@@ -112,9 +112,9 @@ std::shared_ptr<WorkerThread> CPowerDlg::Player() const
     return player_.Thread();
 }
 
-void CPowerDlg::DisplayReplaySample(std::span<const std::uint8_t> buffer1)
+void CPowerDlg::DisplayReplaySample(const ReplayedValues& values, std::span<const std::uint8_t> buffer1)
 {
-    host_.DisplayReplaySample(buffer1);
+    host_.DisplayReplaySample(values, buffer1);
 }
 
 void CPowerDlg::ReplayReachedEnd(const std::string& reason)

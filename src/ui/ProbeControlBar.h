@@ -3,6 +3,8 @@
 #include <span>
 #include <string>
 
+#include "stream/ReplayedValues.h"
+
 // What the main window's run flows ask of the probe-control bar directly. The
 // bar's other orders arrive as commands to its published handle: its Stop
 // (905), its power button (904) and the refresh events of the link.
@@ -32,7 +34,7 @@ public:
     virtual void SetMainStatusText(const std::string& text) = 0;
     virtual void ResetDisplays(bool restartDepth, bool clearCounters) = 0;
     // Any thread: the record just replayed.
-    virtual void DisplayReplaySample(std::span<const std::uint8_t> buffer1) = 0;
+    virtual void DisplayReplaySample(const ReplayedValues& values, std::span<const std::uint8_t> buffer1) = 0;
     virtual void SendCmd8() = 0;
     virtual void SendCmd0() = 0;
     // The scope picture printed as at the end of a stacking run: only while

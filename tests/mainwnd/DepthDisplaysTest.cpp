@@ -85,6 +85,32 @@ TEST_F(DepthDisplaysTest, SamplesFeedTheCountRateAndAResetClearsTheImage)
               LogImage::kSpectrumBackground);
 }
 
+// Frames come faster than the GUI thread draws now and then: each sample is
+// drawn with the count of its own frame, not with that of a later one.
+TEST_F(DepthDisplaysTest, EachLiveSampleIsDrawnWithItsOwnFramesCount)
+{
+    CZEV_Dlg& window = OpenLive();
+    // The curve's full scale, as the depth panel's tick publishes it.
+    ASSERT_TRUE(PumpUntil([] { return theApp.session.countFullScale.load() == 500; }));
+    const std::pair<double, std::uint16_t> frames[] = {{2.0, 100}, {2.1, 400}, {2.2, 250}};
+    for (const auto& [depth, count] : frames) {
+        {
+            const BlocksLock lock;
+            UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = count; });
+        }
+        window.DisplayAcquiredSample(Sample(depth, 5));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return window.Shown().acquired == 3; }));
+
+    QWidget parent;
+    auto* fresh = new CDrawerKWBCtrl(); // the parent owns it
+    ASSERT_TRUE(fresh->Create(0, QRect(QPoint(0, 0), window.drawer->size()), &parent, 0));
+    for (const auto& [depth, count] : frames) {
+        fresh->AddData(Sample(depth, 5)->block1, depth, 100, RecModeDown, 1, 10, count);
+    }
+    EXPECT_TRUE(window.drawer->Image().Image() == fresh->Image().Image());
+}
+
 TEST_F(DepthDisplaysTest, ADepthScaleChoiceGoesIntoTheProgramsFile)
 {
     CZEV_Dlg& window = OpenLive();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QSlider>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,22 @@ protected:
         choosers_.Choose(run);
         window.OnCommand(MenuId::Open, 0);
         return window;
+    }
+
+    // Copies the demo run that the build records from the emulator (in the
+    // build folder above the test programs) into the program folder, and
+    // gives the path of its run data file there.
+    std::string CopyDemoRun()
+    {
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+        const std::string recorded = (program.parent_path().parent_path() / "Demo" / "demo_zev").string();
+        std::filesystem::create_directories(Path("Demo"));
+        for (const std::string ext : {".qvd", ".hed"}) {
+            std::error_code error;
+            std::filesystem::copy_file(recorded + ext, Path("Demo/demo_zev" + ext), error);
+            EXPECT_FALSE(error) << recorded + ext << ": " << error.message();
+        }
+        return Path("Demo/demo_zev.qvd");
     }
 
     CPowerDlg& Bar() { return *dynamic_cast<CPowerDlg*>(window_->power); }

@@ -213,30 +213,17 @@ TEST_F(ReplayPlayTest, TheBarDuringAReplayIsRendered)
     EXPECT_TRUE(Bar().IsDlgItemVisible(PlayerSpeed));
 }
 
-// The demo run that the build records from the emulator, in the build
-// folder above the test programs.
-std::filesystem::path DemoRunPath()
-{
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
-    return program.parent_path().parent_path() / "Demo" / "demo_zev.qvd";
-}
-
 TEST_F(ReplayTest, TheDemoRunPlaysToItsEnd)
 {
-    ASSERT_TRUE(std::filesystem::exists(DemoRunPath())) << DemoRunPath();
-    std::filesystem::create_directories(Path("Demo"));
-    for (const char* ext : {".qvd", ".hed"}) {
-        std::filesystem::copy_file(std::filesystem::path(DemoRunPath()).replace_extension(ext),
-                                   Path(std::string("Demo/demo_zev") + ext));
-    }
+    const std::string run = CopyDemoRun();
     RunFileReader reader;
-    ASSERT_TRUE(reader.Open(Path("Demo/demo_zev.qvd")));
+    ASSERT_TRUE(reader.Open(run));
     const RunFileWalk walk = reader.Walk();
     ASSERT_EQ(walk.end, RunRead::End);
     ASSERT_EQ(walk.badRecords, 0);
     ASSERT_GT(walk.records, 1);
 
-    CZEV_Dlg& window = OpenRun(Path("Demo/demo_zev.qvd"));
+    CZEV_Dlg& window = OpenRun(run);
     ASSERT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
     ASSERT_TRUE(WaitShown(1));
     shown_.clear();

@@ -17,6 +17,7 @@
 #include "stream/ReplayPace.h"
 #include "stream/ReplayPlayer.h"
 #include "support/ConditionWait.h"
+#include "support/ManualPace.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(ReplayPaceRefusal, BadSteps)
 class RecordingDisplay : public ReplayDisplay
 {
 public:
-    void DisplayReplaySample(std::span<const std::uint8_t> buffer1) override
+    void DisplayReplaySample(const ReplayedValues&, std::span<const std::uint8_t> buffer1) override
     {
         // The player has put the record's head into the shared blocks first.
         const double depth = SnapshotAcqState().replayDepth;
@@ -109,54 +110,6 @@ private:
     std::vector<double> depths_;
     std::vector<std::size_t> blockBytes_;
     std::vector<std::string> ends_;
-};
-
-// A pace that the test gives: each wait asks for its interval and lasts until
-// the test lets one record through, or until the player is stopped.
-class ManualPace : public ReplayPaceWait
-{
-public:
-    void Wait(std::chrono::microseconds interval, const std::function<bool()>& stopped) override
-    {
-        std::unique_lock lock(mutex_);
-        asked_.push_back(interval);
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return released_ > 0 || stopped(); });
-        if (released_ > 0) {
-            --released_;
-        }
-    }
-    void Wake() override
-    {
-        std::lock_guard lock(mutex_);
-        changed_.notify_all();
-    }
-
-    void Release(int records)
-    {
-        std::lock_guard lock(mutex_);
-        released_ += records;
-        releasedTotal_ += records;
-        changed_.notify_all();
-    }
-    // Every record let through so far.
-    int ReleasedTotal() const
-    {
-        std::lock_guard lock(mutex_);
-        return releasedTotal_;
-    }
-    std::vector<std::chrono::microseconds> Asked() const
-    {
-        std::lock_guard lock(mutex_);
-        return asked_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::chrono::microseconds> asked_;
-    int released_ = 0;
-    int releasedTotal_ = 0;
 };
 
 constexpr int kRunRecords = 6;
