@@ -88,13 +88,17 @@ void PrepareDownRun(bool linearise)
 {
     theApp.ResetToStartValues();
     ResetSettingsGlobals();
-    UpdateParams([&](AcquisitionParams& block) { block.countsPerCm = 1.0; });
-    UpdateParams([&](AcquisitionParams& block) { block.pulsResolution = 1000; });
-    UpdateParams([&](AcquisitionParams& block) { block.pulleysCircumference = 5000; });
-    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
+    UpdateParams([&](AcquisitionParams& block) {
+        block.countsPerCm = 1.0;
+        block.pulsResolution = 1000;
+        block.pulleysCircumference = 5000;
+        block.recordingMode = RecModeDown;
+    });
     theApp.link.directionDown = true;
-    UpdateSondes([&](SondeTable& block) { block.useRangCoef = linearise ? 1 : 0; });
-    UpdateSondes([&](SondeTable& block) { block.rangeCoef = {1.5, 0.98, 0.0001, 0.0}; });
+    UpdateSondes([&](SondeTable& block) {
+        block.useRangCoef = linearise ? 1 : 0;
+        block.rangeCoef = {1.5, 0.98, 0.0001, 0.0};
+    });
 }
 
 void BM_DecodeSpectrumRecords(benchmark::State& state)

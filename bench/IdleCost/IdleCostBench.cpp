@@ -279,9 +279,11 @@ int main(int argc, char** argv)
         }
         {
             const BlocksLock lock;
-            UpdateSondes([&](SondeTable& block) { block.currentIndex = 0; });
-            UpdateSondes([&](SondeTable& block) { block.records[0].SerialNumber = 1; });
-            UpdateSondes([&](SondeTable& block) { block.serialNumber = 1; });
+            UpdateSondes([&](SondeTable& block) {
+                block.currentIndex = 0;
+                block.records[0].SerialNumber = 1;
+                block.serialNumber = 1;
+            });
         }
         window.depthPanel->UpdateSerialNumber();
         // Start-up work (first draws, the settings written) is not idle cost.
@@ -314,8 +316,10 @@ int main(int argc, char** argv)
                         paths.dataPath = (folder / "run.dat").string();
                         paths.headerPath = (folder / "run.hed").string();
                     });
-                    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeTime; });
-                    UpdateParams([&](AcquisitionParams& block) { block.timeInterval = 250; });
+                    UpdateParams([&](AcquisitionParams& block) {
+                        block.recordingMode = RecModeTime;
+                        block.timeInterval = 250;
+                    });
                     UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = HeaderModeTime; });
                 }
                 std::ofstream(folder / "run.hed") << "[WellInfo]\nEndDepth=-1\n";

@@ -180,8 +180,10 @@ TEST_P(AcquisitionReadback, ShowsTheCountTimeAndTheLoggersInterval)
     const ReadbackCase c = GetParam();
     theApp.link.maxCountsPerCm = 250;
     WithBlocks([&] {
-        UpdateParams([&](AcquisitionParams& block) { block.pulsResolution = c.pulses; });
-        UpdateParams([&](AcquisitionParams& block) { block.pulleysCircumference = c.circumference; });
+        UpdateParams([&](AcquisitionParams& block) {
+            block.pulsResolution = c.pulses;
+            block.pulleysCircumference = c.circumference;
+        });
         UpdateReadback([&](LoggerReadback& rb) {
             rb.status = c.status;
             rb.intervalReadback = c.interval;

@@ -35,10 +35,12 @@ protected:
     {
         CZEV_Dlg& window = OpenWindow();
         const BlocksLock lock;
-        UpdateParams([&](AcquisitionParams& block) { block.vScale = 100; });
-        UpdateParams([&](AcquisitionParams& block) { block.depthInterval = 10; });
-        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
-        UpdateParams([&](AcquisitionParams& block) { block.gammaMax = 500; });
+        UpdateParams([&](AcquisitionParams& block) {
+            block.vScale = 100;
+            block.depthInterval = 10;
+            block.recordingMode = RecModeDown;
+            block.gammaMax = 500;
+        });
         UpdateReadback([&](LoggerReadback& rb) {
             rb.spectrumMode = 1;
             rb.countTimeMs = 1000;
@@ -71,8 +73,10 @@ TEST_F(DepthDisplaysTest, SamplesFeedTheCountRateAndAResetClearsTheImage)
     CZEV_Dlg& window = OpenLive();
     {
         const BlocksLock lock;
-        UpdateParams([&](AcquisitionParams& block) { block.gammaIsAverage = 1; });
-        UpdateParams([&](AcquisitionParams& block) { block.gammaFilter = 3; });
+        UpdateParams([&](AcquisitionParams& block) {
+            block.gammaIsAverage = 1;
+            block.gammaFilter = 3;
+        });
         UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = 40; });
     }
     window.DisplayAcquiredSample(Sample(1.0, 10));

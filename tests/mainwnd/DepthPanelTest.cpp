@@ -52,8 +52,10 @@ protected:
         theApp.link.linkState = 17;
         const BlocksLock lock;
         UpdateReadback([&](LoggerReadback& rb) { rb.status = static_cast<std::uint8_t>(mode); });
-        UpdateSample([&](SampleBlock& block) { block.depth = depth; });
-        UpdateSample([&](SampleBlock& block) { block.speed = speed; });
+        UpdateSample([&](SampleBlock& block) {
+            block.depth = depth;
+            block.speed = speed;
+        });
     }
     static double MaxSpeed()
     {
@@ -91,8 +93,10 @@ TEST_F(DepthPanelTest, TheSpeedTurnsFromYellowThroughOrangeToABlinkingRed)
 {
     {
         const BlocksLock lock;
-        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
-        UpdateParams([&](AcquisitionParams& block) { block.depthInterval = 10; });
+        UpdateParams([&](AcquisitionParams& block) {
+            block.recordingMode = RecModeDown;
+            block.depthInterval = 10;
+        });
     }
     const double max = MaxSpeed();
     ASSERT_GT(max, 2.0);
@@ -149,8 +153,10 @@ TEST_F(DepthPanelTest, TheCountRateIsTheMeanOfTheLastCounts)
 {
     {
         const BlocksLock lock;
-        UpdateParams([&](AcquisitionParams& block) { block.gammaIsAverage = 1; });
-        UpdateParams([&](AcquisitionParams& block) { block.gammaFilter = 3; });
+        UpdateParams([&](AcquisitionParams& block) {
+            block.gammaIsAverage = 1;
+            block.gammaFilter = 3;
+        });
     }
     panel->OnResetCountAverage();
     std::vector<std::string> shown;
@@ -272,8 +278,10 @@ TEST_F(DepthPanelTest, TheMagnifierShowsAReplayOnlyWhileThePlayerRuns)
     ASSERT_TRUE(PumpUntil([&] { return magnifier.isVisible(); }));
     {
         const BlocksLock lock;
-        UpdateSample([&](SampleBlock& block) { block.depth = 42.25; });
-        UpdateSample([&](SampleBlock& block) { block.speed = 0.0; });
+        UpdateSample([&](SampleBlock& block) {
+            block.depth = 42.25;
+            block.speed = 0.0;
+        });
     }
     theApp.pStateFlags->replayMode = true;
     theApp.pStateFlags->playerRunning = true;
@@ -329,8 +337,10 @@ TEST_F(DepthPanelTest, ThePanelRendersWithItsCountersAndPaletteStrip)
     {
         const BlocksLock lock;
         UpdateSondes([&](SondeTable& block) { block.serialNumber = 4711; });
-        UpdateParams([&](AcquisitionParams& block) { block.gammaIsAverage = 1; });
-        UpdateParams([&](AcquisitionParams& block) { block.gammaFilter = 1; });
+        UpdateParams([&](AcquisitionParams& block) {
+            block.gammaIsAverage = 1;
+            block.gammaFilter = 1;
+        });
     }
     panel->UpdateSerialNumber();
     Live(RecModeDown, 123.45, 3.0);

@@ -87,8 +87,10 @@ TEST_F(ProbeControlBarTest, StatusLineShowsErrorOverValid)
     theApp.link.hardwareDetected = true;
     {
         const BlocksLock lock;
-        UpdateAcqState([&](AcquisitionState& block) { block.frameStatus = 0x09; });
-        UpdateAcqState([&](AcquisitionState& block) { block.overrun = 0; });
+        UpdateAcqState([&](AcquisitionState& block) {
+            block.frameStatus = 0x09;
+            block.overrun = 0;
+        });
     }
     ASSERT_TRUE(PumpUntil([&] { return bar.StatusStatic().text() == QStringLiteral("CheckSum Error"); }));
     {

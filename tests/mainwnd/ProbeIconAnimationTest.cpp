@@ -69,8 +69,10 @@ TEST_F(ProbeIconAnimationTest, ThePowerButtonBlinksWhilePowerComesOn)
     CPowerDlg& bar = Bar(window);
     {
         const BlocksLock lock;
-        UpdateSondes([&](SondeTable& block) { block.currentIndex = 0; });
-        UpdateSondes([&](SondeTable& block) { block.records[0].SerialNumber = 7; });
+        UpdateSondes([&](SondeTable& block) {
+            block.currentIndex = 0;
+            block.records[0].SerialNumber = 7;
+        });
     }
     theApp.link.linkState = 17;
     ASSERT_TRUE(PumpUntil([&] { return bar.IsDlgItemEnabled(Power); }));

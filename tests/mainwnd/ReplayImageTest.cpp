@@ -152,8 +152,10 @@ protected:
         EXPECT_TRUE(WaitShown(1));
         {
             const BlocksLock lock;
-            UpdateParams([&](AcquisitionParams& block) { block.gammaIsAverage = filter > 0 ? 1 : 0; });
-            UpdateParams([&](AcquisitionParams& block) { block.gammaFilter = std::max(filter, 1); });
+            UpdateParams([&](AcquisitionParams& block) {
+                block.gammaIsAverage = filter > 0 ? 1 : 0;
+                block.gammaFilter = std::max(filter, 1);
+            });
             offsetGammaCm_ = SnapshotWellHeader().OffsetGamma;
             step_ = SnapshotWellHeader().step;
             vScale_ = SnapshotParams().vScale;

@@ -117,8 +117,10 @@ TEST_P(RestingTicksTest, ATickThatChangesNothingPaintsNothing)
     // A sonde with a serial number, so that its label does not blink.
     {
         const BlocksLock lock;
-        UpdateSondes([&](SondeTable& block) { block.currentIndex = 0; });
-        UpdateSondes([&](SondeTable& block) { block.serialNumber = 7; });
+        UpdateSondes([&](SondeTable& block) {
+            block.currentIndex = 0;
+            block.serialNumber = 7;
+        });
     }
     window.depthPanel->UpdateSerialNumber();
     theApp.link.linkState = c.linkState;

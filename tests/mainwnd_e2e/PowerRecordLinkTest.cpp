@@ -48,8 +48,10 @@ protected:
         EXPECT_NE(bar, nullptr);
         {
             const BlocksLock lock;
-            UpdateSondes([&](SondeTable& block) { block.currentIndex = 0; });
-            UpdateSondes([&](SondeTable& block) { block.records[0].SerialNumber = 1; });
+            UpdateSondes([&](SondeTable& block) {
+                block.currentIndex = 0;
+                block.records[0].SerialNumber = 1;
+            });
         }
         emu.SetClockRate(4.0);
         EXPECT_TRUE(PumpUntil([] { return theApp.link.linkConnected && theApp.link.linkState >= 4; }, 30000));
@@ -175,8 +177,10 @@ TEST_F(PowerRecordLinkTest, ADownRunWithTheWinchAtRestShowsNoOverrun)
             paths.dataPath = Path("run.dat");
             paths.headerPath = Path("run.hed");
         });
-        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
-        UpdateParams([&](AcquisitionParams& block) { block.depthInterval = 10; });
+        UpdateParams([&](AcquisitionParams& block) {
+            block.recordingMode = RecModeDown;
+            block.depthInterval = 10;
+        });
         UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = HeaderModeDown; });
     }
     theApp.link.directionDown = true;

@@ -281,8 +281,10 @@ TEST_F(Decoders, FineEncoderStepIsTheDepthIntervalNotTheDoubledOneTheLoggerWasSe
 {
     // 3500 pulses on a 500 mm wheel give 280 counts per cm: the logger got half
     // the scale and a 20 cm interval for a 10 cm grid, and reports step 20.
-    UpdateParams([&](AcquisitionParams& block) { block.pulsResolution = 3500; });
-    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
+    UpdateParams([&](AcquisitionParams& block) {
+        block.pulsResolution = 3500;
+        block.recordingMode = RecModeDown;
+    });
     SpectrumFrameSpec s;
     s.status = RecModeDown;
     s.stepCm = 20;
@@ -585,8 +587,10 @@ TEST_F(Decoders, SettingUpdateWithValidDataClearsTheSpectrum)
 
 TEST_F(Decoders, LinearisationFollowsTheSonde)
 {
-    UpdateSondes([&](SondeTable& block) { block.useRangCoef = 1; });
-    UpdateSondes([&](SondeTable& block) { block.rangeCoef = {0.0, 1.0, 0.0, 0.0}; });
+    UpdateSondes([&](SondeTable& block) {
+        block.useRangCoef = 1;
+        block.rangeCoef = {0.0, 1.0, 0.0, 0.0};
+    });
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
     EXPECT_EQ(Bytes(theApp.buffers.pSpectrumBuf1.begin(), theApp.buffers.pSpectrumBuf1.begin() + 512),
               SampleBlock512());

@@ -110,8 +110,10 @@ TEST_F(RecordReader, ModeComesFromTheHeadersLogMode)
         std::uint32_t step;
     } rows[] = {{10, 0, RecModeTime, 5}, {11, 0, RecModeUp, 20}, {12, 0, RecModeDown, 20}, {22, 11, 11, 20}};
     for (const auto& r : rows) {
-        UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = r.logMode; });
-        UpdateWellHeader([&](WellHeaderBlock& block) { block.step = 20; });
+        UpdateWellHeader([&](WellHeaderBlock& block) {
+            block.LogMode = r.logMode;
+            block.step = 20;
+        });
         UpdateAcqState([&](AcquisitionState& block) { block.modeByte = r.before; });
         ASSERT_TRUE(ReadAt(0));
         EXPECT_EQ(SnapshotAcqState().modeByte, r.mode) << r.logMode;

@@ -181,8 +181,10 @@ protected:
     static void SetHeader(std::int32_t step, std::int32_t logMode)
     {
         const BlocksLock lock;
-        UpdateWellHeader([&](WellHeaderBlock& block) { block.step = step; });
-        UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = logMode; });
+        UpdateWellHeader([&](WellHeaderBlock& block) {
+            block.step = step;
+            block.LogMode = logMode;
+        });
     }
     static void SetScale(std::int32_t vScale)
     {

@@ -219,8 +219,10 @@ protected:
         g_published.hwndCommPage = 71;
         g_published.hwndPowerPanel = 72;
         // 1 count per cm: a counter of 100 is one metre.
-        UpdateParams([&](AcquisitionParams& block) { block.countsPerCm = 1.0; });
-        UpdateParams([&](AcquisitionParams& block) { block.pulsResolution = 1000; });
+        UpdateParams([&](AcquisitionParams& block) {
+            block.countsPerCm = 1.0;
+            block.pulsResolution = 1000;
+        });
         UpdateParams(
             [](AcquisitionParams& block) { block.pulleysCircumference = 5000; }); // speed = count / 100 m/min
 
