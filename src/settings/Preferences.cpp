@@ -6,11 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "app/ZEV.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "settings/AtomicFile.h"
+#include "settings/ConfigKeys.h"
 #include "settings/Palettes.h"
 #include "settings/SettingsGlobals.h"
 
@@ -27,33 +30,6 @@ std::string HomeFolder()
         folder += '/';
     }
     return folder;
-}
-
-// Where it defaulted to c:\temp: the system's temporary folder.
-std::string TemporaryFolder()
-{
-    std::error_code ec;
-    std::string folder = fs::temp_directory_path(ec).string();
-    if (ec || folder.empty()) {
-        folder = "/tmp";
-    }
-    while (folder.size() > 1 && folder.back() == '/') {
-        folder.pop_back();
-    }
-    return folder;
-}
-
-// Encoder pulses per wheel turn and wheel circumference (0.1 mm) as the winch
-// page accepts them; anything else would divide by zero or give a scale the
-// logger cannot count with.
-constexpr int kMinPulses = 500, kMaxPulses = 10000;
-constexpr int kMinCircumference = 2500, kMaxCircumference = 15000;
-constexpr int kDefaultPulses = 1000, kDefaultCircumference = 5000;
-
-// Two-character zone labels of the scope.
-std::string FirstTwo(const std::string& text)
-{
-    return text.substr(0, std::min<std::size_t>(2, text.size()));
 }
 
 const char* const kSwitchNames[5] = {"CalibrationOn", "DebugingTools", "DebugingFile", "DebugingTrace",
@@ -73,6 +49,81 @@ void ReportNotSaved(const std::string& path, int error)
     AfxMessageBox("The settings cannot be saved: " + path + " cannot be written (" + std::strerror(error) +
                       ").\nThe program goes on, but changed settings and window positions will not be kept.",
                   MB_ICONEXCLAMATION);
+}
+
+// Every key of the configuration into its setting, with the rules that join
+// several keys.
+void LoadKeys(CIni& config)
+{
+    const BlocksLock lock;
+    for (const ConfigKey& key : ConfigKeys()) {
+        key.Store(lock, ReadConfigKey(config, key));
+    }
+    AcquisitionParams& params = theApp.Params(lock);
+    params.gammaDisplayMode = 1;
+    if (!WheelEncoderValid(params.pulsResolution, params.pulleysCircumference)) {
+        params.pulleysCircumference = kDefaultCircumference;
+        params.pulsResolution = kDefaultPulses;
+    }
+}
+
+// Writes the keys that `save` names, their settings taken together.
+void SaveKeys(CIni& config, unsigned save)
+{
+    std::vector<std::pair<const ConfigKey*, ConfigValue>> values;
+    {
+        const BlocksLock lock;
+        for (const ConfigKey& key : ConfigKeys()) {
+            if ((key.savedBy & save) != 0) {
+                values.emplace_back(&key, key.Fetch(lock));
+            }
+        }
+    }
+    for (const auto& [key, value] : values) {
+        WriteConfigKey(config, *key, value);
+    }
+}
+
+// A configuration that names no run yet ("none", exactly) names the demo run,
+// in memory and in the file.
+void ApplyDemoRule(CIni& config, const std::string& folder)
+{
+    if (SnapshotPaths().dataFileName != "none") {
+        return;
+    }
+    const std::string fileName = "demo_zev.qvd";
+    const std::string lastFile = folder + "Demo/demo_zev.hed";
+    const std::string dataFile = folder + "Demo/demo_zev.qvd";
+    const std::string filePath = folder + "demo_zev";
+    config.WriteString("FileName", fileName, kConfigSection);
+    config.WriteString("LastFile", lastFile, kConfigSection);
+    config.WriteString("DataFile", dataFile, kConfigSection);
+    config.WriteString("FilePath", filePath, kConfigSection);
+    UpdatePaths([&](PathSettings& paths) {
+        paths.dataFileName = fileName;
+        paths.headerPath = lastFile;
+        paths.dataPath = dataFile;
+        paths.dataFolder = filePath;
+    });
+}
+
+// The scope's background zones in order along the energy axis: a zone ends
+// where the next begins, and one whose end lies below its start is 0.1 MeV wide.
+void CorrectZones()
+{
+    if (g_settings.bkgZ1Max > g_settings.bkgZ2Min) {
+        g_settings.bkgZ1Max = g_settings.bkgZ2Min;
+    }
+    if (g_settings.bkgZ2Max > g_settings.bkgZ3Min) {
+        g_settings.bkgZ2Max = g_settings.bkgZ3Min;
+    }
+    for (auto [low, high] : {std::pair{&g_settings.bkgZ1Min, &g_settings.bkgZ1Max},
+                             std::pair{&g_settings.bkgZ2Min, &g_settings.bkgZ2Max},
+                             std::pair{&g_settings.bkgZ3Min, &g_settings.bkgZ3Max}}) {
+        if (*high < *low) {
+            *high = *low + 0.1;
+        }
+    }
 }
 
 } // namespace
@@ -159,184 +210,40 @@ void CPreferences::Load()
     const std::string folder = Folder();
     const std::string configPath = folder + kConfigFileName;
     CIni config(configPath, kConfigSection, 1);
-
-    const std::string tempDir = config.GetString("Tempdir", TemporaryFolder().c_str());
-
-    std::string fileName = config.GetString("FileName", "none");
-    std::string lastFile = config.GetString("LastFile", "none");
-    std::string dataFile = config.GetString("DataFile", "none");
-    std::string filePath = config.GetString("FilePath", "none");
-    if (fileName == "none") {
-        fileName = "demo_zev.qvd";
-        lastFile = folder + "Demo/demo_zev.hed";
-        dataFile = folder + "Demo/demo_zev.qvd";
-        filePath = folder + "demo_zev";
-        config.WriteString("FileName", fileName);
-        config.WriteString("LastFile", lastFile);
-        config.WriteString("DataFile", dataFile);
-        config.WriteString("FilePath", filePath);
-    }
-    UpdatePaths([&](PathSettings& paths) {
-        paths.configPath = configPath;
-        paths.tempDir = tempDir;
-        paths.dataFileName = fileName;
-        paths.headerPath = lastFile;
-        paths.dataPath = dataFile;
-        paths.dataFolder = filePath;
-    });
-
-    if (registry.Open(HKEY_CURRENT_USER, g_technicalToolsKey)) {
-        for (int i = 0; i < 5; ++i) {
-            bool on = false;
-            registry.ReadBool(on, kSwitchNames[i], false);
-            *kSwitches[i] = on;
-        }
-        registry.Close();
-        if (g_settings.simulator || g_settings.debugTrace) {
-            AfxMessageBox("Debugging mode!", MB_OK);
-        }
-        if (g_settings.debugTrace) {
-            std::error_code ec;
-            fs::remove(folder + kTraceLogFileName, ec);
-        }
-    } else {
-        for (auto* flag : kSwitches) {
-            *flag = false;
-        }
-    }
-
-    const int refresh = config.GetInt("RefreshTime ", 25);
-    g_settings.refreshTime = refresh < 100 ? 25 : refresh;
-
+    UpdatePaths([&](PathSettings& paths) { paths.configPath = configPath; });
     // Numbers are read and written with the decimal point whatever the
     // process locale is, so the locale is left as the user has it.
-    LoadConfiguration(config);
+    LoadKeys(config);
+    ApplyDemoRule(config, folder);
+    LoadSwitches(folder);
     LoadPalettes();
-    LoadSpectrograph(config);
+    CorrectZones();
+    SaveKeys(config, kWrittenBackAtLoad);
     ReportIfNotSaved(config);
     LoadSondes();
 }
 
-void CPreferences::LoadConfiguration(CIni& config)
+void CPreferences::LoadSwitches(const std::string& folder)
 {
-    const BlocksLock lock;
-    AcquisitionParams& params = theApp.Params(lock);
-
-    params.pulleyDir = config.GetBool("PulleyDir", true) ? 1 : 0;
-    params.cableType = config.GetInt("CableType", 0);
-    int circumference = config.GetInt("PulleysCircumference", kDefaultCircumference);
-    int pulses = config.GetInt("PulsResolution", kDefaultPulses);
-    if (circumference < kMinCircumference || circumference > kMaxCircumference) {
-        circumference = kDefaultCircumference;
+    if (!registry.Open(HKEY_CURRENT_USER, g_technicalToolsKey)) {
+        for (auto* flag : kSwitches) {
+            *flag = false;
+        }
+        return;
     }
-    if (pulses < kMinPulses || pulses > kMaxPulses) {
-        pulses = kDefaultPulses;
+    for (int i = 0; i < 5; ++i) {
+        bool on = false;
+        registry.ReadBool(on, kSwitchNames[i], false);
+        *kSwitches[i] = on;
     }
-    if (!WheelEncoderValid(pulses, circumference)) {
-        circumference = kDefaultCircumference;
-        pulses = kDefaultPulses;
+    registry.Close();
+    if (g_settings.simulator || g_settings.debugTrace) {
+        AfxMessageBox("Debugging mode!", MB_OK);
     }
-    params.pulleysCircumference = circumference;
-    params.pulsResolution = pulses;
-
-    params.gammaDisplayMode = 1;
-    const int gammaMax = config.GetInt("GammaMax", 2000);
-    params.gammaMax = (gammaMax < 100 || gammaMax > 65000) ? 65000 : gammaMax;
-    params.gammaIsAverage = config.GetBool("GammaIsAverage", false) ? 1 : 0;
-    // The count display averages over this many samples: 0 would leave its
-    // ring without an end.
-    const int filter = config.GetInt("GammaFilter", 20);
-    params.gammaFilter = (filter < 1 || filter > 50) ? 20 : filter;
-    params.timeInterval = static_cast<std::uint16_t>(config.GetInt("TimeInterval", 1000));
-    params.depthInterval = static_cast<std::uint16_t>(config.GetInt("DepthInterval", 10));
-    params.vScale = config.GetInt("VScale", 100);
-    theApp.session.printerName = config.GetString("PrinterUsed", "none");
-
-    theApp.pStateFlags->blackAndWhite = false;
-    if (config.GetBoolNum("BlackAndWhite", false)) {
-        theApp.pStateFlags->blackAndWhite = true;
+    if (g_settings.debugTrace) {
+        std::error_code ec;
+        fs::remove(folder + kTraceLogFileName, ec);
     }
-
-    params.traceLength = config.GetInt("ZEVModus", 1);
-    theApp.Sondes(lock).currentIndex = config.GetInt("SondeUsed", 0);
-    // The scope divides by its full scale; 0 falls back to logarithmic.
-    const auto fullScale = static_cast<std::uint16_t>(config.GetInt("ScopeMaximumLevel", 1));
-    g_settings.scopeMaximumLevel = fullScale == 0 ? 1 : fullScale;
-    g_settings.scopeCursorLevel = config.GetInt("ScopeCursorLevel", 66);
-    g_settings.scopeSpotType = config.GetInt("ScopeSpotType", 0);
-    g_settings.manualEhtComp = static_cast<std::uint8_t>(config.GetInt("ManualEHTVoltageComp", 120));
-    g_settings.maxStackingCount = static_cast<std::uint16_t>(config.GetInt("MaxStackingCount", 60));
-    g_settings.autoTempOn = 1;
-
-    for (int i = 0; i < kLasWindows; ++i) {
-        g_settings.windStartCps[i] = config.GetDouble("WindStartCPS" + std::to_string(i + 1), 0.06);
-    }
-    for (int i = 0; i < kLasWindows; ++i) {
-        g_settings.windEndCps[i] = config.GetDouble("WindEndCPS" + std::to_string(i + 1), 3.0);
-    }
-    for (int i = 0; i < kLasWindows; ++i) {
-        g_settings.useWindCps[i] = config.GetBool("UseWindCPS" + std::to_string(i + 1), false) ? 1 : 0;
-    }
-    g_settings.useSpeed = config.GetBool("UseSpeed", false) ? 1 : 0;
-    g_settings.useNaturalGamma = config.GetBool("UseNaturalGamma", false) ? 1 : 0;
-    g_settings.useTemp = config.GetBool("UseTemp", false) ? 1 : 0;
-
-    g_paletteInUse = static_cast<std::uint8_t>(config.GetInt("PaletteInUse", 1));
-}
-
-void CPreferences::LoadSpectrograph(CIni& config)
-{
-    const char* section = kSpectrographSection;
-    g_settings.useBackground = config.GetBool("UseBackground", true, section) ? 1 : 0;
-    double min1 = config.GetDouble("BkgZ1_Min", 1.35), max1 = config.GetDouble("BkgZ1_Max", 1.55);
-    std::string label1 = config.GetString("BkgZ1_Label", "K");
-    double min2 = config.GetDouble("BkgZ2_Min", 1.66), max2 = config.GetDouble("BkgZ2_Max", 1.86);
-    std::string label2 = config.GetString("BkgZ2_Label", "U");
-    double min3 = config.GetDouble("BkgZ3_Min", 2.41), max3 = config.GetDouble("BkgZ3_Max", 2.81);
-    std::string label3 = config.GetString("BkgZ3_Label", "Th");
-
-    for (double* low : {&min1, &min2, &min3}) {
-        *low = std::max(*low, 0.06);
-    }
-    for (double* high : {&max1, &max2, &max3}) {
-        *high = std::min(*high, 3.0);
-    }
-    if (max1 > min2) {
-        max1 = min2;
-    }
-    if (max2 > min3) {
-        max2 = min3;
-    }
-    if (max1 < min1) {
-        max1 = min1 + 0.1;
-    }
-    if (max2 < min2) {
-        max2 = min2 + 0.1;
-    }
-    if (max3 < min3) {
-        max3 = min3 + 0.1;
-    }
-
-    g_settings.bkgZ1Min = min1;
-    g_settings.bkgZ1Max = max1;
-    g_settings.bkgZ2Min = min2;
-    g_settings.bkgZ2Max = max2;
-    g_settings.bkgZ3Min = min3;
-    g_settings.bkgZ3Max = max3;
-    g_settings.bkgZ1Label = FirstTwo(label1);
-    g_settings.bkgZ2Label = FirstTwo(label2);
-    g_settings.bkgZ3Label = FirstTwo(label3);
-
-    config.WriteBool("UseBackground", g_settings.useBackground.load());
-    config.WriteFloat("BkgZ1_Min", static_cast<float>(min1));
-    config.WriteFloat("BkgZ1_Max", static_cast<float>(max1));
-    config.WriteString("BkgZ1_Label", g_settings.bkgZ1Label);
-    config.WriteFloat("BkgZ2_Min", static_cast<float>(min2));
-    config.WriteFloat("BkgZ2_Max", static_cast<float>(max2));
-    config.WriteString("BkgZ2_Label", g_settings.bkgZ2Label);
-    config.WriteFloat("BkgZ3_Min", static_cast<float>(min3));
-    config.WriteFloat("BkgZ3_Max", static_cast<float>(max3));
-    config.WriteString("BkgZ3_Label", g_settings.bkgZ3Label);
 }
 
 void CPreferences::Save()
@@ -354,14 +261,8 @@ void CPreferences::Save()
     }
 
     usesAppPaths_ = true;
-    const PathSettings paths = SnapshotPaths();
     CIni config(ConfigPath(), kConfigSection, 1);
-    config.WriteString("Tempdir", paths.tempDir);
-    config.WriteString("LastFile", paths.headerPath);
-    config.WriteString("FileName", paths.dataFileName);
-    config.WriteString("DataFile", paths.dataPath);
-    config.WriteString("FilePath", paths.dataFolder);
-    config.WriteString("PrinterUsed", theApp.session.printerName);
+    SaveKeys(config, kSavedWithPaths);
     ReportIfNotSaved(config);
 
     WindowStates& states = States();
@@ -377,29 +278,7 @@ void CPreferences::Save()
 void CPreferences::SaveParameters()
 {
     CIni config(ConfigPath(), kConfigSection, 1);
-    {
-        const BlocksLock lock;
-        const AcquisitionParams& params = theApp.Params(lock);
-        config.WriteBool("PulleyDir", params.pulleyDir);
-        config.WriteInt("CableType", params.cableType);
-        config.WriteInt("PulleysCircumference", params.pulleysCircumference);
-        config.WriteInt("PulsResolution", params.pulsResolution);
-        config.WriteInt("GammaMax", params.gammaMax);
-        config.WriteBool("GammaIsAverage", params.gammaIsAverage);
-        config.WriteInt("GammaFilter", params.gammaFilter);
-        config.WriteInt("TimeInterval", params.timeInterval);
-        config.WriteInt("DepthInterval", params.depthInterval);
-        config.WriteInt("VScale", params.vScale);
-        config.WriteInt("SondeUsed", theApp.Sondes(lock).currentIndex);
-        config.WriteString("PrinterUsed", theApp.session.printerName);
-        config.WriteInt("ZEVModus", params.traceLength);
-    }
-    config.WriteInt("ScopeMaximumLevel", g_settings.scopeMaximumLevel);
-    config.WriteInt("ScopeCursorLevel", g_settings.scopeCursorLevel);
-    config.WriteInt("ScopeSpotType", g_settings.scopeSpotType);
-    config.WriteInt("ManualEHTVoltageComp", g_settings.manualEhtComp);
-    config.WriteInt("MaxStackingCount", g_settings.maxStackingCount);
-    config.WriteBool("AutoTempOn", g_settings.autoTempOn);
+    SaveKeys(config, kSavedWithParameters);
     ReportIfNotSaved(config);
     SaveSondeComm();
 }
@@ -407,18 +286,7 @@ void CPreferences::SaveParameters()
 void CPreferences::SaveLasExportOptions()
 {
     CIni config(ConfigPath(), kConfigSection, 1);
-    for (int i = 0; i < kLasWindows; ++i) {
-        config.WriteDouble("WindStartCPS" + std::to_string(i + 1), g_settings.windStartCps[i]);
-    }
-    for (int i = 0; i < kLasWindows; ++i) {
-        config.WriteDouble("WindEndCPS" + std::to_string(i + 1), g_settings.windEndCps[i]);
-    }
-    for (int i = 0; i < kLasWindows; ++i) {
-        config.WriteBool("UseWindCPS" + std::to_string(i + 1), g_settings.useWindCps[i]);
-    }
-    config.WriteBool("UseSpeed", g_settings.useSpeed);
-    config.WriteBool("UseNaturalGamma", g_settings.useNaturalGamma);
-    config.WriteBool("UseTemp", g_settings.useTemp);
+    SaveKeys(config, kSavedWithLasExport);
     ReportIfNotSaved(config);
 }
 

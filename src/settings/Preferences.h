@@ -80,8 +80,8 @@ private:
     // until then its settings file is the one in its own folder.
     bool usesAppPaths_ = false;
     WindowStates& States();
-    void LoadConfiguration(CIni& config);
-    void LoadSpectrograph(CIni& config);
+    // The technical switches; the debug warning and a fresh trace log when on.
+    void LoadSwitches(const std::string& folder);
     // Tells the operator when a write of `file` did not reach it (once a run).
     static void ReportIfNotSaved(CIni& file);
 };

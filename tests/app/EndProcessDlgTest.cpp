@@ -7,12 +7,13 @@
 
 #include "QtTestApp.h"
 #include "app/EndProcessDlg.h"
+#include "support/TestApplication.h"
 
 namespace {
 
 TEST(EndProcessDlg, IsCreatedHiddenWithItsCaptionFontAndFirstText)
 {
-    TestApp();
+    EnsureTestApplication();
     CEndProcessDlg dialog;
     EXPECT_FALSE(dialog.IsVisible()); // no window yet: showing or hiding is harmless
     dialog.SetText("ignored");
@@ -38,7 +39,7 @@ TEST(EndProcessDlg, IsCreatedHiddenWithItsCaptionFontAndFirstText)
 
 TEST(EndProcessDlg, ShowsCentredOnTheScreenAndTakesNewTexts)
 {
-    TestApp();
+    EnsureTestApplication();
     CEndProcessDlg dialog;
     ASSERT_TRUE(dialog.Create());
     dialog.ShowWindow(true);

@@ -14,6 +14,8 @@
 #include "app/FreeHelpers.h"
 #include "app/ZEV.h"
 #include "platform/WindowHandles.h"
+#include "support/ConditionWait.h"
+#include "support/TestApplication.h"
 
 namespace {
 
@@ -128,10 +130,10 @@ TEST(ResetFrameCounters, KeepsTheValidCountOnlyWhenAsked)
 
 TEST(DoEvents, DispatchesWhatWaitsOnTheGuiThreadAndNothingElsewhere)
 {
-    auto& app = TestApp();
+    EnsureTestApplication();
     bool ran = false;
     QMetaObject::invokeMethod(
-        &app, [&] { ran = true; }, Qt::QueuedConnection);
+        QCoreApplication::instance(), [&] { ran = true; }, Qt::QueuedConnection);
 
     std::thread([] { DoEvents(); }).join(); // a worker has no queue of its own
     EXPECT_FALSE(ran);
@@ -153,7 +155,7 @@ struct RecordingWindow : CommandTarget
 
 TEST(BroadcastResetPages, PostsTheResetToThePagesAndTheDepthPanelInTurn)
 {
-    TestApp();
+    EnsureTestApplication();
     std::vector<std::string> seen;
     QObject owner;
     RecordingWindow probe("probe", seen), comm("comm", seen), depth("depth", seen), acquisition("acq", seen);
@@ -164,7 +166,7 @@ TEST(BroadcastResetPages, PostsTheResetToThePagesAndTheDepthPanelInTurn)
 
     BroadcastResetPages();
     EXPECT_TRUE(seen.empty()); // posted, not run inside the call
-    PumpUntil([&] { return seen.size() == 4; }, std::chrono::seconds(2));
+    WaitFor([&] { return seen.size() == 4; }, std::chrono::seconds(2));
     EXPECT_EQ(seen, (std::vector<std::string>{"probe 1651 0", "comm 1651 0", "depth 1651 0", "acq 1651 0"}));
 
     // A page that is not there (the setup window not built yet) is skipped.
@@ -172,7 +174,7 @@ TEST(BroadcastResetPages, PostsTheResetToThePagesAndTheDepthPanelInTurn)
     UnregisterWindow(g_published.hwndCommPage);
     g_published.hwndProbePage = 0;
     BroadcastResetPages();
-    PumpUntil([&] { return seen.size() == 2; }, std::chrono::seconds(2));
+    WaitFor([&] { return seen.size() == 2; }, std::chrono::seconds(2));
     EXPECT_EQ(seen, (std::vector<std::string>{"depth 1651 0", "acq 1651 0"}));
 
     g_published.hwndCommPage = 0;

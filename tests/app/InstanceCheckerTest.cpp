@@ -13,6 +13,8 @@
 
 #include "QtTestApp.h"
 #include "app/InstanceChecker.h"
+#include "support/ConditionWait.h"
+#include "support/TestApplication.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ TEST(InstanceClaim, ALinkPlantedAtTheLockPathIsNeitherFollowedNorTakenAsAClaim)
 
     // No claim can be made: the program runs unguarded rather than not at all.
     EXPECT_FALSE(checker.IsAnotherInstanceRunning());
-    TestApp();
+    EnsureTestApplication();
     QWidget window;
     EXPECT_FALSE(checker.RegisterFirstInstance(&window));
 
@@ -113,14 +115,14 @@ bool RequestFrontWhilePumping(CInstanceChecker& requester)
         answered = requester.ActivateRunningInstance();
         done = true;
     });
-    PumpUntil([&] { return done.load(); }, 5s);
+    WaitFor([&] { return done.load(); }, 5s);
     second.join();
     return answered;
 }
 
 TEST(InstanceFrontRequest, ASecondStartRestoresAMinimisedMainWindow)
 {
-    TestApp();
+    EnsureTestApplication();
     const auto name = UniqueInstanceName("front");
     CInstanceChecker first;
     CInstanceChecker second;
@@ -144,7 +146,7 @@ TEST(InstanceFrontRequest, ASecondStartRestoresAMinimisedMainWindow)
 
 TEST(InstanceFrontRequest, AModalDialogOfTheRunningInstanceIsWhatComesToTheFront)
 {
-    TestApp();
+    EnsureTestApplication();
     const auto name = UniqueInstanceName("modal");
     CInstanceChecker first;
     CInstanceChecker second;
@@ -159,17 +161,17 @@ TEST(InstanceFrontRequest, AModalDialogOfTheRunningInstanceIsWhatComesToTheFront
     QWidget other; // the operator was busy elsewhere
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == &other; }, 10s));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &other; }, 10s));
     ASSERT_TRUE(first.RegisterFirstInstance(&mainWindow));
 
     EXPECT_TRUE(RequestFrontWhilePumping(second));
-    PumpUntil([&] { return QApplication::activeWindow() == &dialog; }, 10s);
+    WaitFor([&] { return QApplication::activeWindow() == &dialog; }, 10s);
     EXPECT_EQ(QApplication::activeWindow(), &dialog);
 }
 
 TEST(InstanceFrontRequest, AGoneMainWindowStillAnswersSoThatTheSecondStartEnds)
 {
-    TestApp();
+    EnsureTestApplication();
     const auto name = UniqueInstanceName("gone");
     CInstanceChecker first;
     CInstanceChecker second;
@@ -187,7 +189,7 @@ TEST(InstanceFrontRequest, AGoneMainWindowStillAnswersSoThatTheSecondStartEnds)
 
 TEST(InstanceFrontRequest, ASocketFileLeftByADeadInstanceDoesNotStopPublishing)
 {
-    TestApp();
+    EnsureTestApplication();
     CInstanceChecker first;
     CInstanceChecker second;
     const auto name = UniqueInstanceName("stale");
@@ -205,7 +207,7 @@ TEST(InstanceFrontRequest, ASocketFileLeftByADeadInstanceDoesNotStopPublishing)
 
 TEST(InstanceFrontRequest, AnythingButTheRequestIsIgnored)
 {
-    TestApp();
+    EnsureTestApplication();
     CInstanceChecker first;
     const auto name = UniqueInstanceName("junk");
     first.SetApplicationName(name);
@@ -220,10 +222,10 @@ TEST(InstanceFrontRequest, AnythingButTheRequestIsIgnored)
         ASSERT_TRUE(socket.waitForConnected(10000));
         socket.write(junk);
         socket.flush();
-        PumpUntil([] { return false; }, 100ms);
+        WaitFor([] { return false; }, 100ms);
         socket.abort();
     }
-    PumpUntil([] { return false; }, 100ms);
+    WaitFor([] { return false; }, 100ms);
     EXPECT_EQ(requests, 0);
 
     CInstanceChecker second;
@@ -234,7 +236,7 @@ TEST(InstanceFrontRequest, AnythingButTheRequestIsIgnored)
 
 TEST(InstanceFrontRequest, WithNobodyListeningTheRequestGivesUpWellWithinTwoSeconds)
 {
-    TestApp();
+    EnsureTestApplication();
     CInstanceChecker lone;
     lone.SetApplicationName(UniqueInstanceName("nobody"));
     QElapsedTimer timer;
@@ -291,7 +293,7 @@ private:
 
 TEST(InstanceTwoProcesses, ASecondStartEndsQuicklyAndBringsTheFirstToTheFrontAndAKilledFirstBlocksNothing)
 {
-    TestApp();
+    EnsureTestApplication();
     const auto name = UniqueInstanceName("two");
 
     Probe first(name);
@@ -314,7 +316,7 @@ TEST(InstanceTwoProcesses, ASecondStartEndsQuicklyAndBringsTheFirstToTheFrontAnd
 
 TEST(InstanceTwoProcesses, AStartWhileTheFirstIsStillLoadingDoesNotRunASecondInstance)
 {
-    TestApp();
+    EnsureTestApplication();
     const auto name = UniqueInstanceName("loading");
 
     // The first holds the claim but publishes its main window only after 6 s.

@@ -12,6 +12,7 @@
 #include "QtTestApp.h"
 #include "app/ZEV.h"
 #include "platform/WorkerThread.h"
+#include "support/TestApplication.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ class Shutdown : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TestApp();
+        EnsureTestApplication();
         theApp.ResetToStartValues();
         theApp.shutdownTimings = {};
         theApp.instanceChecker.SetApplicationName(

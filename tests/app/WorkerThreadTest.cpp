@@ -9,6 +9,7 @@
 #include "QtTestApp.h"
 #include "platform/GuiCallQueue.h"
 #include "platform/WorkerThread.h"
+#include "support/TestApplication.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(WorkerThreadWait, ARunningThreadIsWaitedForNoLongerThanTheTimeOut)
     for (const bool onGuiThread : {false, true}) {
         SCOPED_TRACE(onGuiThread ? "GUI thread" : "other thread");
         if (onGuiThread) {
-            TestApp();
+            EnsureTestApplication();
         }
         long waited = 0;
         bool ended = true;
@@ -87,7 +88,7 @@ TEST(WorkerThreadWait, ARunningThreadIsWaitedForNoLongerThanTheTimeOut)
 
 TEST(WorkerThreadWait, TheGuiThreadKeepsServingAWorkerItWaitsFor)
 {
-    TestApp();
+    EnsureTestApplication();
     // The worker needs the GUI thread to answer before it can end; a wait that
     // did not dispatch events would dead-lock until its time-out.
     int answer = 0;

@@ -11,19 +11,9 @@
 #include "platform/GuiWait.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WorkerThread.h"
+#include "support/TestApplication.h"
 
 namespace {
-
-void EnsureApplication()
-{
-    if (QCoreApplication::instance() != nullptr) {
-        return;
-    }
-    static int argc = 1;
-    static char name[] = "test_link_e2e";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 template <typename Function> bool Find(void* module, const char* name, Function& slot)
 {
@@ -185,7 +175,7 @@ std::size_t RecordingDecoder::Count() const
 
 void LinkTest::SetUp()
 {
-    EnsureApplication();
+    EnsureTestApplication();
     theApp.ResetToStartValues();
     theApp.link.exitRequested = false;
     theApp.link.usbAvailable = false;
@@ -283,9 +273,4 @@ void LinkTest::StartTimeModeStream()
         params.upGain = 20;
     }
     usb.SendCmd8();
-}
-
-bool LinkTest::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-{
-    return WaitPumping(done, timeout);
 }

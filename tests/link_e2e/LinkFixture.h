@@ -19,6 +19,7 @@
 #include "platform/MessageBoxRecorder.h"
 #include "stream/RecordDecoder.h"
 #include "stream/ToolsStream.h"
+#include "support/ConditionWait.h"
 
 // The steering functions of the emulator the link loaded, reached through
 // dlopen on the same file, which gives the same loaded library.
@@ -135,10 +136,6 @@ protected:
     // Sets the connected logger to the time mode: a depth frame every 250 ms
     // and a spectrum of 250 channels every 500 ms, uphole gain 20.
     void StartTimeModeStream();
-
-    // Waits, delivering GUI events meanwhile, for up to `timeout`.
-    static bool WaitFor(const std::function<bool()>& done,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
     std::string folder;
     EmulatorSteering emu;

@@ -13,6 +13,7 @@
 #include "resources/DepthPanelIds.h"
 #include "resources/Menus.h"
 #include "resources/ProbeControlIds.h"
+#include "support/ConditionWait.h"
 #include "ui/DephtDlg.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST_F(AboutBoxDoorTest, TheAboutItemStandsInTheMenuBarWhereTheWindowManagerOwns
     EXPECT_EQ(BarItems(window), "&File | &Tools | &About ZEV...");
     QAction* about = BarItem(window, "&About ZEV...");
     ASSERT_NE(about, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return window.isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return window.isVisible(); }));
     SaveRender(window.grab().toImage(), "main_window_with_about_in_its_menu_bar");
     AboutBoxCloser closer;
     about->trigger();
@@ -95,7 +96,7 @@ TEST_F(AboutBoxDoorTest, WithoutAWindowManagerAltSpaceOpensTheSystemMenu)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier);
     QApplication::sendEvent(window.windowHandle(), &press);
     QMenu* systemMenu = window.GetSystemMenu()->Popup();
-    ASSERT_TRUE(PumpUntil([&] { return systemMenu->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return systemMenu->isVisible(); }));
     QStringList items;
     for (const QAction* action : systemMenu->actions()) {
         if (!action->isSeparator()) {
@@ -114,7 +115,7 @@ TEST_F(AboutBoxDoorTest, NoKeyHeldWithAltPressesTheFocusedButton)
     SystemMenuOwnerOverride windowManager(false);
     CZEV_Dlg& window = OpenWindow();
     window.activateWindow();
-    ASSERT_TRUE(PumpUntil([&] { return window.isActiveWindow(); }));
+    ASSERT_TRUE(WaitFor([&] { return window.isActiveWindow(); }));
     QAbstractButton* power = qobject_cast<QAbstractButton*>(
         dynamic_cast<CDialog*>(window.power)->GetDlgItem(ProbeControlId::Power));
     QAbstractButton* blackAndWhite =
@@ -123,7 +124,7 @@ TEST_F(AboutBoxDoorTest, NoKeyHeldWithAltPressesTheFocusedButton)
     ASSERT_NE(blackAndWhite, nullptr);
     // Status frames arrive: the power switch is live.
     theApp.link.linkState = 16;
-    ASSERT_TRUE(PumpUntil([&] { return power->isEnabled(); }));
+    ASSERT_TRUE(WaitFor([&] { return power->isEnabled(); }));
     const Qt::KeyboardModifiers withAlt[] = {Qt::AltModifier, Qt::AltModifier | Qt::ShiftModifier,
                                              Qt::AltModifier | Qt::ControlModifier};
     const std::pair<const char*, QAbstractButton*> buttons[] = {{"sonde power", power},

@@ -12,6 +12,7 @@
 #include "app/ZEV.h"
 #include "platform/Printers.h"
 #include "resources/Menus.h"
+#include "support/ConditionWait.h"
 #include "ui/RenderCheck.h"
 
 // Printing through the print system, as on an operator's machine: the printer
@@ -112,7 +113,7 @@ TEST_F(MainWindowTest, PrintsTheScopeOnTheCupsQueueChosenInSetPrinter)
     window.OnCommand(MenuId::PrintScopePicture, 0);
     EXPECT_EQ(boxes_->Count(), 0u) << "a printing error was shown";
     fs::path page;
-    ASSERT_TRUE(PumpUntil(
+    ASSERT_TRUE(WaitFor(
         [&] {
             for (const fs::path& file : PdfFiles(folder)) {
                 if (!before.count(file)) {
@@ -121,7 +122,7 @@ TEST_F(MainWindowTest, PrintsTheScopeOnTheCupsQueueChosenInSetPrinter)
             }
             return !page.empty() && QueueIsEmpty(queue);
         },
-        90000))
+        std::chrono::seconds(90)))
         << "no page came out of " << queueName << " into " << folderName;
 
     const QString png = QString::fromStdString(Path("cups_page"));

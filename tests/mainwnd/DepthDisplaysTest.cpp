@@ -9,6 +9,7 @@
 #include "resources/DepthPanelIds.h"
 #include "resources/DepthResetIds.h"
 #include "resources/MainWindowIds.h"
+#include "support/ConditionWait.h"
 #include "ui/DephtDlg.h"
 #include "ui/DrawerKWBCtrl.h"
 #include "ui/GraphicCounterCtrl.h"
@@ -56,12 +57,12 @@ TEST_F(DepthDisplaysTest, ThePanelAndTheImageSitInTheirPlaces)
     ASSERT_NE(window.drawer, nullptr);
     EXPECT_EQ(g_published.hwndDepthPanel.load(), window.depthPanel->GetSafeHwnd());
     EXPECT_EQ(window.drawer->geometry(), window.GetDlgItem(MainWindowId::LogImageFrame)->geometry());
-    ASSERT_TRUE(PumpUntil([&] { return window.depthPanel->isVisible() && window.drawer->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return window.depthPanel->isVisible() && window.drawer->isVisible(); }));
     for (int i = 0; i < 60; ++i) {
         window.DisplayAcquiredSample(Sample(-1.0 + 0.1 * i, 5 * i));
     }
-    ASSERT_TRUE(PumpUntil([&] { return window.Shown().acquired == 60; }));
-    ASSERT_TRUE(PumpUntil([&] { return window.drawer->refreshTimer == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return window.Shown().acquired == 60; }));
+    ASSERT_TRUE(WaitFor([&] { return window.drawer->refreshTimer == 0; }));
     SaveRender(window.grab().toImage(), "main_window_with_log");
     const LogImage& image = window.drawer->Image();
     const int newest = image.RingRow() + LogImage::kRowsPerScreen - 1;
@@ -80,7 +81,7 @@ TEST_F(DepthDisplaysTest, SamplesFeedTheCountRateAndAResetClearsTheImage)
         UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = 40; });
     }
     window.DisplayAcquiredSample(Sample(1.0, 10));
-    ASSERT_TRUE(PumpUntil([&] { return window.Shown().acquired == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return window.Shown().acquired == 1; }));
     window.depthPanel->UpdateCountDisplay();
     EXPECT_DOUBLE_EQ(theApp.session.countRate.load(), 40.0);
     window.ResetDisplays(false, false);
@@ -95,7 +96,7 @@ TEST_F(DepthDisplaysTest, EachLiveSampleIsDrawnWithItsOwnFramesCount)
 {
     CZEV_Dlg& window = OpenLive();
     // The curve's full scale, as the depth panel's tick publishes it.
-    ASSERT_TRUE(PumpUntil([] { return theApp.session.countFullScale.load() == 500; }));
+    ASSERT_TRUE(WaitFor([] { return theApp.session.countFullScale.load() == 500; }));
     const std::pair<double, std::uint16_t> frames[] = {{2.0, 100}, {2.1, 400}, {2.2, 250}};
     for (const auto& [depth, count] : frames) {
         {
@@ -104,7 +105,7 @@ TEST_F(DepthDisplaysTest, EachLiveSampleIsDrawnWithItsOwnFramesCount)
         }
         window.DisplayAcquiredSample(Sample(depth, 5));
     }
-    ASSERT_TRUE(PumpUntil([&] { return window.Shown().acquired == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return window.Shown().acquired == 3; }));
 
     QWidget parent;
     auto* fresh = new CDrawerKWBCtrl(); // the parent owns it
@@ -124,7 +125,7 @@ TEST_F(DepthDisplaysTest, ADepthScaleChoiceGoesIntoTheProgramsFile)
     ASSERT_GE(index, 0);
     scale->setCurrentIndex(index);
     emit scale->activated(index); // as the operator's choice
-    ASSERT_TRUE(PumpUntil([] { return SnapshotParams().vScale == 200; }));
+    ASSERT_TRUE(WaitFor([] { return SnapshotParams().vScale == 200; }));
     EXPECT_NE(ReadFile(Path("OvVr.cfg")).find("VScale=200"), std::string::npos);
 }
 
@@ -157,7 +158,7 @@ TEST_F(DepthDisplaysTest, TheMagnifierOpensCentredAndKeepsItsPlacement)
     CZEV_Dlg& window = OpenLive();
     CBigDepth& magnifier = window.depthPanel->bigDepth;
     magnifier.ShowMagnifier();
-    ASSERT_TRUE(PumpUntil([&] { return magnifier.isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return magnifier.isVisible(); }));
     WindowPlacement stored = theApp.pWindowStates->depthMagnifier;
     EXPECT_EQ(stored.length, 44);
     EXPECT_EQ(stored.top, theApp.session.mainWindowRect.top + 150);
@@ -167,10 +168,10 @@ TEST_F(DepthDisplaysTest, TheMagnifierOpensCentredAndKeepsItsPlacement)
     SaveRender(magnifier.grab().toImage(), "depth_magnifier");
     magnifier.move(stored.left + 40, stored.top + 30);
     magnifier.OnCancel();
-    ASSERT_TRUE(PumpUntil([&] { return !magnifier.isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return !magnifier.isVisible(); }));
     stored = theApp.pWindowStates->depthMagnifier;
     magnifier.ShowMagnifier();
-    ASSERT_TRUE(PumpUntil([&] { return magnifier.isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return magnifier.isVisible(); }));
     EXPECT_EQ(GetWindowPlacement(magnifier).left, stored.left);
     EXPECT_EQ(GetWindowPlacement(magnifier).top, stored.top);
     const auto bytes = EncodeWindowStates(*theApp.pWindowStates);

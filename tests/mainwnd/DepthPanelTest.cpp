@@ -12,6 +12,7 @@
 #include "resources/DepthPanelIds.h"
 #include "resources/RecordingModeIds.h"
 #include "settings/Preferences.h"
+#include "support/ConditionWait.h"
 #include "ui/ColorStaticST.h"
 #include "ui/DephtDlg.h"
 #include "ui/GraphicCounterCtrl.h"
@@ -35,7 +36,7 @@ protected:
         panel = window->depthPanel;
         ASSERT_NE(panel, nullptr);
         panel->show();
-        ASSERT_TRUE(PumpUntil([&] { return panel->isVisible(); }));
+        ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); }));
     }
     void TearDown() override
     {
@@ -137,7 +138,7 @@ TEST_F(DepthPanelTest, TheDepthIsShownLessTheSondeLengthUnlessTheReferenceIsRaw)
     // The tick may meanwhile see the link's own state: the values are put
     // on the counters again each time round.
     const auto shows = [&](bool raw, const std::string& text) {
-        return PumpUntil([&] {
+        return WaitFor([&] {
             Live(RecModeDown, 15.5, 2.0);
             theApp.session.depthReferenceRaw = raw;
             panel->PutDataOnScreen();
@@ -191,7 +192,7 @@ TEST_F(DepthPanelTest, ScaleAndFullScaleChoicesWriteTheirFiles)
     EXPECT_EQ(SnapshotParams().gammaMax, 5000);
     EXPECT_FALSE(Combo(DepthPanelId::FullScaleCombo)->isVisible());
     EXPECT_NE(ReadFile(SnapshotPaths().configPath).find("GammaMax=5000"), std::string::npos);
-    ASSERT_TRUE(PumpUntil([] { return theApp.session.countFullScale.load() == 5000; }));
+    ASSERT_TRUE(WaitFor([] { return theApp.session.countFullScale.load() == 5000; }));
     EXPECT_EQ(panel->GetDlgItemText(DepthPanelId::FullScaleButton), "5000");
 }
 
@@ -261,9 +262,9 @@ TEST_F(DepthPanelTest, TheSerialLabelStopsBlinkingWhenThePowerChangeAlertEnds)
     ASSERT_FALSE(panel->serialLabel->IsBlinkTimerRunning());
     theApp.link.sondePowered = true;
     theApp.link.powerChangePending = true;
-    ASSERT_TRUE(PumpUntil([&] { return panel->serialLabel->IsBlinkTimerRunning(); }));
+    ASSERT_TRUE(WaitFor([&] { return panel->serialLabel->IsBlinkTimerRunning(); }));
     theApp.link.powerChangePending = false;
-    EXPECT_TRUE(PumpUntil([&] { return !panel->serialLabel->IsBlinkTimerRunning(); }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return !panel->serialLabel->IsBlinkTimerRunning(); }));
     EXPECT_EQ(panel->GetDlgItemText(DepthPanelId::SerialNumber), "SN: 1234");
     EXPECT_EQ(panel->serialLabel->CtlColor().background, kLightGrey);
     EXPECT_EQ(panel->serialLabel->CtlColor().text, RGB(0, 0, 0));
@@ -275,7 +276,7 @@ TEST_F(DepthPanelTest, TheMagnifierShowsAReplayOnlyWhileThePlayerRuns)
 {
     CBigDepth& magnifier = panel->bigDepth;
     magnifier.ShowMagnifier();
-    ASSERT_TRUE(PumpUntil([&] { return magnifier.isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return magnifier.isVisible(); }));
     {
         const BlocksLock lock;
         UpdateSample([&](SampleBlock& block) {
@@ -286,7 +287,7 @@ TEST_F(DepthPanelTest, TheMagnifierShowsAReplayOnlyWhileThePlayerRuns)
     theApp.pStateFlags->replayMode = true;
     theApp.pStateFlags->playerRunning = true;
     magnifier.Refresh();
-    ASSERT_TRUE(PumpUntil([&] { return magnifier.depthCounter->Text().find("42.25") != std::string::npos; }));
+    ASSERT_TRUE(WaitFor([&] { return magnifier.depthCounter->Text().find("42.25") != std::string::npos; }));
     EXPECT_EQ(magnifier.depthCounter->TextColor(), kPaleCyan);
     EXPECT_EQ(magnifier.speedCounter->Text(), "");
     magnifier.depthCounter->Draw();
@@ -294,7 +295,7 @@ TEST_F(DepthPanelTest, TheMagnifierShowsAReplayOnlyWhileThePlayerRuns)
     SaveRender(magnifier.grab().toImage(), "depth_magnifier_replay");
     theApp.pStateFlags->playerRunning = false; // paused
     magnifier.Refresh();
-    ASSERT_TRUE(PumpUntil([&] { return magnifier.depthCounter->Text().empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return magnifier.depthCounter->Text().empty(); }));
     theApp.pStateFlags->replayMode = false;
 }
 
@@ -309,7 +310,7 @@ TEST_F(DepthPanelTest, TheModeButtonOpensTheDisplayVariantWhichTellsTheLogger)
     bool stackingEnabled = true;
     QTimer::singleShot(0, [&] {
         // Runs inside the dialog's own loop.
-        PumpUntil([] { return qobject_cast<CPRecordingMode*>(QApplication::activeModalWidget()); });
+        WaitFor([] { return qobject_cast<CPRecordingMode*>(QApplication::activeModalWidget()); });
         auto* dialog = qobject_cast<CPRecordingMode*>(QApplication::activeModalWidget());
         if (!dialog) {
             return;
@@ -345,7 +346,7 @@ TEST_F(DepthPanelTest, ThePanelRendersWithItsCountersAndPaletteStrip)
     panel->UpdateSerialNumber();
     Live(RecModeDown, 123.45, 3.0);
     panel->AddCountSample(250);
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(WaitFor([&] {
         return panel->depthCounter->Text().find("123.45") != std::string::npos &&
                panel->countCounter->Text() != "";
     }));
@@ -368,10 +369,10 @@ TEST_F(DepthPanelTest, TheMagnifiersPlaceReachesTheWindowStateFile)
 {
     CBigDepth& magnifier = panel->bigDepth;
     magnifier.ShowMagnifier();
-    ASSERT_TRUE(PumpUntil([&] { return magnifier.isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return magnifier.isVisible(); }));
     const WindowPlacement centred = GetWindowPlacement(magnifier);
     magnifier.move(magnifier.pos() + QPoint(60, 25));
-    ASSERT_TRUE(PumpUntil([&] { return GetWindowPlacement(magnifier).left == centred.left + 60; }));
+    ASSERT_TRUE(WaitFor([&] { return GetWindowPlacement(magnifier).left == centred.left + 60; }));
     magnifier.OnCancel();
     window->prefs.Save();
     const std::string bytes = ReadFile(Path(kWindowStateFileName));

@@ -6,6 +6,7 @@
 #include "NewLogDriver.h"
 #include "platform/FileChooserRecorder.h"
 #include "resources/Menus.h"
+#include "support/ConditionWait.h"
 #include "ui/HeaderDlg.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST_F(HeaderFlowTest, AnAlarmShowsTheAlarmWindowWithItsTexts)
     ASSERT_NE(window.alert, nullptr);
     EXPECT_FALSE(window.alert->isVisible());
     window.ShowAlert(1);
-    ASSERT_TRUE(PumpUntil([&] { return window.alert->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return window.alert->isVisible(); }));
     EXPECT_EQ(window.alert->windowTitle().toStdString(), "Low Battery.");
 }
 

@@ -12,6 +12,7 @@
 #include "resources/LasExportIds.h"
 #include "resources/Menus.h"
 #include "settings/SettingsGlobals.h"
+#include "support/ConditionWait.h"
 
 using namespace LasExportId;
 using namespace export_test;
@@ -175,7 +176,7 @@ TEST_F(LasExportDlgTest, EnterChecksTheFocusedFieldAndLeavesTheDialogOpen)
     dialog.activateWindow();
     dialog.SetDlgItemText(ToDepth, "13");
     dialog.GotoDlgCtrl(ToDepth);
-    ASSERT_TRUE(PumpUntil([&] { return dialog.GetFocusId() == ToDepth; }));
+    ASSERT_TRUE(WaitFor([&] { return dialog.GetFocusId() == ToDepth; }));
     dialog.OnCommand(IDOK, 0);
     EXPECT_EQ(dialog.GetDlgItemText(ToDepth), "12.00");
     EXPECT_TRUE(dialog.isVisible());

@@ -6,6 +6,7 @@
 #include "resources/ProbePageIds.h"
 #include "resources/WinchPageIds.h"
 #include "setup/PropertyLoggerDlg.h"
+#include "support/ConditionWait.h"
 #include "ui/RenderCheck.h"
 
 namespace {
@@ -66,7 +67,7 @@ TEST_F(LoggerSetupWindowTest, TheWindowEnablesItsPagesByPowerRecordingAndLink)
         theApp.link.sondePowered = row.powered;
         theApp.pStateFlags->recording = row.recording;
         theApp.link.linkState = row.linkState;
-        EXPECT_TRUE(PumpUntil([&] { return Seen(setup) == row.expected; }, 10000));
+        EXPECT_TRUE(WaitFor([&] { return Seen(setup) == row.expected; }));
     }
     theApp.link.sondePowered = false;
     theApp.pStateFlags->recording = false;
@@ -80,13 +81,13 @@ TEST_F(LoggerSetupWindowTest, TheWindowAndEachOfItsPagesRender)
                                  "logger_setup_acquisition"};
     for (int tab = 0; tab < CPropertyLoggerDlg::TabCount; ++tab) {
         SelectTab(setup, tab);
-        EXPECT_TRUE(PumpUntil([&] { return setup.Page(tab)->isVisible(); }, 10000));
+        EXPECT_TRUE(WaitFor([&] { return setup.Page(tab)->isVisible(); }));
         SaveRender(setup.grab().toImage(), names[tab]);
     }
     theApp.link.sondePowered = true;
     theApp.link.linkState = 255;
     SelectTab(setup, CPropertyLoggerDlg::WinchTab);
-    EXPECT_TRUE(PumpUntil([&] { return !setup.Page(0)->IsDlgItemEnabled(WinchPageId::Resolution); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return !setup.Page(0)->IsDlgItemEnabled(WinchPageId::Resolution); }));
     SaveRender(setup.grab().toImage(), "logger_setup_winch_powered");
     theApp.link.sondePowered = false;
 }

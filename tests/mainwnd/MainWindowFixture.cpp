@@ -9,26 +9,11 @@
 #include "settings/Registry.h"
 #include "settings/SettingsGlobals.h"
 #include "support/ConditionWait.h"
-
-void EnsureMainWindowTestApplication()
-{
-    if (QCoreApplication::instance() != nullptr) {
-        return;
-    }
-    static int argc = 1;
-    static char name[] = "test_mainwnd";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
-bool PumpUntil(const std::function<bool()>& done, int limitMs)
-{
-    return WaitFor(done, std::chrono::milliseconds(limitMs));
-}
+#include "support/TestApplication.h"
 
 void MainWindowTest::SetUp()
 {
-    EnsureMainWindowTestApplication();
+    EnsureTestApplication();
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     folder_ = std::filesystem::temp_directory_path() /
               ("zev_mainwnd_" + std::string(info->name()) + "_" + std::to_string(::getpid()));

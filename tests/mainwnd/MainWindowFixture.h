@@ -9,13 +9,8 @@
 #include "app/ZEV.h"
 #include "mainwnd/ZEVDlg.h"
 #include "platform/MessageBoxRecorder.h"
-
-// The one application object of the test process.
-void EnsureMainWindowTestApplication();
-
-// Pumps the GUI thread until `done` or the bound; the bound is generous, since
-// CI's machine may be busy.
-bool PumpUntil(const std::function<bool()>& done, int limitMs = 20000);
+#include "support/ConditionWait.h"
+#include "support/TestApplication.h"
 
 // A fresh program folder and key store per test, the application's blocks at
 // their start values, message boxes captured, and the main window built

@@ -12,6 +12,7 @@
 #include "settings/Registry.h"
 #include "settings/SettingsGlobals.h"
 #include "setup/TechnicalToolsDlg.h"
+#include "support/ConditionWait.h"
 #include "ui/RenderCheck.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST_F(MainWindowTest, OpensWithItsTitleMenuAndStatusBar)
     ASSERT_EQ(startupBoxes_.size(), 1u);
     EXPECT_EQ(startupBoxes_[0].text, "USB driver not installed.");
     EXPECT_FALSE(theApp.link.usbAvailable);
-    ASSERT_TRUE(PumpUntil([&] { return window.isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return window.isVisible(); }));
     SaveRender(window.grab().toImage(), "main_window");
 }
 
@@ -42,7 +43,7 @@ TEST_F(MainWindowTest, StatusBarPartsEndAtTheirDistancesFromTheRight)
 {
     CZEV_Dlg& window = OpenWindow();
     window.resize(1000, 600);
-    ASSERT_TRUE(PumpUntil([&] { return window.statusBar.width() > 900; }));
+    ASSERT_TRUE(WaitFor([&] { return window.statusBar.width() > 900; }));
     const int w = window.statusBar.width();
     const int expected[] = {w - 470, w - 310, w - 150, w - 75, w - 55, w - 35, w - 15};
     for (int part = 0; part < 7; ++part) {
@@ -87,7 +88,7 @@ TEST_F(MainWindowTest, TheServiceShortcutReachesTheWindowOnceInItsOrderOnly)
                   {Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier},
                   {Qt::Key_Shift, all},
                   {Qt::Key_T, all}});
-    ASSERT_TRUE(PumpUntil([&] { return window.ServiceShortcutsSeen() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return window.ServiceShortcutsSeen() == 1; }));
     // Holding T repeats the key: still once.
     Type(window, {{Qt::Key_T, all}, {Qt::Key_T, all}});
     QApplication::processEvents();
@@ -190,7 +191,7 @@ TEST_F(MainWindowTest, AFailedInitialisationStepStopsTheStartUpWithAMessageAndNo
             if (c.step != StartUpStep::LogImage) {
                 EXPECT_FALSE(theApp.link.monitorRunning);
             }
-            EXPECT_TRUE(PumpUntil([&] { return !window.isVisible(); }));
+            EXPECT_TRUE(WaitFor([&] { return !window.isVisible(); }));
         }
         // The next case starts from a program without a cursor of its own.
         while (QApplication::overrideCursor() != nullptr) {

@@ -4,6 +4,7 @@
 #include "app/BlockSnapshots.h"
 #include "resources/PaletteIds.h"
 #include "settings/Palettes.h"
+#include "support/ConditionWait.h"
 #include "ui/LogPalette.h"
 #include "ui/PaletteBar.h"
 #include "ui/PaletteDlg.h"
@@ -65,7 +66,7 @@ TEST_F(PaletteDialogTest, ListsTheDefinedMapsAndPreviewsTheChoice)
     Choose(dialog, "7");
     EXPECT_EQ(g_paletteInUse.load(), 7);
     EXPECT_EQ(qRed((*LogPalette())[100].colour), 140);
-    ASSERT_TRUE(PumpUntil([&] { return dialog.isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return dialog.isVisible(); }));
     SaveRender(dialog.grab().toImage(), "palette_dialog");
     dialog.OnOK();
     EXPECT_TRUE(theApp.pStateFlags->blackAndWhite.load());

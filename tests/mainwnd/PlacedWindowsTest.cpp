@@ -7,6 +7,7 @@
 #include "platform/WindowPlacement.h"
 #include "resources/Menus.h"
 #include "setup/PropertyLoggerDlg.h"
+#include "support/ConditionWait.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
         const auto bytes = EncodeWindowStates(states);
         WriteFile(Path("OvZEV.dat"), std::string(bytes.begin(), bytes.end()));
         CZEV_Dlg& window = OpenWindow();
-        EXPECT_TRUE(PumpUntil([&] { return window.isVisible() && window.scope->isVisible(); }));
+        EXPECT_TRUE(WaitFor([&] { return window.isVisible() && window.scope->isVisible(); }));
         return window;
     }
     // A start whose window-state file holds only the main window's placement.
@@ -81,11 +82,11 @@ TEST_F(PlacedWindowsTest, EscapeHidesTheScopeAndTheMenuBringsItBackWhereItWas)
     window.scope->move(0, 300);
     const QRect placed = window.scope->geometry();
     PressEscape(*window.scope);
-    ASSERT_TRUE(PumpUntil([&] { return !window.scope->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return !window.scope->isVisible(); }));
     window.showMaximized();
-    ASSERT_TRUE(PumpUntil([&] { return window.isMaximized() && Settled(window); }));
+    ASSERT_TRUE(WaitFor([&] { return window.isMaximized() && Settled(window); }));
     window.OnCommand(MenuId::ExtendedScope, 0);
-    ASSERT_TRUE(PumpUntil([&] { return window.scope->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return window.scope->isVisible(); }));
     EXPECT_EQ(window.scope->geometry(), placed);
 }
 
@@ -113,13 +114,13 @@ TEST_F(PlacedWindowsTest, WindowsPlacedByTheMainWindowStayOnItsScreen)
         if (c.maximiseAfterStart) {
             window.showMaximized();
         }
-        ASSERT_TRUE(PumpUntil([&] { return !window.scope->isVisible() && Settled(window); })) << c.main;
+        ASSERT_TRUE(WaitFor([&] { return !window.scope->isVisible() && Settled(window); })) << c.main;
         window.OnCommand(MenuId::ExtendedScope, 0);
-        ASSERT_TRUE(PumpUntil([&] { return window.scope->isVisible(); })) << c.main;
+        ASSERT_TRUE(WaitFor([&] { return window.scope->isVisible(); })) << c.main;
         const QRect area = window.screen()->availableGeometry();
         EXPECT_TRUE(OnArea(window.scope->frameGeometry(), area)) << "scope, main window " << c.main;
         window.OnCommand(MenuId::Communication, 0);
-        ASSERT_TRUE(PumpUntil([&] { return window.loggerSetup->isVisible(); })) << c.main;
+        ASSERT_TRUE(WaitFor([&] { return window.loggerSetup->isVisible(); })) << c.main;
         EXPECT_TRUE(OnArea(window.loggerSetup->frameGeometry(), area))
             << "Logger Setup, main window " << c.main;
     }
@@ -138,7 +139,7 @@ TEST_F(PlacedWindowsTest, AStoredPlacementOffTheScreenComesBackOnIt)
     const QRect area = window.screen()->availableGeometry();
     EXPECT_TRUE(OnArea(window.scope->frameGeometry(), area));
     window.OnCommand(MenuId::Communication, 0);
-    ASSERT_TRUE(PumpUntil([&] { return window.loggerSetup->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return window.loggerSetup->isVisible(); }));
     EXPECT_TRUE(OnArea(window.loggerSetup->frameGeometry(), area));
 }
 

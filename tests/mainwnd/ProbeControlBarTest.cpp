@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "app/ZEV.h"
 #include "resources/ProbeControlIds.h"
+#include "support/ConditionWait.h"
 #include "ui/PowerDlg.h"
 
 namespace {
@@ -29,7 +30,7 @@ TEST_F(ProbeControlBarTest, BuiltShownAndRendered)
     EXPECT_TRUE(bar.isVisible());
     EXPECT_EQ(bar.GetDlgItemText(Caption), "Probe Control");
     window.resize(900, 600);
-    ASSERT_TRUE(PumpUntil([&] { return bar.IsDlgItemEnabled(LoggerSetup); }));
+    ASSERT_TRUE(WaitFor([&] { return bar.IsDlgItemEnabled(LoggerSetup); }));
     SaveRender(window.grab().toImage(), "main_window_probe_bar");
     SaveRender(bar.grab().toImage(), "probe_control_bar");
 }
@@ -53,7 +54,7 @@ TEST_F(ProbeControlBarTest, EnablingByLinkState)
     };
     for (const EnableCase& c : cases) {
         theApp.link.linkState = c.linkState;
-        ASSERT_TRUE(PumpUntil([&] {
+        ASSERT_TRUE(WaitFor([&] {
             return bar.IsDlgItemEnabled(Power) == c.power && bar.IsDlgItemEnabled(Record) == c.record &&
                    window.pMenu->IsItemEnabled(101) == c.newLogMenu;
         })) << "linkState "
@@ -92,12 +93,12 @@ TEST_F(ProbeControlBarTest, StatusLineShowsErrorOverValid)
             block.overrun = 0;
         });
     }
-    ASSERT_TRUE(PumpUntil([&] { return bar.StatusStatic().text() == QStringLiteral("CheckSum Error"); }));
+    ASSERT_TRUE(WaitFor([&] { return bar.StatusStatic().text() == QStringLiteral("CheckSum Error"); }));
     {
         const BlocksLock lock;
         UpdateAcqState([&](AcquisitionState& block) { block.frameStatus = 0x01; });
     }
-    ASSERT_TRUE(PumpUntil([&] { return bar.StatusStatic().text() == QStringLiteral("Status OK"); }));
+    ASSERT_TRUE(WaitFor([&] { return bar.StatusStatic().text() == QStringLiteral("Status OK"); }));
     SaveRender(bar.grab().toImage(), "probe_control_bar_status_ok");
 }
 

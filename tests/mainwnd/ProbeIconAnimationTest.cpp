@@ -6,6 +6,7 @@
 #include "MainWindowFixture.h"
 #include "app/ZEV.h"
 #include "resources/ProbeControlIds.h"
+#include "support/ConditionWait.h"
 #include "ui/PowerDlg.h"
 
 namespace {
@@ -41,7 +42,7 @@ protected:
     static bool SeesFrames(CPowerDlg& bar, int id, std::size_t wanted)
     {
         std::vector<QImage> frames;
-        return PumpUntil([&] {
+        return WaitFor([&] {
             const QImage frame = IconFrame(bar, id);
             if (std::find(frames.begin(), frames.end(), frame) == frames.end()) {
                 frames.push_back(frame);
@@ -75,7 +76,7 @@ TEST_F(ProbeIconAnimationTest, ThePowerButtonBlinksWhilePowerComesOn)
         });
     }
     theApp.link.linkState = 17;
-    ASSERT_TRUE(PumpUntil([&] { return bar.IsDlgItemEnabled(Power); }));
+    ASSERT_TRUE(WaitFor([&] { return bar.IsDlgItemEnabled(Power); }));
     const QImage off = IconFrame(bar, Power);
     // No frame ever answers: the handshake waits and the icon keeps blinking.
     bar.OnBnClickedPower();

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -10,6 +11,7 @@
 #include "app/ZEV.h"
 #include "settings/AtomicFile.h"
 #include "settings/Ini.h"
+#include "support/ConditionWait.h"
 #include "ui/PowerDlg.h"
 
 namespace {
@@ -72,25 +74,29 @@ TEST_F(RecordingHeaderTest, TheEndDepthIsWrittenAtMostOnceASecondAndEachWriteIsF
     std::uint64_t seenTick = first;
     std::vector<int> depthMmAtTick;
     std::set<std::tuple<std::uintmax_t, std::int64_t, std::uintmax_t>> versions;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            const FileStamp stamp = StampOf(header);
-            versions.insert({stamp.inode, stamp.modifiedNs, stamp.size});
-            if (bar.TickCount() != seenTick) {
-                seenTick = bar.TickCount();
-                const BlocksLock lock;
-                UpdateAcqState([&](AcquisitionState& block) { block.liveDepth += 0.01; });
-                depthMmAtTick.push_back(static_cast<int>(SnapshotAcqState().liveDepth * 1000 + 0.5));
-            }
-            return bar.TickCount() >= first + kTicks;
-        },
-        30000));
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] {
+        const FileStamp stamp = StampOf(header);
+        versions.insert({stamp.inode, stamp.modifiedNs, stamp.size});
+        if (bar.TickCount() != seenTick) {
+            seenTick = bar.TickCount();
+            const BlocksLock lock;
+            UpdateAcqState([&](AcquisitionState& block) { block.liveDepth += 0.01; });
+            depthMmAtTick.push_back(static_cast<int>(SnapshotAcqState().liveDepth * 1000 + 0.5));
+        }
+        return bar.TickCount() >= first + kTicks;
+    }));
     flags.recording = false;
+    const auto elapsed = std::chrono::steady_clock::now() - started;
 
-    // Ticks come 100 ms apart at the least: 35 of them take 3.3 s or more.
+    // Ticks come 100 ms apart at the least: 35 of them take 3.3 s or more,
+    // however busy the machine. Writes a second apart fit one more than the
+    // whole seconds that went by; a rewrite at every tick does not.
     const std::size_t rewrites = versions.size() - 1;
+    const auto wholeSeconds =
+        static_cast<std::size_t>(std::chrono::floor<std::chrono::seconds>(elapsed).count());
     EXPECT_GE(rewrites, 2u) << "the end depth follows the sonde";
-    EXPECT_LE(rewrites, 4u) << "the header is rewritten at every tick";
+    EXPECT_LE(rewrites, wholeSeconds + 1) << "the header is rewritten at every tick";
     std::lock_guard lock(mutex);
     ASSERT_EQ(durable.size(), rewrites) << "a rewrite that a power cut could lose";
     for (const Durable& state : durable) {

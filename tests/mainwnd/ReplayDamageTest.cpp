@@ -1,5 +1,6 @@
 #include "ReplayFixture.h"
 #include "platform/MessageBox.h"
+#include "support/ConditionWait.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
         shown_.clear();
         MoveSlider(QAbstractSlider::SliderToMaximum);
         Bar().OnBnClickedPlay();
-        ASSERT_TRUE(PumpUntil([] { return theApp.pStateFlags->playerAtEnd.load(); }));
+        ASSERT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }));
         ASSERT_TRUE(WaitPlayerEnded());
     }
 };
@@ -65,7 +66,7 @@ TEST_F(ReplayDamageTest, ADamagedRunEndsAtTheDamageWithItsMessage)
         SCOPED_TRACE(run.name);
         boxes_ = std::make_unique<MessageBoxRecorder>();
         PlayToTheEnd(WriteRun(run.name, run.bytes, ReplayHeaderText("10")));
-        ASSERT_TRUE(PumpUntil([&] { return boxes_->Count() == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return boxes_->Count() == 1; }));
         EXPECT_EQ(boxes_->Last().text, run.message);
         EXPECT_EQ(boxes_->Last().flags & MB_ICONSTOP, static_cast<unsigned>(MB_ICONSTOP));
         QApplication::processEvents();

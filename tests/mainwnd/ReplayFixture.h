@@ -11,6 +11,7 @@
 #include "resources/Menus.h"
 #include "resources/ProbeControlIds.h"
 #include "stream/DataRecord.h"
+#include "support/ConditionWait.h"
 #include "support/RunHeaderFixture.h"
 #include "ui/PowerDlg.h"
 
@@ -129,7 +130,7 @@ protected:
 
     bool WaitPlayerEnded()
     {
-        return PumpUntil([this] {
+        return WaitFor([this] {
             const auto player = Bar().Player();
             return !player || player->HasEnded();
         });
@@ -137,7 +138,7 @@ protected:
 
     bool WaitShown(std::size_t count)
     {
-        return PumpUntil([&] { return shown_.size() >= count; });
+        return WaitFor([&] { return shown_.size() >= count; });
     }
 
     // The depths that records first..last (inclusive) show.

@@ -11,6 +11,7 @@
 #include "stream/RunFileReader.h"
 #include "stream/StreamFixture.h"
 #include "stream/ToolsStream.h"
+#include "support/ConditionWait.h"
 #include "support/ManualPace.h"
 #include "ui/DephtDlg.h"
 #include "ui/DrawerKWBCtrl.h"
@@ -164,7 +165,7 @@ protected:
         filter_ = filter;
         // The image scales its curve by what the panel's tick publishes.
         const std::uint64_t ticks = window.depthPanel->TickCount();
-        EXPECT_TRUE(PumpUntil([&] { return window.depthPanel->TickCount() > ticks; }));
+        EXPECT_TRUE(WaitFor([&] { return window.depthPanel->TickCount() > ticks; }));
         Bar().PaceReplayWith(pace_);
         replayedBefore_ = window.Shown().replayed;
         const std::size_t asked = pace_.Asked().size();
@@ -172,7 +173,7 @@ protected:
         EXPECT_TRUE(WaitWithoutEvents([&] { return pace_.Asked().size() == asked + 1; }));
         // Play restarts the count average once more a moment later: the
         // samples come after that, so that every pace averages alike.
-        EXPECT_TRUE(PumpUntil([&] { return !Bar().IsTimerActive(CPowerDlg::kPageResetTimer); }));
+        EXPECT_TRUE(WaitFor([&] { return !Bar().IsTimerActive(CPowerDlg::kPageResetTimer); }));
         QApplication::processEvents();
         fresh_ = std::make_unique<FreshWindow>(window.drawer->size());
         return window;
@@ -187,7 +188,7 @@ protected:
         }
         PlayUpTo(window, pace, records_.size(), compareEvery);
         pace_.Release(1); // the end of the file
-        EXPECT_TRUE(PumpUntil([] { return theApp.pStateFlags->playerAtEnd.load(); }));
+        EXPECT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }));
         EXPECT_TRUE(WaitPlayerEnded());
     }
 
@@ -207,10 +208,10 @@ protected:
                 logger_.DecodeStatusFrame(StatusRecord(0)); // the idle logger's mode
             }
             const std::size_t target = Shown() + n;
-            ASSERT_TRUE(PumpUntil([&] { return Shown() >= target; }));
+            ASSERT_TRUE(WaitFor([&] { return Shown() >= target; }));
             if (pace.tickBetween) {
                 const std::uint64_t ticks = window.depthPanel->TickCount();
-                ASSERT_TRUE(PumpUntil([&] { return window.depthPanel->TickCount() > ticks; }));
+                ASSERT_TRUE(WaitFor([&] { return window.depthPanel->TickCount() > ticks; }));
             }
             if (compareEvery > 0 && steps % compareEvery == 0) {
                 ExpectAsDrawnInOneGo(pace);

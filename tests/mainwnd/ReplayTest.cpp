@@ -4,6 +4,7 @@
 #include "../ui/RenderCheck.h"
 #include "ReplayFixture.h"
 #include "stream/RunFileReader.h"
+#include "support/ConditionWait.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ TEST_F(ReplayPlayTest, PlaysEveryRecordInOrderAndStopsAtTheEnd)
     }
     EXPECT_FALSE(bar.IsDlgItemEnabled(Record));
 
-    ASSERT_TRUE(PumpUntil([] { return theApp.pStateFlags->playerAtEnd.load(); }));
+    ASSERT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }));
     ASSERT_TRUE(WaitPlayerEnded());
-    ASSERT_TRUE(PumpUntil([&] { return shown_.size() >= kRunRecords; }));
+    ASSERT_TRUE(WaitFor([&] { return shown_.size() >= kRunRecords; }));
     EXPECT_EQ(shown_, Depths(0, kRunRecords - 1));
     EXPECT_EQ(window.Shown().lastDepth, ShownReplayDepth(kRunRecords - 1));
     // At the end: nothing runs, the run is rewound, and no box for a clean end.
@@ -58,9 +59,9 @@ TEST_F(ReplayPlayTest, PlaysEveryRecordInOrderAndStopsAtTheEnd)
     ASSERT_TRUE(WaitPlayerEnded());
     shown_.clear();
     bar.OnBnClickedPlay();
-    ASSERT_TRUE(PumpUntil([] { return theApp.pStateFlags->playerAtEnd.load(); }));
+    ASSERT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }));
     ASSERT_TRUE(WaitPlayerEnded());
-    ASSERT_TRUE(PumpUntil([&] { return shown_.size() >= kRunRecords; }));
+    ASSERT_TRUE(WaitFor([&] { return shown_.size() >= kRunRecords; }));
     EXPECT_EQ(shown_, Depths(0, kRunRecords - 1));
 }
 
@@ -86,8 +87,8 @@ TEST_F(ReplayPlayTest, PauseThenPlayGoesOnWithTheNextRecord)
     MoveSlider(QAbstractSlider::SliderToMaximum);
     bar.OnBnClickedPlay();
     EXPECT_FALSE(bar.Paused());
-    ASSERT_TRUE(PumpUntil([] { return theApp.pStateFlags->playerAtEnd.load(); }));
-    ASSERT_TRUE(PumpUntil([&] { return shown_.size() >= kRunRecords; }));
+    ASSERT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }));
+    ASSERT_TRUE(WaitFor([&] { return shown_.size() >= kRunRecords; }));
     EXPECT_EQ(shown_, Depths(0, kRunRecords - 1));
 }
 
@@ -108,7 +109,7 @@ TEST_F(ReplayPlayTest, ResetWhilePlayingRewindsAndWaitsPausedAtTheStart)
     shown_.clear();
     MoveSlider(QAbstractSlider::SliderToMaximum);
     bar.OnBnClickedPlay();
-    ASSERT_TRUE(PumpUntil([&] { return shown_.size() >= kRunRecords; }));
+    ASSERT_TRUE(WaitFor([&] { return shown_.size() >= kRunRecords; }));
     EXPECT_EQ(shown_, Depths(0, kRunRecords - 1));
 }
 
@@ -146,7 +147,7 @@ TEST_F(ReplayPlayTest, PlayWorksAgainAfterTheRunCouldNotBeRead)
     const std::string run = Path("Runs/well.qvd");
     std::filesystem::rename(run, run + ".away");
     bar.OnBnClickedPlay();
-    ASSERT_TRUE(PumpUntil([&] { return boxes_->Count() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return boxes_->Count() == 1; }));
     EXPECT_EQ(boxes_->Last().text.rfind("Trouble opening file.\n", 0), 0u) << boxes_->Last().text;
     ASSERT_TRUE(WaitPlayerEnded());
     EXPECT_FALSE(theApp.pStateFlags->playerRunning);
@@ -156,7 +157,7 @@ TEST_F(ReplayPlayTest, PlayWorksAgainAfterTheRunCouldNotBeRead)
     ASSERT_TRUE(WaitPlayerEnded());
     shown_.clear();
     bar.OnBnClickedPlay();
-    ASSERT_TRUE(PumpUntil([&] { return shown_.size() >= kRunRecords; }));
+    ASSERT_TRUE(WaitFor([&] { return shown_.size() >= kRunRecords; }));
     EXPECT_EQ(shown_, Depths(0, kRunRecords - 1));
 }
 
@@ -182,7 +183,7 @@ TEST_F(ReplayPlayTest, PaceFollowsTheSliderAndTheScale)
     SetScale(500);
     clock.restart();
     bar.OnBnClickedPlay();
-    ASSERT_TRUE(PumpUntil([] { return theApp.pStateFlags->playerAtEnd.load(); }));
+    ASSERT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }));
     EXPECT_LT(clock.elapsed(), 7000);
 }
 
@@ -194,7 +195,7 @@ TEST_F(ReplayPlayTest, ATimeRunPlaysWhateverItsStep)
     shown_.clear();
     MoveSlider(QAbstractSlider::SliderToMaximum);
     Bar().OnBnClickedPlay();
-    ASSERT_TRUE(PumpUntil([] { return theApp.pStateFlags->playerAtEnd.load(); }));
+    ASSERT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }));
     ASSERT_TRUE(WaitShown(4));
     EXPECT_EQ(shown_, Depths(0, 3));
     (void)window;
@@ -231,9 +232,9 @@ TEST_F(ReplayTest, TheDemoRunPlaysToItsEnd)
     SetScale(500);
     const std::uint64_t before = window.Shown().replayed;
     Bar().OnBnClickedPlay();
-    ASSERT_TRUE(PumpUntil([] { return theApp.pStateFlags->playerAtEnd.load(); }, 60000));
+    ASSERT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }, std::chrono::seconds(60)));
     ASSERT_TRUE(WaitPlayerEnded());
-    ASSERT_TRUE(PumpUntil([&] { return window.Shown().replayed - before >= std::uint64_t(walk.records); }));
+    ASSERT_TRUE(WaitFor([&] { return window.Shown().replayed - before >= std::uint64_t(walk.records); }));
     EXPECT_EQ(window.Shown().replayed - before, std::uint64_t(walk.records));
     EXPECT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
     // The demo well is logged downwards: the depths shown never go back up.

@@ -6,6 +6,7 @@
 
 #include "MainWindowFixture.h"
 #include "app/ZEV.h"
+#include "support/ConditionWait.h"
 #include "ui/DephtDlg.h"
 #include "ui/GraphicCounterCtrl.h"
 #include "ui/PowerDlg.h"
@@ -100,7 +101,7 @@ protected:
     {
         const std::uint64_t bar = Bar().TickCount() + ticks;
         const std::uint64_t panel = window_->depthPanel->TickCount() + ticks;
-        const bool ran = PumpUntil([&] {
+        const bool ran = WaitFor([&] {
             return Bar().TickCount() >= bar && window_->depthPanel->TickCount() >= panel && !RedrawPending();
         });
         QApplication::processEvents();

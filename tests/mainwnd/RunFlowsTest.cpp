@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "resources/Menus.h"
 #include "stream/DataRecord.h"
+#include "support/ConditionWait.h"
 #include "support/RunHeaderFixture.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(RunFlowsTest, OpeningARunWithItsHeaderLoadsItForReplay)
     EXPECT_NE(ConfigText().find("DataFile=" + run), std::string::npos);
     EXPECT_EQ(SnapshotWellHeader().Startdepth, 12500);
     // The first record is shown, at its depth less the gamma offset.
-    ASSERT_TRUE(PumpUntil([&] { return window.Shown().replayed == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return window.Shown().replayed == 1; }));
     EXPECT_NEAR(window.Shown().lastDepth, 12.5 - 1.8, 1e-9);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/PrinterRecorder.h"
 #include "resources/Menus.h"
 #include "resources/ProbeControlIds.h"
+#include "support/ConditionWait.h"
 #include "ui/PowerDlg.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST_F(ScopeCommandTest, ProbeBarScopeButtonHidesAndShowsTheScope)
     ASSERT_NE(bar, nullptr);
     auto* button = qobject_cast<QAbstractButton*>(bar->GetDlgItem(ProbeControlId::Scope));
     ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return button->isEnabled(); }));
+    ASSERT_TRUE(WaitFor([&] { return button->isEnabled(); }));
     ASSERT_TRUE(window.scope->isVisible());
     window.scope->move(140, 260);
     button->click();

@@ -6,6 +6,7 @@
 #include "app/BlockSnapshots.h"
 #include "mainwnd/MainWindowFixture.h"
 #include "setup/PageServices.h"
+#include "support/TestApplication.h"
 
 // What a page asked of the main window.
 struct RecordedServices
@@ -37,7 +38,7 @@ class SetupPageTest : public MainWindowTest
 {
 protected:
     // The pages are members of the tests: the application comes first.
-    SetupPageTest() { EnsureMainWindowTestApplication(); }
+    SetupPageTest() { EnsureTestApplication(); }
     void SetUp() override
     {
         MainWindowTest::SetUp();

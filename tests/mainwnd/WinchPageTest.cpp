@@ -4,6 +4,7 @@
 #include "setup/PWinchDlg.h"
 #include "setup/PropertyLoggerDlg.h"
 #include "setup/WinchChecks.h"
+#include "support/ConditionWait.h"
 
 namespace {
 
@@ -49,13 +50,11 @@ TEST_F(WinchPageTest, AFrameAnotherReaderTookStillEndsTheEchoCheck)
     page.SetDlgItemText(WinchPageId::Resolution, "1200");
     page.OnControlNotify(WinchPageId::Resolution, EN_KILLFOCUS);
     ASSERT_TRUE(page.Verifying());
-    ASSERT_TRUE(PumpUntil([] { return SnapshotParams().echoWord == kEchoWord; }, 10000));
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            EchoingStatusFrameTakenByAnotherReader();
-            return !page.Verifying();
-        },
-        10000));
+    ASSERT_TRUE(WaitFor([] { return SnapshotParams().echoWord == kEchoWord; }));
+    EXPECT_TRUE(WaitFor([&] {
+        EchoingStatusFrameTakenByAnotherReader();
+        return !page.Verifying();
+    }));
     EXPECT_EQ(page.VerifyRetries(), 0u);
     EXPECT_EQ(boxes_->Count(), 0u);
 }

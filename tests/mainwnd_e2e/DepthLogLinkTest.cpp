@@ -8,6 +8,7 @@
 #include "app/BlockSnapshots.h"
 #include "app/SharedBlocks.h"
 #include "settings/SettingsGlobals.h"
+#include "support/ConditionWait.h"
 #include "ui/DrawerKWBCtrl.h"
 #include "ui/RenderCheck.h"
 
@@ -59,8 +60,7 @@ TEST_F(DepthLogLinkTest, TheFormationsLayersShowAsChangingColoursWhileTheWinchMo
     auto loggerMode = Steering<decltype(&::EmuGetLoggerMode)>("EmuGetLoggerMode");
     ASSERT_TRUE(setWinchSpeed && winchDepth && setFormation && loggerMode);
     setFormation(-1.0, 0.0, 0.0); // the layered formation
-    ASSERT_TRUE(
-        PumpUntil([&] { return theApp.link.linkConnected && g_linkChecks.initialCommandsSent; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return theApp.link.linkConnected && g_linkChecks.initialCommandsSent; }));
     {
         const BlocksLock lock;
         auto& params = theApp.Params(lock);
@@ -73,19 +73,17 @@ TEST_F(DepthLogLinkTest, TheFormationsLayersShowAsChangingColoursWhileTheWinchMo
     theApp.link.directionDown = true;
     g_settings.scopeMaximumLevel = 1; // logarithmic: weak and strong beds both within the colour table
     window.usb.SendCmd8();
-    ASSERT_TRUE(PumpUntil([&] { return loggerMode() == RecModeDown; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return loggerMode() == RecModeDown; }));
     emu.SetClockRate(10.0);
     setWinchSpeed(30.0);
     // Through the clean sand of 0 to 8 m into the shale of 8 to 13 m.
-    ASSERT_TRUE(PumpUntil([&] { return winchDepth() >= 12.5; }, 30000)) << winchDepth();
+    ASSERT_TRUE(WaitFor([&] { return winchDepth() >= 12.5; })) << winchDepth();
     setWinchSpeed(0.0);
     // Every step decoded is drawn before the image is read.
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            return std::abs(window.Shown().lastDepth - theApp.run.lastLogPointDepth.load()) < 1e-6 &&
-                   window.drawer->refreshTimer == 0;
-        },
-        30000));
+    ASSERT_TRUE(WaitFor([&] {
+        return std::abs(window.Shown().lastDepth - theApp.run.lastLogPointDepth.load()) < 1e-6 &&
+               window.drawer->refreshTimer == 0;
+    }));
     const double lastDepth = window.Shown().lastDepth;
     EXPECT_GE(window.Shown().acquired, 40u);
     EXPECT_GT(lastDepth, 11.0);

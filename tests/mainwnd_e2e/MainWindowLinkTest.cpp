@@ -8,6 +8,7 @@
 #include "mainwnd/MainWindowFixture.h"
 #include "platform/WorkerThread.h"
 #include "resources/DepthResetIds.h"
+#include "support/ConditionWait.h"
 #include "ui/DephtDlg.h"
 #include "ui/DrawerKWBCtrl.h"
 #include "ui/RenderCheck.h"
@@ -31,9 +32,8 @@ TEST_F(MainWindowLinkTest, TheStatusBarShowsTheLinkConnectedAndFramesCounting)
 {
     CZEV_Dlg& window = OpenWindow();
     EXPECT_TRUE(theApp.link.usbAvailable);
-    ASSERT_TRUE(PumpUntil([&] { return window.statusBar.GetText(1) == "USB link connected"; }, 30000));
-    ASSERT_TRUE(PumpUntil([&] { return FrameCountShown(window) >= 3; }, 30000))
-        << window.statusBar.GetText(3);
+    ASSERT_TRUE(WaitFor([&] { return window.statusBar.GetText(1) == "USB link connected"; }));
+    ASSERT_TRUE(WaitFor([&] { return FrameCountShown(window) >= 3; })) << window.statusBar.GetText(3);
     // The frame lamp lights on the status tick after a frame arrived.
     EXPECT_TRUE(window.statusBar.HasIcon(5));
     SaveRender(window.grab().toImage(), "main_window_connected");
@@ -42,23 +42,23 @@ TEST_F(MainWindowLinkTest, TheStatusBarShowsTheLinkConnectedAndFramesCounting)
 TEST_F(MainWindowLinkTest, AnUnplugIsShownAndTheLinkRecoversOnReplug)
 {
     CZEV_Dlg& window = OpenWindow();
-    ASSERT_TRUE(PumpUntil([&] { return theApp.link.linkConnected && FrameCountShown(window) >= 2; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return theApp.link.linkConnected && FrameCountShown(window) >= 2; }));
     emu.SetPlugged(0);
-    ASSERT_TRUE(PumpUntil([&] { return !theApp.link.linkConnected; }, 30000));
-    ASSERT_TRUE(PumpUntil([&] { return window.statusBar.GetText(1) != "USB link connected"; }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return !theApp.link.linkConnected; }));
+    ASSERT_TRUE(WaitFor([&] { return window.statusBar.GetText(1) != "USB link connected"; }))
         << window.statusBar.GetText(1);
     emu.SetPlugged(1);
-    ASSERT_TRUE(PumpUntil([&] { return window.statusBar.GetText(1) == "USB link connected"; }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return window.statusBar.GetText(1) == "USB link connected"; }))
         << window.statusBar.GetText(1);
     const int before = FrameCountShown(window);
-    EXPECT_TRUE(PumpUntil(
-        [&] { return FrameCountShown(window) > before + 1 || FrameCountShown(window) < before; }, 30000));
+    EXPECT_TRUE(
+        WaitFor([&] { return FrameCountShown(window) > before + 1 || FrameCountShown(window) < before; }));
 }
 
 TEST_F(MainWindowLinkTest, TheDepthResetReachesTheLoggerAndARefusedEntrySendsNothing)
 {
     CZEV_Dlg& window = OpenWindow();
-    ASSERT_TRUE(PumpUntil([&] { return theApp.link.linkConnected && FrameCountShown(window) >= 2; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return theApp.link.linkConnected && FrameCountShown(window) >= 2; }));
     {
         const BlocksLock lock;
         UpdateSondes([&](SondeTable& block) { block.sondeLength = 300; });
@@ -69,7 +69,7 @@ TEST_F(MainWindowLinkTest, TheDepthResetReachesTheLoggerAndARefusedEntrySendsNot
     dialog.OnOK();
     dialog.SetDlgItemText(DepthResetId::Depth, "12.5");
     dialog.OnOK();
-    ASSERT_TRUE(PumpUntil([&] { return emu.CountCommands(0x02) >= 1; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return emu.CountCommands(0x02) >= 1; }));
     bool sumsGood = false;
     EXPECT_EQ(emu.CountCommands(0x02, &sumsGood), 1);
     EXPECT_TRUE(sumsGood);
@@ -84,7 +84,7 @@ TEST_F(MainWindowLinkTest, TheDepthResetReachesTheLoggerAndARefusedEntrySendsNot
 TEST_F(MainWindowLinkTest, SamplesFromTheLoggerAddRowsToTheLogImage)
 {
     CZEV_Dlg& window = OpenWindow();
-    ASSERT_TRUE(PumpUntil([&] { return theApp.link.linkConnected && FrameCountShown(window) >= 2; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return theApp.link.linkConnected && FrameCountShown(window) >= 2; }));
     {
         const BlocksLock lock;
         auto& params = theApp.Params(lock);
@@ -95,8 +95,8 @@ TEST_F(MainWindowLinkTest, SamplesFromTheLoggerAddRowsToTheLogImage)
         params.vScale = 100;
     }
     window.usb.SendCmd8();
-    ASSERT_TRUE(PumpUntil([&] { return window.Shown().acquired >= 3; }, 30000));
-    ASSERT_TRUE(PumpUntil([&] { return window.drawer->refreshTimer == 0; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return window.Shown().acquired >= 3; }));
+    ASSERT_TRUE(WaitFor([&] { return window.drawer->refreshTimer == 0; }));
     const LogImage& image = window.drawer->Image();
     // Growing up: the newest rows are the top of the newest screen.
     EXPECT_NE(image.Image().pixel(200, image.RingRow()), LogImage::kSpectrumBackground);

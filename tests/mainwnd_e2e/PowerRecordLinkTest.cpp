@@ -19,6 +19,7 @@
 #include "settings/SettingsGlobals.h"
 #include "stream/RunFileReader.h"
 #include "stream/ToolsStream.h"
+#include "support/ConditionWait.h"
 #include "ui/PWideDlg.h"
 #include "ui/PowerDlg.h"
 
@@ -54,7 +55,7 @@ protected:
             });
         }
         emu.SetClockRate(4.0);
-        EXPECT_TRUE(PumpUntil([] { return theApp.link.linkConnected && theApp.link.linkState >= 4; }, 30000));
+        EXPECT_TRUE(WaitFor([] { return theApp.link.linkConnected && theApp.link.linkState >= 4; }));
         emu.ClearCommandLog();
         return *bar;
     }
@@ -62,15 +63,14 @@ protected:
     // Presses the power button once its debounce has run out.
     static void PressPower(CPowerDlg& bar)
     {
-        ASSERT_TRUE(PumpUntil([&] { return !bar.IsTimerActive(CPowerDlg::kDebounceTimer); }, 10000));
+        ASSERT_TRUE(WaitFor([&] { return !bar.IsTimerActive(CPowerDlg::kDebounceTimer); }));
         bar.OnBnClickedPower();
     }
 
     void PowerOn(CPowerDlg& bar)
     {
         PressPower(bar);
-        ASSERT_TRUE(
-            PumpUntil([&] { return !theApp.link.powerChangePending && loggerMode() == RecModeTime; }, 30000));
+        ASSERT_TRUE(WaitFor([&] { return !theApp.link.powerChangePending && loggerMode() == RecModeTime; }));
         ASSERT_TRUE(bar.ShownPowered());
     }
 
@@ -109,7 +109,7 @@ TEST_F(PowerRecordLinkTest, PowerOnSendsTheAcquisitionCommandUntilTheLoggerEchoe
     EXPECT_TRUE(sent.back());
     // Once the echo matched, no further resend.
     const std::size_t afterEcho = sent.size();
-    EXPECT_TRUE(PumpUntil([] { return SnapshotReadback().dataFrameSeq >= 8; }, 30000));
+    EXPECT_TRUE(WaitFor([] { return SnapshotReadback().dataFrameSeq >= 8; }));
     EXPECT_EQ(Applied(0x08).size(), afterEcho);
     EXPECT_EQ(bar.PowerRetries(), 0);
     EXPECT_TRUE(theApp.link.sondePowered);
@@ -121,11 +121,11 @@ TEST_F(PowerRecordLinkTest, ALoggerThatIgnoresTheCommandGetsTenResendsThenTheRef
     CPowerDlg& bar = ConnectedBar();
     emu.SetIgnoreCommand(0x08, 1);
     PressPower(bar);
-    ASSERT_TRUE(PumpUntil([&] { return !boxes_->Boxes().empty(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return !boxes_->Boxes().empty(); }));
     EXPECT_EQ(boxes_->Boxes().front().text, "Order refused !!!");
     EXPECT_EQ(Applied(0x08), std::vector<bool>(10, false));
     // The refusal powers off; the logger already reports mode 0, so nothing more goes out.
-    ASSERT_TRUE(PumpUntil([&] { return !theApp.link.powerChangePending && !bar.ShownPowered(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return !theApp.link.powerChangePending && !bar.ShownPowered(); }));
     EXPECT_FALSE(theApp.link.sondePowered);
     EXPECT_EQ(Applied(0x08).size(), 10u);
     EXPECT_TRUE(Applied(0x00).empty());
@@ -145,19 +145,19 @@ TEST_F(PowerRecordLinkTest, AnEchoThatDiffersIsNamedInTheRefusalAndPowerGoesOff)
     }
     const int echoed = voltage - 5;
     window_->usb.SendCmd1();
-    ASSERT_TRUE(PumpUntil([&] { return SnapshotReadback().voltageReadback == echoed; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return SnapshotReadback().voltageReadback == echoed; }));
     emu.SetIgnoreCommand(0x01, 1);
     {
         const BlocksLock lock;
         UpdateSondes([&](SondeTable& block) { block.voltage = voltage; });
     }
     PressPower(bar);
-    ASSERT_TRUE(PumpUntil([&] { return !boxes_->Boxes().empty(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return !boxes_->Boxes().empty(); }));
     EXPECT_EQ(boxes_->Boxes().front().text, "Order refused !!!\nVoltage setting -> send " +
                                                 std::to_string(voltage) + "V ReadBack " +
                                                 std::to_string(echoed) + "V \n");
     EXPECT_EQ(Applied(0x08).size(), 10u);
-    ASSERT_TRUE(PumpUntil([&] { return !theApp.link.powerChangePending && loggerMode() == 0; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return !theApp.link.powerChangePending && loggerMode() == 0; }));
     EXPECT_FALSE(bar.ShownPowered());
     EXPECT_FALSE(Applied(0x00).empty());
 }
@@ -170,7 +170,7 @@ TEST_F(PowerRecordLinkTest, ADownRunWithTheWinchAtRestShowsNoOverrun)
     setWinchSpeed(0.0);
     PowerOn(bar);
     const std::uint32_t spectra = SnapshotReadback().spectrumFrameSeq;
-    ASSERT_TRUE(PumpUntil([&] { return SnapshotReadback().spectrumFrameSeq >= spectra + 2; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return SnapshotReadback().spectrumFrameSeq >= spectra + 2; }));
     {
         const BlocksLock lock;
         UpdatePaths([&](PathSettings& paths) {
@@ -186,17 +186,15 @@ TEST_F(PowerRecordLinkTest, ADownRunWithTheWinchAtRestShowsNoOverrun)
     theApp.link.directionDown = true;
     WriteFile(Path("run.hed"), "[WellInfo]\nEndDepth=-1\n");
     window_->usb.SendCmd8();
-    ASSERT_TRUE(PumpUntil([&] { return loggerMode() == RecModeDown; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return loggerMode() == RecModeDown; }));
     bar.StartRecording();
     ASSERT_TRUE(theApp.pStateFlags->recording);
     bool overrun = false;
     const std::uint32_t frames = SnapshotReadback().dataFrameSeq;
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            overrun = overrun || SnapshotAcqState().overrun != 0 || bar.StatusStatic().text() == "OVERRUN";
-            return SnapshotReadback().dataFrameSeq >= frames + 12;
-        },
-        30000));
+    EXPECT_TRUE(WaitFor([&] {
+        overrun = overrun || SnapshotAcqState().overrun != 0 || bar.StatusStatic().text() == "OVERRUN";
+        return SnapshotReadback().dataFrameSeq >= frames + 12;
+    }));
     EXPECT_FALSE(overrun);
     bar.OnBnClickedStop();
 }
@@ -209,10 +207,10 @@ TEST_F(PowerRecordLinkTest, PowerOffResendsTheStopUntilTheLoggerStops)
     emu.ClearCommandLog();
     PressPower(bar);
     EXPECT_FALSE(bar.ShownPowered());
-    ASSERT_TRUE(PumpUntil([&] { return Applied(0x00).size() >= 3; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return Applied(0x00).size() >= 3; }));
     EXPECT_EQ(loggerMode(), RecModeTime);
     emu.SetIgnoreCommand(0x00, 0);
-    ASSERT_TRUE(PumpUntil([&] { return !theApp.link.powerChangePending && loggerMode() == 0; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return !theApp.link.powerChangePending && loggerMode() == 0; }));
     const std::vector<bool> sent = Applied(0x00);
     ASSERT_GE(sent.size(), 4u);
     EXPECT_TRUE(sent.back());
@@ -267,7 +265,7 @@ protected:
         g_settings.maxStackingCount = 4;
         setWinchSpeed(c.winchMetresPerMinute);
         window_->usb.SendCmd8();
-        EXPECT_TRUE(PumpUntil([&] { return loggerMode() == c.loggerMode; }, 30000));
+        EXPECT_TRUE(WaitFor([&] { return loggerMode() == c.loggerMode; }));
         bar.StartRecording();
         EXPECT_TRUE(theApp.pStateFlags->recording);
         EXPECT_EQ(HeaderInt("WellInfo", "StartTime"), 0);
@@ -317,7 +315,7 @@ TEST_P(RecordingLinkTest, RecordsAreWrittenAndTheHeaderKeysFollowTheRun)
     }
 
     if (c.mode == RecModeStacking) {
-        ASSERT_TRUE(PumpUntil([&] { return !boxes_->Boxes().empty(); }, 30000));
+        ASSERT_TRUE(WaitFor([&] { return !boxes_->Boxes().empty(); }));
         EXPECT_EQ(Boxes(), std::string(g_msgEndOfRecord) + "|");
         EXPECT_FALSE(theApp.pStateFlags->recording);
         EXPECT_EQ(HeaderInt("General", "StackingCount"), 4);
@@ -326,11 +324,11 @@ TEST_P(RecordingLinkTest, RecordsAreWrittenAndTheHeaderKeysFollowTheRun)
         // The logger goes back to the plain time mode.
         EXPECT_EQ(SnapshotParams().recordingMode, RecModeTime);
     } else {
-        ASSERT_TRUE(PumpUntil([] { return Walk().records >= 3; }, 30000));
+        ASSERT_TRUE(WaitFor([] { return Walk().records >= 3; }));
         // The end depth follows the live depth while recording.
         const int firstEnd = HeaderInt("WellInfo", "EndDepth");
-        ASSERT_TRUE(PumpUntil([&] { return HeaderInt("WellInfo", "EndDepth") != firstEnd; }, 30000));
-        ASSERT_TRUE(PumpUntil([] { return Walk().records >= 6; }, 30000));
+        ASSERT_TRUE(WaitFor([&] { return HeaderInt("WellInfo", "EndDepth") != firstEnd; }));
+        ASSERT_TRUE(WaitFor([] { return Walk().records >= 6; }));
         bar.OnBnClickedStop();
         EXPECT_FALSE(theApp.pStateFlags->recording);
         EXPECT_FALSE(std::filesystem::exists(pdf));
@@ -356,7 +354,7 @@ TEST_P(RecordingLinkTest, RecordsAreWrittenAndTheHeaderKeysFollowTheRun)
     // Records after the stop are not written.
     const std::int64_t count = Walk().records;
     const std::uint32_t framesAtStop = SnapshotReadback().dataFrameSeq;
-    EXPECT_TRUE(PumpUntil([&] { return SnapshotReadback().dataFrameSeq >= framesAtStop + 8; }, 30000));
+    EXPECT_TRUE(WaitFor([&] { return SnapshotReadback().dataFrameSeq >= framesAtStop + 8; }));
     EXPECT_EQ(Walk().records, count);
 }
 
@@ -438,7 +436,8 @@ TEST_F(FullDiskRecordingTest, AFullDiskEndsTheRecordingWithItsSyncWorkerAndTheSh
     ASSERT_NE(bar.Syncer(), nullptr);
     ASSERT_EQ(RunningWorkersNamed("run file sync"), 1u);
 
-    ASSERT_TRUE(PumpUntil([&] { return !boxes_->Boxes().empty(); }, 60000)) << Walk().records << " records";
+    ASSERT_TRUE(WaitFor([&] { return !boxes_->Boxes().empty(); }, std::chrono::seconds(60)))
+        << Walk().records << " records";
     EXPECT_NE(boxes_->Last().text.find("Trouble writing file."), std::string::npos) << Boxes();
     EXPECT_NE(boxes_->Last().text.find("Recording stopped."), std::string::npos) << Boxes();
     EXPECT_FALSE(theApp.pStateFlags->recording);

@@ -8,6 +8,7 @@
 #include "app/ZEV.h"
 #include "resources/ScopeWindowIds.h"
 #include "settings/SettingsGlobals.h"
+#include "support/ConditionWait.h"
 
 namespace {
 
@@ -49,11 +50,10 @@ TEST_F(ScopeHighVoltageTest, ManualSpinAndAutomaticCompensationReachTheLogger)
 {
     CZEV_Dlg& window = OpenWindow();
     CPWideDlg& scope = *window.scope;
-    ASSERT_TRUE(
-        PumpUntil([&] { return theApp.link.linkConnected && g_linkChecks.initialCommandsSent; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return theApp.link.linkConnected && g_linkChecks.initialCommandsSent; }));
     g_settings.calibrationOn = true;
     auto* automatic = qobject_cast<QAbstractButton*>(scope.GetDlgItem(AutoCompensation));
-    ASSERT_TRUE(PumpUntil([&] { return automatic->isEnabled(); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return automatic->isEnabled(); }));
     if (automatic->isChecked()) {
         automatic->click();
     }
@@ -66,7 +66,7 @@ TEST_F(ScopeHighVoltageTest, ManualSpinAndAutomaticCompensationReachTheLogger)
     emu.ClearCommandLog();
     PressUpArrow(spin);
     PressUpArrow(spin);
-    ASSERT_TRUE(PumpUntil([&] { return Cmd9Values().size() >= 2; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Cmd9Values().size() >= 2; }));
     EXPECT_EQ(Cmd9Values(), (std::vector<int>{101, 102}));
     EXPECT_EQ(scope.GetDlgItemText(Voltage), " 951.0");
 
@@ -77,12 +77,12 @@ TEST_F(ScopeHighVoltageTest, ManualSpinAndAutomaticCompensationReachTheLogger)
     emu.SetClockRate(20.0);
     window.usb.SendCmd8();
     theApp.link.sondePowered = true;
-    ASSERT_TRUE(PumpUntil([&] { return scope.scope->SpectraCount() >= 2; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return scope.scope->SpectraCount() >= 2; }));
     EXPECT_FALSE(Received(77));
     automatic->click();
     EXPECT_EQ(g_settings.autoTempOn, 1);
     EXPECT_FALSE(spin->isEnabled());
-    EXPECT_TRUE(PumpUntil([&] { return Received(77); }, 30000));
+    EXPECT_TRUE(WaitFor([&] { return Received(77); }));
     theApp.link.sondePowered = false;
 }
 

@@ -3,6 +3,7 @@
 #include "MainWindowLinkFixture.h"
 #include "emulator/EmulatorControl.h"
 #include "stream/EnergyScale.h"
+#include "support/ConditionWait.h"
 #include "ui/RenderCheck.h"
 
 namespace {
@@ -34,20 +35,20 @@ TEST_F(ScopeSpectrumTest, ThePeaksStandAtTheirEnergies)
         reinterpret_cast<decltype(&::EmuSetFormation)>(::dlsym(emu.module, "EmuSetFormation"));
     ASSERT_NE(setFormation, nullptr);
     setFormation(4.0, 40.0, 40.0);
-    ASSERT_TRUE(
-        PumpUntil([&] { return theApp.link.linkConnected && g_linkChecks.initialCommandsSent; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return theApp.link.linkConnected && g_linkChecks.initialCommandsSent; }));
     emu.SetClockRate(20.0);
     window.usb.SendCmd8();
     theApp.link.sondePowered = true;
     CWaveCtrl& scope = *window.scope->scope;
-    ASSERT_TRUE(PumpUntil([&] { return scope.SpectraCount() >= 40; }, 60000)) << scope.SpectraCount();
+    ASSERT_TRUE(WaitFor([&] { return scope.SpectraCount() >= 40; }, std::chrono::seconds(60)))
+        << scope.SpectraCount();
     const int channels = scope.ChannelCount();
     ASSERT_TRUE(channels == 250 || channels == 500) << channels;
     for (const double mev : {1.46, 1.76, 2.61}) {
         const int peak = PeakNear(scope, mev, channels);
         EXPECT_NEAR(ChannelEnergyMeV(peak, channels), mev, 2.94 / channels) << mev;
     }
-    ASSERT_TRUE(PumpUntil([&] { return !scope.IsRedrawPending() && scope.DrawCount() > 0; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return !scope.IsRedrawPending() && scope.DrawCount() > 0; }));
     SaveRender(scope.Picture(), "scope_emulator_spectrum");
     theApp.link.sondePowered = false;
 }

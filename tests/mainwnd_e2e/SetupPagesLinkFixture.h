@@ -6,6 +6,7 @@
 
 #include "MainWindowLinkFixture.h"
 #include "app/BlockSnapshots.h"
+#include "support/ConditionWait.h"
 
 // Setup pages in a host beside the main window, whose link sends their
 // commands to the emulator.
@@ -32,15 +33,15 @@ protected:
     CZEV_Dlg& Connect()
     {
         CZEV_Dlg& window = OpenWindow();
-        EXPECT_TRUE(PumpUntil([] { return theApp.link.linkConnected.load(); }, 30000));
-        EXPECT_TRUE(PumpUntil([] { return SnapshotReadback().statusFrameSeq >= 2; }, 30000));
+        EXPECT_TRUE(WaitFor([] { return theApp.link.linkConnected.load(); }));
+        EXPECT_TRUE(WaitFor([] { return SnapshotReadback().statusFrameSeq >= 2; }));
         return window;
     }
     // The logger streams time-mode frames with the sonde on.
     CZEV_Dlg& StartStreaming()
     {
         CZEV_Dlg& window = OpenWindow();
-        EXPECT_TRUE(PumpUntil([] { return theApp.link.linkConnected.load(); }, 30000));
+        EXPECT_TRUE(WaitFor([] { return theApp.link.linkConnected.load(); }));
         {
             const BlocksLock lock;
             AcquisitionParams& params = theApp.Params(lock);
@@ -50,7 +51,7 @@ protected:
         }
         theApp.link.sondePowered = true;
         window.usb.SendCmd8();
-        EXPECT_TRUE(PumpUntil([] { return SnapshotReadback().spectrumFrameSeq >= 2; }, 30000));
+        EXPECT_TRUE(WaitFor([] { return SnapshotReadback().spectrumFrameSeq >= 2; }));
         return window;
     }
     // The bytes of the last command of `code` the logger received.

@@ -11,6 +11,7 @@
 #include "settings/Preferences.h"
 #include "setup/PAcquisitionDlg.h"
 #include "setup/PCommDlg.h"
+#include "support/ConditionWait.h"
 #include "ui/RenderCheck.h"
 
 namespace {
@@ -38,10 +39,10 @@ TEST_F(SetupPagesLinkTest, AGainChangeReachesTheLoggerIsVerifiedAndSaved)
 
     page.SetDlgItemText(CommPageId::UpholeGain, "25");
     page.OnControlNotify(CommPageId::UpholeGain, EN_KILLFOCUS);
-    ASSERT_TRUE(PumpUntil([&] { return emu.CountCommands(0x03) >= 1; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return emu.CountCommands(0x03) >= 1; }));
     EXPECT_EQ(LastCommand(0x03), Bytes(BuildCmd3(SnapshotParams())));
-    ASSERT_TRUE(PumpUntil([] { return SnapshotReadback().upGainReadback == 25; }, 30000));
-    ASSERT_TRUE(PumpUntil([&] { return !page.IsTimerActive(CPCommDlg::kVerifyTimer); }, 30000));
+    ASSERT_TRUE(WaitFor([] { return SnapshotReadback().upGainReadback == 25; }));
+    ASSERT_TRUE(WaitFor([&] { return !page.IsTimerActive(CPCommDlg::kVerifyTimer); }));
     EXPECT_EQ(page.Retries(), 0);
     EXPECT_EQ(emu.CountCommands(0x03), 1) << "the echo matched at once";
     EXPECT_EQ(boxes_->Count(), 0u);
@@ -65,7 +66,7 @@ TEST_F(SetupPagesLinkTest, AGainTheLoggerIgnoresIsResentSixTimesThenWarnedOnce)
 
     page.SetDlgItemText(CommPageId::UpholeGain, "31");
     page.OnControlNotify(CommPageId::UpholeGain, EN_KILLFOCUS);
-    ASSERT_TRUE(PumpUntil([&] { return boxes_->Count() >= 1; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return boxes_->Count() >= 1; }, std::chrono::seconds(60)));
     EXPECT_EQ(emu.CountCommands(0x03), 7);
     ASSERT_EQ(boxes_->Count(), 1u);
     EXPECT_EQ(boxes_->Last().text,
@@ -81,14 +82,14 @@ TEST_F(SetupPagesLinkTest, TheLedsFollowTheFrameStatusTheLoggerSends)
     ASSERT_TRUE(page.Create(host_.get()));
     page.show();
     using namespace CommPageId;
-    ASSERT_TRUE(PumpUntil([&] { return page.LedIcon(UpholeValidLed) == IconId::GreenLamp; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return page.LedIcon(UpholeValidLed) == IconId::GreenLamp; }));
     emu.SetFrameStatus(0x13);
-    ASSERT_TRUE(PumpUntil([&] { return page.LedIcon(NoResponseLed) == IconId::RedLed; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return page.LedIcon(NoResponseLed) == IconId::RedLed; }));
     EXPECT_EQ(page.LedIcon(ParameterUpdateLed), IconId::YellowLed);
     EXPECT_EQ(page.LedIcon(UpholeValidLed), IconId::GreyLamp);
     SaveRender(host_->grab().toImage(), "comm_page_errors");
     emu.SetFrameStatus(0x01);
-    ASSERT_TRUE(PumpUntil([&] { return page.LedIcon(UpholeValidLed) == IconId::GreenLamp; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return page.LedIcon(UpholeValidLed) == IconId::GreenLamp; }));
     EXPECT_EQ(page.LedIcon(NoResponseLed), IconId::UnlitRedLed);
     EXPECT_EQ(page.LedIcon(ParameterUpdateLed), IconId::UnlitYellowLed);
 }
@@ -104,21 +105,20 @@ TEST_F(SetupPagesLinkTest, ATraceLengthChangeReachesTheLoggerIsVerifiedAndSaved)
 
     CComboBox(page.GetDlgItem(AcquisitionPageId::TraceLength)).SetCurSel(1);
     page.OnControlNotify(AcquisitionPageId::TraceLength, CBN_SELCHANGE);
-    ASSERT_TRUE(PumpUntil([&] { return emu.CountCommands(0x08) >= 1; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return emu.CountCommands(0x08) >= 1; }));
     std::vector<std::uint8_t> expected;
     {
         const BlocksLock lock;
         expected = Bytes(theApp.buffers.pCmd8Buffer);
     }
     EXPECT_EQ(LastCommand(0x08), expected);
-    ASSERT_TRUE(PumpUntil([] { return SnapshotReadback().spectrumMode == 2; }, 30000));
-    ASSERT_TRUE(PumpUntil([&] { return !page.IsTimerActive(CPAcquisitionDlg::kVerifyTimer); }, 30000));
+    ASSERT_TRUE(WaitFor([] { return SnapshotReadback().spectrumMode == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return !page.IsTimerActive(CPAcquisitionDlg::kVerifyTimer); }));
     EXPECT_EQ(page.Retries(), 0);
     EXPECT_EQ(emu.CountCommands(0x08), 1);
     EXPECT_EQ(boxes_->Count(), 0u);
     EXPECT_NE(ReadFile(Path(kConfigFileName)).find("ZEVModus=2"), std::string::npos);
-    ASSERT_TRUE(
-        PumpUntil([&] { return page.GetDlgItemText(AcquisitionPageId::CountTimeReadback) != "-"; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return page.GetDlgItemText(AcquisitionPageId::CountTimeReadback) != "-"; }));
     SaveRender(host_->grab().toImage(), "acquisition_page_linked");
 }
 
@@ -133,7 +133,7 @@ TEST_F(SetupPagesLinkTest, ATraceLengthTheLoggerIgnoresIsResentTenTimesThenWarne
 
     CComboBox(page.GetDlgItem(AcquisitionPageId::TraceLength)).SetCurSel(1);
     page.OnControlNotify(AcquisitionPageId::TraceLength, CBN_SELCHANGE);
-    ASSERT_TRUE(PumpUntil([&] { return boxes_->Count() >= 1; }, 90000));
+    ASSERT_TRUE(WaitFor([&] { return boxes_->Count() >= 1; }, std::chrono::seconds(90)));
     EXPECT_EQ(emu.CountCommands(0x08), 11);
     ASSERT_EQ(boxes_->Count(), 1u);
     EXPECT_EQ(boxes_->Last().text, "Warning consign error.\n Trace lenght ");

@@ -15,6 +15,7 @@
 #include "platform/FileChooserRecorder.h"
 #include "resources/AboutBoxIds.h"
 #include "resources/Menus.h"
+#include "support/ConditionWait.h"
 #include "ui/RecordingModeDlg.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(RunPathsLockTest, TheOpenAndNewLogFlowsSetTheRunPathsWhileAWorkerReadsThe
     RecordingModeAccepter modes;
 
     RunPathsReader reader;
-    ASSERT_TRUE(PumpUntil([&] { return reader.Reads() > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return reader.Reads() > 0; }));
     choosers.Choose(replayRun);
     window.OnCommand(MenuId::Open, 0);
     EXPECT_EQ(SnapshotPaths().dataPath, replayRun);

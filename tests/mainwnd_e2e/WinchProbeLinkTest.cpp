@@ -6,6 +6,7 @@
 #include "setup/PProbeDlg.h"
 #include "setup/PWinchDlg.h"
 #include "setup/PropertyLoggerDlg.h"
+#include "support/ConditionWait.h"
 #include "ui/RenderCheck.h"
 
 namespace {
@@ -76,11 +77,11 @@ TEST_F(WinchProbeLinkTest, AWheelChangeReachesTheLoggerIsVerifiedAndSaved)
     emu.ClearCommandLog();
 
     EnterWheel("1200", "500.0");
-    ASSERT_TRUE(PumpUntil([&] { return LastSentScale() == 24576; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return LastSentScale() == 24576; }));
     EXPECT_EQ(LastCommand(0x01), Bytes(ExpectedCmd1()));
     EXPECT_EQ(SnapshotParams().encoderScale, 24576);
-    ASSERT_TRUE(PumpUntil([] { return SnapshotReadback().echoScaleReadback == 24576; }, 30000));
-    ASSERT_TRUE(PumpUntil([&] { return !page.Verifying(); }, 30000));
+    ASSERT_TRUE(WaitFor([] { return SnapshotReadback().echoScaleReadback == 24576; }));
+    ASSERT_TRUE(WaitFor([&] { return !page.Verifying(); }));
     EXPECT_EQ(page.VerifyRetries(), 0u);
     EXPECT_EQ(boxes_->Count(), 0u);
     const std::string config = ReadFile(Path(kConfigFileName));
@@ -97,8 +98,8 @@ TEST_F(WinchProbeLinkTest, TheWheelAtTheUpperBoundIsSentAndEchoedAndOnePulseMore
     WinchPage& page = OpenWinchPage(window);
     EnterWheel("3212", "252.0");
     // Half the scale above 250 counts per cm.
-    ASSERT_TRUE(PumpUntil([&] { return LastSentScale() == 65259; }, 30000));
-    ASSERT_TRUE(PumpUntil([&] { return !page.Verifying(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return LastSentScale() == 65259; }));
+    ASSERT_TRUE(WaitFor([&] { return !page.Verifying(); }));
     EXPECT_EQ(page.VerifyRetries(), 0u);
     EXPECT_EQ(boxes_->Count(), 0u);
 
@@ -111,7 +112,7 @@ TEST_F(WinchProbeLinkTest, TheWheelAtTheUpperBoundIsSentAndEchoedAndOnePulseMore
     EXPECT_EQ(SnapshotParams().pulsResolution, 3212);
     // A status frame or two later, still nothing new went to the logger.
     const std::uint32_t seen = SnapshotReadback().statusFrameSeq;
-    ASSERT_TRUE(PumpUntil([&] { return SnapshotReadback().statusFrameSeq >= seen + 2; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return SnapshotReadback().statusFrameSeq >= seen + 2; }));
     EXPECT_EQ(emu.CountCommands(0x01), 0);
 }
 
@@ -221,13 +222,12 @@ TEST_F(WinchProbeLinkTest, EveryPathSendsAndSavesTheWheelAsTypedOrNothing)
             if (pair.scaleSent != 0) {
                 // Sent since the log was cleared: the logger may echo this
                 // wheel already from the way before.
-                const bool sent = PumpUntil([&] { return LastSentScale() == pair.scaleSent; }, 30000);
+                const bool sent = WaitFor([&] { return LastSentScale() == pair.scaleSent; });
                 EXPECT_TRUE(sent);
                 if (!sent) {
                     continue;
                 }
-                ASSERT_TRUE(
-                    PumpUntil([&] { return SnapshotReadback().echoScaleReadback == pair.scaleSent; }, 30000));
+                ASSERT_TRUE(WaitFor([&] { return SnapshotReadback().echoScaleReadback == pair.scaleSent; }));
                 EXPECT_EQ(boxes_->Count(), boxesBefore);
                 // No other wheel went out before or after it.
                 for (const EmuCommandRecord& c : emu.Commands()) {
@@ -238,14 +238,12 @@ TEST_F(WinchProbeLinkTest, EveryPathSendsAndSavesTheWheelAsTypedOrNothing)
                 }
                 EXPECT_EQ(SnapshotParams().pulsResolution, pair.pulses);
                 EXPECT_EQ(SnapshotParams().pulleysCircumference, pair.tenths);
-                ASSERT_TRUE(PumpUntil(
-                    [&] {
-                        const std::string config = ReadFile(Path(kConfigFileName));
-                        return config.find("PulsResolution=" + pulses + "\r") != std::string::npos &&
-                               config.find("PulleysCircumference=" + std::to_string(pair.tenths) + "\r") !=
-                                   std::string::npos;
-                    },
-                    30000));
+                ASSERT_TRUE(WaitFor([&] {
+                    const std::string config = ReadFile(Path(kConfigFileName));
+                    return config.find("PulsResolution=" + pulses + "\r") != std::string::npos &&
+                           config.find("PulleysCircumference=" + std::to_string(pair.tenths) + "\r") !=
+                               std::string::npos;
+                }));
             } else {
                 EXPECT_EQ(boxes_->Count(), boxesBefore + 1);
                 EXPECT_EQ(boxes_->Last().text, pair.message);
@@ -253,7 +251,7 @@ TEST_F(WinchProbeLinkTest, EveryPathSendsAndSavesTheWheelAsTypedOrNothing)
                 EXPECT_EQ(page.GetDlgItemText(Circumference), Millimetres(pair.storedTenths));
                 // Two status frames later, past the deferred send and save.
                 const std::uint32_t seen = SnapshotReadback().statusFrameSeq;
-                ASSERT_TRUE(PumpUntil([&] { return SnapshotReadback().statusFrameSeq >= seen + 2; }, 30000));
+                ASSERT_TRUE(WaitFor([&] { return SnapshotReadback().statusFrameSeq >= seen + 2; }));
                 EXPECT_EQ(emu.CountCommands(0x01), 0);
                 EXPECT_EQ(ReadFile(Path(kConfigFileName)), configBefore);
                 EXPECT_EQ(SnapshotParams().pulsResolution, pair.storedPulses);
@@ -271,7 +269,7 @@ TEST_F(WinchProbeLinkTest, SetWithTheWheelUnchangedSendsItAgain)
     WinchPage& page = OpenWinchPage(window);
     emu.ClearCommandLog();
     page.OnCommand(WinchPageId::Set, 0);
-    ASSERT_TRUE(PumpUntil([&] { return emu.CountCommands(0x01) >= 1; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return emu.CountCommands(0x01) >= 1; }));
     EXPECT_EQ(LastCommand(0x01), Bytes(ExpectedCmd1()));
     EXPECT_EQ(boxes_->Count(), 0u);
 }
@@ -284,7 +282,7 @@ TEST_F(WinchProbeLinkTest, AWheelTheLoggerIgnoresIsResentFiveTimesThenWarnedOnce
     emu.ClearCommandLog();
 
     EnterWheel("1100", "500.0");
-    ASSERT_TRUE(PumpUntil([&] { return boxes_->Count() >= 1; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return boxes_->Count() >= 1; }, std::chrono::seconds(60)));
     ASSERT_EQ(boxes_->Count(), 1u);
     EXPECT_EQ(boxes_->Last().text, kWinchWarning);
     EXPECT_FALSE(page.Verifying());
@@ -307,15 +305,13 @@ TEST_F(WinchProbeLinkTest, AVoltageChangeReachesTheLoggerAndTheSondeTable)
     page.SetDlgItemText(ProbePageId::Voltage, "95");
     page.OnControlNotify(ProbePageId::Voltage, EN_KILLFOCUS);
     // A command 0x01 of the connection may still be on its way before it.
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            const std::vector<std::uint8_t> sent = LastCommand(0x01);
-            return sent.size() >= 7 && sent[6] == 95;
-        },
-        30000));
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::uint8_t> sent = LastCommand(0x01);
+        return sent.size() >= 7 && sent[6] == 95;
+    }));
     EXPECT_EQ(LastCommand(0x01),
               Bytes(BuildCmd1(SnapshotParams(), SnapshotSondes(), theApp.link.maxCountsPerCm)));
-    ASSERT_TRUE(PumpUntil([] { return SnapshotReadback().voltageReadback == 95; }, 30000));
+    ASSERT_TRUE(WaitFor([] { return SnapshotReadback().voltageReadback == 95; }));
     EXPECT_NE(ReadFile(Path(kSondeTableFileName)).find("Voltage=95"), std::string::npos);
     EXPECT_EQ(boxes_->Count(), 0u);
     SaveRender(host_->grab().toImage(), "probe_page_linked");
@@ -331,7 +327,7 @@ TEST_F(WinchProbeLinkTest, AVoltageChangeWhilePoweredGoesAsCommand8)
 
     page.SetDlgItemText(ProbePageId::Voltage, "85");
     page.OnControlNotify(ProbePageId::Voltage, EN_KILLFOCUS);
-    ASSERT_TRUE(PumpUntil([&] { return emu.CountCommands(0x08) >= 1; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return emu.CountCommands(0x08) >= 1; }));
     std::vector<std::uint8_t> expected;
     {
         const BlocksLock lock;

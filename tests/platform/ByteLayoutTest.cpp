@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "support/ByteTable.h"
+
 namespace {
 
 TEST(ByteLayoutTest, ValuesGoInAndComeBackLowByteFirst)
@@ -15,9 +17,9 @@ TEST(ByteLayoutTest, ValuesGoInAndComeBackLowByteFirst)
     le::PutU16(bytes, 0, 0xBEEF);
     le::PutU32(bytes, 2, 0x12345678);
     le::PutI32(bytes, 6, -2);
-    EXPECT_EQ(bytes[0], 0xEF);
-    EXPECT_EQ(bytes[2], 0x78);
-    EXPECT_EQ(bytes[5], 0x12);
+    const std::array<std::uint8_t, 10> expected = {0xEF, 0xBE, 0x78, 0x56, 0x34,
+                                                   0x12, 0xFE, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(bytes, expected) << HexDiff(bytes, expected);
     EXPECT_EQ(le::U16(bytes, 0), 0xBEEF);
     EXPECT_EQ(le::I16(bytes, 0), static_cast<std::int16_t>(0xBEEF));
     EXPECT_EQ(le::U32(bytes, 2), 0x12345678u);

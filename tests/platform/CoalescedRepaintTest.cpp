@@ -1,7 +1,8 @@
 #include "platform/CoalescedRepaint.h"
-#include "CrossThreadTestApp.h"
 #include "platform/GuiCallQueue.h"
 #include "platform/GuiWait.h"
+#include "support/ConditionWait.h"
+#include "support/TestApplication.h"
 
 #include <QObject>
 #include <atomic>
@@ -37,7 +38,7 @@ protected:
     // none is pending any more.
     static bool Settled(const RepaintCounter& counter, const CoalescedRepaint& repaint)
     {
-        return WaitPumping([&] { return counter.repaints > 0 && !repaint.IsPending(); }, 20s);
+        return WaitFor([&] { return counter.repaints > 0 && !repaint.IsPending(); }, 20s);
     }
 
     QObject owner;
@@ -68,11 +69,11 @@ TEST_F(CoalescedRepaintTest, NothingIsDrawnBeforeTheRequestAndEachLaterRequestDr
     for (int round = 1; round <= 3; ++round) {
         std::thread worker([&] { repaint.RequestRepaint(); });
         worker.join();
-        ASSERT_TRUE(WaitPumping([&] { return counter.repaints == round && !repaint.IsPending(); }, 20s))
+        ASSERT_TRUE(WaitFor([&] { return counter.repaints == round && !repaint.IsPending(); }, 20s))
             << "round " << round;
     }
     repaint.RequestRepaint(); // from the GUI thread as well
-    ASSERT_TRUE(WaitPumping([&] { return counter.repaints == 4; }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return counter.repaints == 4; }, 20s));
 }
 
 // A control whose period depends on its mode (live or replay) gives it as a
@@ -90,7 +91,7 @@ TEST_F(CoalescedRepaintTest, APeriodGivenAsAFunctionIsAskedForAtEachArming)
     for (int round = 1; round <= 3; ++round) {
         repaint.RequestRepaint();
         repaint.RequestRepaint(); // within the period: no second arming
-        ASSERT_TRUE(WaitPumping([&] { return counter.repaints == round && !repaint.IsPending(); }, 20s))
+        ASSERT_TRUE(WaitFor([&] { return counter.repaints == round && !repaint.IsPending(); }, 20s))
             << "round " << round;
         EXPECT_EQ(asked, round);
     }
@@ -108,7 +109,7 @@ TEST_F(CoalescedRepaintTest, ARequestWhileRedrawingIsDrawnAtTheNextPeriod)
         }
     });
     repaint->RequestRepaint();
-    ASSERT_TRUE(WaitPumping([&] { return counter.repaints == 2 && !repaint->IsPending(); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return counter.repaints == 2 && !repaint->IsPending(); }, 20s));
 }
 
 TEST_F(CoalescedRepaintTest, AnOwnerThatGoesWithARequestOnItsWayDrawsNothing)
@@ -121,7 +122,7 @@ TEST_F(CoalescedRepaintTest, AnOwnerThatGoesWithARequestOnItsWayDrawsNothing)
     // A call queued after the request: once it ran, the request had its turn.
     std::atomic<bool> behind{false};
     PostToGuiThread([&] { behind = true; });
-    ASSERT_TRUE(WaitPumping([&] { return behind.load(); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return behind.load(); }, 20s));
     EXPECT_EQ(counter.repaints, 0);
 }
 

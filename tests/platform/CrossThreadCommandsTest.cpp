@@ -1,8 +1,9 @@
-#include "CrossThreadTestApp.h"
 #include "platform/GuiWait.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageBoxRecorder.h"
 #include "platform/WindowHandles.h"
+#include "support/ConditionWait.h"
+#include "support/TestApplication.h"
 
 #include <QObject>
 #include <atomic>
@@ -54,7 +55,7 @@ TEST(CrossThreadCommandsTest, AWorkerPostsSendsAndAsksWhileTheGuiThreadWaitsForI
         PostCommand(handle, 1659, 3);
         done = true;
     });
-    ASSERT_TRUE(WaitPumping([&] { return done.load(); }, 10s)) << "dead-lock";
+    ASSERT_TRUE(WaitFor([&] { return done.load(); }, 10s)) << "dead-lock";
     worker.join();
     SleepPumping(20ms); // the last post
 

@@ -8,6 +8,7 @@
 
 #include "RecordingDialog.h"
 #include "platform/MessageBox.h"
+#include "support/TestApplication.h"
 
 namespace {
 

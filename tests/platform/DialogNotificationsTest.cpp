@@ -12,6 +12,7 @@
 
 #include "RecordingDialog.h"
 #include "platform/MessageBox.h"
+#include "support/TestApplication.h"
 
 namespace {
 

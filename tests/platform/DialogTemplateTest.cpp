@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingDialog.h"
+#include "support/TestApplication.h"
 
 namespace {
 

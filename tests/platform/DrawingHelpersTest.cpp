@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-#include "CrossThreadTestApp.h"
 #include "platform/DrawingHelpers.h"
 #include "platform/OffscreenWindow.h"
 #include "platform/StatusBarCtrl.h"
 #include "platform/TextCodec.h"
+#include "support/TestApplication.h"
 
 namespace {
 

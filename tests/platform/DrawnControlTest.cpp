@@ -4,6 +4,8 @@
 #include "platform/GuiWait.h"
 #include "platform/MessageBox.h"
 #include "resources/DialogTemplates.h"
+#include "support/ConditionWait.h"
+#include "support/TestApplication.h"
 #include "ui/RenderCheck.h"
 
 #include <QMouseEvent>
@@ -225,7 +227,7 @@ TEST_F(DrawnControlTest, AWindowWithADrawnControlATimerAndAWorkersSamplesRenders
         }
     });
     worker.join();
-    ASSERT_TRUE(WaitPumping(
+    ASSERT_TRUE(WaitFor(
         [&] {
             return window.strip->Count() == kSamples && window.ticks == 3 && window.redraws > 0 &&
                    !window.repaint->IsPending();

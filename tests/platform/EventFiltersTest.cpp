@@ -1,6 +1,6 @@
 #include "platform/EventFilters.h"
-#include "CrossThreadTestApp.h"
 #include "platform/GuiWait.h"
+#include "support/TestApplication.h"
 
 #include <QDialog>
 #include <QKeyEvent>

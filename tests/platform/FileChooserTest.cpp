@@ -1,7 +1,7 @@
 #include "platform/FileChooser.h"
-#include "CrossThreadTestApp.h"
 #include "platform/FileChooserRecorder.h"
 #include "platform/MessageBox.h"
+#include "support/TestApplication.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,8 @@
-#include "CrossThreadTestApp.h"
 #include "platform/FileChooser.h"
 #include "platform/GuiWait.h"
 #include "platform/MessageBox.h"
+#include "support/ConditionWait.h"
+#include "support/TestApplication.h"
 #include "ui/RenderCheck.h"
 
 #include <QAbstractItemModel>
@@ -138,7 +139,7 @@ TEST(FileChooserWidgetTest, AnUpperCasePatternListsFilesOfEitherCaseAndNothingEl
                                dir.path().toStdString() + "/"};
     std::unique_ptr<QFileDialog> dialog(BuildFileChooser(request));
     const QStringList expected{"Mixed.Hed", "UPPER.HED", "lower.hed"};
-    EXPECT_TRUE(WaitPumping([&] { return Listed(*dialog).size() >= 3; }, 10s))
+    EXPECT_TRUE(WaitFor([&] { return Listed(*dialog).size() >= 3; }, 10s))
         << Listed(*dialog).join(", ").toStdString();
     SleepPumping(100ms); // a file that should not be there would have come by now
     EXPECT_EQ(Listed(*dialog), expected);

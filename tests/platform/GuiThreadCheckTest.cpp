@@ -1,5 +1,6 @@
 #include "platform/GuiThreadCheck.h"
 #include "RecordingDialog.h"
+#include "support/TestApplication.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>

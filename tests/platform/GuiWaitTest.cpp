@@ -1,5 +1,5 @@
 #include "platform/GuiWait.h"
-#include "CrossThreadTestApp.h"
+#include "support/TestApplication.h"
 
 #include <QTimer>
 #include <atomic>

@@ -3,6 +3,7 @@
 
 #include "RecordingDialog.h"
 #include "platform/Menu.h"
+#include "support/TestApplication.h"
 
 namespace {
 

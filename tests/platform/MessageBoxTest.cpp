@@ -1,7 +1,8 @@
 #include "platform/MessageBox.h"
-#include "CrossThreadTestApp.h"
 #include "platform/GuiWait.h"
 #include "platform/MessageBoxRecorder.h"
+#include "support/ConditionWait.h"
+#include "support/TestApplication.h"
 
 #include <atomic>
 #include <chrono>
@@ -107,7 +108,7 @@ TEST(MessageBoxTest, AWorkersBoxRunsOnTheGuiThreadAndTheWorkerGetsTheAnswer)
         answer = AfxMessageBox("Lost USB link", MB_YESNO | MB_ICONSTOP);
         done = true;
     });
-    ASSERT_TRUE(WaitPumping([&] { return done.load(); }, 10s)) << "worker box dead-locked";
+    ASSERT_TRUE(WaitFor([&] { return done.load(); }, 10s)) << "worker box dead-locked";
     worker.join();
     EXPECT_EQ(answer, IDYES);
     ASSERT_EQ(recorder.Count(), 1u);

@@ -1,7 +1,8 @@
-#include "CrossThreadTestApp.h"
 #include "platform/GuiWait.h"
 #include "platform/MessageBox.h"
 #include "platform/WaitCursor.h"
+#include "support/ConditionWait.h"
+#include "support/TestApplication.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -143,7 +144,7 @@ TEST(MessageBoxWidgetTest, AWindowThatGoesWhileItsBoxIsOpenEndsTheBoxInsteadOfCr
     auto* owner = new QWidget;
     owner->show();
     owner->activateWindow();
-    ASSERT_TRUE(WaitPumping([owner] { return QApplication::activeWindow() == owner; }, 5s));
+    ASSERT_TRUE(WaitFor([owner] { return QApplication::activeWindow() == owner; }, 5s));
     auto* poll = new QTimer;
     poll->setInterval(5);
     bool found = false;

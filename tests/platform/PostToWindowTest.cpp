@@ -1,7 +1,8 @@
-#include "CrossThreadTestApp.h"
 #include "platform/GuiCallQueue.h"
 #include "platform/GuiWait.h"
 #include "platform/WindowHandles.h"
+#include "support/ConditionWait.h"
+#include "support/TestApplication.h"
 
 #include <QObject>
 #include <atomic>
@@ -50,7 +51,7 @@ protected:
     // Waits until `count` entries ran, with a bound no loaded machine reaches.
     bool WaitForEntries(std::size_t count)
     {
-        return WaitPumping([&] { return log.Entries().size() >= count; }, 20s);
+        return WaitFor([&] { return log.Entries().size() >= count; }, 20s);
     }
     RunLog log;
 };
@@ -71,7 +72,7 @@ TEST_F(PostToWindowTest, AWindowThatHasGoneRunsNothing)
     // A call queued behind the dropped ones shows that they had their turn.
     std::atomic<bool> behind{false};
     ASSERT_TRUE(PostToGuiThread([&] { behind = true; }));
-    ASSERT_TRUE(WaitPumping([&] { return behind.load(); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return behind.load(); }, 20s));
     EXPECT_TRUE(log.Entries().empty());
 }
 

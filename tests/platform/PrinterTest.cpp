@@ -1,6 +1,6 @@
-#include "CrossThreadTestApp.h"
 #include "platform/PrinterRecorder.h"
 #include "platform/Printers.h"
+#include "support/TestApplication.h"
 #include "ui/RenderCheck.h"
 
 #include <QImage>

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "CrossThreadTestApp.h"
 #include "platform/Controls.h"
 #include "platform/Dialog.h"
+#include "support/TestApplication.h"
 
 // A dialog that writes down every handler call, as "what id code pos".
 class RecordingDialog : public CDialog

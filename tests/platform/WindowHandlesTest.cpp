@@ -1,8 +1,8 @@
 #include "platform/WindowHandles.h"
-#include "CrossThreadTestApp.h"
 #include "platform/GuiCallQueue.h"
 #include "platform/GuiWait.h"
 #include "support/ConditionWait.h"
+#include "support/TestApplication.h"
 
 #include <QObject>
 #include <QThread>
@@ -188,7 +188,7 @@ TEST_F(WindowHandlesTest, SendFromAWorkerReturnsAfterTheGuiThreadHandledIt)
         seenByWorker = target.Received().size();
         done = true;
     });
-    ASSERT_TRUE(WaitPumping([&] { return done.load(); }, 10s)) << "send dead-locked";
+    ASSERT_TRUE(WaitFor([&] { return done.load(); }, 10s)) << "send dead-locked";
     worker.join();
     EXPECT_TRUE(sent);
     EXPECT_EQ(seenByWorker, 1u) << "send returned before the handler ran";
@@ -215,7 +215,7 @@ TEST_F(WindowHandlesTest, SendFromAWorkerGivesFalseInsteadOfHangingWhenTheWindow
     EXPECT_TRUE(WaitWithoutEvents([&] { return QueuedGuiCalls() > queuedBefore; }, 10s))
         << "the worker's send was not queued";
     owner.reset();
-    ASSERT_TRUE(WaitPumping([&] { return done.load(); }, 10s)) << "worker hangs on a dead window";
+    ASSERT_TRUE(WaitFor([&] { return done.load(); }, 10s)) << "worker hangs on a dead window";
     worker.join();
     EXPECT_FALSE(sent);
     EXPECT_TRUE(target.Received().empty());
@@ -238,7 +238,7 @@ TEST_F(WindowHandlesTest, AHandlerMaySendToOtherWindowsAndCloseItsOwn)
         SendCommand(a, 1651);
         done = true;
     });
-    ASSERT_TRUE(WaitPumping([&] { return done.load(); }, 10s)) << "registry lock held during a handler";
+    ASSERT_TRUE(WaitFor([&] { return done.load(); }, 10s)) << "registry lock held during a handler";
     worker.join();
     EXPECT_EQ(second.Received().size(), 1u);
     EXPECT_FALSE(IsWindowAlive(a));
@@ -277,12 +277,11 @@ TEST_F(WindowHandlesTest, AHandlerThatWaitsForAWorkerStillServesThatWorkersSend)
     bool workerEnded = false;
     waiting.onCommand = [&](int) {
         std::thread worker([&] { sent = SendCommand(b, 1653); });
-        workerEnded = WaitPumping([&] { return sent.load(); }, 10s);
+        workerEnded = WaitFor([&] { return sent.load(); }, 10s);
         worker.join();
     };
     ASSERT_TRUE(PostCommand(a, 1651));
-    ASSERT_TRUE(
-        WaitPumping([&] { return !waiting.Received().empty() && other.Received().size() == 1; }, 15s));
+    ASSERT_TRUE(WaitFor([&] { return !waiting.Received().empty() && other.Received().size() == 1; }, 15s));
     EXPECT_TRUE(workerEnded) << "the send dead-locked against the waiting handler";
 }
 

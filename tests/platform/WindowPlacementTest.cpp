@@ -4,6 +4,7 @@
 
 #include "RecordingDialog.h"
 #include "platform/WindowPlacement.h"
+#include "support/TestApplication.h"
 
 namespace {
 

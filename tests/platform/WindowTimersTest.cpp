@@ -7,6 +7,7 @@
 #include "RecordingDialog.h"
 #include "platform/GuiWait.h"
 #include "support/ConditionWait.h"
+#include "support/TestApplication.h"
 
 namespace {
 

@@ -1,14 +1,16 @@
 #include <QColor>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScreen>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <set>
 
-#include "ResourceTestApp.h"
 #include "platform/StatusBarCtrl.h"
 #include "resources/Bitmaps.h"
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
+#include "support/TestApplication.h"
 #include "ui/RenderCheck.h"
 
 namespace {
@@ -20,7 +22,7 @@ QColor CentreOf(const QImage& image)
 
 TEST(IconResources, EveryIconTheWindowsNameIsDrawnAtEachSize)
 {
-    EnsureResourceTestApplication();
+    EnsureTestApplication();
     const int named[] = {199, 200, 202, 203, 204, 205, 206, 211, 213,  215, 216, 217,
                          218, 221, 222, 223, 224, 225, 226, 228, 229,  239, 254, 524,
                          526, 527, 528, 532, 538, 539, 540, 935, 1600, 1602};
@@ -45,7 +47,7 @@ TEST(IconResources, EveryIconTheWindowsNameIsDrawnAtEachSize)
 // grows with the ticks.
 TEST(IconResources, AnIconIsDrawnOnceAndTheSamePicturesComeBack)
 {
-    EnsureResourceTestApplication();
+    EnsureTestApplication();
     for (const int id : IconResourceIds()) {
         const QIcon first = LoadIconResource(id);
         const QIcon again = LoadIconResource(id);
@@ -62,7 +64,7 @@ TEST(IconResources, AnIconIsDrawnOnceAndTheSamePicturesComeBack)
 
 TEST(IconResources, AnUnknownIdGivesNoIcon)
 {
-    EnsureResourceTestApplication();
+    EnsureTestApplication();
     EXPECT_TRUE(LoadIconImage(12345).isNull());
     EXPECT_TRUE(LoadIconResource(12345).isNull());
     EXPECT_TRUE(LoadBitmapResource(254).isNull()) << "an icon id is no bitmap";
@@ -72,7 +74,7 @@ TEST(IconResources, AnUnknownIdGivesNoIcon)
 // the colour its name says.
 TEST(IconResources, LampsShowTheirNamedColourAtTheCentre)
 {
-    EnsureResourceTestApplication();
+    EnsureTestApplication();
     enum class Hue
     {
         Green,
@@ -126,7 +128,7 @@ TEST(IconResources, LampsShowTheirNamedColourAtTheCentre)
 
 TEST(IconResources, TheStatusBarShowsAStatusIconInItsPart)
 {
-    EnsureResourceTestApplication();
+    EnsureTestApplication();
     QWidget window;
     window.resize(400, 60);
     CStatusBarCtrl bar;
@@ -148,12 +150,34 @@ TEST(IconResources, TheStatusBarShowsAStatusIconInItsPart)
     EXPECT_FALSE(partInk(2, darkAmber).isEmpty());
 }
 
+// What a widget is asked to paint while this lives, in its own coordinates.
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget& widget) : widget_(widget) { widget_.installEventFilter(this); }
+    ~PaintedRegion() override { widget_.removeEventFilter(this); }
+
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &widget_ && event->type() == QEvent::Paint) {
+            region += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+
+private:
+    QWidget& widget_;
+};
+
 // The link animates one part of the status bar several times a second: only
 // that part is painted again, and the screen shows its new text beside the
 // other parts as they were.
 TEST(IconResources, AChangedStatusPartIsPaintedAloneAndShowsItsNewText)
 {
-    EnsureResourceTestApplication();
+    EnsureTestApplication();
     QWidget window;
     window.resize(420, 60);
     CStatusBarCtrl bar;
@@ -168,9 +192,15 @@ TEST(IconResources, AChangedStatusPartIsPaintedAloneAndShowsItsNewText)
         return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
     const QImage before = screen();
+    PaintedRegion painted(bar);
     bar.SetText(1, "Checking .......");
     const QImage after = screen();
     SaveRender(after, QStringLiteral("status_part_repainted"));
+    EXPECT_FALSE(painted.region.isEmpty()) << "the part was not painted again";
+    EXPECT_TRUE((painted.region - QRegion(bar.GetRect(1))).isEmpty())
+        << "painted beyond the part: " << painted.region.boundingRect().x() << ","
+        << painted.region.boundingRect().y() << " " << painted.region.boundingRect().width() << "x"
+        << painted.region.boundingRect().height();
     ASSERT_EQ(before.size(), after.size());
     const QRect part = bar.GetRect(1).translated(bar.pos());
     QRect differs;
@@ -187,7 +217,7 @@ TEST(IconResources, AChangedStatusPartIsPaintedAloneAndShowsItsNewText)
 
 TEST(BitmapResources, TheLogoAndTheGreyFieldAre150By120)
 {
-    EnsureResourceTestApplication();
+    EnsureTestApplication();
     const QImage logo = LoadBitmapResource(BitmapId::Logo);
     const QImage grey = LoadBitmapResource(BitmapId::GreyField);
     SaveRender(logo, QStringLiteral("bitmap_252_logo"));

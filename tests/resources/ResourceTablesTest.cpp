@@ -5,22 +5,13 @@
 #include "resources/DialogTemplates.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
+#include "support/TestApplication.h"
 
 namespace {
 
-void EnsureApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "test_resources";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
-
 TEST(ResourceTables, EveryMainMenuCommandIsReachableByItsId)
 {
-    EnsureApplication();
+    EnsureTestApplication();
     std::vector<int> chosen;
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(MainMenu(), [&chosen](int id) { chosen.push_back(id); }));

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "ResourceTestApp.h"
 #include "app/OSName.h"
 #include "platform/Controls.h"
 #include "platform/Dialog.h"
@@ -17,6 +16,7 @@
 #include "resources/DialogTemplates.h"
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
+#include "support/TestApplication.h"
 #include "ui/GraphicCounterCtrl.h"
 #include "ui/RenderCheck.h"
 
@@ -226,7 +226,7 @@ const RenderCase kRenders[] = {
 
 TEST(TemplateRenders, EachWindowShowsItsTextsWhole)
 {
-    EnsureResourceTestApplication();
+    EnsureTestApplication();
     for (const auto& c : kRenders) {
         const DialogTemplate* found = FindDialogTemplate(c.templateId);
         ASSERT_NE(found, nullptr) << c.templateId;
@@ -247,7 +247,7 @@ TEST(TemplateRenders, EachWindowShowsItsTextsWhole)
 // frame of the depth-log image below, the status bar at the bottom.
 TEST(TemplateRenders, TheMainWindowHoldsBothPanelsAndItsStatusBar)
 {
-    EnsureResourceTestApplication();
+    EnsureTestApplication();
     CDialog main(*FindDialogTemplate(522));
     ASSERT_TRUE(main.Create());
     CDialog bar(*FindDialogTemplate(157), &main);

@@ -9,6 +9,7 @@
 #include "resources/AlarmIds.h"
 #include "resources/RecordingModeIds.h"
 #include "settings/SettingsGlobals.h"
+#include "support/TestApplication.h"
 #include "ui/AlertDlg.h"
 #include "ui/RecordingModeChoice.h"
 #include "ui/RecordingModeDlg.h"
@@ -26,7 +27,7 @@ struct AlertCase
 
 TEST(AlertDlg, ShowsTheTextsOfEachCode)
 {
-    EnsureUiTestApplication();
+    EnsureTestApplication();
     CAlertDlg alert;
     alert.Create();
     EXPECT_EQ(alert.windowTitle().toStdString(), "Invalid Depth !!!");
@@ -91,7 +92,7 @@ class RecordingModeTest : public testing::Test
 protected:
     void SetUp() override
     {
-        EnsureUiTestApplication();
+        EnsureTestApplication();
         theApp.session.lastRecordingMode = -1;
         g_settings.maxStackingCount = 100;
         theApp.session.recModeDisplayVariant = false;

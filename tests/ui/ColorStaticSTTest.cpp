@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "RenderCheck.h"
-#include "UiTestApp.h"
 #include "platform/Dialog.h"
+#include "support/ConditionWait.h"
+#include "support/TestApplication.h"
 #include "ui/ColorStaticST.h"
 
 namespace {
@@ -14,7 +15,7 @@ struct StaticInWindow
     CColorStaticST* label;
     StaticInWindow()
     {
-        EnsureUiTestApplication();
+        EnsureTestApplication();
         window = new QWidget();
         window->resize(200, 60);
         window->show();
@@ -71,8 +72,8 @@ TEST(ColorStatic, BlinkSpeedsAndPhasesOfTheBackground)
     ui.label->SetBlinkBkColors(RGB(10, 0, 0), RGB(20, 0, 0));
     ui.label->StartBkBlink(1, 5);
     EXPECT_EQ(ui.label->CtlColor().background, RGB(10, 0, 0)) << "blinking starts in phase 0";
-    ASSERT_TRUE(RunUntil([&] { return ui.label->CtlColor().background == RGB(20, 0, 0); }));
-    ASSERT_TRUE(RunUntil([&] { return ui.label->CtlColor().background == RGB(10, 0, 0); }));
+    ASSERT_TRUE(WaitFor([&] { return ui.label->CtlColor().background == RGB(20, 0, 0); }));
+    ASSERT_TRUE(WaitFor([&] { return ui.label->CtlColor().background == RGB(10, 0, 0); }));
     ui.label->StartBkBlink(0, 0);
     EXPECT_FALSE(ui.label->IsBlinkTimerRunning());
     EXPECT_EQ(ui.label->CtlColor().background, ui.label->GetBkColor());
@@ -85,7 +86,7 @@ TEST(ColorStatic, StoppingOneBlinkKindLeavesTheOtherBlinking)
     ui.label->StartTextBlink(1, 5);
     ui.label->StartBkBlink(0, 0);
     EXPECT_TRUE(ui.label->IsBlinkTimerRunning());
-    EXPECT_TRUE(RunUntil([&] { return ui.label->CtlColor().text == RGB(0, 2, 0); }))
+    EXPECT_TRUE(WaitFor([&] { return ui.label->CtlColor().text == RGB(0, 2, 0); }))
         << "the text goes on blinking";
     ui.label->StartTextBlink(0, 0);
     EXPECT_FALSE(ui.label->IsBlinkTimerRunning()) << "nothing blinks: the timer stops";
@@ -111,7 +112,7 @@ TEST(ColorStatic, AShortcutMarkIsNotDrawn)
 
 TEST(ColorStatic, ItTakesThePlaceOfATemplateStatic)
 {
-    EnsureUiTestApplication();
+    EnsureTestApplication();
     DialogTemplate t;
     t.cx = 100;
     t.cy = 40;

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "RenderCheck.h"
-#include "UiTestApp.h"
 #include "app/AcquisitionBlocks.h"
 #include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
 #include "settings/SettingsGlobals.h"
+#include "support/TestApplication.h"
 #include "ui/DrawerKWBCtrl.h"
 
 namespace {
@@ -87,7 +87,7 @@ QImage ExpectedWindow(const QImage& image, const DrawnRows& layout, int drawn, Q
 // background where the image leaves rows free.
 TEST(DepthLogWindowTest, EveryPixelShowsTheNewestScreenOrTheBackground)
 {
-    EnsureUiTestApplication();
+    EnsureTestApplication();
     // Levels that run through the palette over the channels.
     UpdateReadback([](LoggerReadback& readback) { readback.countTimeMs = 1000; });
     g_settings.scopeMaximumLevel = 250;

@@ -2,10 +2,10 @@
 #include <clocale>
 #include <gtest/gtest.h>
 
-#include "UiTestApp.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageBoxRecorder.h"
 #include "settings/NumberText.h"
+#include "support/TestApplication.h"
 #include "ui/DialogExt.h"
 
 namespace {
@@ -25,7 +25,7 @@ DialogTemplate OneEdit()
 
 struct WithApplication
 {
-    WithApplication() { EnsureUiTestApplication(); }
+    WithApplication() { EnsureTestApplication(); }
 };
 
 struct NumberDialog : WithApplication
@@ -231,7 +231,7 @@ TEST(DialogExtNumbers, CounterFormatsFollowTheirPrecisionAndFlags)
 
 TEST(DialogExtBase, AnUnknownTemplateGivesAnEmptyWindowAndTooltipsAttachByControlId)
 {
-    EnsureUiTestApplication();
+    EnsureTestApplication();
     CDialogExt unknown(987654);
     EXPECT_TRUE(unknown.Create());
     EXPECT_EQ(unknown.GetDlgItem(kEdit), nullptr);

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "RenderCheck.h"
-#include "UiTestApp.h"
 #include "platform/Controls.h"
 #include "platform/Dialog.h"
+#include "support/ConditionWait.h"
+#include "support/TestApplication.h"
 #include "ui/GraphicCounterCtrl.h"
 
 namespace {
@@ -27,7 +28,7 @@ struct CounterInWindow
     CGraphicCounterCtrl* counter;
     CounterInWindow()
     {
-        EnsureUiTestApplication();
+        EnsureTestApplication();
         window = new QWidget();
         window->resize(300, 100);
         window->show();
@@ -173,11 +174,11 @@ TEST(GraphicCounter, AValueGivenWhileTheWindowIsMinimisedIsShownWhenItComesBack)
 {
     CounterInWindow ui;
     ui.counter->SetText("1");
-    ASSERT_TRUE(RunUntil([&] { return !ui.counter->IsRedrawPending(); }));
+    ASSERT_TRUE(WaitFor([&] { return !ui.counter->IsRedrawPending(); }));
     ui.window->showMinimized();
     ASSERT_TRUE(ui.window->isMinimized());
     ui.counter->SetText("42");
-    ASSERT_TRUE(RunUntil([&] { return !ui.counter->IsRedrawPending(); }));
+    ASSERT_TRUE(WaitFor([&] { return !ui.counter->IsRedrawPending(); }));
     ui.window->showNormal();
     const QImage shown = ui.counter->Picture();
     ui.counter->Draw();
@@ -186,7 +187,7 @@ TEST(GraphicCounter, AValueGivenWhileTheWindowIsMinimisedIsShownWhenItComesBack)
 
 TEST(GraphicCounter, ACounterShownBeforeItsFirstDrawShowsItsBackground)
 {
-    EnsureUiTestApplication();
+    EnsureTestApplication();
     QWidget window;
     window.resize(300, 100);
     auto* counter = new CGraphicCounterCtrl();
@@ -204,14 +205,14 @@ TEST(GraphicCounter, ACounterShownBeforeItsFirstDrawShowsItsBackground)
 TEST(GraphicCounter, ManyValuesInQuickSuccessionAreDrawnOnceWithTheLast)
 {
     CounterInWindow ui;
-    RunUntil([&] { return !ui.counter->IsRedrawPending(); });
+    WaitFor([&] { return !ui.counter->IsRedrawPending(); });
     const int before = ui.counter->DrawCount();
     for (int i = 1; i <= 10; ++i) {
         ui.counter->SetValue(i);
     }
     EXPECT_TRUE(ui.counter->IsRedrawPending());
     EXPECT_EQ(ui.counter->DrawCount(), before);
-    ASSERT_TRUE(RunUntil([&] { return !ui.counter->IsRedrawPending(); }));
+    ASSERT_TRUE(WaitFor([&] { return !ui.counter->IsRedrawPending(); }));
     EXPECT_EQ(ui.counter->DrawCount(), before + 1);
     EXPECT_EQ(ui.counter->Text(), "10");
 }
@@ -219,13 +220,13 @@ TEST(GraphicCounter, ManyValuesInQuickSuccessionAreDrawnOnceWithTheLast)
 TEST(GraphicCounter, AValueFromAWorkerIsDrawnOnTheGuiThread)
 {
     CounterInWindow ui;
-    RunUntil([&] { return !ui.counter->IsRedrawPending(); });
+    WaitFor([&] { return !ui.counter->IsRedrawPending(); });
     std::thread worker([&ui] {
         ui.counter->SetValue(1.5, "%###.2f");
         ui.counter->SetText("42");
     });
     worker.join();
-    ASSERT_TRUE(RunUntil([&] { return ui.counter->Text() == "42" && !ui.counter->IsRedrawPending(); }));
+    ASSERT_TRUE(WaitFor([&] { return ui.counter->Text() == "42" && !ui.counter->IsRedrawPending(); }));
     EXPECT_EQ(ui.counter->Text(), "42") << "the last value wins, as in order";
 }
 
@@ -266,7 +267,7 @@ TEST(GraphicCounter, BlinkingFlipsColoursAndStoppingBringsTheNormalOnesBack)
         EXPECT_FALSE(ui.counter->IsBlinkPhase());
     }
     ui.counter->StartBlink(5);
-    ASSERT_TRUE(RunUntil([&] { return ui.counter->IsBlinkPhase(); }));
+    ASSERT_TRUE(WaitFor([&] { return ui.counter->IsBlinkPhase(); }));
     EXPECT_EQ(ui.counter->Picture().pixel(0, 0), 0xFFFF0000u) << "the blink background shows";
     ui.counter->StopBlink();
     EXPECT_FALSE(ui.counter->IsBlinking());
@@ -274,7 +275,7 @@ TEST(GraphicCounter, BlinkingFlipsColoursAndStoppingBringsTheNormalOnesBack)
     ui.counter->Draw();
     EXPECT_EQ(ui.counter->Picture().pixel(0, 0), 0xFF000080u);
     const int draws = ui.counter->DrawCount();
-    RunUntil([] { return false; }, 30);
+    WaitFor([] { return false; });
     EXPECT_EQ(ui.counter->DrawCount(), draws) << "a stopped blink draws no more";
 }
 
@@ -287,14 +288,14 @@ TEST(GraphicCounter, ANewValueRepaintsTheClientOnlyAndTheEdgeStaysOnTheScreen)
     ui.counter->SetBkColor(kNavy);
     ui.counter->SetTextColor(kYellow);
     ui.counter->SetValue(88);
-    ASSERT_TRUE(RunUntil([&] { return !ui.counter->IsRedrawPending(); }));
+    ASSERT_TRUE(WaitFor([&] { return !ui.counter->IsRedrawPending(); }));
     QApplication::processEvents();
 
     PaintRects painted(ui.counter);
     for (const int value : {123, 4567, 0}) {
         ui.counter->SetValue(value);
-        ASSERT_TRUE(RunUntil([&] { return !ui.counter->IsRedrawPending(); }));
-        ASSERT_TRUE(RunUntil([&] { return !painted.rects.empty(); })) << value;
+        ASSERT_TRUE(WaitFor([&] { return !ui.counter->IsRedrawPending(); }));
+        ASSERT_TRUE(WaitFor([&] { return !painted.rects.empty(); })) << value;
         for (const QRect& rect : painted.rects) {
             EXPECT_TRUE(ui.counter->contentsRect().contains(rect)) << value;
         }
@@ -323,7 +324,7 @@ TEST(GraphicCounter, AResizedCounterDrawsAtItsNewSize)
 
 TEST(GraphicCounter, ACounterOverAPlaceholderTakesItsRectangleAndIdAndShowsWhenTheStyleSays)
 {
-    EnsureUiTestApplication();
+    EnsureTestApplication();
     DialogTemplate t;
     t.cx = 120;
     t.cy = 60;

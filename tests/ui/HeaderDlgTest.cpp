@@ -11,6 +11,7 @@
 #include "platform/MessageBoxRecorder.h"
 #include "resources/HeaderDialogIds.h"
 #include "resources/HeaderPageIds.h"
+#include "support/TestApplication.h"
 #include "support/WellHeaderFixture.h"
 #include "ui/HeaderDlg.h"
 #include "ui/RemarksText.h"
@@ -159,7 +160,7 @@ class HeaderDlgTest : public testing::Test
 protected:
     void SetUp() override
     {
-        EnsureUiTestApplication();
+        EnsureTestApplication();
         SetWellHeader(LoadedHeader());
         dialog = std::make_unique<CHeaderDlg>();
         dialog->Create();

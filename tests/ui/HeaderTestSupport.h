@@ -5,8 +5,8 @@
 #include <mutex>
 #include <string>
 
-#include "UiTestApp.h"
 #include "app/ZEV.h"
+#include "support/TestApplication.h"
 
 // The well header every header dialog test starts from.
 inline void SetWellHeader(const WellHeaderBlock& block)

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "RenderCheck.h"
-#include "UiTestApp.h"
 #include "app/AcquisitionBlocks.h"
 #include "settings/Palettes.h"
+#include "support/TestApplication.h"
 #include "ui/LogImage.h"
 
 namespace {
@@ -32,7 +32,7 @@ struct LogImageRun : ::testing::Test
 
     void SetUp() override
     {
-        EnsureUiTestApplication();
+        EnsureTestApplication();
         image.Clear();
         settings.countTimeMs = 1000;
         settings.countFullScale = 200;

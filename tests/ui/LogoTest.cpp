@@ -10,6 +10,8 @@
 #include "platform/MessageBoxRecorder.h"
 #include "resources/Bitmaps.h"
 #include "resources/HeaderPageIds.h"
+#include "support/ConditionWait.h"
+#include "support/TestApplication.h"
 #include "ui/HeaderDlg.h"
 #include "ui/Picture.h"
 
@@ -46,7 +48,7 @@ bool IsBluish(QRgb pixel)
 class LogoTest : public testing::Test
 {
 protected:
-    void SetUp() override { EnsureUiTestApplication(); }
+    void SetUp() override { EnsureTestApplication(); }
     MessageBoxRecorder boxes;
 };
 
@@ -111,11 +113,10 @@ QImage PageLogo(const CPicture* logo, const QString& render)
     dialog.Create();
     dialog.show();
     auto* label = qobject_cast<QLabel*>(dialog.clientPage.GetDlgItem(HeaderPageId::Logo));
-    RunUntil([&] { return dialog.clientPage.logoTimer == 0 && !label->pixmap().isNull(); }, 200);
+    WaitFor([&] { return dialog.clientPage.logoTimer == 0 && !label->pixmap().isNull(); });
     if (logo != nullptr && logo->dataSize != 0) {
-        RunUntil(
-            [&] { return IsBluish(label->grab().toImage().pixel(label->width() / 2, label->height() / 2)); },
-            10000);
+        WaitFor(
+            [&] { return IsBluish(label->grab().toImage().pixel(label->width() / 2, label->height() / 2)); });
     }
     SaveRender(dialog.grab().toImage(), render);
     return label->grab().toImage();

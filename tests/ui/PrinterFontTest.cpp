@@ -1,8 +1,8 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 
-#include "UiTestApp.h"
 #include "platform/Printers.h"
+#include "support/TestApplication.h"
 #include "ui/PrinterFont.h"
 
 TEST(PrinterFontTest, HeightFollowsThePrintersVerticalResolution)
@@ -24,7 +24,7 @@ TEST(PrinterFontTest, HeightFollowsThePrintersVerticalResolution)
 
 TEST(PrinterFontTest, DeviceInfoOfAPdfPage)
 {
-    EnsureUiTestApplication();
+    EnsureTestApplication();
     PrintDeviceInfo info;
     EXPECT_FALSE(GetPrintDeviceInfo(nullptr, &info));
     EXPECT_EQ(info.dpiX, 0);

@@ -30,8 +30,3 @@ template <typename IsInk> QRect InkBox(const QImage& image, IsInk isInk)
     }
     return box;
 }
-
-template <typename Done> bool RunUntil(Done done, int limitMs = 3000)
-{
-    return WaitFor(done, std::chrono::milliseconds(limitMs));
-}

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderCheck.h"
-#include "UiTestApp.h"
+#include "support/TestApplication.h"
 #include "ui/ScopePicture.h"
 
 namespace {
@@ -28,7 +28,7 @@ QRect TopLabelInk(int width, int left, int right)
 // A label cut at the picture's edge reads as another energy ("60 keV" as "0 keV").
 TEST(ScopeAxisLabelTest, EdgeLabelsStayWholeInsideThePicture)
 {
-    EnsureUiTestApplication();
+    EnsureTestApplication();
     for (const int width : {480, 835, 1600}) {
         const QRect first = TopLabelInk(width, 0, 60);
         ASSERT_FALSE(first.isEmpty()) << width;

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "RenderCheck.h"
-#include "UiTestApp.h"
 #include "stream/EnergyScale.h"
 #include "support/NumericLocale.h"
+#include "support/TestApplication.h"
 #include "ui/ScopePicture.h"
 #include "ui/ScopeScale.h"
 
@@ -22,7 +22,7 @@ std::vector<std::uint16_t> LineSpectrum(int count, double mev, std::uint16_t top
 class ScopePictureTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { EnsureUiTestApplication(); }
+    void SetUp() override { EnsureTestApplication(); }
 
     QImage Draw(const ScopeView& view, const char* name)
     {

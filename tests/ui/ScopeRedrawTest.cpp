@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "RenderCheck.h"
-#include "UiTestApp.h"
 #include "app/ZEV.h"
 #include "settings/SettingsGlobals.h"
 #include "stream/EnergyScale.h"
+#include "support/TestApplication.h"
 #include "ui/WaveCtrl.h"
 
 namespace {
@@ -57,7 +57,7 @@ struct KeptScopeSettings
 // after them shows; its backdrop was drawn again only for what changed it.
 TEST(ScopeRedrawTest, AKeptScopeShowsWhatAFreshScopeShows)
 {
-    EnsureUiTestApplication();
+    EnsureTestApplication();
     const KeptScopeSettings foundSettings;
     g_settings.scopeMaximumLevel = 100;
     g_settings.scopeCursorLevel = 146;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "RenderCheck.h"
-#include "UiTestApp.h"
 #include "app/ZEV.h"
 #include "platform/Controls.h"
 #include "platform/MessageBoxRecorder.h"
@@ -14,7 +13,9 @@
 #include "settings/SettingsGlobals.h"
 #include "stream/CommandSender.h"
 #include "stream/EnergyScale.h"
+#include "support/ConditionWait.h"
 #include "support/NumericLocale.h"
+#include "support/TestApplication.h"
 #include "ui/PWideDlg.h"
 #include "ui/ScopePicture.h"
 #include "ui/ScopePrint.h"
@@ -58,7 +59,7 @@ class ScopeWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EnsureUiTestApplication();
+        EnsureTestApplication();
         folder_ = std::filesystem::temp_directory_path() / ("zev_scope_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
         SetProgramFolder(folder_.string());
@@ -96,12 +97,12 @@ using namespace ScopeWindowId;
 TEST_F(ScopeWindowTest, ShowsASpectrumAndRendersTheWindow)
 {
     // The start-up clear comes first.
-    ASSERT_TRUE(RunUntil([&] { return !window_->IsTimerActive(CPWideDlg::kStartTimer); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return !window_->IsTimerActive(CPWideDlg::kStartTimer); }));
     const std::vector<std::uint8_t> block = LineBlock(2, 1.46, 60);
     window_->UpdateSpectrum(block, 512, 2, true);
     EXPECT_EQ(window_->scope->ChannelCount(), 500);
-    ASSERT_TRUE(RunUntil(
-        [&] { return window_->scope->DrawCount() > 0 && !window_->scope->IsRedrawPending(); }, 10000));
+    ASSERT_TRUE(
+        WaitFor([&] { return window_->scope->DrawCount() > 0 && !window_->scope->IsRedrawPending(); }));
     SaveRender(window_->grab().toImage(), "scope_window");
     const QImage& picture = window_->scope->Picture();
     const int x = EnergyX(1.46, picture.width());
