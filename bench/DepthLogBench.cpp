@@ -8,8 +8,8 @@
 #include "app/ZEV.h"
 #include "settings/Palettes.h"
 #include "stream/DisplayedSample.h"
-#include "ui/DrawerKWBCtrl.h"
-#include "ui/LogImage.h"
+#include "ui/depthlog/DrawerKWBCtrl.h"
+#include "ui/depthlog/LogImage.h"
 
 namespace {
 

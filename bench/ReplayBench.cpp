@@ -25,7 +25,7 @@
 #include "resources/ProbeControlIds.h"
 #include "settings/Registry.h"
 #include "stream/DataRecord.h"
-#include "ui/PowerDlg.h"
+#include "ui/probebar/PowerDlg.h"
 
 namespace {
 

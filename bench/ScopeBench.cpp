@@ -9,7 +9,7 @@
 
 #include "platform/WindowHandles.h"
 #include "stream/DisplayedSample.h"
-#include "ui/WaveCtrl.h"
+#include "ui/scope/WaveCtrl.h"
 
 namespace {
 

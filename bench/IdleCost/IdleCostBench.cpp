@@ -43,8 +43,8 @@
 #include "platform/ProgramFolder.h"
 #include "platform/WorkerThread.h"
 #include "settings/Registry.h"
-#include "ui/DephtDlg.h"
-#include "ui/PowerDlg.h"
+#include "ui/depthpanel/DephtDlg.h"
+#include "ui/probebar/PowerDlg.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
 #include "resources/LasExportIds.h"
-#include "ui/RunChooser.h"
+#include "ui/dialogs/RunChooser.h"
 
 using namespace LasExportId;
 

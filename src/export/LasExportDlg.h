@@ -5,7 +5,7 @@
 #include "export/LasEntryLimits.h"
 #include "export/LasExportOptions.h"
 #include "export/LasFileExport.h"
-#include "ui/DialogExt.h"
+#include "ui/base/DialogExt.h"
 
 class CHeader;
 class CPreferences;

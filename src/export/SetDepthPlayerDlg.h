@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "export/Seg2DepthRange.h"
-#include "ui/DialogExt.h"
+#include "ui/base/DialogExt.h"
 
 // The SEG-2 export's depth-range dialog: "Set" ends it with 0 and the
 // chosen traces; "All" ends it with -1 for the whole run. Escape and the

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/DialogExt.h"
+#include "ui/base/DialogExt.h"
 
 // The About box: version, the fixed line, the operating system and the
 // logger's serial number, filled anew at every activation.

@@ -11,6 +11,7 @@
 #include "mainwnd/AboutDlg.h"
 #include "platform/EventFilters.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalOwner.h"
 #include "platform/WaitCursor.h"
 #include "platform/WindowPlacement.h"
 #include "resources/IconIds.h"
@@ -20,8 +21,8 @@
 #include "resources/StringTable.h"
 #include "setup/PropertyLoggerDlg.h"
 #include "setup/TechnicalToolsDlg.h"
-#include "ui/DephtDlg.h"
-#include "ui/DrawerKWBCtrl.h"
+#include "ui/depthlog/DrawerKWBCtrl.h"
+#include "ui/depthpanel/DephtDlg.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ CZEV_Dlg::CZEV_Dlg(QWidget* parent)
         statusIcons_[id] = LoadIconResource(id);
     }
     pMenu = new CMenu();
+    SetProgramMainWindow(this);
 }
 
 CZEV_Dlg::~CZEV_Dlg()

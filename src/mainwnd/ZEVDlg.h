@@ -19,12 +19,12 @@
 #include "stream/HeaderPatchSink.h"
 #include "stream/NotificationSink.h"
 #include "stream/ToolsStream.h"
-#include "ui/AlertDlg.h"
-#include "ui/DialogExt.h"
-#include "ui/PWideDlg.h"
-#include "ui/Picture.h"
-#include "ui/PrinterSelection.h"
-#include "ui/ProbeControlBar.h"
+#include "ui/base/DialogExt.h"
+#include "ui/base/Picture.h"
+#include "ui/dialogs/AlertDlg.h"
+#include "ui/print/PrinterSelection.h"
+#include "ui/probebar/ProbeControlBar.h"
+#include "ui/scope/PWideDlg.h"
 
 class CDrawerKWBCtrl;
 class CDephtDlg;

@@ -18,11 +18,11 @@
 #include "resources/Menus.h"
 #include "settings/Ini.h"
 #include "setup/PropertyLoggerDlg.h"
-#include "ui/DephtDlg.h"
-#include "ui/DrawerKWBCtrl.h"
-#include "ui/HeaderDlg.h"
-#include "ui/RecordingModeDlg.h"
-#include "ui/RunChooser.h"
+#include "ui/depthlog/DrawerKWBCtrl.h"
+#include "ui/depthpanel/DephtDlg.h"
+#include "ui/dialogs/RecordingModeDlg.h"
+#include "ui/dialogs/RunChooser.h"
+#include "ui/headerdlg/HeaderDlg.h"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 #include "platform/GuiWait.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowHandles.h"
-#include "ui/DephtDlg.h"
-#include "ui/DrawerKWBCtrl.h"
+#include "ui/depthlog/DrawerKWBCtrl.h"
+#include "ui/depthpanel/DephtDlg.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/FileTroubleText.h"
 #include "platform/MessageBox.h"
 #include "platform/RegularFile.h"
-#include "ui/RunChooser.h"
+#include "ui/dialogs/RunChooser.h"
 
 namespace {
 

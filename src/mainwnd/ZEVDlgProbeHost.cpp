@@ -1,7 +1,7 @@
 #include "app/ZEV.h"
 #include "mainwnd/ZEVDlg.h"
-#include "ui/PWideDlg.h"
-#include "ui/PowerDlg.h"
+#include "ui/probebar/PowerDlg.h"
+#include "ui/scope/PWideDlg.h"
 
 void CZEV_Dlg::CreateProbeControlBar()
 {

@@ -4,7 +4,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Printers.h"
 #include "resources/Menus.h"
-#include "ui/PrinterSelection.h"
+#include "ui/print/PrinterSelection.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "platform/GuiThreadCheck.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalOwner.h"
 #include "platform/SystemMenuOwner.h"
 #include "platform/TextCodec.h"
 #include "platform/WaitCursor.h"
@@ -268,11 +269,15 @@ int CDialog::DoModal()
     if (template_.style & DS_CENTER) {
         CenterWindow();
     }
-    // Modal to the window it is opened over, as a modal dialog disables only
-    // its owner: a window of its own (the depth magnifier, owned by no window)
-    // stays usable and is not kept behind the dialog.
-    if (windowModality() == Qt::NonModal) {
+    if (this == ProgramMainWindow()) {
+        // The main window's loop is the program's working life: it blocks no
+        // window, and the depth magnifier, a window of its own, stays usable.
         setWindowModality(Qt::WindowModal);
+    } else {
+        // Whatever parent it was given, a dialog holds the whole program
+        // until it is answered: no menu command, no button of the probe-control
+        // bar and no second dialog may run under it.
+        PrepareApplicationModal(*this);
     }
     running_modal_ = true;
     AnswerCursor cursor;

@@ -49,6 +49,8 @@ public:
     // their template says visible.
     bool Create(QWidget* parent = nullptr);
     // Builds, initialises and runs the dialog modally; gives EndDialog's code.
+    // Until then it holds every other window of the program, whatever its
+    // parent (ModalOwner.h); the main window's own loop holds none.
     int DoModal();
     // Ends a modal run with `result`; hides a modeless window.
     void EndDialog(int result);

@@ -4,6 +4,7 @@
 #include "platform/FileChooserRecorder.h"
 #include "platform/GuiWait.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalOwner.h"
 #include "platform/TextCodec.h"
 #include "platform/WaitCursor.h"
 
@@ -124,6 +125,7 @@ protected:
 bool ShowModal(const FileChooserRequest& request, std::string& path)
 {
     QPointer<QFileDialog> dialog = BuildFileChooser(request);
+    PrepareApplicationModal(*dialog);
     const int result = dialog->exec();
     if (dialog.isNull()) {
         return false;
@@ -219,7 +221,7 @@ InitialSelection InitialSelectionOf(const FileChooserRequest& request)
 
 QFileDialog* BuildFileChooser(const FileChooserRequest& request)
 {
-    auto* dialog = new CaseBlindFileDialog(request.owner);
+    auto* dialog = new CaseBlindFileDialog(ModalOwnerOf(request.owner));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog->setFileMode((request.flags & OFN_FILEMUSTEXIST) != 0 ? QFileDialog::ExistingFile

@@ -63,7 +63,8 @@ InitialSelection InitialSelectionOf(const FileChooserRequest& request);
 QFileDialog* BuildFileChooser(const FileChooserRequest& request);
 
 // The open and save-as choosers. Built with the arguments the program's windows
-// give them; DoModal shows the chooser, owned by `owner`, and answers IDOK with
+// give them; DoModal shows the chooser, owned by `owner` (by default the window
+// it opens over) and blocking every other window, and answers IDOK with
 // the chosen path or IDCANCEL. While a FileChooserRecorder exists it answers
 // instead. Without a recorder a chooser runs on the GUI thread only; elsewhere,
 // or without a GUI, it answers IDCANCEL and says so on the debugger output.

@@ -4,6 +4,7 @@
 #include "platform/GuiCallQueue.h"
 #include "platform/GuiWait.h"
 #include "platform/MessageBoxRecorder.h"
+#include "platform/ModalOwner.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextCodec.h"
 #include "platform/WaitCursor.h"
@@ -113,12 +114,13 @@ int ShowModal(const std::string& text, unsigned flags, const std::string& captio
     // without a button.
     QPointer<QMessageBox> box =
         new QMessageBox(ToQtIcon(MessageBoxIcon(flags)), FromProgramText(caption), FromProgramText(text),
-                        QMessageBox::NoButton, QApplication::activeWindow());
+                        QMessageBox::NoButton, ModalOwnerOf(nullptr));
     for (int result : ButtonsOf(flags)) {
         box->addButton(ToQtButton(result));
     }
     box->setDefaultButton(ToQtButton(MessageBoxDefaultResult(flags)));
     KeepCaptionReadable(*box);
+    PrepareApplicationModal(*box);
     const int button = box->exec();
     if (box.isNull()) {
         return FromQtButton(QMessageBox::NoButton, flags);

@@ -21,6 +21,15 @@ MessageBoxRecorder::~MessageBoxRecorder()
     std::lock_guard lock(g_activeMutex);
     if (g_active == this) {
         g_active = previous_;
+        return;
+    }
+    // An older recorder that goes first leaves the newer ones to fall back on
+    // the one before it, never on a recorder that is gone.
+    for (MessageBoxRecorder* newer = g_active; newer != nullptr; newer = newer->previous_) {
+        if (newer->previous_ == this) {
+            newer->previous_ = previous_;
+            return;
+        }
     }
 }
 

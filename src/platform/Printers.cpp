@@ -2,6 +2,7 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/GuiWait.h"
+#include "platform/ModalOwner.h"
 #include "platform/PrinterRecorder.h"
 
 #include <QApplication>
@@ -102,7 +103,8 @@ bool ShowPrintSetupDialog(QWidget* owner, const std::string& current, std::strin
     // Only the printer is chosen here: no page range, copies or file output.
     // The owner may go while the dialog waits, taking the dialog with it.
     QPrinter printer(PrinterInfoOf(current), QPrinter::HighResolution);
-    QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, owner);
+    QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, ModalOwnerOf(owner));
+    PrepareApplicationModal(*dialog);
     dialog->setOptions({});
     dialog->setWindowTitle(QPrintDialog::tr("Print Setup"));
     if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {

@@ -5,7 +5,7 @@
 #include "platform/Controls.h"
 #include "platform/MessageBox.h"
 #include "resources/AcquisitionPageIds.h"
-#include "ui/ColorStaticST.h"
+#include "ui/base/ColorStaticST.h"
 
 using namespace AcquisitionPageId;
 

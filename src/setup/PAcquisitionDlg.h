@@ -3,7 +3,7 @@
 
 #include "app/AcquisitionBlocks.h"
 #include "setup/PageServices.h"
-#include "ui/DialogExt.h"
+#include "ui/base/DialogExt.h"
 
 class CColorStaticST;
 

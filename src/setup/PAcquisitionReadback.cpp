@@ -5,8 +5,8 @@
 #include "platform/MessageBox.h"
 #include "resources/AcquisitionPageIds.h"
 #include "setup/PAcquisitionDlg.h"
-#include "ui/ColorStaticST.h"
-#include "ui/ReplayColour.h"
+#include "ui/base/ColorStaticST.h"
+#include "ui/base/ReplayColour.h"
 
 using namespace AcquisitionPageId;
 

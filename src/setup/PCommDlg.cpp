@@ -12,7 +12,7 @@
 #include "resources/CommPageIds.h"
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
-#include "ui/ColorStaticST.h"
+#include "ui/base/ColorStaticST.h"
 
 using namespace CommPageId;
 

@@ -4,7 +4,7 @@
 
 #include "setup/LinkLeds.h"
 #include "setup/PageServices.h"
-#include "ui/DialogExt.h"
+#include "ui/base/DialogExt.h"
 
 class CColorStaticST;
 

@@ -10,7 +10,7 @@
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
 #include "setup/PCommDlg.h"
-#include "ui/ColorStaticST.h"
+#include "ui/base/ColorStaticST.h"
 
 using namespace CommPageId;
 

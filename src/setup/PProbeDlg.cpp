@@ -10,7 +10,7 @@
 #include "resources/ProbePageIds.h"
 #include "settings/NumberText.h"
 #include "settings/Preferences.h"
-#include "ui/ColorStaticST.h"
+#include "ui/base/ColorStaticST.h"
 
 using namespace ProbePageId;
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/Controls.h"
 #include "setup/PageServices.h"
-#include "ui/DialogExt.h"
+#include "ui/base/DialogExt.h"
 
 class CPreferences;
 class CUSB;

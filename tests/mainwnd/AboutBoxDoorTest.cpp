@@ -14,7 +14,7 @@
 #include "resources/Menus.h"
 #include "resources/ProbeControlIds.h"
 #include "support/ConditionWait.h"
-#include "ui/DephtDlg.h"
+#include "ui/depthpanel/DephtDlg.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "settings/Preferences.h"
 #include "setup/PProbeDlg.h"
 #include "setup/PropertyLoggerDlg.h"
-#include "ui/HeaderDlg.h"
+#include "ui/headerdlg/HeaderDlg.h"
 
 using namespace export_test;
 

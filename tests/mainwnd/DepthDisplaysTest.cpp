@@ -10,10 +10,10 @@
 #include "resources/DepthResetIds.h"
 #include "resources/MainWindowIds.h"
 #include "support/ConditionWait.h"
-#include "ui/DephtDlg.h"
-#include "ui/DrawerKWBCtrl.h"
-#include "ui/GraphicCounterCtrl.h"
 #include "ui/RenderCheck.h"
+#include "ui/base/GraphicCounterCtrl.h"
+#include "ui/depthlog/DrawerKWBCtrl.h"
+#include "ui/depthpanel/DephtDlg.h"
 
 namespace {
 

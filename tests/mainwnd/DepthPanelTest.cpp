@@ -13,11 +13,11 @@
 #include "resources/RecordingModeIds.h"
 #include "settings/Preferences.h"
 #include "support/ConditionWait.h"
-#include "ui/ColorStaticST.h"
-#include "ui/DephtDlg.h"
-#include "ui/GraphicCounterCtrl.h"
-#include "ui/RecordingModeDlg.h"
 #include "ui/RenderCheck.h"
+#include "ui/base/ColorStaticST.h"
+#include "ui/base/GraphicCounterCtrl.h"
+#include "ui/depthpanel/DephtDlg.h"
+#include "ui/dialogs/RecordingModeDlg.h"
 
 namespace {
 

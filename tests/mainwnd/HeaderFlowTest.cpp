@@ -7,7 +7,7 @@
 #include "platform/FileChooserRecorder.h"
 #include "resources/Menus.h"
 #include "support/ConditionWait.h"
-#include "ui/HeaderDlg.h"
+#include "ui/headerdlg/HeaderDlg.h"
 
 namespace {
 

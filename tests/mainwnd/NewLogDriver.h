@@ -7,8 +7,8 @@
 
 #include "resources/HeaderPageIds.h"
 #include "resources/RecordingModeIds.h"
-#include "ui/HeaderDlg.h"
-#include "ui/RecordingModeDlg.h"
+#include "ui/dialogs/RecordingModeDlg.h"
+#include "ui/headerdlg/HeaderDlg.h"
 
 // Answers the modal dialogs of the new-log chain as they come up: the
 // recording mode chosen, then a company typed into the header and saved.

@@ -5,10 +5,10 @@
 #include "resources/PaletteIds.h"
 #include "settings/Palettes.h"
 #include "support/ConditionWait.h"
-#include "ui/LogPalette.h"
-#include "ui/PaletteBar.h"
-#include "ui/PaletteDlg.h"
 #include "ui/RenderCheck.h"
+#include "ui/palette/LogPalette.h"
+#include "ui/palette/PaletteBar.h"
+#include "ui/palette/PaletteDlg.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "app/ZEV.h"
 #include "resources/ProbeControlIds.h"
 #include "support/ConditionWait.h"
-#include "ui/PowerDlg.h"
+#include "ui/probebar/PowerDlg.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "settings/AtomicFile.h"
 #include "settings/Ini.h"
 #include "support/ConditionWait.h"
-#include "ui/PowerDlg.h"
+#include "ui/probebar/PowerDlg.h"
 
 namespace {
 

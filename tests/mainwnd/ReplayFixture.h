@@ -13,7 +13,7 @@
 #include "stream/DataRecord.h"
 #include "support/ConditionWait.h"
 #include "support/RunHeaderFixture.h"
-#include "ui/PowerDlg.h"
+#include "ui/probebar/PowerDlg.h"
 
 // Depth of record `index` of a written run, in mm: 10 m, then 10 cm apart.
 inline std::int32_t ReplayDepthMm(int index)

@@ -13,8 +13,8 @@
 #include "stream/ToolsStream.h"
 #include "support/ConditionWait.h"
 #include "support/ManualPace.h"
-#include "ui/DephtDlg.h"
-#include "ui/DrawerKWBCtrl.h"
+#include "ui/depthlog/DrawerKWBCtrl.h"
+#include "ui/depthpanel/DephtDlg.h"
 
 namespace {
 

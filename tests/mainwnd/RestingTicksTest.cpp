@@ -7,9 +7,9 @@
 #include "MainWindowFixture.h"
 #include "app/ZEV.h"
 #include "support/ConditionWait.h"
-#include "ui/DephtDlg.h"
-#include "ui/GraphicCounterCtrl.h"
-#include "ui/PowerDlg.h"
+#include "ui/base/GraphicCounterCtrl.h"
+#include "ui/depthpanel/DephtDlg.h"
+#include "ui/probebar/PowerDlg.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "resources/Menus.h"
 #include "resources/ProbeControlIds.h"
 #include "support/ConditionWait.h"
-#include "ui/PowerDlg.h"
+#include "ui/probebar/PowerDlg.h"
 
 namespace {
 

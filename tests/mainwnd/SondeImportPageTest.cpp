@@ -10,7 +10,7 @@
 #include "settings/Preferences.h"
 #include "setup/PProbeDlg.h"
 #include "setup/PropertyLoggerDlg.h"
-#include "ui/PowerDlg.h"
+#include "ui/probebar/PowerDlg.h"
 
 namespace {
 

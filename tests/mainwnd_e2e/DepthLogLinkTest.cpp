@@ -9,8 +9,8 @@
 #include "app/SharedBlocks.h"
 #include "settings/SettingsGlobals.h"
 #include "support/ConditionWait.h"
-#include "ui/DrawerKWBCtrl.h"
 #include "ui/RenderCheck.h"
+#include "ui/depthlog/DrawerKWBCtrl.h"
 
 namespace {
 

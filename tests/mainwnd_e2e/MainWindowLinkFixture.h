@@ -1,4 +1,5 @@
 #pragma once
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "link/FrameDispatcher.h"
@@ -6,6 +7,7 @@
 #include "link_e2e/LinkFixture.h"
 #include "mainwnd/MainWindowFixture.h"
 #include "platform/WorkerThread.h"
+#include "ui/probebar/PowerDlg.h"
 
 // The main window as the program runs it, with the emulator in its program
 // folder: the window's own link finds it, connects and shows the frames.
@@ -30,4 +32,57 @@ protected:
     }
 
     EmulatorSteering emu;
+};
+
+// The main window with the emulator, a sonde chosen and the emulator's own
+// controls at hand: the winch and the logger's mode.
+class PoweredSondeTest : public MainWindowWithEmulator
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowWithEmulator::SetUp();
+        setWinchSpeed =
+            reinterpret_cast<decltype(&::EmuSetWinchSpeed)>(dlsym(emu.module, "EmuSetWinchSpeed"));
+        loggerMode = reinterpret_cast<decltype(&::EmuGetLoggerMode)>(dlsym(emu.module, "EmuGetLoggerMode"));
+        ASSERT_NE(setWinchSpeed, nullptr);
+        ASSERT_NE(loggerMode, nullptr);
+    }
+
+    // The window with a sonde chosen, the logger's status frames arriving
+    // four times as fast as in the field, and the command log empty.
+    CPowerDlg& ConnectedBar()
+    {
+        CZEV_Dlg& window = OpenWindow();
+        auto* bar = dynamic_cast<CPowerDlg*>(window.power);
+        EXPECT_NE(bar, nullptr);
+        {
+            const BlocksLock lock;
+            UpdateSondes([&](SondeTable& block) {
+                block.currentIndex = 0;
+                block.records[0].SerialNumber = 1;
+            });
+        }
+        emu.SetClockRate(4.0);
+        EXPECT_TRUE(WaitFor([] { return theApp.link.linkConnected && theApp.link.linkState >= 4; }));
+        emu.ClearCommandLog();
+        return *bar;
+    }
+
+    // Presses the power button once its debounce has run out.
+    static void PressPower(CPowerDlg& bar)
+    {
+        ASSERT_TRUE(WaitFor([&] { return !bar.IsTimerActive(CPowerDlg::kDebounceTimer); }));
+        bar.OnBnClickedPower();
+    }
+
+    void PowerOn(CPowerDlg& bar)
+    {
+        PressPower(bar);
+        ASSERT_TRUE(WaitFor([&] { return !theApp.link.powerChangePending && loggerMode() == RecModeTime; }));
+        ASSERT_TRUE(bar.ShownPowered());
+    }
+
+    decltype(&::EmuSetWinchSpeed) setWinchSpeed = nullptr;
+    decltype(&::EmuGetLoggerMode) loggerMode = nullptr;
 };

@@ -9,9 +9,9 @@
 #include "platform/WorkerThread.h"
 #include "resources/DepthResetIds.h"
 #include "support/ConditionWait.h"
-#include "ui/DephtDlg.h"
-#include "ui/DrawerKWBCtrl.h"
 #include "ui/RenderCheck.h"
+#include "ui/depthlog/DrawerKWBCtrl.h"
+#include "ui/depthpanel/DephtDlg.h"
 
 namespace {
 

@@ -20,60 +20,16 @@
 #include "stream/RunFileReader.h"
 #include "stream/ToolsStream.h"
 #include "support/ConditionWait.h"
-#include "ui/PWideDlg.h"
-#include "ui/PowerDlg.h"
+#include "ui/probebar/PowerDlg.h"
+#include "ui/scope/PWideDlg.h"
 
 namespace {
 
 // The sonde power and the recording, driven from the probe-control bar as the
 // operator drives them, against the emulated logger through the real link.
-class PowerRecordLinkTest : public MainWindowWithEmulator
+class PowerRecordLinkTest : public PoweredSondeTest
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowWithEmulator::SetUp();
-        setWinchSpeed =
-            reinterpret_cast<decltype(&::EmuSetWinchSpeed)>(dlsym(emu.module, "EmuSetWinchSpeed"));
-        loggerMode = reinterpret_cast<decltype(&::EmuGetLoggerMode)>(dlsym(emu.module, "EmuGetLoggerMode"));
-        ASSERT_NE(setWinchSpeed, nullptr);
-        ASSERT_NE(loggerMode, nullptr);
-    }
-
-    // The window with a sonde chosen, the logger's status frames arriving
-    // four times as fast as in the field, and the command log empty.
-    CPowerDlg& ConnectedBar()
-    {
-        CZEV_Dlg& window = OpenWindow();
-        auto* bar = dynamic_cast<CPowerDlg*>(window.power);
-        EXPECT_NE(bar, nullptr);
-        {
-            const BlocksLock lock;
-            UpdateSondes([&](SondeTable& block) {
-                block.currentIndex = 0;
-                block.records[0].SerialNumber = 1;
-            });
-        }
-        emu.SetClockRate(4.0);
-        EXPECT_TRUE(WaitFor([] { return theApp.link.linkConnected && theApp.link.linkState >= 4; }));
-        emu.ClearCommandLog();
-        return *bar;
-    }
-
-    // Presses the power button once its debounce has run out.
-    static void PressPower(CPowerDlg& bar)
-    {
-        ASSERT_TRUE(WaitFor([&] { return !bar.IsTimerActive(CPowerDlg::kDebounceTimer); }));
-        bar.OnBnClickedPower();
-    }
-
-    void PowerOn(CPowerDlg& bar)
-    {
-        PressPower(bar);
-        ASSERT_TRUE(WaitFor([&] { return !theApp.link.powerChangePending && loggerMode() == RecModeTime; }));
-        ASSERT_TRUE(bar.ShownPowered());
-    }
-
     // The order of commands of one code the logger received: whether it acted
     // on each.
     std::vector<bool> Applied(std::uint8_t code) const
@@ -95,9 +51,6 @@ protected:
         }
         return texts;
     }
-
-    decltype(&::EmuSetWinchSpeed) setWinchSpeed = nullptr;
-    decltype(&::EmuGetLoggerMode) loggerMode = nullptr;
 };
 
 TEST_F(PowerRecordLinkTest, PowerOnSendsTheAcquisitionCommandUntilTheLoggerEchoesIt)

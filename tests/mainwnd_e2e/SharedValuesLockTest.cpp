@@ -16,7 +16,7 @@
 #include "resources/AboutBoxIds.h"
 #include "resources/Menus.h"
 #include "support/ConditionWait.h"
-#include "ui/RecordingModeDlg.h"
+#include "ui/dialogs/RecordingModeDlg.h"
 
 namespace {
 

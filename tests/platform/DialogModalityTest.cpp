@@ -1,13 +1,19 @@
-// A modal dialog disables the window it is opened over, and only that one: a
+// A modal dialog blocks every other window of the program until it is
+// answered, whatever parent it was given: the window it is opened over and a
 // window of its own, owned by no window (the depth magnifier beside the main
-// window), stays usable while the dialog runs.
+// window). One without a parent belongs to the main window. The main window's
+// own loop, the program's working life, blocks no window.
+#include <QAbstractButton>
 #include <QEvent>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "RecordingDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalOwner.h"
 #include "support/TestApplication.h"
 
 namespace {
@@ -41,24 +47,108 @@ protected:
     }
 };
 
-TEST(DialogModality, BlocksTheWindowItIsOpenedOverAndNoWindowOfItsOwn)
+struct WithApplication
 {
-    EnsureTestApplication();
-    BlockedWindow owner;
+    WithApplication() { EnsureTestApplication(); }
+};
+
+// The main window with a window of its own beside it, both shown.
+struct Program : WithApplication
+{
+    Program()
+    {
+        SetProgramMainWindow(&mainWindow);
+        mainWindow.show();
+        ownWindow.show();
+    }
+    ~Program() { SetProgramMainWindow(nullptr); }
+
+    BlockedWindow mainWindow;
     BlockedWindow ownWindow;
-    owner.show();
-    ownWindow.show();
-    RecordingDialog dialog(ModalTemplate(), &owner);
-    int ownerBlockedWhileRunning = -1;
-    int ownWindowBlockedWhileRunning = -1;
+};
+
+struct WhileRunning
+{
+    int mainBlocked = -1;
+    int ownBlocked = -1;
+    QWindow* transientParent = nullptr;
+};
+
+// Runs `dialog` modally and notes, while it is up, which windows it blocks.
+WhileRunning RunAndLook(RecordingDialog& dialog, Program& program)
+{
+    WhileRunning seen;
     QTimer::singleShot(50, &dialog, [&] {
-        ownerBlockedWhileRunning = owner.blocked;
-        ownWindowBlockedWhileRunning = ownWindow.blocked;
+        seen.mainBlocked = program.mainWindow.blocked;
+        seen.ownBlocked = program.ownWindow.blocked;
+        seen.transientParent = dialog.windowHandle()->transientParent();
         dialog.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(ownerBlockedWhileRunning, 1);
-    EXPECT_EQ(ownWindowBlockedWhileRunning, 0);
+    return seen;
+}
+
+TEST(DialogModality, ADialogOverTheMainWindowBlocksItAndAWindowOfItsOwn)
+{
+    Program program;
+    RecordingDialog dialog(ModalTemplate(), &program.mainWindow);
+    const WhileRunning seen = RunAndLook(dialog, program);
+    EXPECT_EQ(seen.mainBlocked, 1);
+    EXPECT_EQ(seen.ownBlocked, 1);
+}
+
+TEST(DialogModality, ADialogWithoutAParentBlocksEveryWindowAndBelongsToTheMainWindow)
+{
+    Program program;
+    RecordingDialog dialog(ModalTemplate());
+    const WhileRunning seen = RunAndLook(dialog, program);
+    EXPECT_EQ(seen.mainBlocked, 1);
+    EXPECT_EQ(seen.ownBlocked, 1);
+    EXPECT_EQ(seen.transientParent, program.mainWindow.windowHandle());
+    EXPECT_EQ(dialog.parentWidget(), nullptr);
+}
+
+TEST(DialogModality, TheMainWindowsOwnLoopBlocksNoWindow)
+{
+    EnsureTestApplication();
+    BlockedWindow ownWindow;
+    ownWindow.show();
+    RecordingDialog mainWindow(ModalTemplate());
+    SetProgramMainWindow(&mainWindow);
+    int ownBlockedWhileRunning = -1;
+    QTimer::singleShot(50, &mainWindow, [&] {
+        ownBlockedWhileRunning = ownWindow.blocked;
+        mainWindow.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(mainWindow.DoModal(), IDCANCEL);
+    SetProgramMainWindow(nullptr);
+    EXPECT_EQ(ownBlockedWhileRunning, 0);
+}
+
+// A box opened with no window active, as a worker's box may be, still
+// belongs to the main window.
+TEST(DialogModality, AMessageBoxWithNoActiveWindowBelongsToTheMainWindow)
+{
+    Program program;
+    QApplication::setActiveWindow(nullptr);
+    QWindow* transientParent = nullptr;
+    int ownBlocked = -1;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        poll.stop();
+        transientParent = box->windowHandle()->transientParent();
+        ownBlocked = program.ownWindow.blocked;
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    EXPECT_EQ(AfxMessageBox("Over the main window"), IDOK);
+    EXPECT_EQ(transientParent, program.mainWindow.windowHandle());
+    EXPECT_EQ(ownBlocked, 1);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -95,6 +96,19 @@ TEST(MessageBoxTest, ANewerRecorderHidesTheOlderOneUntilItGoes)
     AfxMessageBox("outer");
     ASSERT_EQ(outer.Count(), 1u);
     EXPECT_EQ(outer.Last().text, "outer");
+}
+
+// A test may replace its recorder by a new one before the old one goes.
+TEST(MessageBoxTest, ARecorderThatGoesBeforeANewerOneLeavesItTheOneBefore)
+{
+    MessageBoxRecorder oldest;
+    auto replaced = std::make_unique<MessageBoxRecorder>();
+    auto newest = std::make_unique<MessageBoxRecorder>();
+    replaced.reset();
+    newest.reset();
+    AfxMessageBox("to the oldest");
+    ASSERT_EQ(oldest.Count(), 1u);
+    EXPECT_EQ(oldest.Last().text, "to the oldest");
 }
 
 TEST(MessageBoxTest, AWorkersBoxRunsOnTheGuiThreadAndTheWorkerGetsTheAnswer)

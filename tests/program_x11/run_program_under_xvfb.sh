@@ -27,30 +27,8 @@ cat > "$work/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 set -euo pipefail
 demo="$1"; shots="$2"; start="$3"
-openbox >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 1 100); do
-  wmctrl -m >/dev/null 2>&1 && break
-  sleep 0.1
-done
-# Waits up to $2 seconds for a window whose title matches $1; prints its id.
-find_window() {
-  for _ in $(seq 1 $(( $2 * 10 ))); do
-    id=$(xdotool search --name "$1" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-# Waits up to $1 seconds for the shell condition $2.
-until_true() {
-  for _ in $(seq 1 $(( $1 * 10 ))); do
-    eval "$2" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+source "$(dirname "$0")/session_helpers.sh"
+start_window_manager
 geometry_of() { wmctrl -lG | awk -v id="$(printf '0x%08x' "$1")" '$1 == id { print $3, $4, $5, $6 }'; }
 (cd "$demo" && exec ./ZEV) &
 program=$!
@@ -118,6 +96,7 @@ wait "$program" || { echo "the program ended with a failure" >&2; exit 1; }
 kill "$wm" 2>/dev/null || true
 SESSION
 chmod +x "$work/session.sh"
+cp "$(dirname "$0")/session_helpers.sh" "$work/"
 
 for start in 1 2; do
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \

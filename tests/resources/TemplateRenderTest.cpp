@@ -17,8 +17,8 @@
 #include "resources/IconIds.h"
 #include "resources/Icons.h"
 #include "support/TestApplication.h"
-#include "ui/GraphicCounterCtrl.h"
 #include "ui/RenderCheck.h"
+#include "ui/base/GraphicCounterCtrl.h"
 
 namespace {
 

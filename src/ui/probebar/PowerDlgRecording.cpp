@@ -1,0 +1,134 @@
+#include <thread>
+
+#include "app/BlockSnapshots.h"
+#include "app/RunFileSyncer.h"
+#include "app/RunFiles.h"
+#include "app/ZEV.h"
+#include "header/HeaderPatches.h"
+#include "platform/FileTroubleText.h"
+#include "platform/MessageBox.h"
+#include "resources/IconIds.h"
+#include "resources/ProbeControlIds.h"
+#include "stream/RunFileReader.h"
+#include "stream/ToolsStream.h"
+#include "ui/probebar/PowerDlg.h"
+
+using namespace ProbeControlId;
+
+void CPowerDlg::StartRecording()
+{
+    theApp.run.elapsedMs = 0;
+    theApp.run.elapsedMsCopy = 0;
+    AppStateFlags& flags = *theApp.pStateFlags;
+    flags.playerRunning = false;
+    if (flags.recording) {
+        flags.recordingSuspended = false;
+    }
+    if (shownPowered_ && theApp.link.linkState >= 1 && !flags.recording) {
+        recordingMode_ = SnapshotParams().recordingMode;
+        if (OpenRunDataFile(recordingMode_ == RecModeStacking)) {
+            theApp.run.elapsedRef = CZEV_App::SteadyNowNs();
+            theApp.run.firstRecordPending = true;
+            flags.recording = true;
+            flags.recordingSuspended = true;
+            flags.logPrepared = true;
+            paused_ = false;
+            const RunFileNames names = SplitRunPath(SnapshotPaths().dataPath);
+            host_.SetMainStatusText("Data file : " + names.runName + "." + names.extension);
+            PatchStartKeys();
+            endDepth_.Start(SnapshotPaths().headerPath, EndDepthWriter::Clock::now());
+            const double live = SnapshotAcqState().liveDepth;
+            theApp.run.lastWrittenDepth = live;
+            theApp.run.lastLogPointDepth = live;
+            theApp.run.validFrameCount = 0;
+            theApp.run.errorFrameCount = 0;
+            host_.ResetDisplays(true, true);
+            flags.recordingSuspended = false;
+        }
+    }
+    EnableDlgItem(Stop, true);
+}
+
+bool CPowerDlg::OpenRunDataFile(bool stacking)
+{
+    RunDataFile& file = *theApp.pDataFile;
+    if (!file.Open(SnapshotPaths().dataPath, stacking, RunFileWholeRecordsEnd)) {
+        AfxMessageBox(FileTroubleText("Trouble opening file.", SnapshotPaths().dataPath, file.LastError()),
+                      MB_ICONSTOP);
+        return false;
+    }
+    if (const std::string notice = file.CutNotice(); !notice.empty()) {
+        AfxMessageBox(notice, MB_ICONEXCLAMATION);
+    }
+    syncer_ = std::make_unique<RunFileSyncer>([&file] { return file.SyncToDisk(); });
+    file.SetWriteObserver([syncer = syncer_.get()] { syncer->RecordAccepted(); });
+    return true;
+}
+
+void CPowerDlg::PatchStartKeys()
+{
+    WellHeaderBlock header;
+    AcquisitionParams params = SnapshotParams();
+    {
+        const BlocksLock lock;
+        WellHeaderBlock& block = theApp.WellHeader(lock);
+        block.step = params.recordingMode == RecModeTime ? params.timeInterval : params.depthInterval * 10;
+        header = block;
+    }
+    PatchHeaderStartKeys(SnapshotPaths().headerPath, SnapshotAcqState().liveDepth,
+                         HeaderStepFor(header.LogMode, params.timeInterval, params.depthInterval));
+}
+
+void CPowerDlg::StopRecording()
+{
+    if (!theApp.pStateFlags->recording) {
+        return;
+    }
+    if (const std::string error = CloseRunDataFile(); !error.empty()) {
+        AfxMessageBox(FileTroubleText("Trouble closing file.", SnapshotPaths().dataPath, error) +
+                          "\nThe end of the run may be missing.",
+                      MB_ICONSTOP);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    PatchEndKeys(recordingMode_ == RecModeStacking);
+}
+
+std::string CPowerDlg::EndFailedRecording()
+{
+    return CloseRunDataFile();
+}
+
+std::string CPowerDlg::CloseRunDataFile()
+{
+    theApp.pStateFlags->recording = false;
+    RunDataFile& file = *theApp.pDataFile;
+    file.SetWriteObserver({});
+    if (syncer_) {
+        syncer_->Stop();
+        syncer_.reset();
+    }
+    return file.Close() ? std::string() : file.LastError();
+}
+
+void CPowerDlg::PatchEndKeys(bool stacking)
+{
+    const std::string headerPath = SnapshotPaths().headerPath;
+    PatchHeaderEndDepth(headerPath, theApp.run.lastWrittenDepth.load());
+    PatchHeaderEndTime(headerPath, theApp.run.elapsedMsCopy.load());
+    if (!stacking) {
+        return;
+    }
+    PatchHeaderStackingCount(headerPath, theApp.run.stackCount.load());
+    host_.AutoPrintScope();
+    {
+        const BlocksLock lock;
+        theApp.Params(lock).recordingMode = RecModeTime;
+    }
+    host_.SendCmd8();
+}
+
+void CPowerDlg::OnStackingComplete()
+{
+    OnBnClickedStop();
+    AfxMessageBox(g_msgEndOfRecord, MB_ICONINFORMATION);
+}
