@@ -88,13 +88,17 @@ void PrepareDownRun(bool linearise)
 {
     theApp.ResetToStartValues();
     ResetSettingsGlobals();
-    theApp.pParams->countsPerCm = 1.0;
-    theApp.pParams->pulsResolution = 1000;
-    theApp.pParams->pulleysCircumference = 5000;
-    theApp.pParams->recordingMode = RecModeDown;
-    theApp.directionDown = true;
-    theApp.pSondes->useRangCoef = linearise ? 1 : 0;
-    theApp.pSondes->rangeCoef = {1.5, 0.98, 0.0001, 0.0};
+    UpdateParams([&](AcquisitionParams& block) {
+        block.countsPerCm = 1.0;
+        block.pulsResolution = 1000;
+        block.pulleysCircumference = 5000;
+        block.recordingMode = RecModeDown;
+    });
+    theApp.link.directionDown = true;
+    UpdateSondes([&](SondeTable& block) {
+        block.useRangCoef = linearise ? 1 : 0;
+        block.rangeCoef = {1.5, 0.98, 0.0001, 0.0};
+    });
 }
 
 void BM_DecodeSpectrumRecords(benchmark::State& state)
@@ -161,7 +165,7 @@ void BM_AssembleAndDecodeLoggingRun(benchmark::State& state)
         for (std::size_t at = 0; at < run.size(); at += 24) {
             assembler.Feed(std::span(run).subspan(at, std::min<std::size_t>(24, run.size() - at)));
         }
-        benchmark::DoNotOptimize(theApp.pAcqState->liveDepth);
+        benchmark::DoNotOptimize(SnapshotAcqState().liveDepth);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * run.size()));
 }

@@ -31,7 +31,7 @@ std::string MakeHeaderFile()
 {
     theApp.ResetToStartValues();
     const std::string path = TempPath("run.hed");
-    std::ofstream(path, std::ios::binary) << HeaderFileText(*theApp.pWellHeader, HeaderRunSettings{});
+    std::ofstream(path, std::ios::binary) << HeaderFileText(SnapshotWellHeader(), HeaderRunSettings{});
     return path;
 }
 
@@ -146,7 +146,7 @@ void BM_RefuseAHundredMegabyteHeader(benchmark::State& state)
 {
     const std::string path = TempPath("huge.hed");
     {
-        const std::string one = HeaderFileText(*theApp.pWellHeader, HeaderRunSettings{});
+        const std::string one = HeaderFileText(SnapshotWellHeader(), HeaderRunSettings{});
         std::ofstream out(path, std::ios::binary);
         for (std::size_t written = 0; written < 100u * 1024 * 1024; written += one.size()) {
             out << one;

@@ -72,14 +72,14 @@ void BM_FrameToShownSample(benchmark::State& state)
         window.Create();
         std::vector<Clock::time_point> shownAt;
         window.onSampleShown = [&](const CZEV_Dlg::ShownSamples&) { shownAt.push_back(Clock::now()); };
-        while (!(theApp.linkConnected && g_initialCommandsSent)) {
+        while (!(theApp.link.linkConnected && g_linkChecks.initialCommandsSent)) {
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         // The simulated logger runs 20 times faster than real time: a frame
         // every 12.5 ms, still far apart against the hand-over.
         setClockRate(20.0);
         window.usb.SendCmd8();
-        theApp.sondePowered = true;
+        theApp.link.sondePowered = true;
         while (shownAt.size() < kSamples) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         }
@@ -88,7 +88,7 @@ void BM_FrameToShownSample(benchmark::State& state)
             latenciesMs.push_back(
                 std::chrono::duration<double, std::milli>(shownAt[i] - window.handedOver[i]).count());
         }
-        theApp.exitRequested = true;
+        theApp.link.exitRequested = true;
         WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30));
         window.onSampleShown = nullptr;
     }

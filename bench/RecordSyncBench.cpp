@@ -19,7 +19,7 @@ namespace {
 double FramePeriodMs()
 {
     std::string baudText;
-    return ComputeAcquisitionTiming(*theApp.pParams, baudText, true).periodMs;
+    return ComputeAcquisitionTiming(SnapshotParams(), baudText, true).periodMs;
 }
 
 void WriteRecords(benchmark::State& state, bool withSyncer)
@@ -27,13 +27,13 @@ void WriteRecords(benchmark::State& state, bool withSyncer)
     const std::string path = (std::filesystem::temp_directory_path() / "zev_bench_sync_run.qvd").string();
     theApp.ResetToStartValues();
     ResetSettingsGlobals();
-    theApp.pParams->recordingMode = RecModeTime;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeTime; });
     UpdateReadback([](LoggerReadback& rb) {
         rb.spectrumMode = 1;
         rb.spectrumBytes = 512;
     });
     for (std::size_t i = 0; i < 512; ++i) {
-        theApp.pSpectrumBuf1[i] = static_cast<std::uint8_t>(i * 13);
+        theApp.buffers.pSpectrumBuf1[i] = static_cast<std::uint8_t>(i * 13);
     }
     theApp.pStateFlags->recording = true;
     CToolsStream stream;
@@ -56,7 +56,7 @@ void WriteRecords(benchmark::State& state, bool withSyncer)
                 syncer = std::make_unique<RunFileSyncer>([&file] { return file.SyncToDisk(); });
                 file.SetWriteObserver([s = syncer.get()] { s->RecordAccepted(); });
             }
-            g_firstRecordPending = true;
+            theApp.run.firstRecordPending = true;
             state.ResumeTiming();
         }
         stream.WriteDataFile(depth);

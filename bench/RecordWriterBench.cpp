@@ -17,13 +17,13 @@ void BM_WriteRecords(benchmark::State& state)
     const std::string path = (std::filesystem::temp_directory_path() / "zev_bench_run.qvd").string();
     theApp.ResetToStartValues();
     ResetSettingsGlobals();
-    theApp.pParams->recordingMode = RecModeTime;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeTime; });
     UpdateReadback([&](LoggerReadback& rb) {
         rb.spectrumMode = blockBytes == 1024 ? 2 : 1;
         rb.spectrumBytes = blockBytes;
     });
     for (std::size_t i = 0; i < blockBytes; ++i) {
-        theApp.pSpectrumBuf1[i] = static_cast<std::uint8_t>(i * 13);
+        theApp.buffers.pSpectrumBuf1[i] = static_cast<std::uint8_t>(i * 13);
     }
     theApp.pStateFlags->recording = true;
     CToolsStream stream;
@@ -35,7 +35,7 @@ void BM_WriteRecords(benchmark::State& state)
         if (written % 4096 == 0) {
             state.PauseTiming();
             theApp.pDataFile->Open(path, true);
-            g_firstRecordPending = true;
+            theApp.run.firstRecordPending = true;
             state.ResumeTiming();
         }
         stream.WriteDataFile(depth);

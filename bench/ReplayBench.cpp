@@ -88,7 +88,7 @@ void BM_ReplayFastestPace(benchmark::State& state)
         theApp.ResetToStartValues();
         theApp.SetRunStartValues();
         ResetRunGlobals();
-        g_playerAtEnd = false;
+        theApp.pStateFlags->playerAtEnd = false;
         CZEV_Dlg window;
         window.Create();
         window.show();
@@ -105,7 +105,7 @@ void BM_ReplayFastestPace(benchmark::State& state)
         clock.start();
         bar.OnBnClickedPlay();
         std::uint64_t polls = 0;
-        while (!g_playerAtEnd || window.ReplayHandOvers().Pending() > 0) {
+        while (!theApp.pStateFlags->playerAtEnd || window.ReplayHandOvers().Pending() > 0) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
             if (++polls % 1000 == 0) {
                 rssMax = std::max(rssMax, ResidentKb());
@@ -115,7 +115,7 @@ void BM_ReplayFastestPace(benchmark::State& state)
         rssGrowthKb = std::max(rssMax, ResidentKb()) - rssBefore;
         shown = window.Shown().replayed - before;
         highWater = window.ReplayHandOvers().HighWater();
-        theApp.exitRequested = true;
+        theApp.link.exitRequested = true;
         WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30));
     }
     state.counters["records"] = static_cast<double>(records);

@@ -51,7 +51,7 @@ void ResetRunState()
     theApp.ResetToStartValues();
     theApp.SetRunStartValues();
     ResetRunGlobals();
-    g_frameCount = 0;
+    theApp.link.frameCount = 0;
 }
 
 } // namespace
@@ -152,7 +152,7 @@ bool DemoRecorder::Record(const DemoRunPlan& plan, const std::string& folder)
     if (!StartRecording(plan, dataPath, headerPath)) {
         return false;
     }
-    while (g_lastWrittenDepth < plan.endDepth - kSameDepth) {
+    while (theApp.run.lastWrittenDepth < plan.endDepth - kSameDepth) {
         if (emulatorMs_ > limitMs) {
             return Fail("The recording did not reach the end depth.");
         }
@@ -186,7 +186,7 @@ bool DemoRecorder::Connect(double presetDepth)
     // Frozen: from here only the steps move the logger's time.
     emu_.SetClockRate(0.0);
     emu_.SetWinchSpeed(0.0);
-    theApp.usbAvailable = true;
+    theApp.link.usbAvailable = true;
     if (const int status = usb_.OpenFirstDevice(); status != 0) {
         return Fail("No logger found (status " + std::to_string(status) + ").");
     }
@@ -201,8 +201,8 @@ bool DemoRecorder::Connect(double presetDepth)
     usb_.SendCmd3();
     usb_.SendCmd10();
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->setDepth = presetDepth;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) { block.setDepth = presetDepth; });
     }
     usb_.SendCmd2();
     return WriteCommands() && Run(kConnectMs);
@@ -210,9 +210,9 @@ bool DemoRecorder::Connect(double presetDepth)
 
 bool DemoRecorder::ReadbackMatchesCommand8() const
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     const LoggerReadback rb = SnapshotReadback();
-    const auto& cmd8 = theApp.pCmd8Buffer;
+    const auto& cmd8 = theApp.buffers.pCmd8Buffer;
     const auto interval = static_cast<std::uint16_t>(cmd8[2] | (cmd8[3] << 8));
     return ModeNibble(rb.status) == RecModeDown && rb.upGainReadback == cmd8[5] &&
            rb.downDriveReadback == cmd8[6] && rb.intervalReadback == interval;
@@ -233,7 +233,7 @@ bool DemoRecorder::PowerOn()
             return false;
         }
     }
-    theApp.sondePowered = true;
+    theApp.link.sondePowered = true;
     return true;
 }
 
@@ -242,8 +242,8 @@ bool DemoRecorder::StartRecording(const DemoRunPlan& plan, const std::string& da
 {
     // The new-log chain: the header dialog's content, command 0x08, the
     // whole header file, then the recording control opens the data file.
-    g_newLogSetup = true;
-    g_firstRecordPending = true;
+    theApp.run.newLogSetup = true;
+    theApp.run.firstRecordPending = true;
     CHeader header;
     header.InitHeader();
     FillDemoWellHeader(plan);
@@ -256,13 +256,13 @@ bool DemoRecorder::StartRecording(const DemoRunPlan& plan, const std::string& da
     }
     theApp.pStateFlags->logPrepared = true;
 
-    theApp.elapsedMs = 0;
-    theApp.elapsedMsCopy = 0;
+    theApp.run.elapsedMs = 0;
+    theApp.run.elapsedMsCopy = 0;
     if (!theApp.pDataFile->Open(dataPath, false, RunFileWholeRecordsEnd)) {
         return Fail("Cannot open " + dataPath + ": " + theApp.pDataFile->LastError());
     }
-    theApp.elapsedRef = CZEV_App::SteadyNowNs();
-    g_firstRecordPending = true;
+    theApp.run.elapsedRef = CZEV_App::SteadyNowNs();
+    theApp.run.firstRecordPending = true;
     theApp.pStateFlags->recording = true;
     theApp.pStateFlags->recordingSuspended = true;
     theApp.pStateFlags->logPrepared = true;
@@ -270,19 +270,19 @@ bool DemoRecorder::StartRecording(const DemoRunPlan& plan, const std::string& da
     const double liveDepth = SnapshotAcqState().liveDepth;
     std::int32_t step = 0;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        const AcquisitionParams& params = *theApp.pParams;
-        WellHeaderBlock& block = *theApp.pWellHeader;
+        const BlocksLock lock;
+        const AcquisitionParams& params = theApp.Params(lock);
+        WellHeaderBlock& block = theApp.WellHeader(lock);
         block.step = params.depthInterval * 10;
         step = HeaderStepFor(block.LogMode, params.timeInterval, params.depthInterval);
     }
     PatchHeaderStartKeys(headerPath, liveDepth, step);
-    g_lastWrittenDepth = liveDepth;
-    g_lastLogPointDepth = liveDepth;
-    g_validFrameCount = 0;
-    theApp.errorFrameCount = 0;
+    theApp.run.lastWrittenDepth = liveDepth;
+    theApp.run.lastLogPointDepth = liveDepth;
+    theApp.run.validFrameCount = 0;
+    theApp.run.errorFrameCount = 0;
     theApp.pStateFlags->recordingSuspended = false;
-    g_newLogSetup = false;
+    theApp.run.newLogSetup = false;
     return true;
 }
 
@@ -290,8 +290,8 @@ void DemoRecorder::StopRecording(const std::string& headerPath)
 {
     theApp.pDataFile->Close();
     theApp.pStateFlags->recording = false;
-    PatchHeaderEndDepth(headerPath, g_lastWrittenDepth);
-    PatchHeaderEndTime(headerPath, theApp.elapsedMsCopy);
+    PatchHeaderEndDepth(headerPath, theApp.run.lastWrittenDepth);
+    PatchHeaderEndTime(headerPath, theApp.run.elapsedMsCopy);
 }
 
 void DemoRecorder::PowerOff()
@@ -300,7 +300,7 @@ void DemoRecorder::PowerOff()
     if (WriteCommands()) {
         Run(kPowerOffMs);
     }
-    theApp.sondePowered = false;
+    theApp.link.sondePowered = false;
 }
 
 bool DemoRecorder::Run(double ms)

@@ -50,7 +50,7 @@ bool ReadAllRecords(const std::string& dataPath, std::int64_t fileBytes, std::ve
             break;
         }
         pos += length;
-        back.endPos = theApp.readPos;
+        back.endPos = theApp.run.readPos;
         if (back.endPos != pos) {
             problem = RecordText(static_cast<int>(records.size()), "the read position does not follow it");
             ok = false;
@@ -103,7 +103,7 @@ bool CheckReplay(const std::string& dataPath, const std::vector<ReadBack>& recor
 {
     UpdatePaths([&](PathSettings& paths) { paths.dataPath = dataPath; });
     // No live frames: the replayed sample takes the record's depth.
-    theApp.linkState = 0;
+    theApp.link.linkState = 0;
     CToolsStream player;
     std::vector<std::uint8_t> b1(kLargeBlockBytes), b2(kLargeBlockBytes), b3(kLargeBlockBytes);
     std::int64_t pos = 0;
@@ -118,7 +118,7 @@ bool CheckReplay(const std::string& dataPath, const std::vector<ReadBack>& recor
             problem = RecordText(index, "the replay reader found another depth");
             return false;
         }
-        pos = theApp.readPos;
+        pos = theApp.run.readPos;
     }
     if (player.ReadDataLineInFileZEV(pos, b1, b2, b3)) {
         problem = "the replay reader found a record behind the last one";
@@ -137,8 +137,8 @@ bool CheckHeader(const std::string& headerPath, const DemoRunPlan& plan, const s
     }
     WellHeaderBlock h;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        h = *theApp.pWellHeader;
+        const BlocksLock lock;
+        h = SnapshotWellHeader();
     }
     struct Key
     {

@@ -10,11 +10,11 @@ void ApplyDemoSettings(const DemoRunPlan& plan)
     ResetSettingsGlobals();
     // A fixed high voltage: the automatic compensation would need the
     // sonde's offset tables, which a demo folder does not have.
-    g_autoTempOn = 0;
-    g_manualEhtComp = 120;
+    g_settings.autoTempOn = 0;
+    g_settings.manualEhtComp = 120;
 
-    std::lock_guard lock(theApp.blocksMutex);
-    AcquisitionParams& params = *theApp.pParams;
+    const BlocksLock lock;
+    AcquisitionParams& params = theApp.Params(lock);
     params.pulleyDir = 1;
     params.cableType = 0;
     params.pulsResolution = 1000;
@@ -27,9 +27,9 @@ void ApplyDemoSettings(const DemoRunPlan& plan)
     params.vScale = 100;
     params.traceLength = 1; // 250 channels
     params.recordingMode = RecModeDown;
-    theApp.directionDown = true;
+    theApp.link.directionDown = true;
 
-    SondeTable& sondes = *theApp.pSondes;
+    SondeTable& sondes = theApp.Sondes(lock);
     SondeRecord& slot = sondes.records[0];
     slot.SerialNumber = kDemoSondeSerial;
     slot.SondeLength = kDemoSondeLength;
@@ -47,8 +47,8 @@ void ApplyDemoSettings(const DemoRunPlan& plan)
 
 void FillDemoWellHeader(const DemoRunPlan& plan)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    WellHeaderBlock& h = *theApp.pWellHeader;
+    const BlocksLock lock;
+    WellHeaderBlock& h = theApp.WellHeader(lock);
     h.Company = "Demo Company";
     h.Wellname = kDemoWellName;
     h.Fieldname = "Demo Field";

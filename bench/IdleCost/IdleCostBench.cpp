@@ -278,10 +278,12 @@ int main(int argc, char** argv)
             Fail("no probe-control bar");
         }
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            theApp.pSondes->currentIndex = 0;
-            theApp.pSondes->records[0].SerialNumber = 1;
-            theApp.pSondes->serialNumber = 1;
+            const BlocksLock lock;
+            UpdateSondes([&](SondeTable& block) {
+                block.currentIndex = 0;
+                block.records[0].SerialNumber = 1;
+                block.serialNumber = 1;
+            });
         }
         window.depthPanel->UpdateSerialNumber();
         // Start-up work (first draws, the settings written) is not idle cost.
@@ -290,7 +292,7 @@ int main(int argc, char** argv)
         for (const std::string& state : options.states) {
             if (state == "connected" || state == "streaming" || state == "recording") {
                 setPlugged(1);
-                if (!WaitFor([] { return theApp.linkConnected && theApp.linkState >= 4; })) {
+                if (!WaitFor([] { return theApp.link.linkConnected && theApp.link.linkState >= 4; })) {
                     Fail("the link does not connect");
                 }
             }
@@ -302,20 +304,23 @@ int main(int argc, char** argv)
                 setWinchSpeed(5.0);
                 WaitFor([&] { return !bar->IsTimerActive(CPowerDlg::kDebounceTimer); });
                 bar->OnBnClickedPower();
-                if (!WaitFor([&] { return !g_powerChangePending && loggerMode() == RecModeTime; })) {
+                if (!WaitFor(
+                        [&] { return !theApp.link.powerChangePending && loggerMode() == RecModeTime; })) {
                     Fail("the sonde does not power on");
                 }
             }
             if (state == "recording" && !theApp.pStateFlags->recording) {
                 {
-                    std::lock_guard lock(theApp.blocksMutex);
+                    const BlocksLock lock;
                     UpdatePaths([&](PathSettings& paths) {
                         paths.dataPath = (folder / "run.dat").string();
                         paths.headerPath = (folder / "run.hed").string();
                     });
-                    theApp.pParams->recordingMode = RecModeTime;
-                    theApp.pParams->timeInterval = 250;
-                    theApp.pWellHeader->LogMode = HeaderModeTime;
+                    UpdateParams([&](AcquisitionParams& block) {
+                        block.recordingMode = RecModeTime;
+                        block.timeInterval = 250;
+                    });
+                    UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = HeaderModeTime; });
                 }
                 std::ofstream(folder / "run.hed") << "[WellInfo]\nEndDepth=-1\n";
                 bar->StartRecording();
@@ -333,7 +338,7 @@ int main(int argc, char** argv)
         if (theApp.pStateFlags->recording) {
             bar->OnBnClickedStop();
         }
-        theApp.exitRequested = true;
+        theApp.link.exitRequested = true;
         WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30));
     }
     for (Figures& f : results) {

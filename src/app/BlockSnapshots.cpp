@@ -1,14 +1,12 @@
 #include "app/BlockSnapshots.h"
 
-#include <mutex>
-
 #include "app/ZEV.h"
 
 namespace {
 
 template <typename Block> Block CopyLocked(const Block& block)
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     return block;
 }
 
@@ -16,83 +14,124 @@ template <typename Block> Block CopyLocked(const Block& block)
 
 AcquisitionState SnapshotAcqState()
 {
-    return CopyLocked(*theApp.pAcqState);
+    const BlocksLock lock;
+    return theApp.AcqState(lock);
 }
 
 AcquisitionParams SnapshotParams()
 {
-    return CopyLocked(*theApp.pParams);
+    const BlocksLock lock;
+    return theApp.Params(lock);
 }
 
 SampleBlock SnapshotSample()
 {
-    return CopyLocked(*theApp.pSample);
-}
-
-PathSettings SnapshotPaths()
-{
-    return CopyLocked(*theApp.pPaths);
-}
-
-void UpdatePaths(const std::function<void(PathSettings&)>& edit)
-{
-    std::lock_guard lock(theApp.blocksMutex);
-    edit(*theApp.pPaths);
-}
-
-LoggerReadback SnapshotReadback()
-{
-    return CopyLocked(*theApp.pReadback);
-}
-
-void UpdateReadback(const std::function<void(LoggerReadback&)>& edit)
-{
-    std::lock_guard lock(theApp.blocksMutex);
-    edit(*theApp.pReadback);
-}
-
-DeviceIdentity SnapshotDeviceIdentity()
-{
-    return CopyLocked(theApp.deviceIdentity);
-}
-
-void ReplaceDeviceIdentity(const DeviceIdentity& identity)
-{
-    std::lock_guard lock(theApp.blocksMutex);
-    theApp.deviceIdentity = identity;
+    const BlocksLock lock;
+    return theApp.Sample(lock);
 }
 
 SondeTable SnapshotSondes()
 {
-    return CopyLocked(*theApp.pSondes);
+    const BlocksLock lock;
+    return theApp.Sondes(lock);
+}
+
+WellHeaderBlock SnapshotWellHeader()
+{
+    const BlocksLock lock;
+    return theApp.WellHeader(lock);
+}
+
+void UpdateAcqState(const std::function<void(AcquisitionState&)>& edit)
+{
+    const BlocksLock lock;
+    edit(theApp.AcqState(lock));
+}
+
+void UpdateParams(const std::function<void(AcquisitionParams&)>& edit)
+{
+    const BlocksLock lock;
+    edit(theApp.Params(lock));
+}
+
+void UpdateSample(const std::function<void(SampleBlock&)>& edit)
+{
+    const BlocksLock lock;
+    edit(theApp.Sample(lock));
+}
+
+void UpdateSondes(const std::function<void(SondeTable&)>& edit)
+{
+    const BlocksLock lock;
+    edit(theApp.Sondes(lock));
+}
+
+void UpdateWellHeader(const std::function<void(WellHeaderBlock&)>& edit)
+{
+    const BlocksLock lock;
+    edit(theApp.WellHeader(lock));
+}
+
+PathSettings SnapshotPaths()
+{
+    return CopyLocked(theApp.blocks_.paths);
+}
+
+void UpdatePaths(const std::function<void(PathSettings&)>& edit)
+{
+    const BlocksLock lock;
+    edit(theApp.blocks_.paths);
+}
+
+LoggerReadback SnapshotReadback()
+{
+    return CopyLocked(theApp.blocks_.readback);
+}
+
+void UpdateReadback(const std::function<void(LoggerReadback&)>& edit)
+{
+    const BlocksLock lock;
+    edit(theApp.blocks_.readback);
+}
+
+DeviceIdentity SnapshotDeviceIdentity()
+{
+    return CopyLocked(theApp.blocks_.deviceIdentity);
+}
+
+void ReplaceDeviceIdentity(const DeviceIdentity& identity)
+{
+    const BlocksLock lock;
+    theApp.blocks_.deviceIdentity = identity;
 }
 
 int CurrentSondeIndex()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    return theApp.pSondes->currentIndex;
+    const BlocksLock lock;
+    return theApp.Sondes(lock).currentIndex;
 }
 
 std::vector<std::uint8_t> SnapshotEhtOffsets()
 {
-    return CopyLocked(g_ehtOffsets);
+    const BlocksLock lock;
+    return theApp.EhtOffsets(lock);
 }
 
 void SetReplayDepth(double depth)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    theApp.pAcqState->replayDepth = depth;
+    const BlocksLock lock;
+    theApp.AcqState(lock).replayDepth = depth;
 }
 
 void ReplaceEhtOffsets(std::vector<std::uint8_t> tables)
 {
     tables.resize(static_cast<std::size_t>(kEhtTables) * kEhtTableSize, 0);
-    std::lock_guard lock(theApp.blocksMutex);
-    g_ehtOffsets.swap(tables);
+    const BlocksLock lock;
+    theApp.EhtOffsets(lock).swap(tables);
 }
 
 void ReplaceSondeTable(const SondeTable& sondes)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    *theApp.pSondes = sondes;
+    const BlocksLock lock;
+    theApp.Sondes(lock) = sondes;
 }

@@ -5,23 +5,33 @@
 
 #include "app/AcquisitionBlocks.h"
 #include "app/SharedBlocks.h"
+#include "app/WellHeaderBlock.h"
 
 // The blocks that the receive thread or the replay player writes while a
-// window reads them, taken whole under blocksMutex. A window draws from its
+// window reads them, taken whole under their lock. A window draws from its
 // copy and never holds the lock while it draws, so that neither side waits
 // on the other for longer than a copy.
 AcquisitionState SnapshotAcqState();
 AcquisitionParams SnapshotParams();
 SampleBlock SnapshotSample();
 SondeTable SnapshotSondes();
+WellHeaderBlock SnapshotWellHeader();
 int CurrentSondeIndex();
 std::vector<std::uint8_t> SnapshotEhtOffsets();
+
+// An edit of a whole block under its lock, for a caller that holds none; the
+// same rules as for the paths below hold.
+void UpdateAcqState(const std::function<void(AcquisitionState&)>& edit);
+void UpdateParams(const std::function<void(AcquisitionParams&)>& edit);
+void UpdateSample(const std::function<void(SampleBlock&)>& edit);
+void UpdateSondes(const std::function<void(SondeTable&)>& edit);
+void UpdateWellHeader(const std::function<void(WellHeaderBlock&)>& edit);
 
 // The three blocks below have no other way in. A write is an edit of the
 // whole block under the lock: whoever reads next sees all of its changes or
 // none, and two writers that each change a few fields never lose each
 // other's. The edit must not keep the reference it is given, nor wait on
-// another thread. A caller that already holds blocksMutex (a decoder that
+// another thread. A caller that already holds the lock (a decoder that
 // also fills the sample and the spectrum buffers from the same frame) may
 // read and edit here too: the lock is recursive, so that the whole frame
 // lands at once.

@@ -61,17 +61,17 @@ bool FileExists(const std::string& path)
 
 void BroadcastResetPages()
 {
-    PostCommand(g_hwndProbePage, Notify::ResetDisplays, 0);
-    PostCommand(g_hwndCommPage, Notify::ResetDisplays, 0);
-    PostCommand(g_hwndDepthPanel, Notify::ResetDisplays, 0);
-    PostCommand(g_hwndAcquisitionPage, Notify::ResetDisplays, 0);
+    PostCommand(g_published.hwndProbePage, Notify::ResetDisplays, 0);
+    PostCommand(g_published.hwndCommPage, Notify::ResetDisplays, 0);
+    PostCommand(g_published.hwndDepthPanel, Notify::ResetDisplays, 0);
+    PostCommand(g_published.hwndAcquisitionPage, Notify::ResetDisplays, 0);
 }
 
 void ResetFrameCounters(bool keepValidCount)
 {
-    theApp.errorFrameCount = 0;
+    theApp.run.errorFrameCount = 0;
     if (!keepValidCount) {
-        g_validFrameCount = 0;
+        theApp.run.validFrameCount = 0;
     }
 }
 

@@ -4,44 +4,11 @@
 
 #include "app/ZEV.h"
 
-std::atomic<HWND> g_hwndPowerPanel{0};
-std::atomic<HWND> g_hwndDepthPanel{0};
-std::atomic<HWND> g_hwndWinchPage{0};
-std::atomic<HWND> g_hwndProbePage{0};
-std::atomic<HWND> g_hwndCommPage{0};
-std::atomic<HWND> g_hwndAcquisitionPage{0};
-
-std::atomic<bool> g_playerMode{false};
-std::atomic<bool> g_playerAtEnd{false};
-std::atomic<bool> g_powerChangePending{false};
-std::atomic<bool> g_newLogSetup{false};
-std::atomic<bool> g_firstRecordPending{false};
-std::atomic<double> g_lastLogPointDepth{0.0};
-std::atomic<double> g_lastWrittenDepth{kNoDepthWritten};
-std::atomic<bool> g_wrongDirection{false};
-std::atomic<bool> g_waitLastDepth{false};
-std::atomic<int> g_validFrameCount{0};
-std::atomic<std::uint16_t> g_stackCount{0};
-std::atomic<std::uint16_t> g_maxCountsPerCm{250};
-std::atomic<bool> g_receiveLoopActive{false};
-std::atomic<int> g_downholeDataState{-1};
+PublishedWindows g_published;
 
 void ResetRunGlobals()
 {
-    g_firstRecordPending = false;
-    g_newLogSetup = false;
-    g_lastLogPointDepth = 0.0;
-    g_lastWrittenDepth = kNoDepthWritten;
-    g_wrongDirection = false;
-    g_waitLastDepth = false;
-    g_validFrameCount = 0;
-    g_stackCount = 0;
-    g_downholeDataState = -1;
-    theApp.elapsedMs = 0;
-    theApp.elapsedMsCopy = 0;
-    theApp.errorFrameCount = 0;
-    theApp.writePos = 0;
-    theApp.readPos = 0;
+    theApp.run = RunCounters{};
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "app/CopyableAtomic.h"
+
 #include "platform/WindowHandles.h"
 #include "platform/WindowPlacement.h"
 
@@ -18,6 +20,34 @@ struct AppStateFlags
     std::atomic<bool> recordingSuspended{false};
     std::atomic<bool> logPrepared{false};
     std::atomic<bool> blackAndWhite{false};
+    std::atomic<bool> playerMode{false};
+    std::atomic<bool> playerAtEnd{false};
+};
+
+// What the link's threads and the windows tell each other of the logger and
+// of the workers.
+struct LinkFlags
+{
+    CopyableAtomic<int> linkState{0};
+    // Bytes of commands queued and not yet written to the logger; 0 means no
+    // command is pending. Kept by the link's command queue.
+    CopyableAtomic<int> txLength{0};
+    CopyableAtomic<bool> sondePowered{false};
+    CopyableAtomic<bool> powerOffDone{true}; // no power-off pending
+    CopyableAtomic<bool> powerChangePending{false};
+    CopyableAtomic<bool> directionDown{false};
+    CopyableAtomic<std::uint16_t> maxCountsPerCm{250};
+    CopyableAtomic<bool> frameReceived{false};
+    CopyableAtomic<bool> commandSent{false};
+    CopyableAtomic<bool> hardwareDetected{false};
+    CopyableAtomic<bool> monitorRunning{false};
+    CopyableAtomic<bool> receiverRunning{false};
+    CopyableAtomic<bool> receiveLoopActive{false};
+    CopyableAtomic<bool> linkConnected{false};
+    CopyableAtomic<bool> writeBusy{false};
+    CopyableAtomic<bool> exitRequested{false};
+    CopyableAtomic<bool> usbAvailable{false};
+    CopyableAtomic<int> frameCount{0}; // frames dispatched since the last connection
 };
 
 // Folders and file paths. Kept as strings so that any path the system accepts
@@ -85,34 +115,48 @@ constexpr int GammaMaxChanged = 1740;
 constexpr int StopPlayer = 905;
 } // namespace Notify
 
-// Published window handles.
-extern std::atomic<HWND> g_hwndPowerPanel;
-extern std::atomic<HWND> g_hwndDepthPanel;
-extern std::atomic<HWND> g_hwndWinchPage;
-extern std::atomic<HWND> g_hwndProbePage;
-extern std::atomic<HWND> g_hwndCommPage;
-extern std::atomic<HWND> g_hwndAcquisitionPage;
+// Handles of the windows that workers and other windows notify; 0 while a
+// window is not open.
+struct PublishedWindows
+{
+    CopyableAtomic<HWND> hwndPowerPanel{0};
+    CopyableAtomic<HWND> hwndDepthPanel{0};
+    CopyableAtomic<HWND> hwndWinchPage{0};
+    CopyableAtomic<HWND> hwndProbePage{0};
+    CopyableAtomic<HWND> hwndCommPage{0};
+    CopyableAtomic<HWND> hwndAcquisitionPage{0};
+};
 
-// Shared run-state globals.
+extern PublishedWindows g_published;
+
 constexpr double kNoDepthWritten = -99999999.0;
-extern std::atomic<bool> g_playerMode;
-extern std::atomic<bool> g_playerAtEnd;
-extern std::atomic<bool> g_powerChangePending;
-extern std::atomic<bool> g_newLogSetup;
-extern std::atomic<bool> g_firstRecordPending;
-extern std::atomic<double> g_lastLogPointDepth;
-extern std::atomic<double> g_lastWrittenDepth;
-extern std::atomic<bool> g_wrongDirection;
-extern std::atomic<bool> g_waitLastDepth;
-extern std::atomic<int> g_validFrameCount;
-extern std::atomic<std::uint16_t> g_stackCount;
-extern std::atomic<std::uint16_t> g_maxCountsPerCm;
-extern std::atomic<bool> g_receiveLoopActive;
-extern std::atomic<int> g_downholeDataState;
 
-// Puts the state that one run leaves behind back as before the first run: the
-// depths and flags above that the decoders and the record writer keep, and the
-// run's elapsed time, counters and file positions in theApp. The settings, the
-// link, the player and the window handles keep theirs. Whoever starts another
-// run from scratch calls this, before setting what the new run begins with.
+// What one run leaves behind: the depths and flags that the decoders and the
+// record writer keep, and the run's elapsed time, counters and file
+// positions. The settings, the link, the player and the window handles keep
+// theirs from one run to the next.
+struct RunCounters
+{
+    CopyableAtomic<bool> newLogSetup{false};
+    CopyableAtomic<bool> firstRecordPending{false};
+    CopyableAtomic<double> lastLogPointDepth{0.0};
+    CopyableAtomic<double> lastWrittenDepth{kNoDepthWritten};
+    CopyableAtomic<bool> wrongDirection{false};
+    CopyableAtomic<bool> waitLastDepth{false};
+    CopyableAtomic<int> validFrameCount{0};
+    CopyableAtomic<int> errorFrameCount{0};
+    CopyableAtomic<std::uint16_t> stackCount{0};
+    CopyableAtomic<int> downholeDataState{-1};
+    CopyableAtomic<std::uint32_t> elapsedMs{0}; // running elapsed time of the run, ms
+    CopyableAtomic<std::uint32_t> elapsedMsCopy{0};
+    // Time base of the elapsed count, in steady-clock nanoseconds, so that a
+    // change of the wall clock never makes the elapsed time jump.
+    CopyableAtomic<std::int64_t> elapsedRef{0};
+    CopyableAtomic<std::int64_t> readPos{0};
+    CopyableAtomic<std::int64_t> writePos{0};
+};
+
+// Puts what one run leaves behind back as before the first run. Whoever starts
+// another run from scratch calls this, before setting what the new run begins
+// with.
 void ResetRunGlobals();

@@ -12,11 +12,6 @@
 
 CZEV_App theApp;
 
-std::vector<std::uint8_t> g_rxBuffer;
-std::vector<std::uint32_t> g_stackAccumulator;
-std::vector<std::uint8_t> g_ehtOffsets;
-std::vector<std::uint8_t> g_importBuffer;
-
 const char* const g_msgBadSondeFile = "Bad sonde file";
 const char* const g_msgMaxSondes = "The maximum of storable sonde is reached.";
 const char* const g_msgSondeExists =
@@ -31,10 +26,6 @@ const char* const g_aboutLine = "Surface acquisition for natural gamma spectral 
 const char* const g_msgBadWinchDirection = "Bad Winch Direction !!!";
 const char* const g_msgWaitLastDepth = "Wait last valid depth...";
 const char* const g_msgNoSonde = "No sondes selected ...";
-std::string g_appDirectory = "c:";
-std::string g_bkgZ1Label = "1";
-std::string g_bkgZ2Label = "2";
-std::string g_bkgZ3Label = "3";
 
 namespace {
 
@@ -54,98 +45,42 @@ CZEV_App::~CZEV_App() = default;
 
 void CZEV_App::ResetToStartValues()
 {
-    prefsLoaded = false;
     pStateFlags = std::make_unique<AppStateFlags>();
-    pPaths = std::make_unique<PathSettings>();
     pWindowStates = std::make_unique<WindowStates>();
-    pWellHeader = std::make_unique<WellHeaderBlock>();
-    pSample = std::make_unique<SampleBlock>();
-    pCmd1Buffer = {};
-    pCmd2Buffer = {};
-    pCmd3Buffer = {};
-    pCmd0Buffer = {};
-    pCmd8Buffer = {};
-    pCmd9Buffer = {};
-    pCmd10Buffer = {};
-    pStatusFrame = {};
-    pDepthFrame = {};
-    pSpectrumHeader = {};
-    pSpectrumTrailer = {};
-    pReadback = std::make_unique<LoggerReadback>();
-    pAcqState = std::make_unique<AcquisitionState>();
-    pParams = std::make_unique<AcquisitionParams>();
-    pSondes = std::make_unique<SondeTable>();
-    elapsedMs = 0;
-    elapsedRef = 0;
-    g_importBuffer.assign(512, 0);
-    g_ehtOffsets.assign(kEhtTables * kEhtTableSize, 0);
-    pFrameBuffer.assign(128 * 1024, 0);
-    pSpectrumBuf1.assign(16 * 1024, 0);
-    pSpectrumBuf2.assign(16 * 1024, 0);
-    pSpectrumBuf3.assign(16 * 1024, 0);
-    g_rxBuffer.assign(128 * 1024, 0);
-    g_stackAccumulator.assign(2048, 0);
-
-    pMonitorThread = std::shared_ptr<WorkerThread>();
-    pReceiveThread = std::shared_ptr<WorkerThread>();
-    hWorkerThread = std::shared_ptr<WorkerThread>();
-    printerName.clear();
-    mainWindowRect = {};
-    maxTrackHeight = 0;
-    deviceIdentity = {};
-    depthReferenceRaw = false;
-    elapsedMsCopy = 0;
-    readPos = 0;
-    writePos = 0;
-    linkState = 0;
-    errorFrameCount = 0;
-    seg2FirstDepth = 0.0;
-    seg2LastDepth = 0.0;
-    seg2DepthStep = 0.0;
-    sondePowered = false;
-    frameReceived = false;
-    commandSent = false;
-    hardwareDetected = false;
-    monitorRunning = false;
-    receiverRunning = false;
-    linkConnected = false;
-    writeBusy = false;
-    exitRequested = false;
-    usbAvailable = false;
-    recModeDisplayVariant = false;
-    workersLeftRunning = false;
-
-    // Start values of a fresh application.
-    pParams->recordingMode = RecModeTime; // every start is in the time mode
-    directionDown = false;
-    powerOffDone = true; // no power-off pending
-    txLength = 0;
-    g_lastWrittenDepth = kNoDepthWritten;
-    g_lastLogPointDepth = 0.0;
-    pStateFlags->recordingSuspended = false;
+    {
+        const BlocksLock lock;
+        blocks_ = {};
+    }
+    buffers = {};
+    run = {};
+    link = {};
+    threads = {};
+    session = {};
 }
 
 void CZEV_App::SetRunStartValues()
 {
-    depthReferenceRaw = true;
-    g_maxCountsPerCm = 250;
-    g_downholeDataState = -1;
-    pParams->ehtValue = 0;
-    UpdateReadback([](LoggerReadback& rb) {
+    session.depthReferenceRaw = true;
+    link.maxCountsPerCm = 250;
+    run.downholeDataState = -1;
+    {
+        const BlocksLock lock;
+        Params(lock).ehtValue = 0;
+        LoggerReadback& rb = blocks_.readback;
         rb.newDataFrame = 0;
         rb.newFrame = 0;
         rb.newSpectrumFrame = 0;
-    });
-    pAcqState->frameStatus = 0;
-    pAcqState->overrun = 0;
+        AcqState(lock).frameStatus = 0;
+        AcqState(lock).overrun = 0;
+    }
     pStateFlags->replayMode = false;
     pStateFlags->playerRunning = false;
     pStateFlags->recording = false;
     pStateFlags->logPrepared = false;
-    hardwareDetected = false;
-    usbAvailable = false;
-    g_validFrameCount = 0;
-    elapsedMsCopy = 0;
+    link.hardwareDetected = false;
+    link.usbAvailable = false;
+    run.validFrameCount = 0;
+    run.elapsedMsCopy = 0;
 }
 
 void CZEV_App::SetMainWindowFactory(MainWindowFactory factory)
@@ -192,7 +127,7 @@ bool CZEV_App::ShutDown()
     // reach the main window and the blocks: give them a last chance, and when
     // one is still running leave everything in place for the process end.
     if (!WorkerThread::UnblockAndWaitAll(shutdownTimings.finalWait)) {
-        workersLeftRunning = true;
+        threads.workersLeftRunning = true;
         std::fprintf(stderr, "%s: a worker thread did not end; ending the process without clean-up\n",
                      g_appTitle);
         return false;
@@ -204,22 +139,22 @@ void CZEV_App::RunShutdownTail()
 {
     endProcessDlg.ShowWindow(true);
     DoEvents();
-    exitRequested = true;
+    link.exitRequested = true;
 
     // Each worker kind gets its own wait; a worker blocked in a device read is
     // first unblocked, so that it reaches its exit check.
     const auto wait = shutdownTimings.workerWait;
-    if (linkConnected.exchange(false)) {
-        UnblockAndWait(pReceiveThread.load(), wait);
+    if (link.linkConnected.exchange(false)) {
+        UnblockAndWait(threads.pReceiveThread.load(), wait);
     }
-    if (monitorRunning.exchange(false)) {
-        UnblockAndWait(pMonitorThread.load(), wait);
+    if (link.monitorRunning.exchange(false)) {
+        UnblockAndWait(threads.pMonitorThread.load(), wait);
     }
-    if (receiverRunning.exchange(false)) {
-        UnblockAndWait(pReceiveThread.load(), wait);
+    if (link.receiverRunning.exchange(false)) {
+        UnblockAndWait(threads.pReceiveThread.load(), wait);
     }
-    if (writeBusy.exchange(false)) {
-        UnblockAndWait(hWorkerThread.load(), wait);
+    if (link.writeBusy.exchange(false)) {
+        UnblockAndWait(threads.hWorkerThread.load(), wait);
     }
 
     endProcessDlg.SetText(kEndingText);
@@ -233,7 +168,7 @@ int RunApplication(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     theApp.InitInstance();
-    if (theApp.workersLeftRunning) {
+    if (theApp.threads.workersLeftRunning) {
         // A worker may still use any object of the program: end here, before
         // a single destructor runs under it.
         std::fflush(nullptr);

@@ -10,6 +10,7 @@
 
 #include "app/AcquisitionBlocks.h"
 #include "app/BlockSnapshots.h"
+#include "app/BlocksLock.h"
 #include "app/EndProcessDlg.h"
 #include "app/InstanceChecker.h"
 #include "app/MainWindowHost.h"
@@ -28,9 +29,74 @@ struct WindowRect
     int bottom = 0;
 };
 
+// What the windows and the settings keep for one another while the program
+// runs.
+struct SessionValues
+{
+    std::string printerName;
+    bool prefsLoaded = false;
+    CopyableAtomic<bool> depthReferenceRaw{false};
+    WindowRect mainWindowRect; // normal-position rectangle of the main window
+    int maxTrackHeight = 0;
+    double seg2FirstDepth = 0.0;
+    double seg2LastDepth = 0.0;
+    double seg2DepthStep = 0.0;
+    bool recModeDisplayVariant = false;
+    // The mode last chosen in the recording-mode dialog, -1 before the first
+    // choice; the dialog reopens on it.
+    int lastRecordingMode = -1;
+    // The count rate as the depth panel shows it and its full scale; the
+    // depth-log image draws its count curve with them.
+    CopyableAtomic<double> countRate{0.0};
+    CopyableAtomic<int> countFullScale{0};
+};
+
+// The last command of each kind built, copies of the last records, and the
+// buffers that the link and the decoders fill, at their start sizes.
+struct LoggerBuffers
+{
+    std::array<std::uint8_t, 8> pCmd1Buffer{};
+    std::array<std::uint8_t, 6> pCmd2Buffer{};
+    std::array<std::uint8_t, 4> pCmd3Buffer{};
+    std::array<std::uint8_t, 3> pCmd0Buffer{};
+    std::array<std::uint8_t, 15> pCmd8Buffer{};
+    std::array<std::uint8_t, 6> pCmd9Buffer{};
+    std::array<std::uint8_t, 5> pCmd10Buffer{};
+
+    // Copies of the last status record, depth record, spectrum head and trailer.
+    std::array<std::uint8_t, 20> pStatusFrame{};
+    std::array<std::uint8_t, 16> pDepthFrame{};
+    std::array<std::uint8_t, 22> pSpectrumHeader{};
+    std::array<std::uint8_t, 5> pSpectrumTrailer{};
+
+    std::vector<std::uint8_t> pFrameBuffer = std::vector<std::uint8_t>(128 * 1024); // frame reassembly
+    std::vector<std::uint8_t> pSpectrumBuf1 = std::vector<std::uint8_t>(16 * 1024);
+    std::vector<std::uint8_t> pSpectrumBuf2 = std::vector<std::uint8_t>(16 * 1024);
+    std::vector<std::uint8_t> pSpectrumBuf3 = std::vector<std::uint8_t>(16 * 1024);
+    // Raw receive buffer of the receive thread, the stacking sums and the
+    // sonde import buffer.
+    std::vector<std::uint8_t> rxBuffer = std::vector<std::uint8_t>(128 * 1024);
+    std::vector<std::uint32_t> stackAccumulator = std::vector<std::uint32_t>(2048);
+    std::vector<std::uint8_t> importBuffer = std::vector<std::uint8_t>(512);
+};
+
+// Latest thread of each worker kind; each stays waitable after it ended.
+// Atomic because a worker may start another (the monitor starts the receive
+// thread) while the GUI thread reads the record.
+struct WorkerThreads
+{
+    CopyableAtomic<std::shared_ptr<WorkerThread>> pMonitorThread;
+    CopyableAtomic<std::shared_ptr<WorkerThread>> pReceiveThread;
+    CopyableAtomic<std::shared_ptr<WorkerThread>> hWorkerThread;
+    // Set when a worker was still running after the shut-down gave up on it:
+    // nothing it might use may be destroyed, so the process must end at once.
+    CopyableAtomic<bool> workersLeftRunning{false};
+};
+
 // The application object: owns every shared block and buffer for the whole run.
 // Fields that workers and windows share are atomics, or are guarded by
-// `blocksMutex` where a whole block must be read or written consistently.
+// a lock (app/BlocksLock.h) where a whole block must be read or written
+// consistently.
 class CZEV_App
 {
 public:
@@ -48,7 +114,7 @@ public:
 
     // What InitInstance does once the main window's loop has ended: the
     // shut-down window's texts and each worker kind's wait, then a last wait
-    // for every worker. False (and `workersLeftRunning` set) when one is
+    // for every worker. False (and `threads.workersLeftRunning` set) when one is
     // still running, so that nothing it may use is destroyed.
     bool ShutDown();
 
@@ -66,48 +132,37 @@ public:
     };
     ShutdownTimings shutdownTimings;
 
-    // Set when a worker was still running after the shut-down gave up on it:
-    // nothing it might use may be destroyed, so the process must end at once.
-    std::atomic<bool> workersLeftRunning{false};
-
     CInstanceChecker instanceChecker;
     CEndProcessDlg endProcessDlg;
 
     // Shared blocks.
     std::unique_ptr<AppStateFlags> pStateFlags;
     std::unique_ptr<WindowStates> pWindowStates;
-    std::unique_ptr<WellHeaderBlock> pWellHeader;
-    std::unique_ptr<SampleBlock> pSample;
-    std::unique_ptr<AcquisitionState> pAcqState;
-    std::unique_ptr<AcquisitionParams> pParams;
-    std::unique_ptr<SondeTable> pSondes;
-    // Guards the blocks above where a worker writes what a window reads.
-    std::recursive_mutex blocksMutex;
 
-    // The last command of each kind built.
-    std::array<std::uint8_t, 8> pCmd1Buffer{};
-    std::array<std::uint8_t, 6> pCmd2Buffer{};
-    std::array<std::uint8_t, 4> pCmd3Buffer{};
-    std::array<std::uint8_t, 3> pCmd0Buffer{};
-    std::array<std::uint8_t, 15> pCmd8Buffer{};
-    std::array<std::uint8_t, 6> pCmd9Buffer{};
-    std::array<std::uint8_t, 5> pCmd10Buffer{};
+    // The blocks that a worker writes while a window reads them, or the
+    // other way round, are reached only under their lock: the BlocksLock the
+    // caller passes proves that it holds it. Callers that do not hold it take
+    // or edit a whole block through app/BlockSnapshots.h. A reference taken
+    // here must not outlive the lock.
+    AcquisitionParams& Params(const BlocksLock&) { return blocks_.params; }
+    SondeTable& Sondes(const BlocksLock&) { return blocks_.sondes; }
+    AcquisitionState& AcqState(const BlocksLock&) { return blocks_.acqState; }
+    WellHeaderBlock& WellHeader(const BlocksLock&) { return blocks_.wellHeader; }
+    SampleBlock& Sample(const BlocksLock&) { return blocks_.sample; }
+    // The EHT offset tables, kEhtTableSize bytes per sonde slot.
+    std::vector<std::uint8_t>& EhtOffsets(const BlocksLock&) { return blocks_.ehtOffsets; }
+    // A lock made for the call alone would be gone before the reference is used.
+    AcquisitionParams& Params(BlocksLock&&) = delete;
+    SondeTable& Sondes(BlocksLock&&) = delete;
+    AcquisitionState& AcqState(BlocksLock&&) = delete;
+    WellHeaderBlock& WellHeader(BlocksLock&&) = delete;
+    SampleBlock& Sample(BlocksLock&&) = delete;
+    std::vector<std::uint8_t>& EhtOffsets(BlocksLock&&) = delete;
 
-    // Copies of the last status record, depth record, spectrum head and trailer.
-    std::array<std::uint8_t, 20> pStatusFrame{};
-    std::array<std::uint8_t, 16> pDepthFrame{};
-    std::array<std::uint8_t, 22> pSpectrumHeader{};
-    std::array<std::uint8_t, 5> pSpectrumTrailer{};
+    LoggerBuffers buffers;
+    RunCounters run;
+    LinkFlags link;
 
-    std::vector<std::uint8_t> pFrameBuffer;  // 128 KiB frame reassembly
-    std::vector<std::uint8_t> pSpectrumBuf1; // 16 KiB each
-    std::vector<std::uint8_t> pSpectrumBuf2;
-    std::vector<std::uint8_t> pSpectrumBuf3;
-
-    std::atomic<std::uint32_t> elapsedMs{0}; // running elapsed time of the run, ms
-    // Time base of the elapsed count, in steady-clock nanoseconds, so that a
-    // change of the wall clock never makes the elapsed time jump.
-    std::atomic<std::int64_t> elapsedRef{0};
     // A tool that records from a simulated logger on a stepped clock installs
     // that clock here, so that the run's times follow the simulation; null
     // (the program) keeps the steady clock.
@@ -125,45 +180,10 @@ public:
     // The run data file while recording.
     std::unique_ptr<RunDataFile> pDataFile = std::make_unique<RunDataFile>();
 
-    // Latest thread of each worker kind; each stays waitable after it ended.
-    // Atomic because a worker may start another (the monitor starts the
-    // receive thread) while the GUI thread reads the record.
-    std::atomic<std::shared_ptr<WorkerThread>> pMonitorThread;
-    std::atomic<std::shared_ptr<WorkerThread>> pReceiveThread;
-    std::atomic<std::shared_ptr<WorkerThread>> hWorkerThread;
+    WorkerThreads threads;
 
-    std::string printerName;
+    SessionValues session;
     bool isWin9x = false;
-    bool prefsLoaded = false;
-    std::atomic<bool> powerOffDone{true};
-    std::atomic<bool> directionDown{false};
-    std::atomic<bool> depthReferenceRaw{false};
-    std::atomic<std::uint32_t> elapsedMsCopy{0};
-
-    WindowRect mainWindowRect; // normal-position rectangle of the main window
-    int maxTrackHeight = 0;
-    std::atomic<std::int64_t> readPos{0};
-    std::atomic<std::int64_t> writePos{0};
-    std::atomic<int> linkState{0};
-    // Bytes of commands queued and not yet written to the logger; 0 means no
-    // command is pending. Kept by the link's command queue.
-    std::atomic<int> txLength{0};
-    std::atomic<int> errorFrameCount{0};
-    double seg2FirstDepth = 0.0;
-    double seg2LastDepth = 0.0;
-    double seg2DepthStep = 0.0;
-
-    std::atomic<bool> sondePowered{false};
-    std::atomic<bool> frameReceived{false};
-    std::atomic<bool> commandSent{false};
-    std::atomic<bool> hardwareDetected{false};
-    std::atomic<bool> monitorRunning{false};
-    std::atomic<bool> receiverRunning{false};
-    std::atomic<bool> linkConnected{false};
-    std::atomic<bool> writeBusy{false};
-    std::atomic<bool> exitRequested{false};
-    std::atomic<bool> usbAvailable{false};
-    bool recModeDisplayVariant = false;
 
     // Sets every block, buffer, flag and counter back to the value it has
     // when the application is built.
@@ -184,21 +204,28 @@ private:
     friend void UpdateReadback(const std::function<void(LoggerReadback&)>& edit);
     friend DeviceIdentity SnapshotDeviceIdentity();
     friend void ReplaceDeviceIdentity(const DeviceIdentity& identity);
-    std::unique_ptr<PathSettings> pPaths;
-    std::unique_ptr<LoggerReadback> pReadback;
-    DeviceIdentity deviceIdentity;
+    // The blocks that cross threads, with their start values.
+    struct LockedBlocks
+    {
+        PathSettings paths;
+        LoggerReadback readback;
+        DeviceIdentity deviceIdentity;
+        WellHeaderBlock wellHeader;
+        SampleBlock sample;
+        AcquisitionState acqState;
+        AcquisitionParams params;
+        SondeTable sondes;
+        std::vector<std::uint8_t> ehtOffsets = std::vector<std::uint8_t>(kEhtTables * kEhtTableSize);
+    };
+    LockedBlocks blocks_;
+    // Guards blocks_; taken only by making a BlocksLock.
+    friend class BlocksLock;
+    std::recursive_mutex blocksMutex;
 
     MainWindowFactory mainWindowFactory_;
 };
 
 extern CZEV_App theApp;
-
-// Raw receive buffer of the receive thread, the stacking sums, the EHT offset
-// tables and the sonde import buffer: plain globals owned by the application.
-extern std::vector<std::uint8_t> g_rxBuffer;          // 128 KiB
-extern std::vector<std::uint32_t> g_stackAccumulator; // 2048 words
-extern std::vector<std::uint8_t> g_ehtOffsets;        // kEhtTables * 256
-extern std::vector<std::uint8_t> g_importBuffer;      // 512 bytes
 
 // Texts that several windows share.
 extern const char* const g_msgBadSondeFile;
@@ -214,10 +241,6 @@ extern const char* const g_aboutLine;
 extern const char* const g_msgBadWinchDirection;
 extern const char* const g_msgWaitLastDepth;
 extern const char* const g_msgNoSonde;
-extern std::string g_appDirectory;
-extern std::string g_bkgZ1Label;
-extern std::string g_bkgZ2Label;
-extern std::string g_bkgZ3Label;
 
 // The program's entry: runs the application and gives the process exit code.
 int RunApplication(int argc, char* argv[]);

@@ -183,8 +183,8 @@ bool CLasExport::ReadRunHeader(const std::string& headerPath, WellHeaderBlock& h
         ExportFailedOnLoad("Invalid Header File !!!\nExport file failled...", MB_ICONEXCLAMATION);
         return false;
     }
-    std::lock_guard lock(theApp.blocksMutex);
-    header = *theApp.pWellHeader;
+    const BlocksLock lock;
+    header = theApp.WellHeader(lock);
     return true;
 }
 
@@ -206,15 +206,16 @@ void CLasExport::ShowLoadedRun()
     SetDlgItemText(Interval, std::to_string(info_.intervalMm));
     SetDlgItemText(LogSpeed, "Log Speed");
     SetDlgItemText(NaturalGamma, "Natural Gamma");
-    const std::pair<int, std::int32_t> curves[] = {
-        {LogSpeed, g_useSpeed}, {NaturalGamma, g_useNaturalGamma}, {Temp, g_useTemp}};
+    const std::pair<int, std::int32_t> curves[] = {{LogSpeed, g_settings.useSpeed},
+                                                   {NaturalGamma, g_settings.useNaturalGamma},
+                                                   {Temp, g_settings.useTemp}};
     for (const auto& [id, use] : curves) {
         EnableDlgItem(id, true);
         CheckDlgButton(id, use == 1 ? 1 : 0);
     }
     for (int i = 0; i < kLasWindows; ++i) {
         EnableDlgItem(kWindows[i].box, true);
-        CheckDlgButton(kWindows[i].box, g_useWindCps[static_cast<std::size_t>(i)] == 1 ? 1 : 0);
+        CheckDlgButton(kWindows[i].box, g_settings.useWindCps[static_cast<std::size_t>(i)] == 1 ? 1 : 0);
         OnWindowBox(i);
     }
     for (int id : {ReverseDepth, FromDepth, ToDepth, Start}) {
@@ -284,8 +285,8 @@ LasExportOptions CLasExport::CollectOptions() const
     options.useTemp = IsDlgButtonChecked(Temp) == 1;
     for (std::size_t i = 0; i < kLasWindows; ++i) {
         options.useWindCps[i] = IsDlgButtonChecked(kWindows[i].box) == 1;
-        options.windStartCps[i] = g_windStartCps[i];
-        options.windEndCps[i] = g_windEndCps[i];
+        options.windStartCps[i] = g_settings.windStartCps[i];
+        options.windEndCps[i] = g_settings.windEndCps[i];
     }
     return options;
 }

@@ -45,11 +45,11 @@ void CLasExport::OnCurveBox(int id)
 {
     const std::int32_t ticked = IsDlgButtonChecked(id) == 1 ? 1 : 0;
     if (id == LogSpeed) {
-        g_useSpeed = ticked;
+        g_settings.useSpeed = ticked;
     } else if (id == NaturalGamma) {
-        g_useNaturalGamma = ticked;
+        g_settings.useNaturalGamma = ticked;
     } else {
-        g_useTemp = ticked;
+        g_settings.useTemp = ticked;
     }
     SaveOptions();
 }
@@ -58,8 +58,8 @@ void CLasExport::OnWindowBox(int i)
 {
     const std::int32_t ticked = IsDlgButtonChecked(kWindows[i].box) == 1 ? 1 : 0;
     EnableWindowFields(i, ticked == 1);
-    if (g_useWindCps[At(i)] != ticked) {
-        g_useWindCps[At(i)] = ticked;
+    if (g_settings.useWindCps[At(i)] != ticked) {
+        g_settings.useWindCps[At(i)] = ticked;
         SaveOptions();
     }
 }
@@ -74,8 +74,8 @@ void CLasExport::EnableWindowFields(int i, bool enable)
 
 void CLasExport::ShowWindowBounds(int i)
 {
-    SetDlgItemDouble(BoundEdit(i, true), g_windStartCps[At(i)], 2, false);
-    SetDlgItemDouble(BoundEdit(i, false), g_windEndCps[At(i)], 2, false);
+    SetDlgItemDouble(BoundEdit(i, true), g_settings.windStartCps[At(i)], 2, false);
+    SetDlgItemDouble(BoundEdit(i, false), g_settings.windEndCps[At(i)], 2, false);
 }
 
 void CLasExport::OnWindowBoundEdited(int i, bool isStart)
@@ -90,11 +90,11 @@ void CLasExport::OnWindowBoundEdited(int i, bool isStart)
 
 void CLasExport::StoreWindowBound(int i, bool isStart, double value, bool clamp)
 {
-    const LasWindowBounds stored{g_windStartCps[At(i)], g_windEndCps[At(i)]};
+    const LasWindowBounds stored{g_settings.windStartCps[At(i)], g_settings.windEndCps[At(i)]};
     const LasWindowBounds bounds =
         isStart ? StoreWindowStart(stored, value, clamp) : StoreWindowEnd(stored, value, clamp);
-    g_windStartCps[At(i)] = bounds.start;
-    g_windEndCps[At(i)] = bounds.end;
+    g_settings.windStartCps[At(i)] = bounds.start;
+    g_settings.windEndCps[At(i)] = bounds.end;
     SaveOptions();
     ShowWindowBounds(i);
 }
@@ -116,7 +116,7 @@ void CLasExport::OnVScroll(int code, int pos, int id)
         return;
     }
     // A refused text steps from the stored bound.
-    double value = isStart ? g_windStartCps[At(i)] : g_windEndCps[At(i)];
+    double value = isStart ? g_settings.windStartCps[At(i)] : g_settings.windEndCps[At(i)];
     GetDlgItemDouble(edit, &value);
     if (code == SB_ENDSCROLL) {
         StoreWindowBound(i, isStart, value, false);

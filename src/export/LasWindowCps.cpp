@@ -63,7 +63,7 @@ std::uint32_t ChannelSum(std::span<const std::uint8_t> block, ChannelRange chann
 
 void TraceTotalCounts(std::uint32_t totalCounts, std::uint32_t windowSum)
 {
-    if (!g_debugTrace) {
+    if (!g_settings.debugTrace) {
         return;
     }
     char text[160];

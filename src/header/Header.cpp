@@ -25,17 +25,17 @@ std::tm Today()
 // The header a read starts from, and the step a file without one gets.
 WellHeaderBlock CurrentHeader(std::int32_t& defaultStep)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    defaultStep = theApp.pParams->depthInterval;
-    return *theApp.pWellHeader;
+    const BlocksLock lock;
+    defaultStep = theApp.Params(lock).depthInterval;
+    return theApp.WellHeader(lock);
 }
 
 // The workers that read the block see the old header or the new one, never a
 // mixture.
 void PublishHeader(const WellHeaderBlock& block)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    *theApp.pWellHeader = block;
+    const BlocksLock lock;
+    theApp.WellHeader(lock) = block;
 }
 
 } // namespace
@@ -45,8 +45,8 @@ CHeader::~CHeader() = default;
 void CHeader::InitHeader()
 {
     const std::tm today = Today();
-    std::lock_guard lock(theApp.blocksMutex);
-    ResetWellHeader(*theApp.pWellHeader, today);
+    const BlocksLock lock;
+    ResetWellHeader(theApp.WellHeader(lock), today);
 }
 
 void CHeader::ResetHeader()
@@ -59,8 +59,8 @@ bool CHeader::WriteHeaderFile(std::string headerPath)
     CIni::MakeFullPath(headerPath, 1);
     HeaderRunSettings run;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        run = CurrentRunSettings(*theApp.pSondes, *theApp.pParams, SnapshotPaths());
+        const BlocksLock lock;
+        run = CurrentRunSettings(theApp.Sondes(lock), theApp.Params(lock), SnapshotPaths());
     }
 
     WholeFileWriter writer;
@@ -73,8 +73,8 @@ bool CHeader::WriteHeaderFile(std::string headerPath)
 
     WellHeaderBlock written;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        written = *theApp.pWellHeader;
+        const BlocksLock lock;
+        written = theApp.WellHeader(lock);
     }
     ApplyRunSettings(written, run);
     writer.Write(HeaderFileText(written, run));
@@ -86,8 +86,8 @@ bool CHeader::WriteHeaderFile(std::string headerPath)
                       MB_ICONSTOP);
         return false;
     }
-    std::lock_guard lock(theApp.blocksMutex);
-    ApplyRunSettings(*theApp.pWellHeader, run);
+    const BlocksLock lock;
+    ApplyRunSettings(theApp.WellHeader(lock), run);
     return true;
 }
 

@@ -14,7 +14,7 @@ DataWaitIndicator::Action DataWaitIndicator::OnRead(std::size_t got, std::size_t
             return Action::Skip;
         }
         showing_ = true;
-        if (statusBar_ != nullptr && !theApp.exitRequested) {
+        if (statusBar_ != nullptr && !theApp.link.exitRequested) {
             statusBar_->SetPaneText(1, "Data wait ...");
         }
         return Action::WaitIdle;
@@ -23,7 +23,7 @@ DataWaitIndicator::Action DataWaitIndicator::OnRead(std::size_t got, std::size_t
         emptyReads_ = 0;
         if (showing_) {
             showing_ = false;
-            if (statusBar_ != nullptr && !theApp.exitRequested) {
+            if (statusBar_ != nullptr && !theApp.link.exitRequested) {
                 statusBar_->SetPaneText(1, linkText);
             }
         }

@@ -7,8 +7,6 @@
 #include "settings/Preferences.h"
 #include "stream/RecordDecoder.h"
 
-std::atomic<int> g_frameCount{0};
-
 int LinkStateForLength(std::size_t dispatchLength)
 {
     if (dispatchLength == kStatusDispatchLength) {
@@ -36,7 +34,7 @@ void FrameDispatcher::OnHeader(std::uint8_t counter, std::uint16_t total)
 void FrameDispatcher::DispatchFrame(std::span<const std::uint8_t> record)
 {
     const int state = LinkStateForLength(record.size());
-    theApp.linkState = state;
+    theApp.link.linkState = state;
     switch (state) {
     case LinkStates::StatusFrame:
         decoder_.DecodeStatusFrame(record);
@@ -50,13 +48,13 @@ void FrameDispatcher::DispatchFrame(std::span<const std::uint8_t> record)
     default:
         break;
     }
-    const int count = ++g_frameCount;
-    if (statusBar_ != nullptr && !theApp.exitRequested) {
+    const int count = ++theApp.link.frameCount;
+    if (statusBar_ != nullptr && !theApp.link.exitRequested) {
         char text[48];
         std::snprintf(text, sizeof text, "Packet size %d Bytes", static_cast<int>(record.size()));
         statusBar_->SetPaneText(2, text);
         std::snprintf(text, sizeof text, "%d", count);
         statusBar_->SetPaneText(3, text);
     }
-    theApp.frameReceived = true;
+    theApp.link.frameReceived = true;
 }

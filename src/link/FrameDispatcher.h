@@ -8,10 +8,7 @@
 class RecordDecoder;
 class LinkStatusBar;
 
-// Frames dispatched since the last connection.
-extern std::atomic<int> g_frameCount;
-
-// Values of theApp.linkState that the dispatch sets.
+// Values of theApp.link.linkState that the dispatch sets.
 namespace LinkStates {
 constexpr int OtherFrame = 4;
 constexpr int StatusFrame = 16;

@@ -1,9 +1,6 @@
 #include "link/LinkGlobals.h"
 
-std::atomic<bool> g_deviceFound{false};
-std::atomic<bool> g_initialCommandsSent{false};
-std::atomic<int> g_failedChecks{0};
-std::atomic<int> g_checkDots{0};
+LinkChecks g_linkChecks;
 
 std::string CheckingText(int dots)
 {
@@ -12,8 +9,5 @@ std::string CheckingText(int dots)
 
 void ResetLinkGlobals()
 {
-    g_deviceFound = false;
-    g_initialCommandsSent = false;
-    g_failedChecks = 0;
-    g_checkDots = 0;
+    g_linkChecks = LinkChecks{};
 }

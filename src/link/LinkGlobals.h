@@ -1,12 +1,19 @@
 #pragma once
-#include <atomic>
 #include <string>
 
-// State of the device checks that outlives one monitor thread.
-extern std::atomic<bool> g_deviceFound;         // the last check found the logger
-extern std::atomic<bool> g_initialCommandsSent; // 0x00 and 0x01 went out since the first connection
-extern std::atomic<int> g_failedChecks;         // consecutive failed checks after a connection
-extern std::atomic<int> g_checkDots;            // dots of the next check text
+#include "app/CopyableAtomic.h"
+
+// State of the device checks that outlives one monitor thread, with its
+// values at program start.
+struct LinkChecks
+{
+    CopyableAtomic<bool> deviceFound{false};         // the last check found the logger
+    CopyableAtomic<bool> initialCommandsSent{false}; // 0x00 and 0x01 went out since the first connection
+    CopyableAtomic<int> failedChecks{0};             // consecutive failed checks after a connection
+    CopyableAtomic<int> checkDots{0};                // dots of the next check text
+};
+
+extern LinkChecks g_linkChecks;
 
 // Failed checks after a connection beyond which the link counts as lost for
 // good: the operator is told and the next connection starts afresh.

@@ -164,7 +164,7 @@ template <auto Builder> void Fill(const CommandInputs& inputs, std::span<std::ui
 
 template <auto Buffer> std::span<std::uint8_t> LastBuilt()
 {
-    return theApp.*Buffer;
+    return theApp.buffers.*Buffer;
 }
 
 // The length comes from the builder, and the buffer that keeps the command
@@ -174,19 +174,19 @@ constexpr LoggerCommand Row(LoggerCommand::Prepare prepare = nullptr,
                             LoggerCommand::EchoCheck echoMatches = nullptr)
 {
     using Bytes = std::invoke_result_t<decltype(Builder), const CommandInputs&>;
-    using Kept = std::remove_reference_t<decltype(theApp.*Buffer)>;
+    using Kept = std::remove_reference_t<decltype(theApp.buffers.*Buffer)>;
     static_assert(std::tuple_size_v<Bytes> == std::tuple_size_v<Kept>, "builder and buffer differ in length");
     return {Code, std::tuple_size_v<Bytes>, prepare, &Fill<Builder>, &LastBuilt<Buffer>, echoMatches};
 }
 
 constexpr std::array kCommands{
-    Row<0x00, Stop, &CZEV_App::pCmd0Buffer>(),
-    Row<0x01, Encoder, &CZEV_App::pCmd1Buffer>(UpdateEncoderScale, EncoderEchoMatches),
-    Row<0x02, DepthPreset, &CZEV_App::pCmd2Buffer>(),
-    Row<0x03, GainAndDrive, &CZEV_App::pCmd3Buffer>(),
-    Row<0x08, Acquisition, &CZEV_App::pCmd8Buffer>(nullptr, AcquisitionEchoMatches),
-    Row<0x09, HighVoltage, &CZEV_App::pCmd9Buffer>(),
-    Row<0x0A, UpholeDrive, &CZEV_App::pCmd10Buffer>(),
+    Row<0x00, Stop, &LoggerBuffers::pCmd0Buffer>(),
+    Row<0x01, Encoder, &LoggerBuffers::pCmd1Buffer>(UpdateEncoderScale, EncoderEchoMatches),
+    Row<0x02, DepthPreset, &LoggerBuffers::pCmd2Buffer>(),
+    Row<0x03, GainAndDrive, &LoggerBuffers::pCmd3Buffer>(),
+    Row<0x08, Acquisition, &LoggerBuffers::pCmd8Buffer>(nullptr, AcquisitionEchoMatches),
+    Row<0x09, HighVoltage, &LoggerBuffers::pCmd9Buffer>(),
+    Row<0x0A, UpholeDrive, &LoggerBuffers::pCmd10Buffer>(),
 };
 
 } // namespace

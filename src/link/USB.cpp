@@ -28,12 +28,12 @@ void CUSB::Send(std::uint8_t code)
         UnknownLoggerCommand(code);
         return;
     }
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     if (command->prepare != nullptr) {
-        command->prepare(*theApp.pParams);
+        command->prepare(theApp.Params(lock));
     }
-    const CommandInputs inputs{*theApp.pParams, *theApp.pSondes, g_autoTempOn != 0, g_manualEhtComp.load(),
-                               g_maxCountsPerCm.load()};
+    const CommandInputs inputs{theApp.Params(lock), theApp.Sondes(lock), g_settings.autoTempOn != 0,
+                               g_settings.manualEhtComp.load(), theApp.link.maxCountsPerCm.load()};
     const std::span<std::uint8_t> kept = command->lastBuilt();
     command->build(inputs, kept);
     Enqueue(kept);
@@ -81,15 +81,15 @@ bool CUSB::CommandPending() const
 
 void CUSB::WritePendingCommands(const DeviceWrite& write)
 {
-    if (!theApp.usbAvailable) {
+    if (!theApp.link.usbAvailable) {
         queue_.Clear();
         return;
     }
-    if (theApp.exitRequested) {
-        theApp.writeBusy = false;
+    if (theApp.link.exitRequested) {
+        theApp.link.writeBusy = false;
         return;
     }
-    theApp.writeBusy = true;
+    theApp.link.writeBusy = true;
     int status = 0;
     std::size_t failed = 0;
     const std::size_t written = queue_.WriteAll(
@@ -97,7 +97,7 @@ void CUSB::WritePendingCommands(const DeviceWrite& write)
             status = write(command);
             // Raised before the command leaves the queue, so whoever sees the
             // queue empty also sees the flag.
-            theApp.commandSent = true;
+            theApp.link.commandSent = true;
             return status == 0;
         },
         [&](std::span<const std::uint8_t>) {
@@ -115,5 +115,5 @@ void CUSB::WritePendingCommands(const DeviceWrite& write)
             window->RefreshPowerPanel(PanelRefresh::Command);
         }
     }
-    theApp.writeBusy = false;
+    theApp.link.writeBusy = false;
 }

@@ -21,7 +21,9 @@ constexpr const char* kDefaultDescription = "MARVOLENTIS Logger";
 constexpr const char* kDefaultSerial = "KQ-00000000";
 } // namespace
 
-CUSB::CUSB() : queue_(&theApp.txLength), description_(kDefaultDescription), serialNumber_(kDefaultSerial) {}
+CUSB::CUSB() : queue_(&theApp.link.txLength), description_(kDefaultDescription), serialNumber_(kDefaultSerial)
+{
+}
 
 CUSB::~CUSB() = default;
 
@@ -32,8 +34,8 @@ bool CUSB::Init()
     if (driver_.Loaded()) {
         return true;
     }
-    g_deviceFound = false;
-    theApp.linkConnected = false;
+    g_linkChecks.deviceFound = false;
+    theApp.link.linkConnected = false;
     {
         std::lock_guard lock(textMutex_);
         description_ = kDefaultDescription;
@@ -42,14 +44,14 @@ bool CUSB::Init()
     if (!LoadDriver()) {
         SetStatusText("USB not installed.");
         ShowStatus();
-        theApp.usbAvailable = false;
+        theApp.link.usbAvailable = false;
         return false;
     }
     SetStatusText("Checking USB status.");
     ShowStatus();
     // Before the monitor starts: its first connection queues command 0x00,
     // and a writer that found no driver would drop it.
-    theApp.usbAvailable = true;
+    theApp.link.usbAvailable = true;
     StartMonitor();
     return true;
 }
@@ -75,7 +77,7 @@ bool CUSB::LoadDriver()
 
 void CUSB::StartMonitor()
 {
-    theApp.pMonitorThread = WorkerThread::Start("usb-monitor", [this] { MonitorThread(); });
+    theApp.threads.pMonitorThread = WorkerThread::Start("usb-monitor", [this] { MonitorThread(); });
 }
 
 int CUSB::Open(int deviceIndex)
@@ -187,14 +189,14 @@ std::string CUSB::GetStatusText() const
 
 void CUSB::ShowStatus()
 {
-    if (statusBar != nullptr && !theApp.exitRequested) {
+    if (statusBar != nullptr && !theApp.link.exitRequested) {
         statusBar->SetPaneText(1, GetStatusText());
     }
 }
 
 void CUSB::ShowStatusNumber(int number, int part)
 {
-    if (statusBar == nullptr || theApp.exitRequested) {
+    if (statusBar == nullptr || theApp.link.exitRequested) {
         return;
     }
     char text[48];

@@ -24,43 +24,43 @@ using namespace d2xx;
 void CUSB::MonitorThread()
 {
     bool expected = false;
-    if (!theApp.monitorRunning.compare_exchange_strong(expected, true)) {
+    if (!theApp.link.monitorRunning.compare_exchange_strong(expected, true)) {
         return;
     }
     for (;;) {
-        if (theApp.exitRequested) {
-            theApp.monitorRunning = false;
+        if (theApp.link.exitRequested) {
+            theApp.link.monitorRunning = false;
             return;
         }
-        theApp.linkState = 2;
+        theApp.link.linkState = 2;
         // The previous connection's handle: the device is opened afresh.
         Close();
         CheckLink();
         ShowStatus();
-        theApp.linkState = 1;
+        theApp.link.linkState = 1;
 
-        if (g_deviceFound) {
-            theApp.monitorRunning = false;
+        if (g_linkChecks.deviceFound) {
+            theApp.link.monitorRunning = false;
             return;
         }
-        if (!theApp.exitRequested) {
+        if (!theApp.link.exitRequested) {
             if (statusBar != nullptr) {
                 statusBar->SetPaneText(2, "Not hardware detected.");
             }
             if (window != nullptr) {
                 window->ResetStatusTick();
             }
-            theApp.hardwareDetected = false;
+            theApp.link.hardwareDetected = false;
             if (window != nullptr) {
                 window->RefreshPowerPanel(PanelRefresh::Command);
             }
-            if (!g_initialCommandsSent) {
-                if (theApp.sondePowered && window != nullptr) {
+            if (!g_linkChecks.initialCommandsSent) {
+                if (theApp.link.sondePowered && window != nullptr) {
                     window->PressPowerButton();
                 }
-                g_failedChecks = 0;
-            } else if (++g_failedChecks > kMaxFailedChecks) {
-                g_initialCommandsSent = false;
+                g_linkChecks.failedChecks = 0;
+            } else if (++g_linkChecks.failedChecks > kMaxFailedChecks) {
+                g_linkChecks.initialCommandsSent = false;
                 ShowIoError();
             }
         }
@@ -81,8 +81,8 @@ void CUSB::ShowIoError()
 {
     double depth = 0.0;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        depth = theApp.pSample->depth;
+        const BlocksLock lock;
+        depth = theApp.Sample(lock).depth;
     }
     const std::string text = IoErrorText(depth);
     // The box is the GUI thread's: the monitor goes on checking meanwhile, so
@@ -95,50 +95,50 @@ void CUSB::ShowIoError()
 
 void CUSB::CheckLink()
 {
-    g_deviceFound = false;
-    int dots = g_checkDots;
+    g_linkChecks.deviceFound = false;
+    int dots = g_linkChecks.checkDots;
     if (dots > 9) {
         dots = 1;
     }
     if (dots >= 1) {
         SetStatusText(CheckingText(dots));
     }
-    g_checkDots = dots + 1;
+    g_linkChecks.checkDots = dots + 1;
 
     OpenFirstDevice();
 
-    if (g_deviceFound) {
+    if (g_linkChecks.deviceFound) {
         ResetDevice();
         SetTimeouts(3000, 3000);
         DiscardWaitingBytes();
         Purge(FT_PURGE_RX);
-        if (theApp.sondePowered) {
+        if (theApp.link.sondePowered) {
             Beep(300, 100);
             Beep(1200, 200);
         }
-        if (!g_initialCommandsSent) {
+        if (!g_linkChecks.initialCommandsSent) {
             SendCmd0();
             // Once more from this thread, in case the writer has not run yet;
             // the queue writes each command only once either way.
             WritePendingCommands(
                 [this](std::span<const std::uint8_t> command) { return WriteCommand(command); });
-            theApp.commandSent = true;
+            theApp.link.commandSent = true;
             std::this_thread::sleep_for(timings.afterCommand0);
         }
         SetStatusText("USB link connected");
-        theApp.linkConnected = true;
+        theApp.link.linkConnected = true;
     }
     SetTimeouts(3, 3);
     SetLatencyTimer(2);
-    if (!g_deviceFound) {
+    if (!g_linkChecks.deviceFound) {
         return;
     }
     // The count starts before the receiver does, so that no frame it counts
     // can be lost to the reset; the receiver's settings come after the ones
     // above and always win.
-    g_frameCount = 0;
+    theApp.link.frameCount = 0;
     ShowStatusNumber(0, 3);
-    theApp.pReceiveThread = WorkerThread::Start(
+    theApp.threads.pReceiveThread = WorkerThread::Start(
         "usb-receive", [this] { ReceiveThread(); }, WorkerThread::Priority::TimeCritical);
 }
 
@@ -173,11 +173,11 @@ int CUSB::OpenFirstDevice()
     const bool ours = data.head.VendorId == kVendorId &&
                       (data.head.ProductId == kProductId || data.head.ProductId == kProductIdAlt);
     if (!ours) {
-        g_deviceFound = false;
+        g_linkChecks.deviceFound = false;
         SetStatusText("USB unknown");
         return 2;
     }
-    g_deviceFound = true;
+    g_linkChecks.deviceFound = true;
     std::lock_guard lock(textMutex_);
     serialNumber_.assign(data.serialNumber, strnlen(data.serialNumber, sizeof data.serialNumber));
     return 0;

@@ -34,37 +34,37 @@ constexpr std::chrono::milliseconds kPreviousMonitorPoll{20};
 
 void CUSB::ReceiveThread()
 {
-    if (theApp.exitRequested) {
+    if (theApp.link.exitRequested) {
         return;
     }
-    theApp.receiverRunning = true;
+    theApp.link.receiverRunning = true;
     bool expected = false;
-    if (!g_receiveLoopActive.compare_exchange_strong(expected, true)) {
+    if (!theApp.link.receiveLoopActive.compare_exchange_strong(expected, true)) {
         return;
     }
-    theApp.hardwareDetected = true;
+    theApp.link.hardwareDetected = true;
 
     SetTimeouts(1500, 100);
     if (SetLatencyTimer(1) == 0) {
         ReplaceDeviceIdentity(DeviceIdentity{GetDescription(), GetSerialNumber()});
     }
-    if (!g_initialCommandsSent) {
+    if (!g_linkChecks.initialCommandsSent) {
         SendCmd1();
         // A second writer on the same queue: it finds the command already
         // written, or writes it in the first writer's place.
         StartWriter(WriterPriority::Normal);
         std::this_thread::sleep_for(timings.afterCommand1);
-        g_initialCommandsSent = true;
+        g_linkChecks.initialCommandsSent = true;
     }
-    g_failedChecks = 0;
+    g_linkChecks.failedChecks = 0;
 
     IgnoringDecoder ignoring;
     FrameDispatcher dispatcher(decoder != nullptr ? *decoder : ignoring, statusBar);
     FrameAssembler assembler(dispatcher);
     DataWaitIndicator dataWait(statusBar);
-    std::vector<std::uint8_t>& raw = g_rxBuffer;
+    std::vector<std::uint8_t>& raw = theApp.buffers.rxBuffer;
 
-    while (!theApp.exitRequested) {
+    while (!theApp.link.exitRequested) {
         std::uint32_t waiting = 0;
         if (const int status = GetQueueStatus(&waiting); status != 0) {
             OnLinkLost(status);
@@ -89,43 +89,43 @@ void CUSB::ReceiveThread()
         }
         assembler.Feed(std::span<const std::uint8_t>(raw.data(), got));
     }
-    g_receiveLoopActive = false;
-    theApp.receiverRunning = false;
+    theApp.link.receiveLoopActive = false;
+    theApp.link.receiverRunning = false;
 }
 
 void CUSB::OnLinkLost(int status)
 {
-    if (theApp.sondePowered) {
+    if (theApp.link.sondePowered) {
         Beep(1200, 100);
         Beep(300, 200);
     }
     ReportError(status, kPlaceLinkLost);
-    theApp.linkConnected = false;
-    theApp.linkState = LinkStates::OtherFrame;
+    theApp.link.linkConnected = false;
+    theApp.link.linkState = LinkStates::OtherFrame;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSample->voltageText.clear();
-        theApp.pSample->currentText.clear();
+        const BlocksLock lock;
+        theApp.Sample(lock).voltageText.clear();
+        theApp.Sample(lock).currentText.clear();
     }
     if (window != nullptr) {
         window->RefreshPowerPanel(PanelRefresh::Frame);
     }
     // This receiver is done before the next monitor exists, so that a quick
     // reconnection finds no receive loop in its way and starts its own.
-    g_receiveLoopActive = false;
-    theApp.receiverRunning = false;
+    theApp.link.receiveLoopActive = false;
+    theApp.link.receiverRunning = false;
     // The monitor that started this receiver may still be finishing its check
     // (its last texts go to the GUI thread, which may be busy). A new monitor
     // started meanwhile would find it and end at once, and nobody would look
     // for the logger any more: wait for it, however long, unless the program
     // ends.
-    while (theApp.monitorRunning) {
-        if (theApp.exitRequested) {
+    while (theApp.link.monitorRunning) {
+        if (theApp.link.exitRequested) {
             return;
         }
         std::this_thread::sleep_for(kPreviousMonitorPoll);
     }
-    if (!theApp.exitRequested) {
+    if (!theApp.link.exitRequested) {
         StartMonitor();
     }
 }

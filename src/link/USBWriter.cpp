@@ -37,12 +37,12 @@ void CUSB::StartWriter(WriterPriority priority)
         // No driver to write with: what a writer would find and do. With the
         // link marked available (tests driving the writer by hand) the
         // commands wait for that writer.
-        if (!theApp.usbAvailable) {
+        if (!theApp.link.usbAvailable) {
             queue_.Clear();
         }
         return;
     }
-    theApp.hWorkerThread = WorkerThread::Start(
+    theApp.threads.hWorkerThread = WorkerThread::Start(
         "usb-writer", [this] { WriteThread(); },
         priority == WriterPriority::Highest ? WorkerThread::Priority::Highest
                                             : WorkerThread::Priority::Normal);

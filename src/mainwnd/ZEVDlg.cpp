@@ -87,11 +87,11 @@ bool CZEV_Dlg::OnInitDialog()
 void CZEV_Dlg::InitProgramState()
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSample->depth = 0.0;
-        theApp.pSample->speed = 0.0;
-        theApp.pSample->measuredVoltage = 0;
-        theApp.pSample->measuredCurrent = 0;
+        const BlocksLock lock;
+        theApp.Sample(lock).depth = 0.0;
+        theApp.Sample(lock).speed = 0.0;
+        theApp.Sample(lock).measuredVoltage = 0;
+        theApp.Sample(lock).measuredCurrent = 0;
     }
     prefs.Init();
     if (!theApp.instanceChecker.IsAnotherInstanceRunning()) {
@@ -161,7 +161,7 @@ void CZEV_Dlg::ConnectLinkAndPrinter()
     usb.reportError = [](int place, int status) {
         CPreferences::WriteErrorLog(std::to_string(place), CUSB::ErrorText(status));
     };
-    theApp.usbAvailable = usb.Init();
+    theApp.link.usbAvailable = usb.Init();
     SelectPrinterAtStartup();
 }
 
@@ -172,9 +172,9 @@ void CZEV_Dlg::StartStatusDisplay()
         statusTimer_ = SetTimer(kStatusTimer, kStatusPeriodMs, TimerMode::OneShot);
     }
     blinkCounter_ = 0;
-    theApp.sondePowered = false;
-    theApp.frameReceived = false;
-    theApp.commandSent = false;
+    theApp.link.sondePowered = false;
+    theApp.link.frameReceived = false;
+    theApp.link.commandSent = false;
 }
 
 void CZEV_Dlg::ShowInStoredPlace()
@@ -206,7 +206,7 @@ bool CZEV_Dlg::CreateDepthPanel()
     if (!depthPanel->Create(Client())) {
         return false;
     }
-    g_hwndDepthPanel = depthPanel->GetSafeHwnd();
+    g_published.hwndDepthPanel = depthPanel->GetSafeHwnd();
     AddAnchor(depthPanel, AnchorPoint{50, 0}, AnchorPoint{100, 0});
     return true;
 }
@@ -259,7 +259,7 @@ void CZEV_Dlg::ReloadMenuAndTexts()
         SetMenu(pMenu);
         ReapplyPrinterMenu();
     }
-    if (theApp.linkState < 32) {
+    if (theApp.link.linkState < 32) {
         pMenu->EnableMenuItem(MenuId::NewLog, MF_GRAYED);
     }
     if (loggerSetup) {
@@ -277,10 +277,10 @@ void CZEV_Dlg::CreateLoggerSetup()
 
 void CZEV_Dlg::MoveToTop(bool atLeftEdge)
 {
-    if (isMaximized() || theApp.maxTrackHeight <= kScreenFitHeight) {
+    if (isMaximized() || theApp.session.maxTrackHeight <= kScreenFitHeight) {
         return;
     }
-    const int x = atLeftEdge ? 0 : theApp.mainWindowRect.left;
+    const int x = atLeftEdge ? 0 : theApp.session.mainWindowRect.left;
     move(x, 0);
 }
 
@@ -308,7 +308,7 @@ void CZEV_Dlg::OnSize(int width, int height)
     CDialogExt::OnSize(width, height);
     StoreWindowRect();
     if (QScreen* screen = this->screen()) {
-        theApp.maxTrackHeight = screen->availableGeometry().height();
+        theApp.session.maxTrackHeight = screen->availableGeometry().height();
     }
     SetStatusParts();
 }
@@ -324,7 +324,7 @@ void CZEV_Dlg::moveEvent(QMoveEvent* event)
 void CZEV_Dlg::StoreWindowRect()
 {
     const QRect frame = frameGeometry();
-    theApp.mainWindowRect =
+    theApp.session.mainWindowRect =
         WindowRect{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
 }
 
@@ -355,17 +355,17 @@ void CZEV_Dlg::OnTimer(unsigned id)
 
 void CZEV_Dlg::ShowStatusIcons()
 {
-    if (theApp.sondePowered) {
-        const bool spectraArrive = theApp.linkState >= 64;
+    if (theApp.link.sondePowered) {
+        const bool spectraArrive = theApp.link.linkState >= 64;
         const bool lampOn = spectraArrive || (blinkCounter_++ % 2) == 0;
         statusBar.SetIcon(6, statusIcons_[lampOn ? IconId::GreenLamp : IconId::GreyLamp]);
     } else {
         statusBar.SetIcon(6, statusIcons_[IconId::GreyLamp]);
     }
     statusBar.SetIcon(
-        4, statusIcons_[theApp.commandSent.exchange(false) ? IconId::BrightYellow : IconId::DarkAmber]);
+        4, statusIcons_[theApp.link.commandSent.exchange(false) ? IconId::BrightYellow : IconId::DarkAmber]);
     statusBar.SetIcon(
-        5, statusIcons_[theApp.frameReceived.exchange(false) ? IconId::BrightGreen : IconId::DarkGreen]);
+        5, statusIcons_[theApp.link.frameReceived.exchange(false) ? IconId::BrightGreen : IconId::DarkGreen]);
 }
 
 void CZEV_Dlg::ResetStatusTick()

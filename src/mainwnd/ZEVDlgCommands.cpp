@@ -77,8 +77,8 @@ void CZEV_Dlg::OnCommand(int id, std::intptr_t value)
     switch (id) {
     case MenuId::Open:
         theApp.pStateFlags->playerRunning = false;
-        g_playerMode = false;
-        if (theApp.sondePowered) {
+        theApp.pStateFlags->playerMode = false;
+        if (theApp.link.sondePowered) {
             AfxMessageBox("Sonde must be switched Off before entering in Replay Mode.", MB_ICONSTOP);
         } else {
             OpenReplayFile();
@@ -98,11 +98,11 @@ void CZEV_Dlg::OnCommand(int id, std::intptr_t value)
         OnServiceShortcut(value);
         break;
     case MenuId::ExportLas:
-        if (theApp.sondePowered) {
+        if (theApp.link.sondePowered) {
             AfxMessageBox("Sonde must be switched Off before export file.", MB_ICONSTOP);
             break;
         }
-        if (g_playerMode) {
+        if (theApp.pStateFlags->playerMode) {
             StopPlayer();
         }
         OnExportLas();
@@ -145,18 +145,18 @@ void CZEV_Dlg::ShowLoggerSetup()
 
 void CZEV_Dlg::StopPlayer()
 {
-    SendCommand(g_hwndPowerPanel, kPlayerStop);
+    SendCommand(g_published.hwndPowerPanel, kPlayerStop);
     DoEvents();
 }
 
 bool CZEV_Dlg::ConfirmExit()
 {
-    if (!theApp.powerOffDone) {
+    if (!theApp.link.powerOffDone) {
         DoEvents();
         SleepPumping(std::chrono::milliseconds(10));
     }
-    if (theApp.linkState > 16) {
-        if (theApp.sondePowered) {
+    if (theApp.link.linkState > 16) {
+        if (theApp.link.sondePowered) {
             AfxMessageBox("Sonde must be switched off before leaving program.", MB_ICONSTOP);
             return false;
         }
@@ -166,13 +166,13 @@ bool CZEV_Dlg::ConfirmExit()
         }
         SleepPumping(std::chrono::milliseconds(1000));
     }
-    if (g_playerMode) {
+    if (theApp.pStateFlags->playerMode) {
         StopPlayer();
     }
     if (scope) {
         scope->OnClose();
     }
-    theApp.exitRequested = true;
+    theApp.link.exitRequested = true;
     theApp.endProcessDlg.ShowWindow(true);
     DoEvents();
     SleepPumping(std::chrono::milliseconds(50));
@@ -184,8 +184,8 @@ bool CZEV_Dlg::ConfirmExit()
 
     theApp.endProcessDlg.SetText("Ending USB process ... wait");
     DoEvents();
-    if (theApp.usbAvailable && theApp.linkConnected.exchange(false)) {
-        UnblockAndWait(theApp.pReceiveThread.load(), std::chrono::milliseconds(2000));
+    if (theApp.link.usbAvailable && theApp.link.linkConnected.exchange(false)) {
+        UnblockAndWait(theApp.threads.pReceiveThread.load(), std::chrono::milliseconds(2000));
     }
     if (statusTimer_ != 0) {
         KillTimer(kStatusTimer);
@@ -257,8 +257,8 @@ void CZEV_Dlg::LoadReplayRun(const std::string& runName)
 {
     WellHeaderBlock run;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        run = *theApp.pWellHeader;
+        const BlocksLock lock;
+        run = theApp.WellHeader(lock);
     }
     // The player paces by the step and the image scales by the scale: a run
     // whose header has neither could only play wrong.
@@ -269,16 +269,16 @@ void CZEV_Dlg::LoadReplayRun(const std::string& runName)
     }
     statusBar.SetText(0, "Data file : " + runName + ".qvd");
     theApp.pStateFlags->replayMode = true;
-    theApp.readPos = 0;
+    theApp.run.readPos = 0;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pAcqState->replayDepth = run.Startdepth / 1000.0;
+        const BlocksLock lock;
+        theApp.AcqState(lock).replayDepth = run.Startdepth / 1000.0;
     }
     ResetDisplays(true, true);
     EnablePlayerButtons();
     std::vector<std::uint8_t> block1(kReplayBlockBytes), block2(kReplayBlockBytes), block3(kReplayBlockBytes);
     ReplayedValues shown;
-    if (stream_.ReadDataLineInFileZEV(theApp.readPos, block1, block2, block3, &shown)) {
+    if (stream_.ReadDataLineInFileZEV(theApp.run.readPos, block1, block2, block3, &shown)) {
         DisplayReplaySample(shown, block1);
         // After the first record is shown, so that the image starts empty
         // while the other displays show it.
@@ -288,7 +288,7 @@ void CZEV_Dlg::LoadReplayRun(const std::string& runName)
             }
         });
     }
-    theApp.readPos = 0;
+    theApp.run.readPos = 0;
     if (depthPanel) {
         depthPanel->PutDataOnScreen();
     }
@@ -317,8 +317,8 @@ void CZEV_Dlg::DisablePlayerButtons()
 
 void CZEV_Dlg::StartNewLog()
 {
-    g_newLogSetup = true;
-    g_firstRecordPending = true;
+    theApp.run.newLogSetup = true;
+    theApp.run.firstRecordPending = true;
     if (SelectNewLogFile()) {
         CHeaderDlg headerDialog(nullptr, &logo);
         headerDialog.DoModal();
@@ -329,7 +329,7 @@ void CZEV_Dlg::StartNewLog()
             StartRecording();
         }
     }
-    g_newLogSetup = false;
+    theApp.run.newLogSetup = false;
 }
 
 // Also the depth panel's display variant, which sends the mode at once.
@@ -367,10 +367,10 @@ bool CZEV_Dlg::SelectNewLogFile()
     if (chooser.DoModal() != IDOK) {
         bool stacking = false;
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            stacking = theApp.pParams->recordingMode == RecModeStacking;
+            const BlocksLock lock;
+            stacking = theApp.Params(lock).recordingMode == RecModeStacking;
             if (stacking) {
-                theApp.pParams->recordingMode = RecModeTime;
+                theApp.Params(lock).recordingMode = RecModeTime;
             }
         }
         if (stacking) {

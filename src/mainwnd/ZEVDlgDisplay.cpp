@@ -6,7 +6,6 @@
 #include "platform/GuiWait.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowHandles.h"
-#include "ui/depthlog/CountDisplay.h"
 #include "ui/depthlog/DrawerKWBCtrl.h"
 #include "ui/depthpanel/DephtDlg.h"
 
@@ -38,7 +37,7 @@ void CZEV_Dlg::DisplayAcquiredSample(DisplayedSamplePtr sample)
             ShowSampleSpectrum(*sample, traceLength);
             ShowAcquiredSample(*sample, count, traceLength);
         });
-    PostCommand(g_hwndAcquisitionPage, kLiveSampleShown);
+    PostCommand(g_published.hwndAcquisitionPage, kLiveSampleShown);
 }
 
 void CZEV_Dlg::DisplayReplaySample(const ReplayedValues& values, std::span<const std::uint8_t> buffer1)
@@ -47,12 +46,13 @@ void CZEV_Dlg::DisplayReplaySample(const ReplayedValues& values, std::span<const
     const int traceLength = static_cast<int>(values.spectrumCode);
     sample->block1.assign(buffer1.begin(), buffer1.end());
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        sample->depth = values.depth - theApp.pWellHeader->OffsetGamma / 100.0;
+        const BlocksLock lock;
+        sample->depth = values.depth - theApp.WellHeader(lock).OffsetGamma / 100.0;
     }
     if (!IsGuiThread()) {
-        replayBacklog_.WaitForRoom(kReplayBacklogLimit,
-                                   [] { return theApp.exitRequested || !theApp.pStateFlags->playerRunning; });
+        replayBacklog_.WaitForRoom(kReplayBacklogLimit, [] {
+            return theApp.link.exitRequested || !theApp.pStateFlags->playerRunning;
+        });
     }
     replayBacklog_.Queued();
     const bool posted = PostToWindow(
@@ -64,14 +64,14 @@ void CZEV_Dlg::DisplayReplaySample(const ReplayedValues& values, std::span<const
     if (!posted) {
         replayBacklog_.Done();
     }
-    PostCommand(g_hwndAcquisitionPage, kReplaySampleShown);
+    PostCommand(g_published.hwndAcquisitionPage, kReplaySampleShown);
 }
 
 void CZEV_Dlg::ShowAcquiredSample(const DisplayedSample& sample, std::uint16_t count, int spectrumMode)
 {
     const AcquisitionParams params = SnapshotParams();
     const std::uint16_t rate = TakeCount(count);
-    if (drawer && !g_newLogSetup) {
+    if (drawer && !theApp.run.newLogSetup) {
         drawer->AddData(sample.block1, sample.depth, params.vScale, params.recordingMode, spectrumMode,
                         params.depthInterval, rate);
     }
@@ -83,7 +83,7 @@ void CZEV_Dlg::ShowReplaySample(const DisplayedSample& sample, const ReplayedVal
 {
     const std::span<const std::uint8_t> block = sample.block1;
     if (block.size() >= 7) {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         UpdateReadback([&](LoggerReadback& rb) {
             rb.countTimeMs = block[0] | (block[1] << 8);
             rb.totalCounts =
@@ -114,7 +114,7 @@ void CZEV_Dlg::SampleShown(double depth)
 // published would be that of an earlier sample, the more so the faster they come.
 std::uint16_t CZEV_Dlg::TakeCount(std::uint16_t count)
 {
-    const double rate = depthPanel ? depthPanel->AddCountSample(count) : g_countRate.load();
+    const double rate = depthPanel ? depthPanel->AddCountSample(count) : theApp.session.countRate.load();
     return static_cast<std::uint16_t>(std::clamp(rate, 0.0, 65535.0));
 }
 
@@ -131,13 +131,13 @@ void CZEV_Dlg::ResetDisplays(bool restartDepth, bool clearCounters)
         scope->scope->SetTraceLength(SnapshotParams().traceLength);
     }
     if (clearCounters) {
-        g_validFrameCount = 0;
-        theApp.errorFrameCount = 0;
+        theApp.run.validFrameCount = 0;
+        theApp.run.errorFrameCount = 0;
     }
     if (restartDepth) {
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            theApp.pAcqState->replayDepth = theApp.pWellHeader->Startdepth / 1000.0;
+            const BlocksLock lock;
+            theApp.AcqState(lock).replayDepth = theApp.WellHeader(lock).Startdepth / 1000.0;
         }
         prefs.LoadSondes();
     }
@@ -145,12 +145,12 @@ void CZEV_Dlg::ResetDisplays(bool restartDepth, bool clearCounters)
 
 void CZEV_Dlg::RefreshPowerPanel(int event)
 {
-    PostCommand(g_hwndPowerPanel, event);
+    PostCommand(g_published.hwndPowerPanel, event);
 }
 
 void CZEV_Dlg::PressPowerButton()
 {
-    PostCommand(g_hwndPowerPanel, kPowerButton);
+    PostCommand(g_published.hwndPowerPanel, kPowerButton);
 }
 
 void CZEV_Dlg::ShowAlert(int code)

@@ -111,7 +111,7 @@ void CZEV_Dlg::OnExportLas()
 
 void CZEV_Dlg::OnExportSEG2()
 {
-    if (g_playerMode) {
+    if (theApp.pStateFlags->playerMode) {
         StopPlayer();
     }
     const std::optional<std::string> chosen = ChooseRunToRead("Zevoran (*.qvd)|*.qvd||", this);
@@ -138,8 +138,8 @@ void CZEV_Dlg::OnExportSEG2()
     statusBar.SetText(0, g_seg2StatusChecking);
     const Seg2HeaderKeys keys = ReadSeg2HeaderKeys(files.headerPath);
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        StoreSeg2HeaderKeys(keys, *theApp.pWellHeader);
+        const BlocksLock lock;
+        StoreSeg2HeaderKeys(keys, theApp.WellHeader(lock));
     }
     Seg2FileRecordSource source;
     if (!source.Open(files.dataPath)) {

@@ -11,7 +11,7 @@ void CZEV_Dlg::CreateProbeControlBar()
         return;
     }
     power = bar;
-    g_hwndPowerPanel = bar->GetSafeHwnd();
+    g_published.hwndPowerPanel = bar->GetSafeHwnd();
     AddAnchor(bar, AnchorPoint{50, 0}, AnchorPoint{100, 0});
     bar->show();
 }

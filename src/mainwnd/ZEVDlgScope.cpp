@@ -31,7 +31,7 @@ void CZEV_Dlg::ShowScopeWindow()
 {
     scope->RestorePlacement();
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         scopeAwaitsMainFrame_ = !IsPlacementValid(theApp.pWindowStates->scopeWindow);
     }
     scope->show();
@@ -77,7 +77,7 @@ void CZEV_Dlg::SelectPrinterAtStartup()
 {
     pMenu->EnableMenuItem(MenuId::PrintScopePicture, MF_GRAYED);
     pMenu->EnableMenuItem(MenuId::StackingAutoPrint, MF_GRAYED);
-    const PrinterMenuState state = SelectStartupPrinter(theApp.printerName);
+    const PrinterMenuState state = SelectStartupPrinter(theApp.session.printerName);
     if (state.noDefaultPrinter) {
         AfxMessageBox("No default printer!!!", MB_ICONEXCLAMATION);
     }
@@ -111,10 +111,10 @@ void CZEV_Dlg::OnSetPrinter()
         return;
     }
     std::string chosen;
-    if (ShowPrintSetupDialog(this, theApp.printerName, chosen)) {
-        theApp.printerName = chosen;
+    if (ShowPrintSetupDialog(this, theApp.session.printerName, chosen)) {
+        theApp.session.printerName = chosen;
     }
-    ApplyPrinterMenu(SelectChosenPrinter(theApp.printerName));
+    ApplyPrinterMenu(SelectChosenPrinter(theApp.session.printerName));
     prefs.SaveParameters();
 }
 

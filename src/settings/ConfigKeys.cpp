@@ -66,29 +66,31 @@ void Assign(std::string& field, const ConfigValue& value)
 // A setting that `Ref`, a lambda without captures, gives by reference.
 template <typename Ref> ConfigAccess Field(Ref)
 {
-    return {[](int index) { return ValueOf(Ref{}(index)); },
-            [](int index, const ConfigValue& value) { Assign(Ref{}(index), value); }};
+    return {[](const BlocksLock& lock, int index) { return ValueOf(Ref{}(lock, index)); },
+            [](const BlocksLock& lock, int index, const ConfigValue& value) {
+                Assign(Ref{}(lock, index), value);
+            }};
 }
 
 template <auto Member> ConfigAccess Param()
 {
-    return Field([](int) -> auto& { return (*theApp.pParams).*Member; });
+    return Field([](const BlocksLock& lock, int) -> auto& { return theApp.Params(lock).*Member; });
 }
 
 template <auto& Setting> ConfigAccess Global()
 {
-    return Field([](int) -> auto& { return Setting; });
+    return Field([](const BlocksLock&, int) -> auto& { return Setting; });
 }
 
 template <auto& Settings> ConfigAccess Element()
 {
-    return Field([](int index) -> auto& { return Settings[index]; });
+    return Field([](const BlocksLock&, int index) -> auto& { return Settings[index]; });
 }
 
 template <std::string PathSettings::*Member> ConfigAccess Path()
 {
-    return {[](int) { return ValueOf(SnapshotPaths().*Member); },
-            [](int, const ConfigValue& value) {
+    return {[](const BlocksLock&, int) { return ValueOf(SnapshotPaths().*Member); },
+            [](const BlocksLock&, int, const ConfigValue& value) {
                 UpdatePaths([&](PathSettings& paths) { paths.*Member = value.text; });
             }};
 }
@@ -131,7 +133,7 @@ std::vector<ConfigKey> PathAndParameterKeys()
         TextKey(cfg, "DataFile", "none", paths, Path<&PathSettings::dataPath>()),
         TextKey(cfg, "FilePath", "none", paths, Path<&PathSettings::dataFolder>()),
         // Read with the blank that the key had when it was first written.
-        NumberKey(cfg, "RefreshTime ", Integer, 25, kReadOnly, Global<g_refreshTime>(),
+        NumberKey(cfg, "RefreshTime ", Integer, 25, kReadOnly, Global<g_settings.refreshTime>(),
                   InRange(100, kNoLimit, 25)),
         NumberKey(cfg, "PulleyDir", YesNo, 1, params, Param<&AcquisitionParams::pulleyDir>()),
         NumberKey(cfg, "CableType", Integer, 0, params, Param<&AcquisitionParams::cableType>()),
@@ -155,22 +157,25 @@ std::vector<ConfigKey> PathAndParameterKeys()
         NumberKey(cfg, "DepthInterval", Integer, 10, params, Param<&AcquisitionParams::depthInterval>(),
                   CutTo(16)),
         NumberKey(cfg, "VScale", Integer, 100, params, Param<&AcquisitionParams::vScale>()),
-        NumberKey(cfg, "SondeUsed", Integer, 0, params,
-                  Field([](int) -> auto& { return theApp.pSondes->currentIndex; })),
+        NumberKey(cfg, "SondeUsed", Integer, 0, params, Field([](const BlocksLock& lock, int) -> auto& {
+                      return theApp.Sondes(lock).currentIndex;
+                  })),
         TextKey(cfg, "PrinterUsed", "none", paths | params,
-                Field([](int) -> auto& { return theApp.printerName; })),
+                Field([](const BlocksLock&, int) -> auto& { return theApp.session.printerName; })),
         NumberKey(cfg, "ZEVModus", Integer, 1, params, Param<&AcquisitionParams::traceLength>()),
         // The scope divides by its full scale; 0 falls back to logarithmic.
-        NumberKey(cfg, "ScopeMaximumLevel", Integer, 1, params, Global<g_scopeMaximumLevel>(),
+        NumberKey(cfg, "ScopeMaximumLevel", Integer, 1, params, Global<g_settings.scopeMaximumLevel>(),
                   CutTo(16, 1, 1)),
-        NumberKey(cfg, "ScopeCursorLevel", Integer, 66, params, Global<g_scopeCursorLevel>()),
-        NumberKey(cfg, "ScopeSpotType", Integer, 0, params, Global<g_scopeSpotType>()),
-        NumberKey(cfg, "ManualEHTVoltageComp", Integer, 120, params, Global<g_manualEhtComp>(), CutTo(8)),
-        NumberKey(cfg, "MaxStackingCount", Integer, 60, params, Global<g_maxStackingCount>(), CutTo(16)),
+        NumberKey(cfg, "ScopeCursorLevel", Integer, 66, params, Global<g_settings.scopeCursorLevel>()),
+        NumberKey(cfg, "ScopeSpotType", Integer, 0, params, Global<g_settings.scopeSpotType>()),
+        NumberKey(cfg, "ManualEHTVoltageComp", Integer, 120, params, Global<g_settings.manualEhtComp>(),
+                  CutTo(8)),
+        NumberKey(cfg, "MaxStackingCount", Integer, 60, params, Global<g_settings.maxStackingCount>(),
+                  CutTo(16)),
         // Every start compensates the temperature, whatever was saved.
-        NumberKey(cfg, "AutoTempOn", YesNo, 1, params, Global<g_autoTempOn>(), {.read = false}),
+        NumberKey(cfg, "AutoTempOn", YesNo, 1, params, Global<g_settings.autoTempOn>(), {.read = false}),
         NumberKey(cfg, "BlackAndWhite", NonZero, 0, kReadOnly,
-                  Field([](int) -> auto& { return theApp.pStateFlags->blackAndWhite; })),
+                  Field([](const BlocksLock&, int) -> auto& { return theApp.pStateFlags->blackAndWhite; })),
     };
 }
 
@@ -181,19 +186,19 @@ void AppendLasExportKeys(std::vector<ConfigKey>& keys)
     constexpr unsigned las = kSavedWithLasExport;
     for (int i = 0; i < kLasWindows; ++i) {
         keys.push_back(NumberKey(cfg, "WindStartCPS" + std::to_string(i + 1), Real, 0.06, las,
-                                 Element<g_windStartCps>(), {}, i));
+                                 Element<g_settings.windStartCps>(), {}, i));
     }
     for (int i = 0; i < kLasWindows; ++i) {
         keys.push_back(NumberKey(cfg, "WindEndCPS" + std::to_string(i + 1), Real, 3.0, las,
-                                 Element<g_windEndCps>(), {}, i));
+                                 Element<g_settings.windEndCps>(), {}, i));
     }
     for (int i = 0; i < kLasWindows; ++i) {
         keys.push_back(NumberKey(cfg, "UseWindCPS" + std::to_string(i + 1), YesNo, 0, las,
-                                 Element<g_useWindCps>(), {}, i));
+                                 Element<g_settings.useWindCps>(), {}, i));
     }
-    keys.push_back(NumberKey(cfg, "UseSpeed", YesNo, 0, las, Global<g_useSpeed>()));
-    keys.push_back(NumberKey(cfg, "UseNaturalGamma", YesNo, 0, las, Global<g_useNaturalGamma>()));
-    keys.push_back(NumberKey(cfg, "UseTemp", YesNo, 0, las, Global<g_useTemp>()));
+    keys.push_back(NumberKey(cfg, "UseSpeed", YesNo, 0, las, Global<g_settings.useSpeed>()));
+    keys.push_back(NumberKey(cfg, "UseNaturalGamma", YesNo, 0, las, Global<g_settings.useNaturalGamma>()));
+    keys.push_back(NumberKey(cfg, "UseTemp", YesNo, 0, las, Global<g_settings.useTemp>()));
     // Kept in range by the palettes' loader.
     keys.push_back(NumberKey(cfg, "PaletteInUse", Integer, 1, kReadOnly, Global<g_paletteInUse>(), CutTo(8)));
 }
@@ -209,16 +214,22 @@ void AppendZoneKeys(std::vector<ConfigKey>& keys)
     keys.insert(
         keys.end(),
         {
-            NumberKey(zones, "UseBackground", YesNo, 1, writtenBack, Global<g_useBackground>()),
-            NumberKey(zones, "BkgZ1_Min", RealAsFloat, 1.35, writtenBack, Global<g_bkgZ1Min>(), zoneMin),
-            NumberKey(zones, "BkgZ1_Max", RealAsFloat, 1.55, writtenBack, Global<g_bkgZ1Max>(), zoneMax),
-            TextKey(zones, "BkgZ1_Label", "K", writtenBack, Global<g_bkgZ1Label>(), label),
-            NumberKey(zones, "BkgZ2_Min", RealAsFloat, 1.66, writtenBack, Global<g_bkgZ2Min>(), zoneMin),
-            NumberKey(zones, "BkgZ2_Max", RealAsFloat, 1.86, writtenBack, Global<g_bkgZ2Max>(), zoneMax),
-            TextKey(zones, "BkgZ2_Label", "U", writtenBack, Global<g_bkgZ2Label>(), label),
-            NumberKey(zones, "BkgZ3_Min", RealAsFloat, 2.41, writtenBack, Global<g_bkgZ3Min>(), zoneMin),
-            NumberKey(zones, "BkgZ3_Max", RealAsFloat, 2.81, writtenBack, Global<g_bkgZ3Max>(), zoneMax),
-            TextKey(zones, "BkgZ3_Label", "Th", writtenBack, Global<g_bkgZ3Label>(), label),
+            NumberKey(zones, "UseBackground", YesNo, 1, writtenBack, Global<g_settings.useBackground>()),
+            NumberKey(zones, "BkgZ1_Min", RealAsFloat, 1.35, writtenBack, Global<g_settings.bkgZ1Min>(),
+                      zoneMin),
+            NumberKey(zones, "BkgZ1_Max", RealAsFloat, 1.55, writtenBack, Global<g_settings.bkgZ1Max>(),
+                      zoneMax),
+            TextKey(zones, "BkgZ1_Label", "K", writtenBack, Global<g_settings.bkgZ1Label>(), label),
+            NumberKey(zones, "BkgZ2_Min", RealAsFloat, 1.66, writtenBack, Global<g_settings.bkgZ2Min>(),
+                      zoneMin),
+            NumberKey(zones, "BkgZ2_Max", RealAsFloat, 1.86, writtenBack, Global<g_settings.bkgZ2Max>(),
+                      zoneMax),
+            TextKey(zones, "BkgZ2_Label", "U", writtenBack, Global<g_settings.bkgZ2Label>(), label),
+            NumberKey(zones, "BkgZ3_Min", RealAsFloat, 2.41, writtenBack, Global<g_settings.bkgZ3Min>(),
+                      zoneMin),
+            NumberKey(zones, "BkgZ3_Max", RealAsFloat, 2.81, writtenBack, Global<g_settings.bkgZ3Max>(),
+                      zoneMax),
+            TextKey(zones, "BkgZ3_Label", "Th", writtenBack, Global<g_settings.bkgZ3Label>(), label),
         });
 }
 

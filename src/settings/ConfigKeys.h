@@ -3,6 +3,8 @@
 #include <span>
 #include <string>
 
+#include "app/BlocksLock.h"
+
 class CIni;
 
 // How a key's value is spelled in the configuration file.
@@ -49,11 +51,12 @@ struct ConfigRule
 };
 
 // How a key reaches its setting; `index` picks the element of an array
-// setting. The fields of the application's blocks expect blocksMutex held.
+// setting. The fields of the application's blocks are reached under the lock
+// the caller holds.
 struct ConfigAccess
 {
-    ConfigValue (*fetch)(int index);
-    void (*store)(int index, const ConfigValue& value);
+    ConfigValue (*fetch)(const BlocksLock& lock, int index);
+    void (*store)(const BlocksLock& lock, int index, const ConfigValue& value);
 };
 
 // One key of the configuration file and the setting it holds.
@@ -69,8 +72,8 @@ struct ConfigKey
     ConfigRule rule = {};
     int index = 0;
 
-    ConfigValue Fetch() const { return access.fetch(index); }
-    void Store(const ConfigValue& value) const { access.store(index, value); }
+    ConfigValue Fetch(const BlocksLock& lock) const { return access.fetch(lock, index); }
+    void Store(const BlocksLock& lock, const ConfigValue& value) const { access.store(lock, index, value); }
 };
 
 // Encoder pulses per wheel turn and wheel circumference (0.1 mm) that a load

@@ -73,7 +73,7 @@ void SetLogClock(LogClock clock)
 
 void DebugLog(const char* format, ...)
 {
-    if (!g_debugFile) {
+    if (!g_settings.debugFile) {
         return;
     }
     // vsnprintf never writes past the buffer: a longer text is cut.
@@ -90,7 +90,7 @@ void DebugLog(const char* format, ...)
 
 void CPreferences::CreateTraceLog(const std::string& first, const std::string& second)
 {
-    if (!g_debugTrace) {
+    if (!g_settings.debugTrace) {
         return;
     }
     try {
@@ -111,7 +111,7 @@ void CPreferences::CreateTraceLog(const std::string& first, const std::string& s
 
 void CPreferences::WriteErrorLog(const std::string& key, const std::string& value)
 {
-    if (!g_errorTracing) {
+    if (!g_settings.errorTracing) {
         return;
     }
     CIni log(ProgramFolder() + kErrorLogFileName, 1);

@@ -106,13 +106,13 @@ bool ParsePaletteText(std::string_view text, PaletteDefinition& palette)
 
 PaletteTable SnapshotPalettes()
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     return g_palettes;
 }
 
 void ReplacePalettes(const PaletteTable& palettes)
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     g_palettes = palettes;
 }
 

@@ -34,15 +34,16 @@ std::string HomeFolder()
 
 const char* const kSwitchNames[5] = {"CalibrationOn", "DebugingTools", "DebugingFile", "DebugingTrace",
                                      "ErrorTracing"};
-std::atomic<bool>* const kSwitches[5] = {&g_calibrationOn, &g_simulator, &g_debugFile, &g_debugTrace,
-                                         &g_errorTracing};
+std::atomic<bool>* const kSwitches[5] = {&g_settings.calibrationOn, &g_settings.simulator,
+                                         &g_settings.debugFile, &g_settings.debugTrace,
+                                         &g_settings.errorTracing};
 
 // Settings are saved many times in a run: a folder that cannot be written is
 // told once, at the first save that fails, and the program goes on with the
 // settings it holds.
 void ReportNotSaved(const std::string& path, int error)
 {
-    if (g_settingsNotSavedShown.exchange(true)) {
+    if (g_settings.settingsNotSavedShown.exchange(true)) {
         return;
     }
     AfxMessageBox("The settings cannot be saved: " + path + " cannot be written (" + std::strerror(error) +
@@ -54,11 +55,11 @@ void ReportNotSaved(const std::string& path, int error)
 // several keys.
 void LoadKeys(CIni& config)
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     for (const ConfigKey& key : ConfigKeys()) {
-        key.Store(ReadConfigKey(config, key));
+        key.Store(lock, ReadConfigKey(config, key));
     }
-    AcquisitionParams& params = *theApp.pParams;
+    AcquisitionParams& params = theApp.Params(lock);
     params.gammaDisplayMode = 1;
     if (!WheelEncoderValid(params.pulsResolution, params.pulleysCircumference)) {
         params.pulleysCircumference = kDefaultCircumference;
@@ -71,10 +72,10 @@ void SaveKeys(CIni& config, unsigned save)
 {
     std::vector<std::pair<const ConfigKey*, ConfigValue>> values;
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         for (const ConfigKey& key : ConfigKeys()) {
             if ((key.savedBy & save) != 0) {
-                values.emplace_back(&key, key.Fetch());
+                values.emplace_back(&key, key.Fetch(lock));
             }
         }
     }
@@ -110,14 +111,15 @@ void ApplyDemoRule(CIni& config, const std::string& folder)
 // where the next begins, and one whose end lies below its start is 0.1 MeV wide.
 void CorrectZones()
 {
-    if (g_bkgZ1Max > g_bkgZ2Min) {
-        g_bkgZ1Max = g_bkgZ2Min;
+    if (g_settings.bkgZ1Max > g_settings.bkgZ2Min) {
+        g_settings.bkgZ1Max = g_settings.bkgZ2Min;
     }
-    if (g_bkgZ2Max > g_bkgZ3Min) {
-        g_bkgZ2Max = g_bkgZ3Min;
+    if (g_settings.bkgZ2Max > g_settings.bkgZ3Min) {
+        g_settings.bkgZ2Max = g_settings.bkgZ3Min;
     }
-    for (auto [low, high] : {std::pair{&g_bkgZ1Min, &g_bkgZ1Max}, std::pair{&g_bkgZ2Min, &g_bkgZ2Max},
-                             std::pair{&g_bkgZ3Min, &g_bkgZ3Max}}) {
+    for (auto [low, high] : {std::pair{&g_settings.bkgZ1Min, &g_settings.bkgZ1Max},
+                             std::pair{&g_settings.bkgZ2Min, &g_settings.bkgZ2Max},
+                             std::pair{&g_settings.bkgZ3Min, &g_settings.bkgZ3Max}}) {
         if (*high < *low) {
             *high = *low + 0.1;
         }
@@ -169,10 +171,10 @@ void CPreferences::Init()
     usesAppPaths_ = true;
     pWindowStates = theApp.pWindowStates.get();
     programFolder = ProgramFolder();
-    g_appDirectory = programFolder;
+    g_settings.appDirectory = programFolder;
     UpdatePaths([this](PathSettings& paths) {
         // Settings loaded before keep their paths: only a first load starts clean.
-        if (!theApp.prefsLoaded) {
+        if (!theApp.session.prefsLoaded) {
             paths = PathSettings{};
         }
         paths.programFolder = programFolder;
@@ -181,7 +183,7 @@ void CPreferences::Init()
     std::error_code ec;
     fs::create_directory(programFolder + "Ressources", ec);
 
-    if (theApp.prefsLoaded) {
+    if (theApp.session.prefsLoaded) {
         return;
     }
 
@@ -199,7 +201,7 @@ void CPreferences::Init()
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(stateBytes.data());
         *pWindowStates = DecodeWindowStates(std::span<const std::uint8_t>(bytes, n), *pWindowStates);
     }
-    theApp.prefsLoaded = true;
+    theApp.session.prefsLoaded = true;
 }
 
 void CPreferences::Load()
@@ -235,10 +237,10 @@ void CPreferences::LoadSwitches(const std::string& folder)
         *kSwitches[i] = on;
     }
     registry.Close();
-    if (g_simulator || g_debugTrace) {
+    if (g_settings.simulator || g_settings.debugTrace) {
         AfxMessageBox("Debugging mode!", MB_OK);
     }
-    if (g_debugTrace) {
+    if (g_settings.debugTrace) {
         std::error_code ec;
         fs::remove(folder + kTraceLogFileName, ec);
     }

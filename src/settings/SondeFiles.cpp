@@ -71,9 +71,9 @@ void CPreferences::LoadSondes()
 
     {
         // The receive thread reads the current sonde and the offset tables.
-        std::lock_guard lock(theApp.blocksMutex);
-        SondeTable& sondes = *theApp.pSondes;
-        AcquisitionParams& params = *theApp.pParams;
+        const BlocksLock lock;
+        SondeTable& sondes = theApp.Sondes(lock);
+        AcquisitionParams& params = theApp.Params(lock);
         std::copy(slots.begin(), slots.end(), sondes.records.begin());
         if (sondes.currentIndex < 0 || sondes.currentIndex >= kSondeSlots) {
             sondes.currentIndex = 0;
@@ -84,12 +84,15 @@ void CPreferences::LoadSondes()
         // A short file fills only the tables its bytes cover.
         if (offsetsRead) {
             const std::size_t n = std::min<std::size_t>(offsets.size(), kEhtFileBytes);
-            if (g_ehtOffsets.size() < static_cast<std::size_t>(kEhtTables * kEhtTableSize)) {
-                g_ehtOffsets.resize(kEhtTables * kEhtTableSize, 0);
+            if (theApp.EhtOffsets(lock).size() < static_cast<std::size_t>(kEhtTables * kEhtTableSize)) {
+                theApp.EhtOffsets(lock).resize(kEhtTables * kEhtTableSize, 0);
             }
-            std::copy_n(reinterpret_cast<const std::uint8_t*>(offsets.data()), n, g_ehtOffsets.begin());
+            std::copy_n(reinterpret_cast<const std::uint8_t*>(offsets.data()), n,
+                        theApp.EhtOffsets(lock).begin());
         }
-        params.ehtValue = g_ehtOffsets.empty() ? 0 : g_ehtOffsets[EhtOffsetIndex(sondes.currentIndex, 127)];
+        params.ehtValue = theApp.EhtOffsets(lock).empty()
+                              ? 0
+                              : theApp.EhtOffsets(lock)[EhtOffsetIndex(sondes.currentIndex, 127)];
     }
 
     fileName = previousFile;
@@ -103,13 +106,13 @@ void CPreferences::SaveSondeComm()
     SetFileName(Folder() + kSondeTableFileName);
     int index, upGain, baud, uphole, downhole, voltage;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        index = theApp.pSondes->currentIndex;
-        upGain = theApp.pParams->upGain;
-        baud = theApp.pParams->upBaudDivisor;
-        uphole = theApp.pParams->upholeDrive;
-        downhole = theApp.pParams->downholeDrive;
-        voltage = theApp.pSondes->voltage;
+        const BlocksLock lock;
+        index = theApp.Sondes(lock).currentIndex;
+        upGain = theApp.Params(lock).upGain;
+        baud = theApp.Params(lock).upBaudDivisor;
+        uphole = theApp.Params(lock).upholeDrive;
+        downhole = theApp.Params(lock).downholeDrive;
+        voltage = theApp.Sondes(lock).voltage;
     }
     const std::string slot = SondeSection(index);
     WriteInt("UpGain", upGain, slot.c_str());

@@ -62,7 +62,7 @@ CPAcquisitionDlg::CPAcquisitionDlg(QWidget* parent) : CDialogExt(kAcquisitionPag
 CPAcquisitionDlg::~CPAcquisitionDlg()
 {
     HWND self = GetSafeHwnd();
-    g_hwndAcquisitionPage.compare_exchange_strong(self, 0);
+    g_published.hwndAcquisitionPage.compare_exchange_strong(self, 0);
 }
 
 bool CPAcquisitionDlg::OnInitDialog()
@@ -74,7 +74,7 @@ bool CPAcquisitionDlg::OnInitDialog()
     retries_ = 0;
     countTime_ = MakeReadbackStatic(GetDlgItem(CountTimeReadback));
     depthInterval_ = MakeReadbackStatic(GetDlgItem(DepthReadback));
-    g_hwndAcquisitionPage = GetSafeHwnd();
+    g_published.hwndAcquisitionPage = GetSafeHwnd();
     return true;
 }
 
@@ -130,8 +130,8 @@ void CPAcquisitionDlg::OnCbnSelchangeTimeSampling()
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->timeInterval = static_cast<std::uint16_t>(seconds * 1000);
+        const BlocksLock lock;
+        theApp.Params(lock).timeInterval = static_cast<std::uint16_t>(seconds * 1000);
     }
     SendIfBelongsToMode(true);
     SaveAndReset();
@@ -144,8 +144,8 @@ void CPAcquisitionDlg::OnCbnSelchangeDepthSampling()
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->depthInterval = static_cast<std::uint16_t>(centimetres);
+        const BlocksLock lock;
+        theApp.Params(lock).depthInterval = static_cast<std::uint16_t>(centimetres);
     }
     SendIfBelongsToMode(false);
     SaveAndReset();
@@ -158,8 +158,8 @@ void CPAcquisitionDlg::OnCbnSelchangeTraceLength()
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->traceLength = traceLength;
+        const BlocksLock lock;
+        theApp.Params(lock).traceLength = traceLength;
     }
     ApplySampling();
 }

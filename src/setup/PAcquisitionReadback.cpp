@@ -18,7 +18,7 @@ constexpr COLORREF kLiveColour = RGB(255, 255, 0);
 
 void CPAcquisitionDlg::StartVerifyTimer()
 {
-    if (theApp.exitRequested) {
+    if (theApp.link.exitRequested) {
         KillTimer(kVerifyTimer);
         return;
     }
@@ -33,7 +33,7 @@ void CPAcquisitionDlg::OnVerifyTimer()
     if (!LinkedAndPowered()) {
         return;
     }
-    if (theApp.txLength > 0) {
+    if (theApp.link.txLength > 0) {
         SetTimer(kVerifyTimer, 64, TimerMode::OneShot);
         spectrumFrames_.Take(SnapshotReadback().spectrumFrameSeq);
         return;
@@ -100,7 +100,7 @@ void CPAcquisitionDlg::OnNotifyReadback()
         return;
     }
     int interval = readback.intervalReadback & 0xFF;
-    if (EncoderScaleHalved(SnapshotParams(), g_maxCountsPerCm)) {
+    if (EncoderScaleHalved(SnapshotParams(), theApp.link.maxCountsPerCm)) {
         interval >>= 1;
     }
     SetDlgItemText(DepthReadback, std::to_string(interval));
@@ -114,5 +114,5 @@ void CPAcquisitionDlg::OnNotifyReadbackTime()
 
 void CPAcquisitionDlg::OnNotifyReset()
 {
-    ShowCountTime(g_playerMode);
+    ShowCountTime(theApp.pStateFlags->playerMode);
 }

@@ -52,7 +52,7 @@ CPCommDlg::CPCommDlg(QWidget* parent) : CDialogExt(kCommPageTemplateId, parent) 
 CPCommDlg::~CPCommDlg()
 {
     HWND self = GetSafeHwnd();
-    g_hwndCommPage.compare_exchange_strong(self, 0);
+    g_published.hwndCommPage.compare_exchange_strong(self, 0);
 }
 
 bool CPCommDlg::OnInitDialog()
@@ -65,7 +65,7 @@ bool CPCommDlg::OnInitDialog()
     if (isVisible()) {
         SetTimer(kLedTimer, kLedPeriodMs);
     }
-    g_hwndCommPage = GetSafeHwnd();
+    g_published.hwndCommPage = GetSafeHwnd();
     return true;
 }
 
@@ -182,9 +182,9 @@ void CPCommDlg::StoreGain(int value)
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->upGain = value;
-        theApp.pSondes->records[theApp.pSondes->currentIndex].UpGain = value;
+        const BlocksLock lock;
+        theApp.Params(lock).upGain = value;
+        theApp.Sondes(lock).records[theApp.Sondes(lock).currentIndex].UpGain = value;
     }
     services_.Save();
     services_.Send(0x03);
@@ -198,9 +198,9 @@ void CPCommDlg::StoreDownholeDrive(int value)
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->downholeDrive = value;
-        theApp.pSondes->records[theApp.pSondes->currentIndex].DownholeComDataDrv = value;
+        const BlocksLock lock;
+        theApp.Params(lock).downholeDrive = value;
+        theApp.Sondes(lock).records[theApp.Sondes(lock).currentIndex].DownholeComDataDrv = value;
     }
     services_.Save();
     services_.Send(0x03);
@@ -215,9 +215,9 @@ void CPCommDlg::StoreUpholeDrive(int value)
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->upholeDrive = value;
-        theApp.pSondes->records[theApp.pSondes->currentIndex].UpholePulseWidth = value;
+        const BlocksLock lock;
+        theApp.Params(lock).upholeDrive = value;
+        theApp.Sondes(lock).records[theApp.Sondes(lock).currentIndex].UpholePulseWidth = value;
     }
     services_.Save();
     services_.Send(0x0A);
@@ -235,9 +235,9 @@ void CPCommDlg::OnCbnSelchangeSpeed()
     ShowMaxUpholeDrive();
     int upholeDrive = 0;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        AcquisitionParams& params = *theApp.pParams;
-        SondeRecord& sonde = theApp.pSondes->records[theApp.pSondes->currentIndex];
+        const BlocksLock lock;
+        AcquisitionParams& params = theApp.Params(lock);
+        SondeRecord& sonde = theApp.Sondes(lock).records[theApp.Sondes(lock).currentIndex];
         params.upBaudDivisor = sonde.UpBaudDivisor = divisor;
         if (params.upholeDrive > maxUpholeDrive_) {
             params.upholeDrive = sonde.UpholePulseWidth = maxUpholeDrive_;
@@ -337,7 +337,7 @@ void CPCommDlg::OnBnClickedSet()
 void CPCommDlg::WaitForFreeCommandSlot()
 {
     DoEvents();
-    for (int i = 0; i < 11 && theApp.txLength != 0; ++i) {
+    for (int i = 0; i < 11 && theApp.link.txLength != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         DoEvents();
     }

@@ -66,7 +66,7 @@ void CPCommDlg::OnNotifyDownholeValid()
     if (!isVisible()) {
         return;
     }
-    const int state = g_downholeDataState;
+    const int state = theApp.run.downholeDataState;
     SetLed(DownholeValidLed, state == 0   ? IconId::GreenLamp
                              : state == 1 ? IconId::RedLed
                                           : IconId::UnlitRedLed);
@@ -89,7 +89,7 @@ void CPCommDlg::SetReadbackColour(bool live)
 void CPCommDlg::ShowReadback()
 {
     SetReadbackColour(!theApp.pStateFlags->playerRunning);
-    if (!theApp.sondePowered) {
+    if (!theApp.link.sondePowered) {
         SetDlgItemText(BaudReadback, "-");
         SetDlgItemText(UpholeDriveReadback, "-");
         return;
@@ -107,7 +107,7 @@ void CPCommDlg::ShowReadback()
 
 void CPCommDlg::StartVerifyTimer()
 {
-    if (theApp.exitRequested) {
+    if (theApp.link.exitRequested) {
         KillTimer(kVerifyTimer);
         return;
     }

@@ -52,9 +52,9 @@ bool CPProbeDlg::OnInitDialog()
     CScrollBar(GetDlgItem(AverageArrows)).SetScrollRange(AverageArrows, AverageArrows);
     AcquisitionParams params;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->gammaDisplayMode = 1;
-        params = *theApp.pParams;
+        const BlocksLock lock;
+        theApp.Params(lock).gammaDisplayMode = 1;
+        params = theApp.Params(lock);
     }
     SetDlgItemText(AverageCount, std::to_string(params.gammaFilter));
     CheckDlgButton(Average, params.gammaIsAverage ? BST_CHECKED : BST_UNCHECKED);
@@ -174,8 +174,8 @@ void CPProbeDlg::ApplyVoltage(int volts)
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        SondeTable& sondes = *theApp.pSondes;
+        const BlocksLock lock;
+        SondeTable& sondes = theApp.Sondes(lock);
         sondes.voltage = volts;
         if (sondes.currentIndex >= 0 && sondes.currentIndex < kSondeSlots) {
             sondes.records[sondes.currentIndex].Voltage = volts;
@@ -187,7 +187,7 @@ void CPProbeDlg::ApplyVoltage(int volts)
 
 void CPProbeDlg::SendVoltageOrSonde()
 {
-    if (theApp.sondePowered) {
+    if (theApp.link.sondePowered) {
         usb_.SendCmd8();
     } else {
         usb_.SendCmd1();
@@ -225,8 +225,8 @@ void CPProbeDlg::StepAverageCount(int code)
         SetDlgItemText(AverageCount, std::to_string(next));
     } else if (code == SB_ENDSCROLL && count >= kMinAverage && count <= kMaxAverage) {
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            theApp.pParams->gammaFilter = count;
+            const BlocksLock lock;
+            theApp.Params(lock).gammaFilter = count;
         }
         prefs_.SaveParameters();
     }
@@ -242,8 +242,8 @@ void CPProbeDlg::OnBnClickedAverage()
 {
     const bool on = IsDlgButtonChecked(Average) == BST_CHECKED;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->gammaIsAverage = on ? 1 : 0;
+        const BlocksLock lock;
+        theApp.Params(lock).gammaIsAverage = on ? 1 : 0;
     }
     ShowAverageState(on);
     prefs_.SaveParameters();
@@ -256,8 +256,8 @@ void CPProbeDlg::OnCbnSelchangeMaxCps()
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->gammaMax = static_cast<int>(maxCps_.GetItemData(selected) & 0xFFFF);
+        const BlocksLock lock;
+        theApp.Params(lock).gammaMax = static_cast<int>(maxCps_.GetItemData(selected) & 0xFFFF);
     }
     prefs_.SaveParameters();
 }
@@ -270,8 +270,8 @@ void CPProbeDlg::OnCbnSelchangeSonde()
         slot = 0;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        SelectSondeSlot(*theApp.pSondes, *theApp.pParams, slot);
+        const BlocksLock lock;
+        SelectSondeSlot(theApp.Sondes(lock), theApp.Params(lock), slot);
     }
     services_.ScopeTitle(g_scopeTitle);
     prefs_.SaveParameters();
@@ -282,6 +282,6 @@ void CPProbeDlg::OnCbnSelchangeSonde()
 
 void CPProbeDlg::SondesChanged()
 {
-    SendCommand(g_hwndCommPage, Notify::SondeChanged);
-    SendCommand(g_hwndDepthPanel, Notify::SondeChanged);
+    SendCommand(g_published.hwndCommPage, Notify::SondeChanged);
+    SendCommand(g_published.hwndDepthPanel, Notify::SondeChanged);
 }

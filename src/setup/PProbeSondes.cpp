@@ -65,8 +65,8 @@ std::vector<std::uint8_t> OffsetFileWith(int slot, const EhtOffsetTable& table)
 
 void StoreImported(int slot, const SondeRecord& imported, const EhtOffsetTable& table)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    SondeTable& sondes = *theApp.pSondes;
+    const BlocksLock lock;
+    SondeTable& sondes = theApp.Sondes(lock);
     SondeRecord& record = sondes.records[slot];
     const SondeRecord kept = record;
     record = imported;
@@ -82,16 +82,16 @@ void StoreImported(int slot, const SondeRecord& imported, const EhtOffsetTable& 
     sondes.useRangCoef = imported.UseRangCoef;
     sondes.rangeCoef = {imported.RangeCoef0, imported.RangeCoef1, imported.RangeCoef2, imported.RangeCoef3};
     sondes.highTemp = imported.HighTemp;
-    if (g_ehtOffsets.size() < static_cast<std::size_t>(kEhtTables * kEhtTableSize)) {
-        g_ehtOffsets.resize(kEhtTables * kEhtTableSize, 0);
+    if (theApp.EhtOffsets(lock).size() < static_cast<std::size_t>(kEhtTables * kEhtTableSize)) {
+        theApp.EhtOffsets(lock).resize(kEhtTables * kEhtTableSize, 0);
     }
-    std::copy(table.begin(), table.end(), g_ehtOffsets.begin() + slot * kEhtTableSize);
+    std::copy(table.begin(), table.end(), theApp.EhtOffsets(lock).begin() + slot * kEhtTableSize);
 }
 
 void StoreRemoved(int slot)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    SondeTable& sondes = *theApp.pSondes;
+    const BlocksLock lock;
+    SondeTable& sondes = theApp.Sondes(lock);
     SondeRecord& record = sondes.records[slot];
     record.SerialNumber = 0;
     record.SondeLength = 300;
@@ -130,7 +130,7 @@ void CPProbeDlg::OnBnClickedRemove()
     }
     StoreRemoved(slot);
     FillSondeList();
-    SendCommand(g_hwndDepthPanel, Notify::SondeChanged);
+    SendCommand(g_published.hwndDepthPanel, Notify::SondeChanged);
     AfxMessageBox(g_msgSondeRemoved, MB_ICONINFORMATION);
     EnableDlgItem(ProbePageId::Add, true);
 }
@@ -177,5 +177,5 @@ void CPProbeDlg::OnBnClickedAdd()
     StoreImported(slot, *imported, table);
     prefs_.SaveParameters();
     FillSondeList();
-    SendCommand(g_hwndDepthPanel, Notify::SondeChanged);
+    SendCommand(g_published.hwndDepthPanel, Notify::SondeChanged);
 }

@@ -72,7 +72,7 @@ bool CPWinchDlg::LoadValues()
     SetDlgItemNumber(Resolution, params.pulsResolution, kMinResolution, kMaxResolution);
     SetDlgItemDouble(Circumference, params.pulleysCircumference / 10.0, 1, false);
     cableType_.SetCurSel(params.cableType);
-    cableType_.EnableWindow(!g_playerMode);
+    cableType_.EnableWindow(!theApp.pStateFlags->playerMode);
     loading_ = false;
     return true;
 }
@@ -112,8 +112,8 @@ void CPWinchDlg::OnOK()
 void CPWinchDlg::OnEncoderDirection()
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->pulleyDir = IsDlgButtonChecked(Direction) == BST_CHECKED ? 1 : 0;
+        const BlocksLock lock;
+        theApp.Params(lock).pulleyDir = IsDlgButtonChecked(Direction) == BST_CHECKED ? 1 : 0;
     }
     prefs_.SaveParameters();
     usb_.SendCmd1();
@@ -127,8 +127,8 @@ void CPWinchDlg::OnSelchangeCableType()
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->cableType = selected;
+        const BlocksLock lock;
+        theApp.Params(lock).cableType = selected;
     }
     prefs_.SaveParameters();
     usb_.SendCmd1();
@@ -139,8 +139,8 @@ void CPWinchDlg::OnSet()
 {
     bool changed = false;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        AcquisitionParams& params = *theApp.pParams;
+        const BlocksLock lock;
+        AcquisitionParams& params = theApp.Params(lock);
         const int direction = IsDlgButtonChecked(Direction) == BST_CHECKED ? 1 : 0;
         changed = params.pulleyDir != direction;
         params.pulleyDir = static_cast<std::uint8_t>(direction);
@@ -203,8 +203,8 @@ void CPWinchDlg::EnterWheel(bool sendStoredWheel)
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        AcquisitionParams& params = *theApp.pParams;
+        const BlocksLock lock;
+        AcquisitionParams& params = theApp.Params(lock);
         params.pulsResolution = pulses;
         params.pulleysCircumference = circumferenceTenths;
         params.encoderScale = EncoderScaleFor(pulses, circumferenceTenths);
@@ -287,7 +287,7 @@ void CPWinchDlg::StartSendTimer()
 void CPWinchDlg::StartVerify()
 {
     KillTimer(kVerifyTimer);
-    if (theApp.exitRequested) {
+    if (theApp.link.exitRequested) {
         return;
     }
     SetTimer(kVerifyTimer, kVerifyWaitMs, TimerMode::OneShot);
@@ -313,13 +313,13 @@ void CPWinchDlg::VerifyTick()
     bool newFrame = false;
     bool matches = false;
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         const LoggerReadback readback = SnapshotReadback();
         newFrame = statusFrames_.Fresh(readback.statusFrameSeq) || dataFrames_.Fresh(readback.dataFrameSeq);
         statusFrames_.Take(readback.statusFrameSeq);
         dataFrames_.Take(readback.dataFrameSeq);
         if (newFrame) {
-            matches = WinchEchoMatches(readback, *theApp.pParams, g_maxCountsPerCm);
+            matches = WinchEchoMatches(readback, theApp.Params(lock), theApp.link.maxCountsPerCm);
         }
     }
     switch (NextVerifyStep(newFrame, matches, verifyRetries_, kMaxResends)) {

@@ -4,5 +4,5 @@
 
 bool LinkedAndPowered()
 {
-    return theApp.linkState >= 16 && theApp.sondePowered;
+    return theApp.link.linkState >= 16 && theApp.link.sondePowered;
 }

@@ -14,8 +14,8 @@ constexpr unsigned kRefreshPeriodMs = 250;
 const char* const kTabTexts[] = {"Winch", "Probe", "Communication", "Acquisition"};
 
 // Where the four pages publish their handles, by tab.
-std::atomic<HWND>* const kPageHandles[] = {&g_hwndWinchPage, &g_hwndProbePage, &g_hwndCommPage,
-                                           &g_hwndAcquisitionPage};
+std::atomic<HWND>* const kPageHandles[] = {&g_published.hwndWinchPage, &g_published.hwndProbePage,
+                                           &g_published.hwndCommPage, &g_published.hwndAcquisitionPage};
 
 // Ids of the acquisition and communication pages' controls that the window
 // enables; the pages themselves are built elsewhere.
@@ -159,7 +159,7 @@ void CPropertyLoggerDlg::OnTimer(unsigned id)
 void CPropertyLoggerDlg::ApplyEnabling()
 {
     const SetupEnabling on =
-        EnablingFor(theApp.sondePowered, theApp.pStateFlags->recording, theApp.linkState);
+        EnablingFor(theApp.link.sondePowered, theApp.pStateFlags->recording, theApp.link.linkState);
     EnableWinchControls(on.winch);
     EnableProbeSet(on.probeSet);
     EnableProbeControls(on.probe);
@@ -243,7 +243,7 @@ void CPropertyLoggerDlg::RestorePlacement()
     if (moveMainToTop) {
         moveMainToTop();
     }
-    const WindowRect& main = theApp.mainWindowRect;
+    const WindowRect& main = theApp.session.mainWindowRect;
     move(main.right - windowWidth_ - 20, main.bottom - windowHeight_ - 30);
     KeepOnScreen(*this, ScreenRule::OwnersScreen);
 }

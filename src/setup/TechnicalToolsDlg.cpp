@@ -24,9 +24,11 @@ struct Switch
 };
 
 const Switch kSwitches[] = {
-    {Calibration, &g_calibrationOn, "CalibrationOn"}, {Simulator, &g_simulator, "DebugingTools"},
-    {DebugFile, &g_debugFile, "DebugingFile"},        {TraceFile, &g_debugTrace, "DebugingTrace"},
-    {ErrorFile, &g_errorTracing, "ErrorTracing"},
+    {Calibration, &g_settings.calibrationOn, "CalibrationOn"},
+    {Simulator, &g_settings.simulator, "DebugingTools"},
+    {DebugFile, &g_settings.debugFile, "DebugingFile"},
+    {TraceFile, &g_settings.debugTrace, "DebugingTrace"},
+    {ErrorFile, &g_settings.errorTracing, "ErrorTracing"},
 };
 
 const DialogTemplate& TechnicalToolsTemplate()

@@ -21,9 +21,9 @@ DisplayedSamplePtr CopyDisplayedSample(double depth)
 {
     auto sample = std::make_shared<DisplayedSample>();
     sample->depth = depth;
-    std::lock_guard lock(theApp.blocksMutex);
-    sample->block1 = Head(theApp.pSpectrumBuf1);
-    sample->block2 = Head(theApp.pSpectrumBuf2);
-    sample->block3 = Head(theApp.pSpectrumBuf3);
+    const BlocksLock lock;
+    sample->block1 = Head(theApp.buffers.pSpectrumBuf1);
+    sample->block2 = Head(theApp.buffers.pSpectrumBuf2);
+    sample->block3 = Head(theApp.buffers.pSpectrumBuf3);
     return sample;
 }

@@ -59,8 +59,8 @@ std::string ReplayPlayer::Start()
     }
     WellHeaderBlock header;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        header = *theApp.pWellHeader;
+        const BlocksLock lock;
+        header = theApp.WellHeader(lock);
     }
     const std::optional<double> factor = ReplayStepFactor(header.step, header.LogMode);
     if (!factor) {
@@ -92,15 +92,15 @@ void ReplayPlayer::Stop()
 
 void ReplayPlayer::Rewind()
 {
-    theApp.readPos = 0;
+    theApp.run.readPos = 0;
 }
 
 bool ReplayPlayer::WaitPace(std::uint64_t token, double stepFactor)
 {
     const std::int32_t scale = SnapshotParams().vScale;
     const auto interval = ReplayInterval(stepFactor, kSliderMax, sliderPos_.load(), scale);
-    wait_->Wait(interval, [&] { return token_.load() != token || theApp.exitRequested; });
-    return token_.load() == token && theApp.pStateFlags->playerRunning && !theApp.exitRequested;
+    wait_->Wait(interval, [&] { return token_.load() != token || theApp.link.exitRequested; });
+    return token_.load() == token && theApp.pStateFlags->playerRunning && !theApp.link.exitRequested;
 }
 
 void ReplayPlayer::ThreadProc(std::uint64_t token, double stepFactor)
@@ -108,7 +108,7 @@ void ReplayPlayer::ThreadProc(std::uint64_t token, double stepFactor)
     PlayerRunningGuard guard;
     RunFileReader reader;
     const std::string path = SnapshotPaths().dataPath;
-    if (!reader.Open(path) || !reader.Seek(theApp.readPos)) {
+    if (!reader.Open(path) || !reader.Seek(theApp.run.readPos)) {
         ReachedEnd(FileTroubleText("Trouble opening file.", path, reader.LastError()));
         return;
     }
@@ -121,17 +121,17 @@ void ReplayPlayer::ThreadProc(std::uint64_t token, double stepFactor)
         }
         // A rewind on another thread while this record was read wins.
         std::int64_t readFrom = record.start;
-        theApp.readPos.compare_exchange_strong(readFrom, reader.Position());
+        theApp.run.readPos.compare_exchange_strong(readFrom, reader.Position());
         display_.DisplayReplaySample(ShowReplayRecord(record.head), record.Block(0));
-        g_playerAtEnd = false;
+        theApp.pStateFlags->playerAtEnd = false;
     }
 }
 
 void ReplayPlayer::ReachedEnd(const std::string& reason)
 {
     theApp.pStateFlags->playerRunning = false;
-    g_playerMode = false;
-    theApp.readPos = 0;
-    g_playerAtEnd = true;
+    theApp.pStateFlags->playerMode = false;
+    theApp.run.readPos = 0;
+    theApp.pStateFlags->playerAtEnd = true;
     display_.ReplayReachedEnd(reason);
 }

@@ -13,7 +13,7 @@ class WorkerThread;
 // Plays a recorded run back: a worker thread reads the run data file from
 // `readPos` one record per interval of the pace and hands each record to the
 // display, as the frame decoders hand live samples to theirs. The shared
-// flags (`playerRunning`, `readPos`, `g_playerMode`, `g_playerAtEnd`) say
+// flags (`playerRunning`, `readPos`, `theApp.pStateFlags->playerMode`, `theApp.pStateFlags->playerAtEnd`) say
 // where it stands, for the transport buttons and the panels.
 //
 // One token per started thread: Stop takes it away, so a thread that is still

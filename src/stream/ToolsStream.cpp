@@ -57,8 +57,9 @@ std::int32_t DepthMillimetres(double depth)
 
 void ClearSpectrumBuffers()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    for (auto* buffer : {&theApp.pSpectrumBuf1, &theApp.pSpectrumBuf2, &theApp.pSpectrumBuf3}) {
+    const BlocksLock lock;
+    for (auto* buffer :
+         {&theApp.buffers.pSpectrumBuf1, &theApp.buffers.pSpectrumBuf2, &theApp.buffers.pSpectrumBuf3}) {
         std::fill_n(buffer->begin(), std::min(kClearedSpectrumBytes, buffer->size()), std::uint8_t{0});
     }
 }
@@ -84,15 +85,15 @@ double StepMetres(int nibble, std::int32_t stepCm)
 
 void ResetElapsedReference()
 {
-    theApp.elapsedRef = CZEV_App::SteadyNowNs();
+    theApp.run.elapsedRef = CZEV_App::SteadyNowNs();
 }
 
 // A stacking run's file holds one record, the sum so far: a sample without a
 // spectrum of its own must not overwrite it with an empty one.
 bool StackingRun()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    return theApp.pParams->recordingMode == RecModeStacking;
+    const BlocksLock lock;
+    return theApp.Params(lock).recordingMode == RecModeStacking;
 }
 
 template <std::size_t N>
@@ -101,11 +102,12 @@ void KeepCopy(std::span<const std::uint8_t> record, std::array<std::uint8_t, N>&
     std::copy_n(record.begin(), std::min(record.size(), N), copy.begin());
 }
 
-// Under the lock: what every frame says of the sonde's depth, speed and power.
-void StoreLiveValues(double depth, double speed, std::uint8_t voltage, std::uint8_t current)
+// What every frame says of the sonde's depth, speed and power.
+void StoreLiveValues(const BlocksLock& lock, double depth, double speed, std::uint8_t voltage,
+                     std::uint8_t current)
 {
-    theApp.pAcqState->liveDepth = depth;
-    SampleBlock& sample = *theApp.pSample;
+    theApp.AcqState(lock).liveDepth = depth;
+    SampleBlock& sample = theApp.Sample(lock);
     sample.depth = depth;
     sample.speed = speed;
     sample.measuredVoltage = voltage;
@@ -117,8 +119,8 @@ void StoreLiveValues(double depth, double speed, std::uint8_t voltage, std::uint
 // The head of a valid frame's spectrum, as it stands in the first buffer.
 void TakeBlockHead(std::uint8_t hvRaw)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    const SpectrumBlockHeader head = ReadSpectrumBlockHeader(theApp.pSpectrumBuf1);
+    const BlocksLock lock;
+    const SpectrumBlockHeader head = ReadSpectrumBlockHeader(theApp.buffers.pSpectrumBuf1);
     UpdateReadback([&](LoggerReadback& rb) {
         rb.countTimeMs = head.countTimeMs;
         rb.totalCounts = head.totalCounts;
@@ -131,14 +133,14 @@ void TakeBlockHead(std::uint8_t hvRaw)
 // the parameters; gives it, and in hvRaw the one the logger reported.
 std::uint8_t TrackEhtValue(std::uint8_t& hvRaw)
 {
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     const LoggerReadback readback = SnapshotReadback();
-    std::uint8_t ehtValue = g_manualEhtComp;
-    if (g_autoTempOn) {
-        const int index = EhtOffsetIndex(theApp.pSondes->currentIndex, readback.temperatureRaw);
-        ehtValue = g_ehtOffsets[static_cast<std::size_t>(index)];
+    std::uint8_t ehtValue = g_settings.manualEhtComp;
+    if (g_settings.autoTempOn) {
+        const int index = EhtOffsetIndex(theApp.Sondes(lock).currentIndex, readback.temperatureRaw);
+        ehtValue = theApp.EhtOffsets(lock)[static_cast<std::size_t>(index)];
     }
-    theApp.pParams->ehtValue = ehtValue;
+    theApp.Params(lock).ehtValue = ehtValue;
     hvRaw = readback.hvRaw;
     return ehtValue;
 }
@@ -190,8 +192,8 @@ bool CToolsStream::RecordingOn() const
     return theApp.pStateFlags->recording && !theApp.pStateFlags->recordingSuspended;
 }
 
-CToolsStream::Decision CToolsStream::Accept(int modeNibble, bool goingDown, double speed,
-                                            bool matchMode) const
+CToolsStream::Decision CToolsStream::Accept(const BlocksLock& lock, int modeNibble, bool goingDown,
+                                            double speed, bool matchMode) const
 {
     Decision d;
     if (modeNibble == RecModeTime) {
@@ -204,7 +206,7 @@ CToolsStream::Decision CToolsStream::Accept(int modeNibble, bool goingDown, doub
     if (modeNibble != RecModeTime && (!d.accepted || (speed > -0.1 && speed < 0.1))) {
         ResetElapsedReference();
     }
-    if (matchMode && !ReportedModeMatches(modeNibble, theApp.pParams->recordingMode)) {
+    if (matchMode && !ReportedModeMatches(modeNibble, theApp.Params(lock).recordingMode)) {
         d.accepted = false;
     }
     return d;
@@ -240,7 +242,7 @@ void CToolsStream::RaiseAlarms(std::uint8_t status)
 void CToolsStream::NotifyCommPage(int id)
 {
     if (sinks_.notifications) {
-        sinks_.notifications->Post(g_hwndCommPage, id);
+        sinks_.notifications->Post(g_published.hwndCommPage, id);
     }
 }
 
@@ -249,13 +251,13 @@ void CToolsStream::NotifyCommPage(int id)
 bool CToolsStream::TakeStatusFrame(std::span<const std::uint8_t> record, bool& echoDiffers,
                                    std::uint8_t& status)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    KeepCopy(record, theApp.pStatusFrame);
-    theApp.pAcqState->overrun = 0;
-    g_waitLastDepth = false;
-    g_downholeDataState = -1;
+    const BlocksLock lock;
+    KeepCopy(record, theApp.buffers.pStatusFrame);
+    theApp.AcqState(lock).overrun = 0;
+    theApp.run.waitLastDepth = false;
+    theApp.run.downholeDataState = -1;
     if (record.size() != kStatusRecordSize || !CheckStatusFrameChecksum(record)) {
-        theApp.pAcqState->frameStatus = FrameStatusBits::ChecksumError;
+        theApp.AcqState(lock).frameStatus = FrameStatusBits::ChecksumError;
         return false;
     }
     UpdateReadback([&](LoggerReadback& rb) {
@@ -270,13 +272,14 @@ bool CToolsStream::TakeStatusFrame(std::span<const std::uint8_t> record, bool& e
         rb.newDataFrame = 0;
         rb.newFrame = 1;
         ++rb.statusFrameSeq;
-        echoDiffers = !EncoderEchoMatches(theApp.pCmd1Buffer, rb);
+        echoDiffers = !EncoderEchoMatches(theApp.buffers.pCmd1Buffer, rb);
     });
 
-    const double depth = DepthFromCounter(le::I32(record, 10), theApp.pParams->countsPerCm);
-    StoreLiveValues(depth, SpeedFromCount(le::I16(record, 14), *theApp.pParams), record[16], record[17]);
-    theApp.pAcqState->modeByte = record[0];
-    theApp.pAcqState->frameStatus = 0;
+    const double depth = DepthFromCounter(le::I32(record, 10), theApp.Params(lock).countsPerCm);
+    StoreLiveValues(lock, depth, SpeedFromCount(le::I16(record, 14), theApp.Params(lock)), record[16],
+                    record[17]);
+    theApp.AcqState(lock).modeByte = record[0];
+    theApp.AcqState(lock).frameStatus = 0;
     status = record[0];
     return true;
 }
@@ -300,15 +303,16 @@ bool CToolsStream::DecodeStatusFrame(std::span<const std::uint8_t> record)
 
 // --- what depth and spectrum frames share ---
 
-// Under the lock. Bytes 0 to 12 lie alike in depth and spectrum records.
-CToolsStream::DataFrame CToolsStream::ReadDataFrame(std::span<const std::uint8_t> record,
+// Bytes 0 to 12 lie alike in depth and spectrum records.
+CToolsStream::DataFrame CToolsStream::ReadDataFrame(const BlocksLock& lock,
+                                                    std::span<const std::uint8_t> record,
                                                     std::uint8_t frameStatus, bool spectrumFrame)
 {
     DataFrame frame;
     frame.frameStatus = frameStatus;
     frame.status = record[0];
     frame.nibble = ModeNibble(frame.status);
-    theApp.pAcqState->frameStatus = frameStatus;
+    theApp.AcqState(lock).frameStatus = frameStatus;
     UpdateReadback([&](LoggerReadback& rb) {
         rb.verifyStatus = frameStatus;
         rb.status = frame.status;
@@ -320,14 +324,14 @@ CToolsStream::DataFrame CToolsStream::ReadDataFrame(std::span<const std::uint8_t
         ++rb.dataFrameSeq;
     });
 
-    frame.depth = DepthFromCounter(le::I32(record, 5), theApp.pParams->countsPerCm);
-    const double speed = SpeedFromCount(le::I16(record, 9), *theApp.pParams);
-    StoreLiveValues(frame.depth, speed, record[11], record[12]);
+    frame.depth = DepthFromCounter(le::I32(record, 5), theApp.Params(lock).countsPerCm);
+    const double speed = SpeedFromCount(le::I16(record, 9), theApp.Params(lock));
+    StoreLiveValues(lock, frame.depth, speed, record[11], record[12]);
     // A spectrum frame tells its direction by its own mode; a depth frame
     // goes by the mode the operator chose.
-    const bool goingDown = spectrumFrame ? frame.nibble == RecModeDown : theApp.directionDown.load();
-    frame.decision = Accept(frame.nibble, goingDown, speed, spectrumFrame);
-    g_wrongDirection = frame.decision.wrongDirection;
+    const bool goingDown = spectrumFrame ? frame.nibble == RecModeDown : theApp.link.directionDown.load();
+    frame.decision = Accept(lock, frame.nibble, goingDown, speed, spectrumFrame);
+    theApp.run.wrongDirection = frame.decision.wrongDirection;
     return frame;
 }
 
@@ -341,18 +345,18 @@ void CToolsStream::FillDepthSteps(int modeNibble, double step, int count, double
         if (fromDepthFrame && (up ? target < liveDepth - kSameDepth : target > liveDepth + kSameDepth)) {
             break;
         }
-        if (fromDepthFrame && RecordingOn() && g_firstRecordPending) {
+        if (fromDepthFrame && RecordingOn() && theApp.run.firstRecordPending) {
             // The run starts with the next spectrum, which shows and records
             // this step itself: only the log point moves, and the step is
             // not counted as filled.
-            g_lastLogPointDepth = target;
+            theApp.run.lastLogPointDepth = target;
             continue;
         }
         if (fromDepthFrame && RecordingOn()) {
             WriteDataFile(target);
         }
         ShowSample(target);
-        g_lastLogPointDepth = target;
+        theApp.run.lastLogPointDepth = target;
         if (!fromDepthFrame && RecordingOn()) {
             WriteDataFile(target);
         }
@@ -366,14 +370,14 @@ void CToolsStream::FillDepthSteps(int modeNibble, double step, int count, double
 
 bool CToolsStream::TakeDepthFrame(std::span<const std::uint8_t> record, DataFrame& frame)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    theApp.pAcqState->overrun = 0;
-    KeepCopy(record, theApp.pDepthFrame);
+    const BlocksLock lock;
+    theApp.AcqState(lock).overrun = 0;
+    KeepCopy(record, theApp.buffers.pDepthFrame);
     if (record.size() != kDepthRecordSize || !CheckDepthFrameChecksum(record)) {
         return false;
     }
-    frame = ReadDataFrame(record, record[13], false);
-    AcquisitionState& state = *theApp.pAcqState;
+    frame = ReadDataFrame(lock, record, record[13], false);
+    AcquisitionState& state = theApp.AcqState(lock);
     state.modeByte = frame.status;
     // The depth record carries no steps: those of the last spectrum frame,
     // when it was of this mode. A time frame's step bytes hold its interval,
@@ -388,19 +392,20 @@ bool CToolsStream::TakeDepthFrame(std::span<const std::uint8_t> record, DataFram
 // reported. False when the frame ends here.
 bool CToolsStream::FillFromDepthFrame(const DataFrame& frame)
 {
-    const double reference = RecordingOn() ? g_lastWrittenDepth.load() : g_lastLogPointDepth.load();
+    const double reference =
+        RecordingOn() ? theApp.run.lastWrittenDepth.load() : theApp.run.lastLogPointDepth.load();
     const bool behind = frame.nibble == RecModeUp ? frame.depth > reference : frame.depth < reference;
     if (behind) {
-        g_wrongDirection = true;
+        theApp.run.wrongDirection = true;
     }
-    g_waitLastDepth = g_wrongDirection && frame.decision.accepted;
+    theApp.run.waitLastDepth = theApp.run.wrongDirection && frame.decision.accepted;
     if (frame.stepCount <= 0) {
         return true;
     }
     if (!frame.decision.accepted) {
         return false;
     }
-    if (!g_wrongDirection) {
+    if (!theApp.run.wrongDirection) {
         FillDepthSteps(frame.nibble, StepMetres(frame.nibble, frame.stepCm), frame.stepCount, frame.depth,
                        true);
     }
@@ -410,18 +415,18 @@ bool CToolsStream::FillFromDepthFrame(const DataFrame& frame)
 CToolsStream::SampleAction CToolsStream::DecideRepairedSample(double previous, int nibble) const
 {
     SampleAction action;
-    if (RecordingOn() && !g_firstRecordPending) {
+    if (RecordingOn() && !theApp.run.firstRecordPending) {
         // In the depth modes a depth that the log has already reached, by the
         // previous frame's own sample or by a fill beyond it, is not recorded
         // again behind the last record.
-        const double lastWritten = g_lastWrittenDepth;
+        const double lastWritten = theApp.run.lastWrittenDepth;
         const bool alreadyWritten =
             IsDepthMode(nibble) &&
             (nibble == RecModeUp ? previous > lastWritten - kSameDepth : previous < lastWritten + kSameDepth);
         action.show = !alreadyWritten;
         action.write = !alreadyWritten && !StackingRun();
     } else if (!theApp.pStateFlags->recording) {
-        action.show = g_validFrameCount > 0;
+        action.show = theApp.run.validFrameCount > 0;
     }
     return action;
 }
@@ -434,12 +439,12 @@ void CToolsStream::ShowRepairedSample(double previous, int nibble)
     const SampleAction action = DecideRepairedSample(previous, nibble);
     if (action.write) {
         WriteDataFile(previous);
-        g_lastWrittenDepth = previous;
+        theApp.run.lastWrittenDepth = previous;
     }
     if (action.show) {
         ShowSample(previous);
-        theApp.errorFrameCount += 1;
-        g_lastLogPointDepth = previous;
+        theApp.run.errorFrameCount += 1;
+        theApp.run.lastLogPointDepth = previous;
     }
 }
 
@@ -453,7 +458,7 @@ bool CToolsStream::DecodeDepthFrame(std::span<const std::uint8_t> record)
     NotifyCommPage(Notify::DepthFrame);
     Refresh(PanelRefresh::Status);
     RaiseAlarms(frame.status);
-    g_downholeDataState = -1;
+    theApp.run.downholeDataState = -1;
 
     if (IsDepthMode(frame.nibble) && !FillFromDepthFrame(frame)) {
         return false;
@@ -474,8 +479,8 @@ void CToolsStream::RebinSpectrum(std::uint8_t spectrumMode, std::span<std::uint8
 {
     std::array<double, 4> coefficients{};
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        const SondeTable& sondes = *theApp.pSondes;
+        const BlocksLock lock;
+        const SondeTable& sondes = theApp.Sondes(lock);
         if (sondes.useRangCoef == 0) {
             return;
         }
@@ -487,16 +492,16 @@ void CToolsStream::RebinSpectrum(std::uint8_t spectrumMode, std::span<std::uint8
 // The head and trailer copies and the sum; a good block goes to block_.
 bool CToolsStream::TakeSpectrumBlock(std::span<const std::uint8_t> record, SpectrumBlock& block)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    KeepCopy(record, theApp.pSpectrumHeader);
-    g_waitLastDepth = false;
+    const BlocksLock lock;
+    KeepCopy(record, theApp.buffers.pSpectrumHeader);
+    theApp.run.waitLastDepth = false;
     if (record.size() < kSpectrumHeadSize + kSpectrumTrailerSize) {
         return false;
     }
     block.mode = record[21];
     block.bytes = SpectrumBytesForMode(block.mode);
     const auto trailer = record.last(kSpectrumTrailerSize);
-    std::copy(trailer.begin(), trailer.end(), theApp.pSpectrumTrailer.begin());
+    std::copy(trailer.begin(), trailer.end(), theApp.buffers.pSpectrumTrailer.begin());
     // A mode byte that announces another block than the frame carries
     // makes the frame as bad as a wrong sum.
     if (record.size() != kSpectrumHeadSize + block.bytes + kSpectrumTrailerSize) {
@@ -520,8 +525,8 @@ bool CToolsStream::TakeSpectrumBlock(std::span<const std::uint8_t> record, Spect
 
 CToolsStream::DataFrame CToolsStream::TakeSpectrumFrame(std::span<const std::uint8_t> record)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    DataFrame frame = ReadDataFrame(record, record[record.size() - 3], true);
+    const BlocksLock lock;
+    DataFrame frame = ReadDataFrame(lock, record, record[record.size() - 3], true);
     UpdateReadback([&](LoggerReadback& rb) {
         rb.baudDivisorReadback = record[19];
         rb.upDriveReadback = record[20];
@@ -529,12 +534,13 @@ CToolsStream::DataFrame CToolsStream::TakeSpectrumFrame(std::span<const std::uin
         rb.newSpectrumFrame = 1;
         ++rb.spectrumFrameSeq;
     });
-    g_downholeDataState = (record[19] & 0x80) ? 1 : 0;
+    theApp.run.downholeDataState = (record[19] & 0x80) ? 1 : 0;
     // The logger reports its step in the units it was given: twice the
     // depth interval when it got half the encoder scale.
-    frame.stepCm = EncoderScaleHalved(*theApp.pParams, g_maxCountsPerCm) ? record[3] / 2 : record[3];
+    frame.stepCm =
+        EncoderScaleHalved(theApp.Params(lock), theApp.link.maxCountsPerCm) ? record[3] / 2 : record[3];
     frame.stepCount = record[4];
-    AcquisitionState& state = *theApp.pAcqState;
+    AcquisitionState& state = theApp.AcqState(lock);
     state.stepCm = frame.stepCm;
     state.stepCount = frame.stepCount;
     stepsMode_ = frame.nibble;
@@ -548,25 +554,25 @@ CToolsStream::DataFrame CToolsStream::TakeSpectrumFrame(std::span<const std::uin
 // Into the first buffer: the block, the stacking run's sum, or the simulator's pattern.
 void CToolsStream::StoreSpectrum(std::span<const std::uint8_t> block)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    auto buffer1 = std::span<std::uint8_t>(theApp.pSpectrumBuf1);
-    const bool stacking = theApp.pParams->recordingMode == RecModeStacking;
-    if (stacking && g_firstRecordPending) {
+    const BlocksLock lock;
+    auto buffer1 = std::span<std::uint8_t>(theApp.buffers.pSpectrumBuf1);
+    const bool stacking = theApp.Params(lock).recordingMode == RecModeStacking;
+    if (stacking && theApp.run.firstRecordPending) {
         stackEndPosted_ = false;
     }
     if (!stacking) {
         std::copy(block.begin(), block.end(), buffer1.begin());
     } else if (!stackEndPosted_) {
         // A finished stacking run keeps its last sum until it is stopped.
-        std::uint16_t count16 = g_stackCount;
-        const std::uint32_t rate =
-            StackSpectrum(block, buffer1, g_firstRecordPending, StackingSums{g_stackAccumulator, count16});
-        g_stackCount = count16;
+        std::uint16_t count16 = theApp.run.stackCount;
+        const std::uint32_t rate = StackSpectrum(block, buffer1, theApp.run.firstRecordPending,
+                                                 StackingSums{theApp.buffers.stackAccumulator, count16});
+        theApp.run.stackCount = count16;
         UpdateReadback([&](LoggerReadback& rb) {
             rb.nGamma = static_cast<std::uint16_t>(std::min<std::uint32_t>(rate, 0xFFFF));
         });
     }
-    if (g_simulator) {
+    if (g_settings.simulator) {
         WriteTestPattern(buffer1, block.size());
         UpdateReadback([](LoggerReadback& rb) { rb.nGamma = kTestPatternRate; });
     }
@@ -581,7 +587,7 @@ void CToolsStream::ShowDamagedSpectrum(const DataFrame& frame)
         return;
     }
     ShowSample(frame.depth);
-    g_lastLogPointDepth = frame.depth;
+    theApp.run.lastLogPointDepth = frame.depth;
     if (!StackingRun()) {
         WriteDataFile(frame.depth);
     }
@@ -609,7 +615,7 @@ double CToolsStream::ShowGoodSpectrum(const DataFrame& frame, std::span<const st
     }
     if (frame.decision.accepted) {
         ShowSample(sampleDepth);
-        g_lastLogPointDepth = sampleDepth;
+        theApp.run.lastLogPointDepth = sampleDepth;
         if (RecordingOn()) {
             WriteDataFile(sampleDepth);
         }
@@ -656,9 +662,9 @@ bool CToolsStream::DecodeSpectrumFrame(std::span<const std::uint8_t> record)
     }
 
     if (validFrame) {
-        g_validFrameCount += 1;
-    } else if (g_validFrameCount > 0) {
-        theApp.errorFrameCount += 1;
+        theApp.run.validFrameCount += 1;
+    } else if (theApp.run.validFrameCount > 0) {
+        theApp.run.errorFrameCount += 1;
     }
     if (sampleDepth != previous) {
         prevFrameDepth_ = sampleDepth;
@@ -670,13 +676,13 @@ bool CToolsStream::DecodeSpectrumFrame(std::span<const std::uint8_t> record)
 void CToolsStream::FormatElapsedTime(std::uint32_t ms)
 {
     std::string text = ElapsedTextLive(ms);
-    std::lock_guard lock(theApp.blocksMutex);
-    theApp.pSample->elapsedText = std::move(text);
+    const BlocksLock lock;
+    theApp.Sample(lock).elapsedText = std::move(text);
 }
 
 bool CToolsStream::WriteDataFile(double depth)
 {
-    g_lastWrittenDepth = depth;
+    theApp.run.lastWrittenDepth = depth;
     RunDataFile& file = *theApp.pDataFile;
     // Nothing reaches a closed file, and a file that refused a record takes
     // no more: what follows a lost record would no longer be the run.
@@ -684,16 +690,16 @@ bool CToolsStream::WriteDataFile(double depth)
         return false;
     }
     const bool stacking = StackingRun();
-    if (stacking && stackEndPosted_ && !g_firstRecordPending) {
+    if (stacking && stackEndPosted_ && !theApp.run.firstRecordPending) {
         return false;
     }
 
-    if (g_firstRecordPending.exchange(false)) {
+    if (theApp.run.firstRecordPending.exchange(false)) {
         if (sinks_.header) {
             sinks_.header->WriteStartDepth(SnapshotPaths().headerPath, DepthMillimetres(depth));
         }
         ResetElapsedReference();
-        theApp.writePos = 0;
+        theApp.run.writePos = 0;
         writeFailureReported_ = false;
         stackEndPosted_ = false;
     }
@@ -701,38 +707,38 @@ bool CToolsStream::WriteDataFile(double depth)
     // Whole milliseconds are added and the reference moves by just as much,
     // so the fractions are not lost from record to record.
     const std::int64_t now = CZEV_App::SteadyNowNs();
-    const std::int64_t ref = theApp.elapsedRef;
+    const std::int64_t ref = theApp.run.elapsedRef;
     const std::int64_t addMs = now > ref ? (now - ref) / 1'000'000 : 0;
-    theApp.elapsedRef = ref + addMs * 1'000'000;
-    const auto total = static_cast<std::uint32_t>(theApp.elapsedMs + static_cast<std::uint32_t>(addMs));
-    theApp.elapsedMs = total;
-    theApp.elapsedMsCopy = total;
+    theApp.run.elapsedRef = ref + addMs * 1'000'000;
+    const auto total = static_cast<std::uint32_t>(theApp.run.elapsedMs + static_cast<std::uint32_t>(addMs));
+    theApp.run.elapsedMs = total;
+    theApp.run.elapsedMsCopy = total;
     FormatElapsedTime(total);
 
     if (stacking) {
-        theApp.writePos = 0;
+        theApp.run.writePos = 0;
     }
 
     std::size_t length = 0;
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         DataRecord record;
         record.depthMm = DepthMillimetres(depth);
         // The speed keeps only its low 16 bits, as the record has always stored it.
         record.speed100 = static_cast<std::int16_t>(
-            static_cast<std::uint16_t>(TruncSaturated(theApp.pSample->speed * 100.0, -1e15, 1e15)));
+            static_cast<std::uint16_t>(TruncSaturated(theApp.Sample(lock).speed * 100.0, -1e15, 1e15)));
         record.elapsedMs = total;
         const LoggerReadback readback = SnapshotReadback();
         record.nGamma = readback.nGamma;
-        record.autoTemp = g_autoTempOn ? 1 : 0;
+        record.autoTemp = g_settings.autoTempOn ? 1 : 0;
         record.hvRaw = readback.hvRaw;
         const std::size_t blockBytes = readback.spectrumBytes;
         record.spectrumCode = SpectrumCodeForBlockBytes(blockBytes);
-        length = EncodeDataRecord(record, theApp.pSpectrumBuf1, {}, recordBytes_);
+        length = EncodeDataRecord(record, theApp.buffers.pSpectrumBuf1, {}, recordBytes_);
     }
     const auto result = file.WriteRecord(std::span<const std::uint8_t>(recordBytes_).first(length), stacking);
     if (result == RunDataFile::WriteResult::Ok) {
-        theApp.writePos += static_cast<std::int64_t>(length);
+        theApp.run.writePos += static_cast<std::int64_t>(length);
     } else if (result == RunDataFile::WriteResult::Failed && !writeFailureReported_) {
         writeFailureReported_ = true;
         if (sinks_.display) {
@@ -742,10 +748,10 @@ bool CToolsStream::WriteDataFile(double depth)
         }
     }
 
-    if (stacking && g_stackCount >= g_maxStackingCount && !stackEndPosted_) {
+    if (stacking && theApp.run.stackCount >= g_settings.maxStackingCount && !stackEndPosted_) {
         stackEndPosted_ = true;
         if (sinks_.notifications) {
-            sinks_.notifications->Post(g_hwndPowerPanel, Notify::StackingComplete);
+            sinks_.notifications->Post(g_published.hwndPowerPanel, Notify::StackingComplete);
         }
     }
     return false;

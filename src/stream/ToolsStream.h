@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "app/BlocksLock.h"
 #include "stream/DataRecord.h"
 #include "stream/RecordDecoder.h"
 #include "stream/ReplayedValues.h"
@@ -78,17 +79,18 @@ private:
     struct SpectrumBlock;
     struct SampleAction;
 
-    // Under the lock: the record's copies, read-back, state and sample.
+    // Each takes the lock for the record's copies, read-back, state and sample.
     bool TakeStatusFrame(std::span<const std::uint8_t> record, bool& echoDiffers, std::uint8_t& status);
     bool TakeDepthFrame(std::span<const std::uint8_t> record, DataFrame& frame);
     bool TakeSpectrumBlock(std::span<const std::uint8_t> record, SpectrumBlock& block);
     DataFrame TakeSpectrumFrame(std::span<const std::uint8_t> record);
-    DataFrame ReadDataFrame(std::span<const std::uint8_t> record, std::uint8_t frameStatus,
-                            bool spectrumFrame);
+    DataFrame ReadDataFrame(const BlocksLock& lock, std::span<const std::uint8_t> record,
+                            std::uint8_t frameStatus, bool spectrumFrame);
     void StoreSpectrum(std::span<const std::uint8_t> block);
 
     // The recording decision, then what is shown and written.
-    Decision Accept(int modeNibble, bool goingDown, double speed, bool matchMode) const;
+    Decision Accept(const BlocksLock& lock, int modeNibble, bool goingDown, double speed,
+                    bool matchMode) const;
     SampleAction DecideRepairedSample(double previous, int nibble) const;
     bool FillFromDepthFrame(const DataFrame& frame);
     void ShowRepairedSample(double previous, int nibble);

@@ -58,19 +58,19 @@ bool CopyBlocks(const RunRecord& record, std::span<std::uint8_t> buffer1, std::s
 
 ReplayedValues ShowReplayRecord(const DataRecord& record)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    AcquisitionState& state = *theApp.pAcqState;
+    const BlocksLock lock;
+    AcquisitionState& state = theApp.AcqState(lock);
     state.replayDepth = record.DepthMetres();
     state.recNGamma = record.nGamma;
     state.recSpectrumCode = record.spectrumCode & 3u;
-    if (theApp.linkState < 16) {
-        theApp.pSample->depth = state.replayDepth;
-        theApp.pSample->speed = record.speed100 / 100.0;
+    if (theApp.link.linkState < 16) {
+        theApp.Sample(lock).depth = state.replayDepth;
+        theApp.Sample(lock).speed = record.speed100 / 100.0;
     }
-    theApp.pSample->elapsedText = ElapsedTextReplay(record.elapsedMs);
-    state.modeByte = ReplayModeByte(theApp.pWellHeader->LogMode, state.modeByte);
+    theApp.Sample(lock).elapsedText = ElapsedTextReplay(record.elapsedMs);
+    state.modeByte = ReplayModeByte(theApp.WellHeader(lock).LogMode, state.modeByte);
     state.recStep =
-        (state.modeByte & 15) == RecModeTime ? 5u : static_cast<std::uint32_t>(theApp.pWellHeader->step);
+        (state.modeByte & 15) == RecModeTime ? 5u : static_cast<std::uint32_t>(theApp.WellHeader(lock).step);
     return {state.replayDepth, state.recNGamma, state.modeByte, state.recSpectrumCode, state.recStep};
 }
 
@@ -85,7 +85,7 @@ int CToolsStream::ReadRecord(std::FILE* file, DataRecord& record, std::span<std:
     if (headRead < kRecordHeadBytes) {
         const long pos = std::ftell(file);
         if (pos >= 0) {
-            theApp.readPos = pos;
+            theApp.run.readPos = pos;
         }
         return -1;
     }
@@ -96,7 +96,7 @@ int CToolsStream::ReadRecord(std::FILE* file, DataRecord& record, std::span<std:
     if (pos < 0) {
         return -1;
     }
-    theApp.readPos = pos;
+    theApp.run.readPos = pos;
     if (restRead < length - kRecordHeadBytes) {
         return -1;
     }
@@ -121,12 +121,12 @@ bool CToolsStream::ReadDataLineInFileZEV(std::int64_t position, std::span<std::u
         return false;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pAcqState->replayDepth = 0.0;
+        const BlocksLock lock;
+        theApp.AcqState(lock).replayDepth = 0.0;
     }
     RunRecord record;
     const RunRead result = reader.Seek(position) ? reader.Next(record) : RunRead::End;
-    theApp.readPos = PositionBehind(result, reader, position);
+    theApp.run.readPos = PositionBehind(result, reader, position);
     if (result != RunRead::Record || !CopyBlocks(record, buffer1, buffer2)) {
         return false;
     }

@@ -112,38 +112,38 @@ TEST_F(BlockAccess, ValuesSetTogetherAreNeverSeenApart)
 
 TEST_F(BlockAccess, ASecondRunStartsFromNothingTheFirstLeftBehind)
 {
-    g_firstRecordPending = true;
-    g_newLogSetup = true;
-    g_lastLogPointDepth = 12.5;
-    g_lastWrittenDepth = 12.4;
-    g_wrongDirection = true;
-    g_waitLastDepth = true;
-    g_validFrameCount = 7;
-    g_stackCount = 3;
-    g_downholeDataState = 1;
-    theApp.elapsedMs = 5000;
-    theApp.elapsedMsCopy = 5000;
-    theApp.errorFrameCount = 2;
-    theApp.writePos = 1080;
-    theApp.readPos = 540;
+    theApp.run.firstRecordPending = true;
+    theApp.run.newLogSetup = true;
+    theApp.run.lastLogPointDepth = 12.5;
+    theApp.run.lastWrittenDepth = 12.4;
+    theApp.run.wrongDirection = true;
+    theApp.run.waitLastDepth = true;
+    theApp.run.validFrameCount = 7;
+    theApp.run.stackCount = 3;
+    theApp.run.downholeDataState = 1;
+    theApp.run.elapsedMs = 5000;
+    theApp.run.elapsedMsCopy = 5000;
+    theApp.run.errorFrameCount = 2;
+    theApp.run.writePos = 1080;
+    theApp.run.readPos = 540;
     SetReplayDepth(3.25);
 
     ResetRunGlobals();
 
-    EXPECT_FALSE(g_firstRecordPending);
-    EXPECT_FALSE(g_newLogSetup);
-    EXPECT_EQ(g_lastLogPointDepth, 0.0);
-    EXPECT_EQ(g_lastWrittenDepth, kNoDepthWritten) << "no depth counts as already written";
-    EXPECT_FALSE(g_wrongDirection);
-    EXPECT_FALSE(g_waitLastDepth);
-    EXPECT_EQ(g_validFrameCount, 0);
-    EXPECT_EQ(g_stackCount, 0);
-    EXPECT_EQ(g_downholeDataState, -1);
-    EXPECT_EQ(theApp.elapsedMs, 0u);
-    EXPECT_EQ(theApp.elapsedMsCopy, 0u);
-    EXPECT_EQ(theApp.errorFrameCount, 0);
-    EXPECT_EQ(theApp.writePos, 0);
-    EXPECT_EQ(theApp.readPos, 0);
+    EXPECT_FALSE(theApp.run.firstRecordPending);
+    EXPECT_FALSE(theApp.run.newLogSetup);
+    EXPECT_EQ(theApp.run.lastLogPointDepth, 0.0);
+    EXPECT_EQ(theApp.run.lastWrittenDepth, kNoDepthWritten) << "no depth counts as already written";
+    EXPECT_FALSE(theApp.run.wrongDirection);
+    EXPECT_FALSE(theApp.run.waitLastDepth);
+    EXPECT_EQ(theApp.run.validFrameCount, 0);
+    EXPECT_EQ(theApp.run.stackCount, 0);
+    EXPECT_EQ(theApp.run.downholeDataState, -1);
+    EXPECT_EQ(theApp.run.elapsedMs, 0u);
+    EXPECT_EQ(theApp.run.elapsedMsCopy, 0u);
+    EXPECT_EQ(theApp.run.errorFrameCount, 0);
+    EXPECT_EQ(theApp.run.writePos, 0);
+    EXPECT_EQ(theApp.run.readPos, 0);
     EXPECT_EQ(SnapshotAcqState().replayDepth, 3.25) << "the replay position is the player's";
 }
 

@@ -120,11 +120,11 @@ TEST_F(FileExistsTest, FalseForAFileThatCannotBeRead)
 TEST(ResetFrameCounters, KeepsTheValidCountOnlyWhenAsked)
 {
     for (const bool keep : {true, false}) {
-        theApp.errorFrameCount = 5;
-        g_validFrameCount = 7;
+        theApp.run.errorFrameCount = 5;
+        theApp.run.validFrameCount = 7;
         ResetFrameCounters(keep);
-        EXPECT_EQ(theApp.errorFrameCount, 0);
-        EXPECT_EQ(g_validFrameCount, keep ? 7 : 0);
+        EXPECT_EQ(theApp.run.errorFrameCount, 0);
+        EXPECT_EQ(theApp.run.validFrameCount, keep ? 7 : 0);
     }
 }
 
@@ -159,10 +159,10 @@ TEST(BroadcastResetPages, PostsTheResetToThePagesAndTheDepthPanelInTurn)
     std::vector<std::string> seen;
     QObject owner;
     RecordingWindow probe("probe", seen), comm("comm", seen), depth("depth", seen), acquisition("acq", seen);
-    g_hwndProbePage = RegisterWindow(&probe, &owner);
-    g_hwndCommPage = RegisterWindow(&comm, &owner);
-    g_hwndDepthPanel = RegisterWindow(&depth, &owner);
-    g_hwndAcquisitionPage = RegisterWindow(&acquisition, &owner);
+    g_published.hwndProbePage = RegisterWindow(&probe, &owner);
+    g_published.hwndCommPage = RegisterWindow(&comm, &owner);
+    g_published.hwndDepthPanel = RegisterWindow(&depth, &owner);
+    g_published.hwndAcquisitionPage = RegisterWindow(&acquisition, &owner);
 
     BroadcastResetPages();
     EXPECT_TRUE(seen.empty()); // posted, not run inside the call
@@ -171,15 +171,15 @@ TEST(BroadcastResetPages, PostsTheResetToThePagesAndTheDepthPanelInTurn)
 
     // A page that is not there (the setup window not built yet) is skipped.
     seen.clear();
-    UnregisterWindow(g_hwndCommPage);
-    g_hwndProbePage = 0;
+    UnregisterWindow(g_published.hwndCommPage);
+    g_published.hwndProbePage = 0;
     BroadcastResetPages();
     WaitFor([&] { return seen.size() == 2; }, std::chrono::seconds(2));
     EXPECT_EQ(seen, (std::vector<std::string>{"depth 1651 0", "acq 1651 0"}));
 
-    g_hwndCommPage = 0;
-    g_hwndDepthPanel = 0;
-    g_hwndAcquisitionPage = 0;
+    g_published.hwndCommPage = 0;
+    g_published.hwndDepthPanel = 0;
+    g_published.hwndAcquisitionPage = 0;
 }
 
 } // namespace

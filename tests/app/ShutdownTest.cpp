@@ -184,7 +184,7 @@ TEST_F(Shutdown, WithNoWorkerEverStartedOnlyThePauseIsTakenAndTheWindowShowsItsT
     EXPECT_TRUE(hiddenWithFirstText);
     EXPECT_GE(MsBetween(start, end), 2000);
     EXPECT_LT(MsBetween(start, end), kPauseAndOneWait);
-    EXPECT_TRUE(theApp.exitRequested);
+    EXPECT_TRUE(theApp.link.exitRequested);
     EXPECT_FALSE(theApp.endProcessDlg.IsVisible());
     EXPECT_EQ(theApp.endProcessDlg.Text(), "Shutdown process ... please wait");
     EXPECT_EQ(log.Names("main window"), std::vector<std::string>{"main window destroyed"});
@@ -204,13 +204,13 @@ TEST_F(Shutdown, EachWorkerKindIsWaitedForAtMostTwoSecondsInTurn)
         receive = std::make_unique<StubbornWorker>(log, "receive", 3000ms);
         monitor = std::make_unique<StubbornWorker>(log, "monitor", 3000ms);
         writer = std::make_unique<StubbornWorker>(log, "writer", 3000ms);
-        theApp.pReceiveThread = receive->worker;
-        theApp.pMonitorThread = monitor->worker;
-        theApp.hWorkerThread = writer->worker;
-        theApp.linkConnected = true;
-        theApp.monitorRunning = true;
-        theApp.receiverRunning = true;
-        theApp.writeBusy = true;
+        theApp.threads.pReceiveThread = receive->worker;
+        theApp.threads.pMonitorThread = monitor->worker;
+        theApp.threads.hWorkerThread = writer->worker;
+        theApp.link.linkConnected = true;
+        theApp.link.monitorRunning = true;
+        theApp.link.receiverRunning = true;
+        theApp.link.writeBusy = true;
     });
 
     EXPECT_EQ(log.Names("unblock"),
@@ -222,10 +222,10 @@ TEST_F(Shutdown, EachWorkerKindIsWaitedForAtMostTwoSecondsInTurn)
         EXPECT_GE(gap, 1990);
         EXPECT_LT(gap, 2900); // gave up before the worker ended by itself
     }
-    EXPECT_FALSE(theApp.linkConnected);
-    EXPECT_FALSE(theApp.monitorRunning);
-    EXPECT_FALSE(theApp.receiverRunning);
-    EXPECT_FALSE(theApp.writeBusy);
+    EXPECT_FALSE(theApp.link.linkConnected);
+    EXPECT_FALSE(theApp.link.monitorRunning);
+    EXPECT_FALSE(theApp.link.receiverRunning);
+    EXPECT_FALSE(theApp.link.writeBusy);
 
     // Nothing a worker uses goes while one still runs.
     EXPECT_EQ(log.Names("main window"), std::vector<std::string>{"main window destroyed"});
@@ -238,9 +238,9 @@ TEST_F(Shutdown, AReceiveThreadBlockedInAReadIsUnblockedInsteadOfWaitedOut)
     std::unique_ptr<StubbornWorker> receive;
     RunProgram([&] {
         receive = std::make_unique<StubbornWorker>(log, "receive", 0ms);
-        theApp.pReceiveThread = receive->worker;
-        theApp.linkConnected = true;
-        theApp.receiverRunning = true;
+        theApp.threads.pReceiveThread = receive->worker;
+        theApp.link.linkConnected = true;
+        theApp.link.receiverRunning = true;
     });
 
     EXPECT_EQ(log.Names("unblock"), std::vector<std::string>{"unblock receive"});
@@ -254,14 +254,14 @@ TEST_F(Shutdown, AMonitorStillLookingForTheLoggerEndsOnItsClearedFlag)
     // found: the flag must be cleared before the wait, not after it.
     std::shared_ptr<WorkerThread> monitor;
     RunProgram([&] {
-        theApp.monitorRunning = true;
+        theApp.link.monitorRunning = true;
         monitor = WorkerThread::Start("monitor", [&] {
-            while (theApp.monitorRunning) {
+            while (theApp.link.monitorRunning) {
                 std::this_thread::sleep_for(20ms);
             }
             log.Add("ended monitor");
         });
-        theApp.pMonitorThread = monitor;
+        theApp.threads.pMonitorThread = monitor;
     });
     EXPECT_TRUE(monitor->HasEnded());
     EXPECT_LT(MsBetween(start, end), kPauseAndOneWait); // no 2000 ms wait on top of the pause
@@ -279,8 +279,8 @@ TEST_F(Shutdown, TheShutdownWindowIsShownWhileTheWorkersAreWaitedFor)
             textDuringWait = theApp.endProcessDlg.Text();
             monitor->Release();
         });
-        theApp.pMonitorThread = monitor->worker;
-        theApp.monitorRunning = true;
+        theApp.threads.pMonitorThread = monitor->worker;
+        theApp.link.monitorRunning = true;
     });
     EXPECT_TRUE(shownDuringWait);
     EXPECT_EQ(textDuringWait, "Shutdown ... wait");
@@ -293,7 +293,7 @@ TEST_F(Shutdown, TheReplayPlayerHasEndedBeforeTheMainWindowGoes)
     std::shared_ptr<WorkerThread> player;
     RunProgram([&] {
         player = WorkerThread::Start("player", [&] {
-            while (!theApp.exitRequested) {
+            while (!theApp.link.exitRequested) {
                 std::this_thread::sleep_for(5ms);
             }
             std::this_thread::sleep_for(2500ms);
@@ -304,7 +304,7 @@ TEST_F(Shutdown, TheReplayPlayerHasEndedBeforeTheMainWindowGoes)
     EXPECT_TRUE(player->HasEnded());
     EXPECT_EQ(log.Names("main window"), std::vector<std::string>{"main window destroyed"});
     EXPECT_GT(log.At("main window destroyed"), log.At("ended player"));
-    EXPECT_FALSE(theApp.workersLeftRunning);
+    EXPECT_FALSE(theApp.threads.workersLeftRunning);
 }
 
 TEST_F(Shutdown, AWorkerThatNeverEndsLeavesTheMainWindowInPlaceAndSaysSo)
@@ -323,7 +323,7 @@ TEST_F(Shutdown, AWorkerThatNeverEndsLeavesTheMainWindowInPlaceAndSaysSo)
     });
     EXPECT_FALSE(theApp.InitInstance());
 
-    EXPECT_TRUE(theApp.workersLeftRunning);
+    EXPECT_TRUE(theApp.threads.workersLeftRunning);
     EXPECT_TRUE(log.Names("main window destroyed").empty());
     stuck->Release();
     EXPECT_TRUE(stuck->worker->Wait(2s));
@@ -332,34 +332,34 @@ TEST_F(Shutdown, AWorkerThatNeverEndsLeavesTheMainWindowInPlaceAndSaysSo)
 
 TEST_F(Shutdown, StartValuesAreSetBeforeTheMainWindowRuns)
 {
-    theApp.depthReferenceRaw = false;
-    g_maxCountsPerCm = 7;
-    g_downholeDataState = 0;
-    g_validFrameCount = 12;
-    theApp.pParams->ehtValue = 9;
+    theApp.session.depthReferenceRaw = false;
+    theApp.link.maxCountsPerCm = 7;
+    theApp.run.downholeDataState = 0;
+    theApp.run.validFrameCount = 12;
+    UpdateParams([&](AcquisitionParams& block) { block.ehtValue = 9; });
     UpdateReadback([&](LoggerReadback& rb) { rb.newFrame = 1; });
-    theApp.pAcqState->overrun = 1;
+    UpdateAcqState([&](AcquisitionState& block) { block.overrun = 1; });
     theApp.pStateFlags->recording = true;
     theApp.pStateFlags->replayMode = true;
-    theApp.usbAvailable = true;
+    theApp.link.usbAvailable = true;
     theApp.shutdownTimings.pause = 0ms;
 
     bool seen = false;
     RunProgram([&] {
         seen = true;
-        EXPECT_TRUE(theApp.depthReferenceRaw);
-        EXPECT_EQ(g_maxCountsPerCm, 250);
-        EXPECT_EQ(g_downholeDataState, -1);
-        EXPECT_EQ(g_validFrameCount, 0);
-        EXPECT_EQ(theApp.pParams->ehtValue, 0);
+        EXPECT_TRUE(theApp.session.depthReferenceRaw);
+        EXPECT_EQ(theApp.link.maxCountsPerCm, 250);
+        EXPECT_EQ(theApp.run.downholeDataState, -1);
+        EXPECT_EQ(theApp.run.validFrameCount, 0);
+        EXPECT_EQ(SnapshotParams().ehtValue, 0);
         EXPECT_EQ(SnapshotReadback().newFrame, 0);
-        EXPECT_EQ(theApp.pAcqState->overrun, 0);
+        EXPECT_EQ(SnapshotAcqState().overrun, 0);
         EXPECT_FALSE(theApp.pStateFlags->recording);
         EXPECT_FALSE(theApp.pStateFlags->replayMode);
-        EXPECT_FALSE(theApp.usbAvailable);
-        EXPECT_EQ(theApp.pParams->recordingMode, RecModeTime);
-        EXPECT_TRUE(theApp.powerOffDone);
-        EXPECT_EQ(g_lastWrittenDepth, kNoDepthWritten);
+        EXPECT_FALSE(theApp.link.usbAvailable);
+        EXPECT_EQ(SnapshotParams().recordingMode, RecModeTime);
+        EXPECT_TRUE(theApp.link.powerOffDone);
+        EXPECT_EQ(theApp.run.lastWrittenDepth, kNoDepthWritten);
     });
     EXPECT_TRUE(seen);
 }
@@ -374,7 +374,7 @@ TEST_F(Shutdown, ASecondInstanceRunsNoMainWindowAndNoShutdown)
 
     EXPECT_TRUE(log.Names("modal loop").empty());
     EXPECT_FALSE(theApp.endProcessDlg.IsCreated());
-    EXPECT_FALSE(theApp.exitRequested);
+    EXPECT_FALSE(theApp.link.exitRequested);
     // Only the front request, which nobody in this process answers (1.5 s),
     // and no 2 s pause after it.
     EXPECT_LT(MsBetween(start, end), 3000);
@@ -394,14 +394,14 @@ TEST(ApplicationBlocks, BuffersHaveTheirSizesAndStartZeroFilled)
         return std::all_of(v.begin(), v.end(), [](auto x) { return x == 0; });
     };
     const Buffer buffers[] = {
-        {"frame", theApp.pFrameBuffer.size(), 128 * 1024, allZero(theApp.pFrameBuffer)},
-        {"spectrum 1", theApp.pSpectrumBuf1.size(), 16 * 1024, allZero(theApp.pSpectrumBuf1)},
-        {"spectrum 2", theApp.pSpectrumBuf2.size(), 16 * 1024, allZero(theApp.pSpectrumBuf2)},
-        {"spectrum 3", theApp.pSpectrumBuf3.size(), 16 * 1024, allZero(theApp.pSpectrumBuf3)},
-        {"rx", g_rxBuffer.size(), 128 * 1024, allZero(g_rxBuffer)},
-        {"stack", g_stackAccumulator.size(), 2048, allZero(g_stackAccumulator)},
-        {"eht", g_ehtOffsets.size(), 20 * 256, allZero(g_ehtOffsets)},
-        {"import", g_importBuffer.size(), 512, allZero(g_importBuffer)},
+        {"frame", theApp.buffers.pFrameBuffer.size(), 128 * 1024, allZero(theApp.buffers.pFrameBuffer)},
+        {"spectrum 1", theApp.buffers.pSpectrumBuf1.size(), 16 * 1024, allZero(theApp.buffers.pSpectrumBuf1)},
+        {"spectrum 2", theApp.buffers.pSpectrumBuf2.size(), 16 * 1024, allZero(theApp.buffers.pSpectrumBuf2)},
+        {"spectrum 3", theApp.buffers.pSpectrumBuf3.size(), 16 * 1024, allZero(theApp.buffers.pSpectrumBuf3)},
+        {"rx", theApp.buffers.rxBuffer.size(), 128 * 1024, allZero(theApp.buffers.rxBuffer)},
+        {"stack", theApp.buffers.stackAccumulator.size(), 2048, allZero(theApp.buffers.stackAccumulator)},
+        {"eht", SnapshotEhtOffsets().size(), 20 * 256, allZero(SnapshotEhtOffsets())},
+        {"import", theApp.buffers.importBuffer.size(), 512, allZero(theApp.buffers.importBuffer)},
     };
     for (const auto& b : buffers) {
         SCOPED_TRACE(b.name);

@@ -54,7 +54,7 @@ TEST_F(CrashChild, RecordsUntilKilled)
     const std::string path = std::getenv(kPathVariable);
     const std::int32_t baseCm = std::atoi(std::getenv(kBaseVariable));
     UpdatePaths([&](PathSettings& paths) { paths.dataPath = path; });
-    theApp.pParams->recordingMode = RecModeTime;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeTime; });
 
     RunDataFile& file = *theApp.pDataFile;
     ASSERT_TRUE(file.Open(path, false, RunFileWholeRecordsEnd)) << file.LastError();
@@ -64,8 +64,8 @@ TEST_F(CrashChild, RecordsUntilKilled)
         syncer.RecordAccepted();
         Report(reportFd);
     });
-    theApp.elapsedRef = CZEV_App::SteadyNowNs();
-    g_firstRecordPending = true;
+    theApp.run.elapsedRef = CZEV_App::SteadyNowNs();
+    theApp.run.firstRecordPending = true;
     theApp.pStateFlags->recording = true;
     theApp.pStateFlags->recordingSuspended = false;
 

@@ -97,10 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static CUSB usb;
     static CToolsStream decoders(ToolsStreamSinks{nullptr, &usb, nullptr, nullptr});
     static FrameDispatcher dispatcher(decoders);
-    theApp.usbAvailable = false;
+    theApp.link.usbAvailable = false;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        AcquisitionParams& params = *theApp.pParams;
+        const BlocksLock lock;
+        AcquisitionParams& params = theApp.Params(lock);
         params.recordingMode = recordingMode;
         params.pulsResolution = 1000;
         params.pulleysCircumference = 5000;

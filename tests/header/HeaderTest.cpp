@@ -33,19 +33,21 @@ protected:
         previousFolder = ProgramFolder();
         SetProgramFolder(folder.path.string() + "/");
         theApp.ResetToStartValues();
-        SondeTable& sondes = *theApp.pSondes;
-        sondes.currentIndex = 1;
-        sondes.records[1].SerialNumber = 4711;
-        sondes.serialNumber = 4711;
-        sondes.sondeLength = 204;
-        sondes.highTemp = 1;
-        sondes.gammaOffset = 180.9;
-        sondes.gammaCoef = 1.0;
-        AcquisitionParams& params = *theApp.pParams;
-        params.vScale = 200;
-        params.recordingMode = RecModeDown;
-        params.timeInterval = 250;
-        params.depthInterval = 5;
+        UpdateSondes([](SondeTable& sondes) {
+            sondes.currentIndex = 1;
+            sondes.records[1].SerialNumber = 4711;
+            sondes.serialNumber = 4711;
+            sondes.sondeLength = 204;
+            sondes.highTemp = 1;
+            sondes.gammaOffset = 180.9;
+            sondes.gammaCoef = 1.0;
+        });
+        UpdateParams([](AcquisitionParams& params) {
+            params.vScale = 200;
+            params.recordingMode = RecModeDown;
+            params.timeInterval = 250;
+            params.depthInterval = 5;
+        });
         UpdatePaths([&](PathSettings& paths) { paths.dataFileName = "run42.qvd"; });
         header.InitHeader();
     }
@@ -55,7 +57,13 @@ protected:
         SetProgramFolder(previousFolder);
     }
 
-    WellHeaderBlock& Block() { return *theApp.pWellHeader; }
+    // The test runs on one thread: nothing else reaches the block between
+    // the lock's end and the caller's use of it.
+    WellHeaderBlock& Block()
+    {
+        const BlocksLock lock;
+        return theApp.WellHeader(lock);
+    }
 
     TempFolder folder;
     std::string previousFolder;
@@ -175,7 +183,7 @@ TEST_F(HeaderFile, ReaderGivesBackEveryFieldThatWasWritten)
     ASSERT_TRUE(header.WriteHeaderFile(path));
     const WellHeaderBlock written = Block();
 
-    theApp.pWellHeader = std::make_unique<WellHeaderBlock>();
+    Block() = WellHeaderBlock{};
     Block().Company = "something else";
     ASSERT_FALSE(header.ReadHeaderFile(path));
 
@@ -208,7 +216,7 @@ TEST_F(HeaderFile, FileWithFewKeysGivesTheDefaults)
     const std::string path = folder.File("few.hed");
     WriteAll(path,
              CrLfLines({"[General]", "SerialNumber=12", "", "[WellInfo]", "Company=Acme", "EndDepth=5000"}));
-    theApp.pParams->depthInterval = 20;
+    UpdateParams([&](AcquisitionParams& block) { block.depthInterval = 20; });
     Block() = FilledWellHeader();
     Block().HighTemp = 1;
 

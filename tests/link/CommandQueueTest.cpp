@@ -149,23 +149,24 @@ protected:
     void SetUp() override
     {
         theApp.ResetToStartValues();
-        theApp.usbAvailable = true;
-        theApp.exitRequested = false;
-        theApp.commandSent = false;
-        auto& p = *theApp.pParams;
-        p.cableType = 1;
-        p.pulleyDir = 1;
-        p.pulsResolution = 1000;
-        p.pulleysCircumference = 5000;
-        p.recordingMode = RecModeTime;
-        p.timeInterval = 500;
-        p.ehtValue = 0x40;
-        theApp.pSondes->voltage = 48;
+        theApp.link.usbAvailable = true;
+        theApp.link.exitRequested = false;
+        theApp.link.commandSent = false;
+        UpdateParams([](AcquisitionParams& p) {
+            p.cableType = 1;
+            p.pulleyDir = 1;
+            p.pulsResolution = 1000;
+            p.pulleysCircumference = 5000;
+            p.recordingMode = RecModeTime;
+            p.timeInterval = 500;
+            p.ehtValue = 0x40;
+        });
+        UpdateSondes([&](SondeTable& block) { block.voltage = 48; });
     }
     void TearDown() override
     {
-        theApp.usbAvailable = false;
-        theApp.commandSent = false;
+        theApp.link.usbAvailable = false;
+        theApp.link.commandSent = false;
     }
     std::vector<Command> Drain(CUSB& usb)
     {
@@ -182,20 +183,20 @@ TEST_F(SenderTest, SendersKeepTheLastCommandOfEachKindAndQueueIt)
 {
     CUSB usb;
     usb.SendCmd1();
-    EXPECT_DOUBLE_EQ(theApp.pParams->countsPerCm, 80.0);
-    EXPECT_EQ(theApp.pCmd1Buffer,
+    EXPECT_DOUBLE_EQ(SnapshotParams().countsPerCm, 80.0);
+    EXPECT_EQ(theApp.buffers.pCmd1Buffer,
               (std::array<std::uint8_t, 8>{0x01, 0x30, 0xDC, 0x05, 0x00, 0x50, 0x30, 0x92}));
     usb.SendCmd1(); // the start of a connection sends it twice
     usb.SendCmd9();
     EXPECT_TRUE(usb.CommandPending());
-    EXPECT_EQ(theApp.txLength, 8 + 8 + 6);
+    EXPECT_EQ(theApp.link.txLength, 8 + 8 + 6);
     const auto written = Drain(usb);
     ASSERT_EQ(written.size(), 3u);
     EXPECT_EQ(written[0], written[1]);
     EXPECT_EQ(written[2], (Command{0x09, 0, 0, 0, 0x40, 0x49}));
     EXPECT_FALSE(usb.CommandPending());
-    EXPECT_EQ(theApp.txLength, 0);
-    EXPECT_TRUE(theApp.commandSent);
+    EXPECT_EQ(theApp.link.txLength, 0);
+    EXPECT_TRUE(theApp.link.commandSent);
 }
 
 TEST_F(SenderTest, EveryKindGoesOutWhole)
@@ -221,41 +222,41 @@ TEST_F(SenderTest, EveryKindGoesOutWhole)
 
 TEST_F(SenderTest, CommandEightCarriesTrackedOrManualHighVoltage)
 {
-    const auto autoWas = g_autoTempOn.load();
-    const auto manualWas = g_manualEhtComp.load();
+    const auto autoWas = g_settings.autoTempOn.load();
+    const auto manualWas = g_settings.manualEhtComp.load();
     CUSB usb;
-    g_manualEhtComp = 120;
-    g_autoTempOn = 1;
+    g_settings.manualEhtComp = 120;
+    g_settings.autoTempOn = 1;
     usb.SendCmd8();
-    EXPECT_EQ(theApp.pCmd8Buffer[10], 0x40);
-    g_autoTempOn = 0;
+    EXPECT_EQ(theApp.buffers.pCmd8Buffer[10], 0x40);
+    g_settings.autoTempOn = 0;
     usb.SendCmd8();
-    EXPECT_EQ(theApp.pCmd8Buffer[10], 120);
-    EXPECT_TRUE(CheckCommandChecksum8(theApp.pCmd8Buffer));
-    g_autoTempOn = autoWas;
-    g_manualEhtComp = manualWas;
+    EXPECT_EQ(theApp.buffers.pCmd8Buffer[10], 120);
+    EXPECT_TRUE(CheckCommandChecksum8(theApp.buffers.pCmd8Buffer));
+    g_settings.autoTempOn = autoWas;
+    g_settings.manualEhtComp = manualWas;
 }
 
 TEST_F(SenderTest, WithoutDriverQueuedCommandsAreDropped)
 {
     CUSB usb;
     usb.SendCmd3();
-    theApp.usbAvailable = false;
+    theApp.link.usbAvailable = false;
     EXPECT_TRUE(Drain(usb).empty());
     EXPECT_FALSE(usb.CommandPending());
-    EXPECT_EQ(theApp.txLength, 0);
-    EXPECT_FALSE(theApp.commandSent);
+    EXPECT_EQ(theApp.link.txLength, 0);
+    EXPECT_FALSE(theApp.link.commandSent);
 }
 
 TEST_F(SenderTest, AtExitNothingIsWritten)
 {
     CUSB usb;
     usb.SendCmd3();
-    theApp.exitRequested = true;
-    theApp.writeBusy = true;
+    theApp.link.exitRequested = true;
+    theApp.link.writeBusy = true;
     EXPECT_TRUE(Drain(usb).empty());
-    EXPECT_FALSE(theApp.writeBusy);
-    theApp.exitRequested = false;
+    EXPECT_FALSE(theApp.link.writeBusy);
+    theApp.link.exitRequested = false;
 }
 
 TEST_F(SenderTest, FailedWriteIsReportedWithItsPlaceCode)

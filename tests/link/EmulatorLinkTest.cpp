@@ -54,18 +54,19 @@ protected:
         ASSERT_EQ(emu.Open(0, &handle), 0u);
         ASSERT_EQ(emu.SetTimeouts(handle, 0, 0), 0u);
         theApp.ResetToStartValues();
-        theApp.usbAvailable = true;
-        theApp.exitRequested = false;
-        auto& p = *theApp.pParams;
-        p.pulsResolution = 1000;
-        p.pulleysCircumference = 5000; // 80 counts per cm
-        p.upGain = 20;
-        p.downholeDrive = 30;
-        p.upholeDrive = 40;
-        p.traceLength = 1;
-        p.recordingMode = RecModeTime;
-        p.timeInterval = 1000;
-        theApp.pSondes->voltage = 90;
+        theApp.link.usbAvailable = true;
+        theApp.link.exitRequested = false;
+        UpdateParams([](AcquisitionParams& p) {
+            p.pulsResolution = 1000;
+            p.pulleysCircumference = 5000; // 80 counts per cm
+            p.upGain = 20;
+            p.downholeDrive = 30;
+            p.upholeDrive = 40;
+            p.traceLength = 1;
+            p.recordingMode = RecModeTime;
+            p.timeInterval = 1000;
+        });
+        UpdateSondes([&](SondeTable& block) { block.voltage = 90; });
     }
     void TearDown() override
     {
@@ -73,7 +74,7 @@ protected:
             emu.Close(handle);
         }
         emu.Reset();
-        theApp.usbAvailable = false;
+        theApp.link.usbAvailable = false;
     }
 
     void WriteCommands()
@@ -133,7 +134,7 @@ TEST_F(EmulatorLink, EveryQueuedCommandIsTakenWholeAndInOrder)
     usb.SendCmd9();
     usb.SendCmd8();
     WriteCommands();
-    EXPECT_EQ(theApp.txLength, 0);
+    EXPECT_EQ(theApp.link.txLength, 0);
     const std::vector<std::uint8_t> codes{0x00, 0x01, 0x01, 0x03, 0x0A, 0x09, 0x08};
     ASSERT_EQ(emu.CommandCount(), codes.size());
     for (std::uint32_t i = 0; i < codes.size(); ++i) {

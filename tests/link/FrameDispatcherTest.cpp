@@ -40,10 +40,10 @@ class DispatchTest : public testing::Test
 protected:
     void SetUp() override
     {
-        g_frameCount = 0;
-        theApp.linkState = 0;
-        theApp.frameReceived = false;
-        theApp.exitRequested = false;
+        theApp.link.frameCount = 0;
+        theApp.link.linkState = 0;
+        theApp.link.frameReceived = false;
+        theApp.link.exitRequested = false;
     }
     DecoderCalls decoder;
     PaneTexts bar;
@@ -63,32 +63,32 @@ TEST_F(DispatchTest, RoutesByLengthSetsLinkStateCountsAndShowsSize)
     int count = 0;
     for (const Row& row : rows) {
         decoder.calls.clear();
-        theApp.frameReceived = false;
+        theApp.link.frameReceived = false;
         std::vector<std::uint8_t> record(row.length, 0);
         dispatcher.DispatchFrame(record);
         ++count;
-        EXPECT_EQ(theApp.linkState, row.linkState) << row.length;
+        EXPECT_EQ(theApp.link.linkState, row.linkState) << row.length;
         if (row.decoder == 0) {
             EXPECT_TRUE(decoder.calls.empty()) << row.length;
         } else {
             EXPECT_EQ(decoder.calls, (std::vector<std::pair<char, std::size_t>>{{row.decoder, row.length}}));
         }
-        EXPECT_EQ(g_frameCount, count);
+        EXPECT_EQ(theApp.link.frameCount, count);
         EXPECT_EQ(bar.panes[2], "Packet size " + std::to_string(row.length) + " Bytes");
         EXPECT_EQ(bar.panes[3], std::to_string(count));
-        EXPECT_TRUE(theApp.frameReceived);
+        EXPECT_TRUE(theApp.link.frameReceived);
     }
 }
 
 TEST_F(DispatchTest, NoStatusTextsOnceExitIsRequested)
 {
     FrameDispatcher dispatcher(decoder, &bar);
-    theApp.exitRequested = true;
+    theApp.link.exitRequested = true;
     std::vector<std::uint8_t> record(20, 0);
     dispatcher.DispatchFrame(record);
     EXPECT_TRUE(bar.panes.empty());
     EXPECT_EQ(decoder.calls.size(), 1u);
-    theApp.exitRequested = false;
+    theApp.link.exitRequested = false;
 }
 
 TEST_F(DispatchTest, AssembledStreamReachesTheDecoders)
@@ -99,7 +99,7 @@ TEST_F(DispatchTest, AssembledStreamReachesTheDecoders)
     const std::vector<std::pair<char, std::size_t>> expected{{'s', 20}, {'d', 16}, {'p', 539}, {'d', 16},
                                                              {'p', 27}, {'s', 20}, {'p', 1051}};
     EXPECT_EQ(decoder.calls, expected);
-    EXPECT_EQ(g_frameCount, 8); // the frame of foreign length is counted too
+    EXPECT_EQ(theApp.link.frameCount, 8); // the frame of foreign length is counted too
     EXPECT_EQ(bar.panes[2], "Packet size 1051 Bytes");
 }
 
@@ -112,12 +112,12 @@ TEST_F(HeaderDebugLine, EachHeaderGoesToTheDebugLogWhileItIsOn)
     DecoderCalls decoder;
     FrameDispatcher dispatcher(decoder);
     FrameAssembler assembler(dispatcher);
-    g_debugFile = false;
+    g_settings.debugFile = false;
     assembler.Feed(logger_frames::Frame(logger_frames::StatusRecordBytes(1), 0x0B));
     EXPECT_FALSE(std::filesystem::exists(Path(kDebugLogFileName)));
-    g_debugFile = true;
+    g_settings.debugFile = true;
     assembler.Feed(logger_frames::Frame(logger_frames::StatusRecordBytes(1), 0x0B));
-    g_debugFile = false;
+    g_settings.debugFile = false;
     EXPECT_NE(
         ReadFile(Path(kDebugLogFileName)).find("USB::SearchTrameHeader. Counter : Bh Total Lenght :28  "),
         std::string::npos);

@@ -177,28 +177,29 @@ void LinkTest::SetUp()
 {
     EnsureTestApplication();
     theApp.ResetToStartValues();
-    theApp.exitRequested = false;
-    theApp.usbAvailable = false;
-    theApp.linkConnected = false;
-    theApp.monitorRunning = false;
-    theApp.receiverRunning = false;
-    theApp.hardwareDetected = false;
-    theApp.sondePowered = false;
-    theApp.commandSent = false;
-    theApp.writeBusy = false;
-    theApp.pMonitorThread = std::shared_ptr<WorkerThread>();
-    theApp.pReceiveThread = std::shared_ptr<WorkerThread>();
-    theApp.hWorkerThread = std::shared_ptr<WorkerThread>();
-    g_receiveLoopActive = false;
-    g_frameCount = 0;
+    theApp.link.exitRequested = false;
+    theApp.link.usbAvailable = false;
+    theApp.link.linkConnected = false;
+    theApp.link.monitorRunning = false;
+    theApp.link.receiverRunning = false;
+    theApp.link.hardwareDetected = false;
+    theApp.link.sondePowered = false;
+    theApp.link.commandSent = false;
+    theApp.link.writeBusy = false;
+    theApp.threads.pMonitorThread = std::shared_ptr<WorkerThread>();
+    theApp.threads.pReceiveThread = std::shared_ptr<WorkerThread>();
+    theApp.threads.hWorkerThread = std::shared_ptr<WorkerThread>();
+    theApp.link.receiveLoopActive = false;
+    theApp.link.frameCount = 0;
     ResetLinkGlobals();
     {
         // An encoder of 80 counts per cm and a 90 V sonde: command 0x01 then
         // carries values the logger's echo can be compared with.
-        auto& params = *theApp.pParams;
+        const BlocksLock lock;
+        auto& params = theApp.Params(lock);
         params.pulsResolution = 1000;
         params.pulleysCircumference = 5000;
-        theApp.pSondes->voltage = 90;
+        UpdateSondes([&](SondeTable& block) { block.voltage = 90; });
     }
 
     char pattern[] = "/tmp/zev_link_XXXXXX";
@@ -240,7 +241,7 @@ void LinkTest::InstallEmulator(bool frozenClock)
 void LinkTest::StartLinkUntilConnected()
 {
     ASSERT_TRUE(usb.Init());
-    ASSERT_TRUE(WaitFor([] { return theApp.linkConnected && g_initialCommandsSent; }));
+    ASSERT_TRUE(WaitFor([] { return theApp.link.linkConnected && g_linkChecks.initialCommandsSent; }));
 }
 
 void LinkTest::ConnectLink()
@@ -252,20 +253,20 @@ void LinkTest::ConnectLink()
     // The monitor shows "USB link connected" and sets its last link state
     // after it has started the receiver; on a slow machine that comes well
     // after the flags above.
-    ASSERT_TRUE(WaitFor([] { return !theApp.monitorRunning; }));
+    ASSERT_TRUE(WaitFor([] { return !theApp.link.monitorRunning; }));
 }
 
 void LinkTest::StopLink()
 {
-    theApp.exitRequested = true;
+    theApp.link.exitRequested = true;
     EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30)));
 }
 
 void LinkTest::StartTimeModeStream()
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        auto& params = *theApp.pParams;
+        const BlocksLock lock;
+        auto& params = theApp.Params(lock);
         params.recordingMode = RecModeTime;
         params.timeInterval = 500;
         params.traceLength = 1;

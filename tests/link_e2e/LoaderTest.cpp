@@ -24,8 +24,8 @@ TEST_F(LoaderTest, WithoutLibraryTheLinkSaysSoAndStartsNothing)
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.Last().text, "USB driver not installed.");
     EXPECT_EQ(statusBar.Last(1), "USB not installed.");
-    EXPECT_FALSE(theApp.usbAvailable);
-    EXPECT_EQ(std::shared_ptr<WorkerThread>(theApp.pMonitorThread), nullptr);
+    EXPECT_FALSE(theApp.link.usbAvailable);
+    EXPECT_EQ(std::shared_ptr<WorkerThread>(theApp.threads.pMonitorThread), nullptr);
 }
 
 TEST_F(LoaderTest, LibraryLackingOneEntryPointIsRefusedBeforeAnyDeviceCall)
@@ -40,9 +40,9 @@ TEST_F(LoaderTest, LibraryLackingOneEntryPointIsRefusedBeforeAnyDeviceCall)
     EXPECT_EQ(boxes.Last().text,
               "Error: Can't Find FT_GetLatencyTimer \n Install the last version USB FTDI driver");
     EXPECT_EQ(statusBar.Last(1), "USB not installed.");
-    EXPECT_FALSE(theApp.usbAvailable);
+    EXPECT_FALSE(theApp.link.usbAvailable);
     EXPECT_FALSE(usb.Driver().Loaded());
-    EXPECT_EQ(std::shared_ptr<WorkerThread>(theApp.pMonitorThread), nullptr);
+    EXPECT_EQ(std::shared_ptr<WorkerThread>(theApp.threads.pMonitorThread), nullptr);
     // Not even the optional id call: a refused library is not used at all.
     EXPECT_EQ(missing.GetCallCount(nullptr), 0u);
 
@@ -97,7 +97,7 @@ TEST_F(LoaderTest, LibraryWithTheIdCallIsGivenOurIds)
     emu.GetSetVidPid(&vendor, &product);
     EXPECT_EQ(vendor, 0x0403u);
     EXPECT_EQ(product, 0xED30u);
-    EXPECT_TRUE(theApp.usbAvailable);
+    EXPECT_TRUE(theApp.link.usbAvailable);
     EXPECT_EQ(statusBar.Texts(1).front(), "Checking USB status.");
     EXPECT_EQ(boxes.Count(), 0u);
 }
@@ -113,11 +113,11 @@ TEST_F(LoaderTest, LibraryWithoutTheIdCallIsAcceptedAndChecked)
     const unsigned before = opens();
 
     ASSERT_TRUE(usb.Init());
-    EXPECT_TRUE(theApp.usbAvailable);
+    EXPECT_TRUE(theApp.link.usbAvailable);
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_TRUE(
         WaitFor([&] { return opens() >= before + 3 && statusBar.Shown(2, "Not hardware detected."); }));
-    EXPECT_FALSE(theApp.linkConnected);
+    EXPECT_FALSE(theApp.link.linkConnected);
 }
 
 } // namespace

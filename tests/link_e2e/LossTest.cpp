@@ -21,8 +21,8 @@ protected:
         InstallEmulator();
         ConnectLink();
         ASSERT_TRUE(WaitFor([] { return SnapshotReadback().echoWordReadback == 1500; }));
-        const int frames = g_frameCount;
-        ASSERT_TRUE(WaitFor([&] { return g_frameCount >= frames + 2; }));
+        const int frames = theApp.link.frameCount;
+        ASSERT_TRUE(WaitFor([&] { return theApp.link.frameCount >= frames + 2; }));
         emu.ClearCommandLog();
     }
 
@@ -30,10 +30,10 @@ protected:
     // connection (the lost receiver counts none any more).
     void ReplugAndExpectFrames()
     {
-        ASSERT_FALSE(theApp.linkConnected);
-        g_frameCount = 0;
+        ASSERT_FALSE(theApp.link.linkConnected);
+        theApp.link.frameCount = 0;
         emu.SetPlugged(1);
-        ASSERT_TRUE(WaitFor([] { return theApp.linkConnected && g_frameCount >= 2; }));
+        ASSERT_TRUE(WaitFor([] { return theApp.link.linkConnected && theApp.link.frameCount >= 2; }));
     }
 };
 
@@ -44,14 +44,14 @@ TEST_F(LossTest, ShortLossReconnectsWithoutTheInitialCommands)
     usb.timings.monitorPeriod = LinkTimings{}.monitorPeriod;
     ConnectQuietly();
     emu.SetPlugged(0);
-    ASSERT_TRUE(WaitFor([] { return !theApp.linkConnected && g_failedChecks >= 1; }));
+    ASSERT_TRUE(WaitFor([] { return !theApp.link.linkConnected && g_linkChecks.failedChecks >= 1; }));
     EXPECT_GT(window.refreshes, 0);
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        EXPECT_TRUE(theApp.pSample->voltageText.empty());
+        const BlocksLock lock;
+        EXPECT_TRUE(SnapshotSample().voltageText.empty());
     }
     ReplugAndExpectFrames();
-    EXPECT_EQ(g_failedChecks, 0);
+    EXPECT_EQ(g_linkChecks.failedChecks, 0);
     EXPECT_EQ(emu.CountCommands(0x00), 0);
     EXPECT_EQ(emu.CountCommands(0x01), 0);
     EXPECT_EQ(boxes.Count(), 0u);
@@ -64,10 +64,10 @@ TEST_F(LossTest, LinkFoundAgainAtTheFirstCheckGetsAWorkingReceiver)
     // The old handle dies, but the device is there again at once.
     emu.SetPlugged(0);
     emu.SetPlugged(1);
-    ASSERT_TRUE(WaitFor([&] { return emu.GetCallCount("FT_Open") > opens && theApp.linkConnected; }));
+    ASSERT_TRUE(WaitFor([&] { return emu.GetCallCount("FT_Open") > opens && theApp.link.linkConnected; }));
     const std::size_t decoded = decoder.Count();
     EXPECT_TRUE(WaitFor([&] { return decoder.Count() >= decoded + 3; }));
-    EXPECT_TRUE(g_receiveLoopActive);
+    EXPECT_TRUE(theApp.link.receiveLoopActive);
     EXPECT_EQ(emu.CountCommands(0x00), 0);
 }
 
@@ -79,20 +79,20 @@ TEST_F(LossTest, LinkLostWhileItsMonitorStillShowsTheConnectionIsFoundAgain)
     statusBar.Hold(1, "USB link connected");
     StartLinkUntilConnected();
     ASSERT_TRUE(WaitFor([&] { return statusBar.Holding(); }));
-    const std::shared_ptr<WorkerThread> connecting = theApp.pMonitorThread;
+    const std::shared_ptr<WorkerThread> connecting = theApp.threads.pMonitorThread;
 
     emu.SetPlugged(0);
-    ASSERT_TRUE(WaitFor([] { return !theApp.linkConnected && !g_receiveLoopActive; }));
+    ASSERT_TRUE(WaitFor([] { return !theApp.link.linkConnected && !theApp.link.receiveLoopActive; }));
     // A monitor started now would find the connecting one still there and
     // end at once; wait long enough for the receiver to have tried that.
-    WaitFor([&] { return std::shared_ptr<WorkerThread>(theApp.pMonitorThread) != connecting; },
+    WaitFor([&] { return std::shared_ptr<WorkerThread>(theApp.threads.pMonitorThread) != connecting; },
             std::chrono::seconds(5));
     emu.SetPlugged(1);
     statusBar.Release();
 
-    ASSERT_TRUE(WaitFor([] { return theApp.linkConnected && g_receiveLoopActive; }));
-    g_frameCount = 0;
-    EXPECT_TRUE(WaitFor([] { return g_frameCount >= 2; }));
+    ASSERT_TRUE(WaitFor([] { return theApp.link.linkConnected && theApp.link.receiveLoopActive; }));
+    theApp.link.frameCount = 0;
+    EXPECT_TRUE(WaitFor([] { return theApp.link.frameCount >= 2; }));
 }
 
 TEST_F(LossTest, LongLossRaisesTheIoErrorOnceAndResendsTheInitialCommands)
@@ -103,7 +103,7 @@ TEST_F(LossTest, LongLossRaisesTheIoErrorOnceAndResendsTheInitialCommands)
     // The GUI thread takes no event meanwhile: the box waits for it, while the
     // monitor passes the limit and goes on checking.
     ASSERT_TRUE(WaitWithoutEvents([&] { return statusBar.Texts(1).size() >= shown + 60; }));
-    EXPECT_FALSE(g_initialCommandsSent);
+    EXPECT_FALSE(g_linkChecks.initialCommandsSent);
     EXPECT_EQ(boxes.Count(), 0u);
     ASSERT_TRUE(WaitFor([&] { return boxes.Count() >= 1; }));
     ASSERT_TRUE(WaitFor([&] { return statusBar.Texts(1).size() >= shown + 100; }));
@@ -120,7 +120,7 @@ TEST_F(LossTest, LongLossRaisesTheIoErrorOnceAndResendsTheInitialCommands)
     EXPECT_TRUE(sumsGood);
     EXPECT_GE(emu.CountCommands(0x01, &sumsGood), 1);
     EXPECT_TRUE(sumsGood);
-    EXPECT_TRUE(g_initialCommandsSent);
+    EXPECT_TRUE(g_linkChecks.initialCommandsSent);
     EXPECT_EQ(boxes.Count(), 1u);
 }
 

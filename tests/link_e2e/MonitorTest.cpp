@@ -30,8 +30,8 @@ TEST_F(MonitorTest, WithoutDeviceTheCheckTextsCycleTheirDots)
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 13), expected);
 
     EXPECT_EQ(statusBar.Last(2), "Not hardware detected.");
-    EXPECT_FALSE(theApp.linkConnected);
-    EXPECT_FALSE(theApp.hardwareDetected);
+    EXPECT_FALSE(theApp.link.linkConnected);
+    EXPECT_FALSE(theApp.link.hardwareDetected);
     EXPECT_GT(window.statusTickResets, 0);
     // No connection was ever made and the sonde is off: nothing to switch off.
     EXPECT_EQ(window.powerPresses, 0);
@@ -42,7 +42,7 @@ TEST_F(MonitorTest, SondeMarkedPoweredWithoutConnectionPressesThePowerButton)
 {
     InstallEmulator();
     emu.SetPlugged(0);
-    theApp.sondePowered = true;
+    theApp.link.sondePowered = true;
     ASSERT_TRUE(usb.Init());
     EXPECT_TRUE(WaitFor([&] { return window.powerPresses > 0; }));
 }
@@ -51,7 +51,7 @@ TEST_F(MonitorTest, SecondInitLeavesTheConnectedLinkAlone)
 {
     InstallEmulator();
     ConnectLink();
-    const std::shared_ptr<WorkerThread> monitor = theApp.pMonitorThread;
+    const std::shared_ptr<WorkerThread> monitor = theApp.threads.pMonitorThread;
     const std::uint32_t opens = emu.GetCallCount("FT_Open");
     const std::uint32_t closes = emu.GetCallCount("FT_Close");
 
@@ -61,8 +61,8 @@ TEST_F(MonitorTest, SecondInitLeavesTheConnectedLinkAlone)
     ASSERT_TRUE(WaitFor([&] { return decoder.Count() >= decoded + 4; }));
     EXPECT_EQ(emu.GetCallCount("FT_Open"), opens);
     EXPECT_EQ(emu.GetCallCount("FT_Close"), closes);
-    EXPECT_EQ(std::shared_ptr<WorkerThread>(theApp.pMonitorThread), monitor);
-    EXPECT_TRUE(theApp.linkConnected);
+    EXPECT_EQ(std::shared_ptr<WorkerThread>(theApp.threads.pMonitorThread), monitor);
+    EXPECT_TRUE(theApp.link.linkConnected);
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
@@ -81,10 +81,10 @@ TEST_P(ForeignDeviceTest, IsUnknownAndNeverConnected)
     InstallEmulator();
     emu.SetUsbIds(GetParam().vendor, GetParam().product);
     ASSERT_TRUE(usb.Init());
-    ASSERT_TRUE(WaitFor([&] { return g_checkDots >= 5; }));
+    ASSERT_TRUE(WaitFor([&] { return g_linkChecks.checkDots >= 5; }));
     EXPECT_EQ(statusBar.Last(1), "USB unknown");
     EXPECT_EQ(statusBar.Last(2), "Not hardware detected.");
-    EXPECT_FALSE(theApp.linkConnected);
+    EXPECT_FALSE(theApp.link.linkConnected);
     EXPECT_EQ(emu.GetCommandCount(), 0u);
 }
 
@@ -102,7 +102,8 @@ TEST_P(LoggerDeviceTest, ConnectsAndTakesTheSerialNumber)
     emu.SetUsbIds(0x0403, GetParam());
     EXPECT_EQ(usb.GetSerialNumber(), "KQ-00000000");
     ASSERT_TRUE(usb.Init());
-    EXPECT_TRUE(WaitFor([&] { return theApp.linkConnected && statusBar.Last(1) == "USB link connected"; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return theApp.link.linkConnected && statusBar.Last(1) == "USB link connected"; }));
     EXPECT_EQ(usb.GetSerialNumber(), "KQ-00012345");
 }
 

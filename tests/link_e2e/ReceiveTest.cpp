@@ -20,7 +20,7 @@ TEST_F(ReceiveTest, ConnectionSendsTheInitialCommandsAndDecodesFrames)
     InstallEmulator();
     ConnectLink();
     EXPECT_TRUE(statusBar.Shown(1, "USB link connected"));
-    EXPECT_TRUE(theApp.hardwareDetected);
+    EXPECT_TRUE(theApp.link.hardwareDetected);
 
     // Status frames echo command 0x01 once the logger has taken it.
     ASSERT_TRUE(WaitFor([] {
@@ -45,15 +45,15 @@ TEST_F(ReceiveTest, ConnectionSendsTheInitialCommandsAndDecodesFrames)
 
     // Every frame counted and its size shown: status records are 20 bytes.
     // At least one frame comes after the monitor's last link state.
-    const int counted = g_frameCount;
-    ASSERT_TRUE(WaitFor([&] { return g_frameCount >= std::max(3, counted + 1); }));
+    const int counted = theApp.link.frameCount;
+    ASSERT_TRUE(WaitFor([&] { return theApp.link.frameCount >= std::max(3, counted + 1); }));
     EXPECT_TRUE(statusBar.Shown(2, "Packet size 20 Bytes"));
     const auto counts = statusBar.Texts(3);
     ASSERT_GE(counts.size(), 3u);
     EXPECT_EQ(counts[0], "0"); // the monitor's reset at the connection
     EXPECT_EQ(counts[1], "1");
     EXPECT_EQ(counts[2], "2");
-    EXPECT_EQ(theApp.linkState, LinkStates::StatusFrame);
+    EXPECT_EQ(theApp.link.linkState, LinkStates::StatusFrame);
 }
 
 TEST_F(ReceiveTest, TimeModeStreamsDepthAndSpectrumFramesIntoTheReadBack)
@@ -144,7 +144,7 @@ TEST_F(ReceiveTest, SilentLoggerShowsDataWaitUntilDataFlowsAgain)
     ConnectLink();
     // Ten empty reads of 300 ms.
     ASSERT_TRUE(WaitFor([&] { return statusBar.Last(1) == "Data wait ..."; }));
-    EXPECT_TRUE(theApp.linkConnected);
+    EXPECT_TRUE(theApp.link.linkConnected);
     // One status frame: a full read, then a partial one that ends the wait.
     emu.AdvanceClock(300.0);
     EXPECT_TRUE(WaitFor([&] { return statusBar.Last(1) == "USB link connected"; }));
@@ -154,13 +154,13 @@ TEST_F(ReceiveTest, ShutDownEndsTheReceiverWhileItWaitsForData)
 {
     InstallEmulator(/*frozenClock=*/true);
     ConnectLink();
-    std::shared_ptr<WorkerThread> receiver = theApp.pReceiveThread;
+    std::shared_ptr<WorkerThread> receiver = theApp.threads.pReceiveThread;
     ASSERT_NE(receiver, nullptr);
-    ASSERT_TRUE(WaitFor([] { return bool(g_receiveLoopActive); }));
-    theApp.exitRequested = true;
+    ASSERT_TRUE(WaitFor([] { return bool(theApp.link.receiveLoopActive); }));
+    theApp.link.exitRequested = true;
     EXPECT_TRUE(receiver->Wait(std::chrono::seconds(30)));
-    EXPECT_FALSE(g_receiveLoopActive);
-    EXPECT_FALSE(theApp.receiverRunning);
+    EXPECT_FALSE(theApp.link.receiveLoopActive);
+    EXPECT_FALSE(theApp.link.receiverRunning);
 }
 
 } // namespace

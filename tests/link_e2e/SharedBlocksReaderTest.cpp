@@ -53,7 +53,7 @@ protected:
     // The EHT value follows the offset tables.
     void ConnectWithPostingDisplay()
     {
-        g_autoTempOn = 1;
+        g_settings.autoTempOn = 1;
         usb.decoder = &stream;
         InstallEmulator();
         ConnectLink();

@@ -20,16 +20,16 @@ TEST_F(WriterTest, CommandsSentTogetherReachTheLoggerWholeAndInOrder)
     ConnectLink();
     ASSERT_TRUE(WaitFor([&] { return emu.CountCommands(0x01) >= 1 && !usb.CommandPending(); }));
     emu.ClearCommandLog();
-    theApp.commandSent = false;
+    theApp.link.commandSent = false;
 
-    theApp.pParams->upGain = 7;
+    UpdateParams([&](AcquisitionParams& block) { block.upGain = 7; });
     usb.SendCmd3();
     usb.SendCmd10();
     usb.SendCmd3();
     usb.SendCmd9();
     ASSERT_TRUE(WaitFor([&] { return !usb.CommandPending(); }));
-    EXPECT_EQ(theApp.txLength, 0);
-    EXPECT_TRUE(theApp.commandSent);
+    EXPECT_EQ(theApp.link.txLength, 0);
+    EXPECT_TRUE(theApp.link.commandSent);
 
     // The status decoder may resend command 0x01 meanwhile; the rest is ours.
     std::vector<std::vector<std::uint8_t>> ours;
@@ -40,10 +40,13 @@ TEST_F(WriterTest, CommandsSentTogetherReachTheLoggerWholeAndInOrder)
         }
     }
     ASSERT_EQ(ours.size(), 4u);
-    EXPECT_EQ(ours[0], (std::vector<std::uint8_t>(theApp.pCmd3Buffer.begin(), theApp.pCmd3Buffer.end())));
-    EXPECT_EQ(ours[1], (std::vector<std::uint8_t>(theApp.pCmd10Buffer.begin(), theApp.pCmd10Buffer.end())));
+    EXPECT_EQ(ours[0], (std::vector<std::uint8_t>(theApp.buffers.pCmd3Buffer.begin(),
+                                                  theApp.buffers.pCmd3Buffer.end())));
+    EXPECT_EQ(ours[1], (std::vector<std::uint8_t>(theApp.buffers.pCmd10Buffer.begin(),
+                                                  theApp.buffers.pCmd10Buffer.end())));
     EXPECT_EQ(ours[2], ours[0]);
-    EXPECT_EQ(ours[3], (std::vector<std::uint8_t>(theApp.pCmd9Buffer.begin(), theApp.pCmd9Buffer.end())));
+    EXPECT_EQ(ours[3], (std::vector<std::uint8_t>(theApp.buffers.pCmd9Buffer.begin(),
+                                                  theApp.buffers.pCmd9Buffer.end())));
     EXPECT_EQ(ours[0][1], 7);
 }
 
@@ -51,11 +54,11 @@ TEST_F(WriterTest, CommandThatCannotBeWrittenIsLoggedAndDropped)
 {
     InstallEmulator();
     emu.SetPlugged(0);
-    g_errorTracing = true;
+    g_settings.errorTracing = true;
     ASSERT_TRUE(usb.Init());
     usb.SendCmd3();
     ASSERT_TRUE(WaitFor([&] { return !usb.CommandPending(); }));
-    g_errorTracing = false;
+    g_settings.errorTracing = false;
 
     std::ifstream log(folder + "error_ZEV.log");
     std::stringstream text;
@@ -110,7 +113,7 @@ protected:
         setPresent(1);
         ASSERT_TRUE(usb.LoadDriver());
         ASSERT_EQ(usb.Open(0), 0);
-        theApp.usbAvailable = true;
+        theApp.link.usbAvailable = true;
     }
     void TearDown() override
     {
@@ -156,12 +159,12 @@ TEST_F(ShortWriteTest, CommandCutByTheDriverIsFinishedBeforeTheNextOneStarts)
 
 TEST_F(ShortWriteTest, DriverThatTakesNothingFailsTheCommandInsteadOfReportingItSent)
 {
-    g_errorTracing = true;
+    g_settings.errorTracing = true;
     setWriteLimit(0);
     usb.Queue().Push(std::vector<std::uint8_t>{0x03, 0x07, 0x02, 0x0C});
     usb.WritePendingCommands(
         [&](std::span<const std::uint8_t> command) { return usb.WriteCommand(command); });
-    g_errorTracing = false;
+    g_settings.errorTracing = false;
 
     EXPECT_FALSE(usb.CommandPending());
     std::ifstream log(folder + "error_ZEV.log");

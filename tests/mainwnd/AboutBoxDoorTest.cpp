@@ -123,7 +123,7 @@ TEST_F(AboutBoxDoorTest, NoKeyHeldWithAltPressesTheFocusedButton)
     ASSERT_NE(power, nullptr);
     ASSERT_NE(blackAndWhite, nullptr);
     // Status frames arrive: the power switch is live.
-    theApp.linkState = 16;
+    theApp.link.linkState = 16;
     ASSERT_TRUE(WaitFor([&] { return power->isEnabled(); }));
     const Qt::KeyboardModifiers withAlt[] = {Qt::AltModifier, Qt::AltModifier | Qt::ShiftModifier,
                                              Qt::AltModifier | Qt::ControlModifier};

@@ -22,8 +22,7 @@ protected:
     void SetUp() override
     {
         SetupPageTest::SetUp();
-        WithBlocks([] {
-            AcquisitionParams& p = *theApp.pParams;
+        UpdateParams([](AcquisitionParams& p) {
             p.timeInterval = 1500;
             p.depthInterval = 30;
             p.traceLength = 1;
@@ -48,7 +47,7 @@ protected:
 TEST_F(AcquisitionPageTest, OpensOnTheConfiguredIntervalsOrNoneWhenNotListed)
 {
     Open();
-    EXPECT_EQ(g_hwndAcquisitionPage.load(), page.GetSafeHwnd());
+    EXPECT_EQ(g_published.hwndAcquisitionPage.load(), page.GetSafeHwnd());
     CComboBox time(page.GetDlgItem(TimeSampling));
     EXPECT_EQ(time.GetLBText(time.GetCurSel()), " 1 Sec") << "1500 ms reads as 1 s";
     EXPECT_EQ(CComboBox(page.GetDlgItem(DepthSampling)).GetCurSel(), -1);
@@ -73,7 +72,7 @@ class AcquisitionSampling : public AcquisitionPageTest, public testing::WithPara
 TEST_P(AcquisitionSampling, AChangeIsSavedAndSentOnlyForTheModeInUse)
 {
     const SamplingCase c = GetParam();
-    WithBlocks([&] { theApp.pParams->recordingMode = c.recordingMode; });
+    UpdateParams([&](AcquisitionParams& params) { params.recordingMode = c.recordingMode; });
     Open();
     Linked(true);
     Choose(c.combo, c.index);
@@ -135,9 +134,9 @@ TEST_F(AcquisitionPageTest, AFrameDecodedBeforeTheChangeIsNoEchoAndAPendingComma
     Open();
     Linked(true);
     Choose(TraceLength, 1);
-    theApp.txLength = 8;
+    theApp.link.txLength = 8;
     page.OnTimer(CPAcquisitionDlg::kVerifyTimer);
-    theApp.txLength = 0;
+    theApp.link.txLength = 0;
     page.OnTimer(CPAcquisitionDlg::kVerifyTimer);
     EXPECT_EQ(services_.Count(0x08), 1) << "no spectrum since the change";
     FrameArrives(true, 20, 30, 2);
@@ -179,10 +178,12 @@ class AcquisitionReadback : public AcquisitionPageTest, public testing::WithPara
 TEST_P(AcquisitionReadback, ShowsTheCountTimeAndTheLoggersInterval)
 {
     const ReadbackCase c = GetParam();
-    g_maxCountsPerCm = 250;
+    theApp.link.maxCountsPerCm = 250;
     WithBlocks([&] {
-        theApp.pParams->pulsResolution = c.pulses;
-        theApp.pParams->pulleysCircumference = c.circumference;
+        UpdateParams([&](AcquisitionParams& block) {
+            block.pulsResolution = c.pulses;
+            block.pulleysCircumference = c.circumference;
+        });
         UpdateReadback([&](LoggerReadback& rb) {
             rb.status = c.status;
             rb.intervalReadback = c.interval;
@@ -208,7 +209,7 @@ TEST_F(AcquisitionPageTest, AReplayedSampleAndAResetShowTheirColours)
     QImage shown = page.GetDlgItem(CountTimeReadback)->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(2, 2)), QColor(160, 255, 255));
     EXPECT_EQ(page.GetDlgItemText(DepthReadback), "-");
-    g_playerMode = false;
+    theApp.pStateFlags->playerMode = false;
     page.OnCommand(Notify::ResetDisplays, 0);
     shown = page.GetDlgItem(CountTimeReadback)->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(2, 2)), QColor(255, 255, 0));

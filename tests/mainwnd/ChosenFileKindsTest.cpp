@@ -206,7 +206,7 @@ TEST_F(ChosenFileKindsTest, APaletteFileThatIsNoRegularFileIsRefusedAtStartUp)
     for (const Kind kind : {Kind::Fifo, Kind::Device}) {
         SCOPED_TRACE(NameOf(kind));
         Make(kind, Path(kPaletteFileName));
-        theApp.prefsLoaded = false;
+        theApp.session.prefsLoaded = false;
         {
             ReturnGuard guard(std::string("start-up with the palette file a ") + NameOf(kind));
             OpenWindow();

@@ -25,13 +25,12 @@ protected:
     void SetUp() override
     {
         SetupPageTest::SetUp();
-        WithBlocks([] {
-            AcquisitionParams& p = *theApp.pParams;
+        UpdateParams([](AcquisitionParams& p) {
             p.upGain = 20;
             p.downholeDrive = 30;
             p.upholeDrive = 40;
             p.upBaudDivisor = 20;
-            theApp.pSondes->currentIndex = 2;
+            UpdateSondes([&](SondeTable& block) { block.currentIndex = 2; });
         });
         page.SetServices(services_.Services());
         ASSERT_TRUE(page.Create(host_.get()));
@@ -45,7 +44,7 @@ protected:
     }
     void Tick(std::uint8_t frameStatus)
     {
-        WithBlocks([&] { theApp.pAcqState->frameStatus = frameStatus; });
+        UpdateAcqState([&](AcquisitionState& state) { state.frameStatus = frameStatus; });
         page.OnTimer(CPCommDlg::kLedTimer);
     }
 
@@ -54,7 +53,7 @@ protected:
 
 TEST_F(CommPageTest, ShowsTheLinkValuesAndItsLedsUnlit)
 {
-    EXPECT_EQ(g_hwndCommPage.load(), page.GetSafeHwnd());
+    EXPECT_EQ(g_published.hwndCommPage.load(), page.GetSafeHwnd());
     EXPECT_EQ(page.GetDlgItemText(UpholeGain), "20");
     EXPECT_EQ(page.GetDlgItemText(DownholeDrive), "30");
     EXPECT_EQ(page.GetDlgItemText(UpholeDrive), "40");
@@ -202,7 +201,7 @@ TEST_F(CommPageTest, AStatusFrameTurnsTheErrorLedsGreyAndTheNextTickLightsThoseS
     Tick(0x0C);
     EXPECT_EQ(page.LedIcon(InternalResponseLed), IconId::RedLed);
     EXPECT_EQ(page.LedIcon(ChecksumErrorLed), IconId::RedLed);
-    WithBlocks([] { theApp.pAcqState->frameStatus = 0x08; });
+    UpdateAcqState([](AcquisitionState& state) { state.frameStatus = 0x08; });
     page.OnCommand(Notify::StatusFrame, 0);
     EXPECT_EQ(page.LedIcon(InternalResponseLed), IconId::UnlitRedLed);
     EXPECT_EQ(page.LedIcon(ChecksumErrorLed), IconId::UnlitRedLed);
@@ -215,7 +214,7 @@ TEST_F(CommPageTest, TheDownholeLedFollowsEachSpectrumFrame)
 {
     for (auto [state, icon] :
          {std::pair{0, IconId::GreenLamp}, {1, IconId::RedLed}, {-1, IconId::UnlitRedLed}}) {
-        g_downholeDataState = state;
+        theApp.run.downholeDataState = state;
         page.OnCommand(Notify::SpectrumFrame, 0);
         EXPECT_EQ(page.LedIcon(DownholeValidLed), icon) << state;
     }

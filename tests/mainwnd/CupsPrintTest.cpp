@@ -102,13 +102,14 @@ TEST_F(MainWindowTest, PrintsTheScopeOnTheCupsQueueChosenInSetPrinter)
     CZEV_Dlg& window = OpenWindow();
     ChooseInPrintSetup(queue);
     window.OnCommand(MenuId::SetPrinter, 0);
-    ASSERT_EQ(theApp.printerName, queueName);
-    EXPECT_EQ(window.pMenu->GetMenuItemText(MenuId::SetPrinter), "&Set Printer (" + theApp.printerName + ")");
+    ASSERT_EQ(theApp.session.printerName, queueName);
+    EXPECT_EQ(window.pMenu->GetMenuItemText(MenuId::SetPrinter),
+              "&Set Printer (" + theApp.session.printerName + ")");
     ASSERT_TRUE(window.pMenu->IsItemEnabled(MenuId::PrintScopePicture));
 
     const fs::path folder = folderName;
     const std::set<fs::path> before = PdfFiles(folder);
-    theApp.pWellHeader->LogName = "CUPS-1 GAMMA";
+    UpdateWellHeader([&](WellHeaderBlock& block) { block.LogName = "CUPS-1 GAMMA"; });
     window.OnCommand(MenuId::PrintScopePicture, 0);
     EXPECT_EQ(boxes_->Count(), 0u) << "a printing error was shown";
     fs::path page;

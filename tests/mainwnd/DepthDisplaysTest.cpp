@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 #include "app/BlockSnapshots.h"
+#include "app/ZEV.h"
 #include "link/LoggerCommands.h"
 #include "resources/DepthPanelIds.h"
 #include "resources/DepthResetIds.h"
@@ -11,7 +12,6 @@
 #include "support/ConditionWait.h"
 #include "ui/RenderCheck.h"
 #include "ui/base/GraphicCounterCtrl.h"
-#include "ui/depthlog/CountDisplay.h"
 #include "ui/depthlog/DrawerKWBCtrl.h"
 #include "ui/depthpanel/DephtDlg.h"
 
@@ -35,11 +35,13 @@ protected:
     CZEV_Dlg& OpenLive()
     {
         CZEV_Dlg& window = OpenWindow();
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->vScale = 100;
-        theApp.pParams->depthInterval = 10;
-        theApp.pParams->recordingMode = RecModeDown;
-        theApp.pParams->gammaMax = 500;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) {
+            block.vScale = 100;
+            block.depthInterval = 10;
+            block.recordingMode = RecModeDown;
+            block.gammaMax = 500;
+        });
         UpdateReadback([&](LoggerReadback& rb) {
             rb.spectrumMode = 1;
             rb.countTimeMs = 1000;
@@ -53,7 +55,7 @@ TEST_F(DepthDisplaysTest, ThePanelAndTheImageSitInTheirPlaces)
     CZEV_Dlg& window = OpenLive();
     ASSERT_NE(window.depthPanel, nullptr);
     ASSERT_NE(window.drawer, nullptr);
-    EXPECT_EQ(g_hwndDepthPanel.load(), window.depthPanel->GetSafeHwnd());
+    EXPECT_EQ(g_published.hwndDepthPanel.load(), window.depthPanel->GetSafeHwnd());
     EXPECT_EQ(window.drawer->geometry(), window.GetDlgItem(MainWindowId::LogImageFrame)->geometry());
     ASSERT_TRUE(WaitFor([&] { return window.depthPanel->isVisible() && window.drawer->isVisible(); }));
     for (int i = 0; i < 60; ++i) {
@@ -71,15 +73,17 @@ TEST_F(DepthDisplaysTest, SamplesFeedTheCountRateAndAResetClearsTheImage)
 {
     CZEV_Dlg& window = OpenLive();
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->gammaIsAverage = 1;
-        theApp.pParams->gammaFilter = 3;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) {
+            block.gammaIsAverage = 1;
+            block.gammaFilter = 3;
+        });
         UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = 40; });
     }
     window.DisplayAcquiredSample(Sample(1.0, 10));
     ASSERT_TRUE(WaitFor([&] { return window.Shown().acquired == 1; }));
     window.depthPanel->UpdateCountDisplay();
-    EXPECT_DOUBLE_EQ(g_countRate.load(), 40.0);
+    EXPECT_DOUBLE_EQ(theApp.session.countRate.load(), 40.0);
     window.ResetDisplays(false, false);
     const LogImage& image = window.drawer->Image();
     EXPECT_EQ(image.Image().pixel(300, image.RingRow() + LogImage::kRowsPerScreen - 1),
@@ -92,11 +96,11 @@ TEST_F(DepthDisplaysTest, EachLiveSampleIsDrawnWithItsOwnFramesCount)
 {
     CZEV_Dlg& window = OpenLive();
     // The curve's full scale, as the depth panel's tick publishes it.
-    ASSERT_TRUE(WaitFor([] { return g_countFullScale.load() == 500; }));
+    ASSERT_TRUE(WaitFor([] { return theApp.session.countFullScale.load() == 500; }));
     const std::pair<double, std::uint16_t> frames[] = {{2.0, 100}, {2.1, 400}, {2.2, 250}};
     for (const auto& [depth, count] : frames) {
         {
-            std::lock_guard lock(theApp.blocksMutex);
+            const BlocksLock lock;
             UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = count; });
         }
         window.DisplayAcquiredSample(Sample(depth, 5));
@@ -129,24 +133,24 @@ TEST_F(DepthDisplaysTest, TheDepthResetSendsTheEnteredDepthPlusTheSondeLength)
 {
     CZEV_Dlg& window = OpenLive();
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSondes->sondeLength = 300;
+        const BlocksLock lock;
+        UpdateSondes([&](SondeTable& block) { block.sondeLength = 300; });
     }
     CPSetDepthDlg& dialog = window.depthPanel->setDepthDlg;
     ASSERT_TRUE(dialog.Create(nullptr));
     dialog.show();
     EXPECT_EQ(dialog.GetDlgItemText(DepthResetId::Depth), "0.00");
     SaveRender(dialog.grab().toImage(), "depth_reset");
-    theApp.pCmd2Buffer = {};
+    theApp.buffers.pCmd2Buffer = {};
     dialog.SetDlgItemText(DepthResetId::Depth, "12,5");
     dialog.OnOK();
-    EXPECT_EQ(theApp.pCmd2Buffer, (std::array<std::uint8_t, 6>{}));
+    EXPECT_EQ(theApp.buffers.pCmd2Buffer, (std::array<std::uint8_t, 6>{}));
     EXPECT_TRUE(dialog.isVisible());
     dialog.SetDlgItemText(DepthResetId::Depth, "12.5");
     dialog.OnOK();
     EXPECT_DOUBLE_EQ(SnapshotParams().setDepth, 15.5);
     const Cmd2 expected = BuildCmd2(SnapshotParams());
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), theApp.pCmd2Buffer.begin()));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), theApp.buffers.pCmd2Buffer.begin()));
 }
 
 TEST_F(DepthDisplaysTest, TheMagnifierOpensCentredAndKeepsItsPlacement)
@@ -157,9 +161,9 @@ TEST_F(DepthDisplaysTest, TheMagnifierOpensCentredAndKeepsItsPlacement)
     ASSERT_TRUE(WaitFor([&] { return magnifier.isVisible(); }));
     WindowPlacement stored = theApp.pWindowStates->depthMagnifier;
     EXPECT_EQ(stored.length, 44);
-    EXPECT_EQ(stored.top, theApp.mainWindowRect.top + 150);
+    EXPECT_EQ(stored.top, theApp.session.mainWindowRect.top + 150);
     const int width = stored.right - stored.left;
-    const WindowRect main = theApp.mainWindowRect;
+    const WindowRect main = theApp.session.mainWindowRect;
     EXPECT_EQ(stored.left, main.left + (main.right - main.left - width) / 2);
     SaveRender(magnifier.grab().toImage(), "depth_magnifier");
     magnifier.move(stored.left + 40, stored.top + 30);

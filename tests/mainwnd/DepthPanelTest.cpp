@@ -7,6 +7,7 @@
 #include "app/AcquisitionTiming.h"
 #include "app/BlockSnapshots.h"
 #include "app/SharedBlocks.h"
+#include "app/ZEV.h"
 #include "platform/WindowPlacement.h"
 #include "resources/DepthPanelIds.h"
 #include "resources/RecordingModeIds.h"
@@ -15,7 +16,6 @@
 #include "ui/RenderCheck.h"
 #include "ui/base/ColorStaticST.h"
 #include "ui/base/GraphicCounterCtrl.h"
-#include "ui/depthlog/CountDisplay.h"
 #include "ui/depthpanel/DephtDlg.h"
 #include "ui/dialogs/RecordingModeDlg.h"
 
@@ -40,9 +40,9 @@ protected:
     }
     void TearDown() override
     {
-        theApp.linkState = 0;
-        theApp.depthReferenceRaw = false;
-        g_playerMode = false;
+        theApp.link.linkState = 0;
+        theApp.session.depthReferenceRaw = false;
+        theApp.pStateFlags->playerMode = false;
         MainWindowTest::TearDown();
     }
 
@@ -50,11 +50,13 @@ protected:
     // average); the logger reports `mode` and the cable runs at `speed`.
     static void Live(int mode, double depth, double speed)
     {
-        theApp.linkState = 17;
-        std::lock_guard lock(theApp.blocksMutex);
+        theApp.link.linkState = 17;
+        const BlocksLock lock;
         UpdateReadback([&](LoggerReadback& rb) { rb.status = static_cast<std::uint8_t>(mode); });
-        theApp.pSample->depth = depth;
-        theApp.pSample->speed = speed;
+        UpdateSample([&](SampleBlock& block) {
+            block.depth = depth;
+            block.speed = speed;
+        });
     }
     static double MaxSpeed()
     {
@@ -91,9 +93,11 @@ protected:
 TEST_F(DepthPanelTest, TheSpeedTurnsFromYellowThroughOrangeToABlinkingRed)
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->recordingMode = RecModeDown;
-        theApp.pParams->depthInterval = 10;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) {
+            block.recordingMode = RecModeDown;
+            block.depthInterval = 10;
+        });
     }
     const double max = MaxSpeed();
     ASSERT_GT(max, 2.0);
@@ -128,30 +132,32 @@ TEST_F(DepthPanelTest, TheSpeedTurnsFromYellowThroughOrangeToABlinkingRed)
 TEST_F(DepthPanelTest, TheDepthIsShownLessTheSondeLengthUnlessTheReferenceIsRaw)
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSondes->sondeLength = 300;
+        const BlocksLock lock;
+        UpdateSondes([&](SondeTable& block) { block.sondeLength = 300; });
     }
     // The tick may meanwhile see the link's own state: the values are put
     // on the counters again each time round.
     const auto shows = [&](bool raw, const std::string& text) {
         return WaitFor([&] {
             Live(RecModeDown, 15.5, 2.0);
-            theApp.depthReferenceRaw = raw;
+            theApp.session.depthReferenceRaw = raw;
             panel->PutDataOnScreen();
             return panel->depthCounter->Text().find(text) != std::string::npos;
         });
     };
     EXPECT_TRUE(shows(false, "12.50")) << panel->depthCounter->Text();
     EXPECT_TRUE(shows(true, "15.50")) << panel->depthCounter->Text();
-    theApp.depthReferenceRaw = false;
+    theApp.session.depthReferenceRaw = false;
 }
 
 TEST_F(DepthPanelTest, TheCountRateIsTheMeanOfTheLastCounts)
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->gammaIsAverage = 1;
-        theApp.pParams->gammaFilter = 3;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) {
+            block.gammaIsAverage = 1;
+            block.gammaFilter = 3;
+        });
     }
     panel->OnResetCountAverage();
     std::vector<std::string> shown;
@@ -160,11 +166,11 @@ TEST_F(DepthPanelTest, TheCountRateIsTheMeanOfTheLastCounts)
         shown.push_back(CountShown());
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"10", "15", "20", "30"}));
-    EXPECT_DOUBLE_EQ(g_countRate.load(), 30.0);
+    EXPECT_DOUBLE_EQ(theApp.session.countRate.load(), 30.0);
     // Averaging off: the last count alone.
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->gammaIsAverage = 0;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) { block.gammaIsAverage = 0; });
     }
     panel->AddCountSample(7);
     EXPECT_EQ(CountShown(), "7");
@@ -186,7 +192,7 @@ TEST_F(DepthPanelTest, ScaleAndFullScaleChoicesWriteTheirFiles)
     EXPECT_EQ(SnapshotParams().gammaMax, 5000);
     EXPECT_FALSE(Combo(DepthPanelId::FullScaleCombo)->isVisible());
     EXPECT_NE(ReadFile(SnapshotPaths().configPath).find("GammaMax=5000"), std::string::npos);
-    ASSERT_TRUE(WaitFor([] { return g_countFullScale.load() == 5000; }));
+    ASSERT_TRUE(WaitFor([] { return theApp.session.countFullScale.load() == 5000; }));
     EXPECT_EQ(panel->GetDlgItemText(DepthPanelId::FullScaleButton), "5000");
 }
 
@@ -196,7 +202,7 @@ TEST_F(DepthPanelTest, DuringAReplayTheScaleGoesIntoTheRunsHeaderFile)
     WriteFile(header, "[General]\r\nScale=100\r\n");
     UpdatePaths([&](PathSettings& paths) { paths.headerPath = header; });
     const std::string programFile = ReadFile(Path("OvVr.cfg"));
-    g_playerMode = true;
+    theApp.pStateFlags->playerMode = true;
     Choose(DepthPanelId::Scale, "1/500");
     EXPECT_EQ(SnapshotParams().vScale, 500);
     EXPECT_NE(ReadFile(header).find("Scale=500"), std::string::npos) << ReadFile(header);
@@ -225,18 +231,18 @@ TEST_F(DepthPanelTest, TheSerialLabelBlinksWithoutASerialNumber)
     } cases[] = {{0, "SN : -", true}, {1234, "SN: 1234", false}, {-5, "SN : -", true}};
     for (const auto& c : cases) {
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            theApp.pSondes->serialNumber = c.serial;
+            const BlocksLock lock;
+            UpdateSondes([&](SondeTable& block) { block.serialNumber = c.serial; });
         }
         panel->UpdateSerialNumber();
         EXPECT_EQ(panel->GetDlgItemText(DepthPanelId::SerialNumber), c.text);
         EXPECT_EQ(panel->serialLabel->IsBlinkTimerRunning(), c.blinking) << c.serial;
         EXPECT_EQ(panel->serialLabel->GetBkColor(), kLightGrey);
     }
-    g_playerMode = true;
+    theApp.pStateFlags->playerMode = true;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pWellHeader->SerialNumber = 0;
+        const BlocksLock lock;
+        UpdateWellHeader([&](WellHeaderBlock& block) { block.SerialNumber = 0; });
     }
     panel->UpdateSerialNumber();
     EXPECT_EQ(panel->GetDlgItemText(DepthPanelId::SerialNumber), "SN : -");
@@ -249,21 +255,21 @@ TEST_F(DepthPanelTest, TheSerialLabelBlinksWithoutASerialNumber)
 TEST_F(DepthPanelTest, TheSerialLabelStopsBlinkingWhenThePowerChangeAlertEnds)
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSondes->serialNumber = 1234;
+        const BlocksLock lock;
+        UpdateSondes([&](SondeTable& block) { block.serialNumber = 1234; });
     }
     panel->UpdateSerialNumber();
     ASSERT_FALSE(panel->serialLabel->IsBlinkTimerRunning());
-    theApp.sondePowered = true;
-    g_powerChangePending = true;
+    theApp.link.sondePowered = true;
+    theApp.link.powerChangePending = true;
     ASSERT_TRUE(WaitFor([&] { return panel->serialLabel->IsBlinkTimerRunning(); }));
-    g_powerChangePending = false;
+    theApp.link.powerChangePending = false;
     EXPECT_TRUE(WaitFor([&] { return !panel->serialLabel->IsBlinkTimerRunning(); }));
     EXPECT_EQ(panel->GetDlgItemText(DepthPanelId::SerialNumber), "SN: 1234");
     EXPECT_EQ(panel->serialLabel->CtlColor().background, kLightGrey);
     EXPECT_EQ(panel->serialLabel->CtlColor().text, RGB(0, 0, 0));
     SaveRender(Picture(), "depth_panel_serial_after_power_change");
-    theApp.sondePowered = false;
+    theApp.link.sondePowered = false;
 }
 
 TEST_F(DepthPanelTest, TheMagnifierShowsAReplayOnlyWhileThePlayerRuns)
@@ -272,9 +278,11 @@ TEST_F(DepthPanelTest, TheMagnifierShowsAReplayOnlyWhileThePlayerRuns)
     magnifier.ShowMagnifier();
     ASSERT_TRUE(WaitFor([&] { return magnifier.isVisible(); }));
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSample->depth = 42.25;
-        theApp.pSample->speed = 0.0;
+        const BlocksLock lock;
+        UpdateSample([&](SampleBlock& block) {
+            block.depth = 42.25;
+            block.speed = 0.0;
+        });
     }
     theApp.pStateFlags->replayMode = true;
     theApp.pStateFlags->playerRunning = true;
@@ -294,9 +302,9 @@ TEST_F(DepthPanelTest, TheMagnifierShowsAReplayOnlyWhileThePlayerRuns)
 TEST_F(DepthPanelTest, TheModeButtonOpensTheDisplayVariantWhichTellsTheLogger)
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->recordingMode = RecModeStacking;
-        theApp.pAcqState->liveDepth = 7.5;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeStacking; });
+        UpdateAcqState([&](AcquisitionState& block) { block.liveDepth = 7.5; });
     }
     std::string group;
     bool stackingEnabled = true;
@@ -314,24 +322,26 @@ TEST_F(DepthPanelTest, TheModeButtonOpensTheDisplayVariantWhichTellsTheLogger)
                                  RecordingModeId::UpMode);
         dialog->OnOK();
     });
-    theApp.pCmd8Buffer = {};
+    theApp.buffers.pCmd8Buffer = {};
     panel->OnCommand(DepthPanelId::RecordingMode, 0);
     EXPECT_EQ(group, "Display Mode ...");
     EXPECT_FALSE(stackingEnabled);
     EXPECT_EQ(SnapshotParams().recordingMode, RecModeUp);
-    EXPECT_FALSE(theApp.directionDown.load());
-    EXPECT_FALSE(theApp.recModeDisplayVariant);
-    EXPECT_NE(theApp.pCmd8Buffer, decltype(theApp.pCmd8Buffer){});
-    EXPECT_DOUBLE_EQ(g_lastLogPointDepth.load(), 7.5);
+    EXPECT_FALSE(theApp.link.directionDown.load());
+    EXPECT_FALSE(theApp.session.recModeDisplayVariant);
+    EXPECT_NE(theApp.buffers.pCmd8Buffer, decltype(theApp.buffers.pCmd8Buffer){});
+    EXPECT_DOUBLE_EQ(theApp.run.lastLogPointDepth.load(), 7.5);
 }
 
 TEST_F(DepthPanelTest, ThePanelRendersWithItsCountersAndPaletteStrip)
 {
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSondes->serialNumber = 4711;
-        theApp.pParams->gammaIsAverage = 1;
-        theApp.pParams->gammaFilter = 1;
+        const BlocksLock lock;
+        UpdateSondes([&](SondeTable& block) { block.serialNumber = 4711; });
+        UpdateParams([&](AcquisitionParams& block) {
+            block.gammaIsAverage = 1;
+            block.gammaFilter = 1;
+        });
     }
     panel->UpdateSerialNumber();
     Live(RecModeDown, 123.45, 3.0);
@@ -381,14 +391,14 @@ namespace {
 
 TEST_F(DepthPanelTest, TheDepthReferenceTogglesLiveButNotDuringAReplay)
 {
-    theApp.depthReferenceRaw = true;
+    theApp.session.depthReferenceRaw = true;
     panel->OnDoubleClick(DepthPanelId::DepthReference);
-    EXPECT_FALSE(theApp.depthReferenceRaw.load());
+    EXPECT_FALSE(theApp.session.depthReferenceRaw.load());
     panel->OnDoubleClick(DepthPanelId::DepthReference);
-    EXPECT_TRUE(theApp.depthReferenceRaw.load());
-    g_playerMode = true;
+    EXPECT_TRUE(theApp.session.depthReferenceRaw.load());
+    theApp.pStateFlags->playerMode = true;
     panel->OnDoubleClick(DepthPanelId::DepthReference);
-    EXPECT_TRUE(theApp.depthReferenceRaw.load());
+    EXPECT_TRUE(theApp.session.depthReferenceRaw.load());
 }
 
 } // namespace

@@ -77,8 +77,8 @@ TEST_F(LasExportDlgTest, BeforeARunOnlyTheChoosersAndCloseAreUsable)
 TEST_F(LasExportDlgTest, LoadingARunFillsTheRangeAndTicksTheStoredChoices)
 {
     TestLasExport& dialog = OpenDialog();
-    g_useWindCps = {0, 0, 1, 0, 0, 0};
-    g_useSpeed = 1;
+    g_settings.useWindCps = {0, 0, 1, 0, 0, 0};
+    g_settings.useSpeed = 1;
     LoadDownRun();
     ASSERT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
     const RecordedFileChooser chooser = choosers_.Last();
@@ -129,9 +129,9 @@ TEST_F(LasExportDlgTest, SpinArrowsStepTheFieldAndTheReleaseStoresIt)
     dialog.OnVScroll(SB_LINEDOWN, spin, spin);
     dialog.OnVScroll(SB_LINEDOWN, spin, spin);
     EXPECT_EQ(dialog.GetDlgItemText(kWindows[0].startEdit), "2.97");
-    EXPECT_DOUBLE_EQ(g_windStartCps[0], 2.99); // the arrows alone store nothing
+    EXPECT_DOUBLE_EQ(g_settings.windStartCps[0], 2.99); // the arrows alone store nothing
     dialog.OnVScroll(SB_ENDSCROLL, spin, spin);
-    EXPECT_NEAR(g_windStartCps[0], 2.97, 1e-9);
+    EXPECT_NEAR(g_settings.windStartCps[0], 2.97, 1e-9);
     EXPECT_NE(Config().find("WindStartCPS1=2.97"), std::string::npos);
 
     const int upperSpin = kWindows[5].endSpin;
@@ -185,7 +185,7 @@ TEST_F(LasExportDlgTest, EnterChecksTheFocusedFieldAndLeavesTheDialogOpen)
 TEST_F(LasExportDlgTest, UntickingAWindowDisablesItsFieldsAndSavesTheChoice)
 {
     TestLasExport& dialog = OpenDialog();
-    g_useWindCps.fill(1);
+    g_settings.useWindCps.fill(1);
     LoadDownRun();
     dialog.CheckDlgButton(kWindows[2].box, 0);
     dialog.OnCommand(kWindows[2].box, 0);
@@ -202,7 +202,7 @@ TEST_F(LasExportDlgTest, UntickingAWindowDisablesItsFieldsAndSavesTheChoice)
 TEST_F(LasExportDlgTest, AFailedLoadResetsTheControlsButKeepsTheStoredChoices)
 {
     TestLasExport& dialog = OpenDialog();
-    g_useWindCps.fill(1);
+    g_settings.useWindCps.fill(1);
     LoadDownRun();
     dialog.OnCommand(kWindows[0].box, 0); // saves the options as they stand
     const std::string run = Path("Runs/bad.qvd");
@@ -215,7 +215,7 @@ TEST_F(LasExportDlgTest, AFailedLoadResetsTheControlsButKeepsTheStoredChoices)
         EXPECT_FALSE(dialog.IsDlgItemEnabled(id)) << id;
     }
     EXPECT_EQ(dialog.IsDlgButtonChecked(kWindows[0].box), 0);
-    EXPECT_EQ(g_useWindCps[0], 1);
+    EXPECT_EQ(g_settings.useWindCps[0], 1);
     EXPECT_EQ(Config().find("UseWindCPS1=no"), std::string::npos) << Config();
 }
 
@@ -344,11 +344,11 @@ TEST_F(LasExportDlgTest, TheDemoRunExportsFromTheMainWindowsCommand)
 TEST_F(LasExportDlgTest, TheCommandIsRefusedWhileTheSondeIsPowered)
 {
     CZEV_Dlg& window = OpenWindow();
-    theApp.sondePowered = true;
+    theApp.link.sondePowered = true;
     window.OnCommand(MenuId::ExportLas, 0);
     EXPECT_EQ(boxes_->Last().text, "Sonde must be switched Off before export file.");
     EXPECT_EQ(choosers_.Count(), 0u);
-    theApp.sondePowered = false;
+    theApp.link.sondePowered = false;
 }
 
 } // namespace

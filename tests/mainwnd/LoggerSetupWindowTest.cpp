@@ -64,18 +64,18 @@ TEST_F(LoggerSetupWindowTest, TheWindowEnablesItsPagesByPowerRecordingAndLink)
     CPropertyLoggerDlg& setup = ShowSetup();
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.powered << row.recording << " " << row.linkState);
-        theApp.sondePowered = row.powered;
+        theApp.link.sondePowered = row.powered;
         theApp.pStateFlags->recording = row.recording;
-        theApp.linkState = row.linkState;
+        theApp.link.linkState = row.linkState;
         EXPECT_TRUE(WaitFor([&] { return Seen(setup) == row.expected; }));
     }
-    theApp.sondePowered = false;
+    theApp.link.sondePowered = false;
     theApp.pStateFlags->recording = false;
 }
 
 TEST_F(LoggerSetupWindowTest, TheWindowAndEachOfItsPagesRender)
 {
-    theApp.linkState = 16;
+    theApp.link.linkState = 16;
     CPropertyLoggerDlg& setup = ShowSetup();
     const char* const names[] = {"logger_setup_winch", "logger_setup_probe", "logger_setup_comm",
                                  "logger_setup_acquisition"};
@@ -84,12 +84,12 @@ TEST_F(LoggerSetupWindowTest, TheWindowAndEachOfItsPagesRender)
         EXPECT_TRUE(WaitFor([&] { return setup.Page(tab)->isVisible(); }));
         SaveRender(setup.grab().toImage(), names[tab]);
     }
-    theApp.sondePowered = true;
-    theApp.linkState = 255;
+    theApp.link.sondePowered = true;
+    theApp.link.linkState = 255;
     SelectTab(setup, CPropertyLoggerDlg::WinchTab);
     EXPECT_TRUE(WaitFor([&] { return !setup.Page(0)->IsDlgItemEnabled(WinchPageId::Resolution); }));
     SaveRender(setup.grab().toImage(), "logger_setup_winch_powered");
-    theApp.sondePowered = false;
+    theApp.link.sondePowered = false;
 }
 
 } // namespace

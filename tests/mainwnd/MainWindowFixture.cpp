@@ -23,8 +23,8 @@ void MainWindowTest::SetUp()
     SetRegistryStorePath((folder_ / "registry" / "registry.ini").string());
     theApp.ResetToStartValues();
     theApp.SetRunStartValues();
-    theApp.prefsLoaded = false;
-    theApp.printerName.clear();
+    theApp.session.prefsLoaded = false;
+    theApp.session.printerName.clear();
     ResetSettingsGlobals();
     ResetPalettes();
     boxes_ = std::make_unique<MessageBoxRecorder>();
@@ -33,7 +33,7 @@ void MainWindowTest::SetUp()
 void MainWindowTest::TearDown()
 {
     if (window_) {
-        theApp.exitRequested = true;
+        theApp.link.exitRequested = true;
         window_.reset();
     }
     boxes_.reset();

@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, OpensWithItsTitleMenuAndStatusBar)
     // No driver in the program folder: the start-up says so and goes on.
     ASSERT_EQ(startupBoxes_.size(), 1u);
     EXPECT_EQ(startupBoxes_[0].text, "USB driver not installed.");
-    EXPECT_FALSE(theApp.usbAvailable);
+    EXPECT_FALSE(theApp.link.usbAvailable);
     ASSERT_TRUE(WaitFor([&] { return window.isVisible(); }));
     SaveRender(window.grab().toImage(), "main_window");
 }
@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, AStoredPlacementIsAppliedOnlyWithASaneLength)
         states.mainWindow = placement;
         const auto bytes = EncodeWindowStates(states);
         WriteFile(Path("OvZEV.dat"), std::string(bytes.begin(), bytes.end()));
-        theApp.prefsLoaded = false;
+        theApp.session.prefsLoaded = false;
         window_.reset();
         CZEV_Dlg window;
         window.Create();
@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, AFailedInitialisationStepStopsTheStartUpWithAMessageAndNo
             // Nothing after the failed step ran: no status timer.
             EXPECT_FALSE(window.IsTimerActive(CZEV_Dlg::kStatusTimer));
             if (c.step != StartUpStep::LogImage) {
-                EXPECT_FALSE(theApp.monitorRunning);
+                EXPECT_FALSE(theApp.link.monitorRunning);
             }
             EXPECT_TRUE(WaitFor([&] { return !window.isVisible(); }));
         }

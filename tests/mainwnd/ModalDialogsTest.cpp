@@ -144,10 +144,10 @@ struct ProgramState
                 state.shown.insert(widget);
             }
         }
-        state.powered = theApp.sondePowered;
-        state.powerPending = g_powerChangePending;
+        state.powered = theApp.link.sondePowered;
+        state.powerPending = theApp.link.powerChangePending;
         state.recording = theApp.pStateFlags->recording;
-        state.playerMode = g_playerMode;
+        state.playerMode = theApp.pStateFlags->playerMode;
         state.boxes = boxes != nullptr ? boxes->Count() : 0;
         return state;
     }
@@ -212,7 +212,7 @@ public:
         CZEV_Dlg& window = realBoxes ? *window_ : OpenWindow();
         window.scope->show();
         window.depthPanel->bigDepth.ShowMagnifier();
-        theApp.linkState = 17;
+        theApp.link.linkState = 17;
         EXPECT_TRUE(WaitFor([&] {
             return window.isVisible() && window.scope->isVisible() && window.windowHandle()->isExposed() &&
                    window.scope->windowHandle()->isExposed() && window.depthPanel->bigDepth.isVisible() &&

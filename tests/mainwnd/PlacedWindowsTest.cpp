@@ -52,7 +52,7 @@ protected:
     // growth to the whole screen, have reached it.
     static bool Settled(const CZEV_Dlg& window)
     {
-        const WindowRect& kept = theApp.mainWindowRect;
+        const WindowRect& kept = theApp.session.mainWindowRect;
         const QRect frame = window.frameGeometry();
         return QRect(QPoint(kept.left, kept.top), QPoint(kept.right - 1, kept.bottom - 1)) == frame &&
                (!window.isMaximized() || frame == window.screen()->availableGeometry());

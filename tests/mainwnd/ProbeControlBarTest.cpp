@@ -26,7 +26,7 @@ TEST_F(ProbeControlBarTest, BuiltShownAndRendered)
 {
     CZEV_Dlg& window = OpenWindow();
     CPowerDlg& bar = Bar(window);
-    EXPECT_EQ(g_hwndPowerPanel.load(), bar.GetSafeHwnd());
+    EXPECT_EQ(g_published.hwndPowerPanel.load(), bar.GetSafeHwnd());
     EXPECT_TRUE(bar.isVisible());
     EXPECT_EQ(bar.GetDlgItemText(Caption), "Probe Control");
     window.resize(900, 600);
@@ -53,14 +53,14 @@ TEST_F(ProbeControlBarTest, EnablingByLinkState)
         {16, true, false, false}, {17, true, true, true},   {255, true, true, true},
     };
     for (const EnableCase& c : cases) {
-        theApp.linkState = c.linkState;
+        theApp.link.linkState = c.linkState;
         ASSERT_TRUE(WaitFor([&] {
             return bar.IsDlgItemEnabled(Power) == c.power && bar.IsDlgItemEnabled(Record) == c.record &&
                    window.pMenu->IsItemEnabled(101) == c.newLogMenu;
         })) << "linkState "
             << c.linkState;
     }
-    theApp.linkState = 0;
+    theApp.link.linkState = 0;
 }
 
 TEST_F(ProbeControlBarTest, PlayerButtonsByState)
@@ -72,29 +72,31 @@ TEST_F(ProbeControlBarTest, PlayerButtonsByState)
     EXPECT_FALSE(bar.IsDlgItemEnabled(Pause));
     EXPECT_FALSE(bar.IsDlgItemEnabled(Stop));
     EXPECT_TRUE(bar.IsDlgItemVisible(PlayerSpeed));
-    EXPECT_TRUE(g_playerMode);
+    EXPECT_TRUE(theApp.pStateFlags->playerMode);
     bar.DisablePlayerButtons();
     for (const int id : {Play, Pause, Stop, ResetPlayer}) {
         EXPECT_FALSE(bar.IsDlgItemEnabled(id)) << id;
     }
     EXPECT_FALSE(bar.IsDlgItemVisible(PlayerSpeed));
-    EXPECT_FALSE(g_playerMode);
+    EXPECT_FALSE(theApp.pStateFlags->playerMode);
 }
 
 TEST_F(ProbeControlBarTest, StatusLineShowsErrorOverValid)
 {
     CZEV_Dlg& window = OpenWindow();
     CPowerDlg& bar = Bar(window);
-    theApp.hardwareDetected = true;
+    theApp.link.hardwareDetected = true;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pAcqState->frameStatus = 0x09;
-        theApp.pAcqState->overrun = 0;
+        const BlocksLock lock;
+        UpdateAcqState([&](AcquisitionState& block) {
+            block.frameStatus = 0x09;
+            block.overrun = 0;
+        });
     }
     ASSERT_TRUE(WaitFor([&] { return bar.StatusStatic().text() == QStringLiteral("CheckSum Error"); }));
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pAcqState->frameStatus = 0x01;
+        const BlocksLock lock;
+        UpdateAcqState([&](AcquisitionState& block) { block.frameStatus = 0x01; });
     }
     ASSERT_TRUE(WaitFor([&] { return bar.StatusStatic().text() == QStringLiteral("Status OK"); }));
     SaveRender(bar.grab().toImage(), "probe_control_bar_status_ok");

@@ -20,7 +20,7 @@ class ProbeIconAnimationTest : public MainWindowTest
 protected:
     void TearDown() override
     {
-        theApp.linkState = 0;
+        theApp.link.linkState = 0;
         theApp.pStateFlags->recording = false;
         MainWindowTest::TearDown();
     }
@@ -69,16 +69,18 @@ TEST_F(ProbeIconAnimationTest, ThePowerButtonBlinksWhilePowerComesOn)
     CZEV_Dlg& window = OpenWindow();
     CPowerDlg& bar = Bar(window);
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSondes->currentIndex = 0;
-        theApp.pSondes->records[0].SerialNumber = 7;
+        const BlocksLock lock;
+        UpdateSondes([&](SondeTable& block) {
+            block.currentIndex = 0;
+            block.records[0].SerialNumber = 7;
+        });
     }
-    theApp.linkState = 17;
+    theApp.link.linkState = 17;
     ASSERT_TRUE(WaitFor([&] { return bar.IsDlgItemEnabled(Power); }));
     const QImage off = IconFrame(bar, Power);
     // No frame ever answers: the handshake waits and the icon keeps blinking.
     bar.OnBnClickedPower();
-    EXPECT_TRUE(g_powerChangePending);
+    EXPECT_TRUE(theApp.link.powerChangePending);
     EXPECT_TRUE(SeesFrames(bar, Power, 2));
     EXPECT_NE(IconFrame(bar, Power), off);
 }

@@ -22,7 +22,7 @@ TEST_F(ProbePageTest, ChoosingASondeTitlesTheScopeWindowAndMakesTheSlotCurrent)
     CZEV_Dlg& window = OpenWindow();
     ASSERT_NE(window.scope, nullptr);
     window.scope->setWindowTitle("untitled");
-    WithBlocks([] { theApp.pSondes->records[1].SerialNumber = 345; });
+    UpdateSondes([](SondeTable& sondes) { sondes.records[1].SerialNumber = 345; });
     ProbePage page(window.loggerSetup->Prefs(), window.usb);
     page.SetServices(window.SetupPageServices());
     ASSERT_TRUE(page.Create(host_.get()));

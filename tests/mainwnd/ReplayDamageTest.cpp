@@ -46,7 +46,7 @@ protected:
         shown_.clear();
         MoveSlider(QAbstractSlider::SliderToMaximum);
         Bar().OnBnClickedPlay();
-        ASSERT_TRUE(WaitFor([] { return g_playerAtEnd.load(); }));
+        ASSERT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }));
         ASSERT_TRUE(WaitPlayerEnded());
     }
 };
@@ -72,8 +72,8 @@ TEST_F(ReplayDamageTest, ADamagedRunEndsAtTheDamageWithItsMessage)
         QApplication::processEvents();
         EXPECT_EQ(shown_, Depths(0, run.recordsShown - 1));
         EXPECT_FALSE(theApp.pStateFlags->playerRunning);
-        EXPECT_FALSE(g_playerMode);
-        EXPECT_EQ(theApp.readPos, 0);
+        EXPECT_FALSE(theApp.pStateFlags->playerMode);
+        EXPECT_EQ(theApp.run.readPos, 0);
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(ReplayDamageTest, AnEmptyRunIsRefusedAsHoldingNoRecord)
     EXPECT_EQ(boxes_->Last().text, "The run data file holds no record: nothing to replay.");
     EXPECT_EQ(boxes_->Last().flags & MB_ICONEXCLAMATION, static_cast<unsigned>(MB_ICONEXCLAMATION));
     EXPECT_FALSE(theApp.pStateFlags->replayMode);
-    EXPECT_FALSE(g_playerMode);
+    EXPECT_FALSE(theApp.pStateFlags->playerMode);
     EXPECT_FALSE(Bar().IsDlgItemEnabled(ProbeControlId::Play));
 }
 
@@ -125,7 +125,7 @@ TEST_F(ReplayDamageTest, ARunWithABadHeaderIsRefusedBeforePlaying)
         boxes_ = std::make_unique<MessageBoxRecorder>();
         shown_.clear();
         OpenRun(WriteRun(bad.name, ReplayRecords(3), bad.header));
-        if (g_playerMode) {
+        if (theApp.pStateFlags->playerMode) {
             QApplication::processEvents();
             shown_.clear();
             Bar().OnBnClickedPlay();

@@ -64,8 +64,8 @@ protected:
     {
         MainWindowTest::SetUp();
         ResetRunGlobals();
-        g_playerMode = false;
-        g_playerAtEnd = false;
+        theApp.pStateFlags->playerMode = false;
+        theApp.pStateFlags->playerAtEnd = false;
     }
     void TearDown() override
     {
@@ -124,8 +124,8 @@ protected:
 
     void SetScale(int vScale)
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->vScale = vScale;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) { block.vScale = vScale; });
     }
 
     bool WaitPlayerEnded()

@@ -152,12 +152,14 @@ protected:
         EXPECT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
         EXPECT_TRUE(WaitShown(1));
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            theApp.pParams->gammaIsAverage = filter > 0 ? 1 : 0;
-            theApp.pParams->gammaFilter = std::max(filter, 1);
-            offsetGammaCm_ = theApp.pWellHeader->OffsetGamma;
-            step_ = theApp.pWellHeader->step;
-            vScale_ = theApp.pParams->vScale;
+            const BlocksLock lock;
+            UpdateParams([&](AcquisitionParams& block) {
+                block.gammaIsAverage = filter > 0 ? 1 : 0;
+                block.gammaFilter = std::max(filter, 1);
+            });
+            offsetGammaCm_ = SnapshotWellHeader().OffsetGamma;
+            step_ = SnapshotWellHeader().step;
+            vScale_ = SnapshotParams().vScale;
         }
         EXPECT_EQ(vScale_, 100);
         filter_ = filter;
@@ -186,7 +188,7 @@ protected:
         }
         PlayUpTo(window, pace, records_.size(), compareEvery);
         pace_.Release(1); // the end of the file
-        EXPECT_TRUE(WaitFor([] { return g_playerAtEnd.load(); }));
+        EXPECT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }));
         EXPECT_TRUE(WaitPlayerEnded());
     }
 

@@ -39,15 +39,15 @@ TEST_F(ReplayPlayTest, PlaysEveryRecordInOrderAndStopsAtTheEnd)
     }
     EXPECT_FALSE(bar.IsDlgItemEnabled(Record));
 
-    ASSERT_TRUE(WaitFor([] { return g_playerAtEnd.load(); }));
+    ASSERT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }));
     ASSERT_TRUE(WaitPlayerEnded());
     ASSERT_TRUE(WaitFor([&] { return shown_.size() >= kRunRecords; }));
     EXPECT_EQ(shown_, Depths(0, kRunRecords - 1));
     EXPECT_EQ(window.Shown().lastDepth, ShownReplayDepth(kRunRecords - 1));
     // At the end: nothing runs, the run is rewound, and no box for a clean end.
     EXPECT_FALSE(theApp.pStateFlags->playerRunning);
-    EXPECT_FALSE(g_playerMode);
-    EXPECT_EQ(theApp.readPos, 0);
+    EXPECT_FALSE(theApp.pStateFlags->playerMode);
+    EXPECT_EQ(theApp.run.readPos, 0);
     EXPECT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
 
     // Play does nothing at the end; Reset makes it play from the start again.
@@ -59,7 +59,7 @@ TEST_F(ReplayPlayTest, PlaysEveryRecordInOrderAndStopsAtTheEnd)
     ASSERT_TRUE(WaitPlayerEnded());
     shown_.clear();
     bar.OnBnClickedPlay();
-    ASSERT_TRUE(WaitFor([] { return g_playerAtEnd.load(); }));
+    ASSERT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }));
     ASSERT_TRUE(WaitPlayerEnded());
     ASSERT_TRUE(WaitFor([&] { return shown_.size() >= kRunRecords; }));
     EXPECT_EQ(shown_, Depths(0, kRunRecords - 1));
@@ -82,12 +82,12 @@ TEST_F(ReplayPlayTest, PauseThenPlayGoesOnWithTheNextRecord)
     QApplication::processEvents();
     const std::size_t beforePause = shown_.size();
     EXPECT_LT(beforePause, static_cast<std::size_t>(kRunRecords));
-    EXPECT_GT(theApp.readPos, 0);
+    EXPECT_GT(theApp.run.readPos, 0);
 
     MoveSlider(QAbstractSlider::SliderToMaximum);
     bar.OnBnClickedPlay();
     EXPECT_FALSE(bar.Paused());
-    ASSERT_TRUE(WaitFor([] { return g_playerAtEnd.load(); }));
+    ASSERT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }));
     ASSERT_TRUE(WaitFor([&] { return shown_.size() >= kRunRecords; }));
     EXPECT_EQ(shown_, Depths(0, kRunRecords - 1));
 }
@@ -100,7 +100,7 @@ TEST_F(ReplayPlayTest, ResetWhilePlayingRewindsAndWaitsPausedAtTheStart)
     bar.OnBnClickedPlay();
     ASSERT_TRUE(WaitShown(2));
     bar.OnBnClickedResetPlayer();
-    EXPECT_EQ(theApp.readPos, 0);
+    EXPECT_EQ(theApp.run.readPos, 0);
     EXPECT_TRUE(bar.Paused());
     EXPECT_FALSE(bar.IsDlgItemEnabled(ResetPlayer));
     ASSERT_TRUE(WaitPlayerEnded());
@@ -131,8 +131,8 @@ TEST_F(ReplayPlayTest, StopClearsTheReplay)
     ASSERT_TRUE(WaitPlayerEnded());
     EXPECT_EQ(window.statusBar.GetText(0), "Mode acquisition.");
     EXPECT_FALSE(theApp.pStateFlags->replayMode);
-    EXPECT_FALSE(g_playerMode);
-    EXPECT_EQ(theApp.readPos, 0);
+    EXPECT_FALSE(theApp.pStateFlags->playerMode);
+    EXPECT_EQ(theApp.run.readPos, 0);
     // Play does nothing once the replay is cleared.
     bar.OnBnClickedPlay();
     EXPECT_FALSE(theApp.pStateFlags->playerRunning);
@@ -183,7 +183,7 @@ TEST_F(ReplayPlayTest, PaceFollowsTheSliderAndTheScale)
     SetScale(500);
     clock.restart();
     bar.OnBnClickedPlay();
-    ASSERT_TRUE(WaitFor([] { return g_playerAtEnd.load(); }));
+    ASSERT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }));
     EXPECT_LT(clock.elapsed(), 7000);
 }
 
@@ -195,7 +195,7 @@ TEST_F(ReplayPlayTest, ATimeRunPlaysWhateverItsStep)
     shown_.clear();
     MoveSlider(QAbstractSlider::SliderToMaximum);
     Bar().OnBnClickedPlay();
-    ASSERT_TRUE(WaitFor([] { return g_playerAtEnd.load(); }));
+    ASSERT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }));
     ASSERT_TRUE(WaitShown(4));
     EXPECT_EQ(shown_, Depths(0, 3));
     (void)window;
@@ -232,7 +232,7 @@ TEST_F(ReplayTest, TheDemoRunPlaysToItsEnd)
     SetScale(500);
     const std::uint64_t before = window.Shown().replayed;
     Bar().OnBnClickedPlay();
-    ASSERT_TRUE(WaitFor([] { return g_playerAtEnd.load(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }, std::chrono::seconds(60)));
     ASSERT_TRUE(WaitPlayerEnded());
     ASSERT_TRUE(WaitFor([&] { return window.Shown().replayed - before >= std::uint64_t(walk.records); }));
     EXPECT_EQ(window.Shown().replayed - before, std::uint64_t(walk.records));
@@ -253,7 +253,7 @@ TEST_F(ReplayPlayTest, TheShutDownEndsAPlayerInItsWait)
     ASSERT_TRUE(theApp.pStateFlags->playerRunning);
     const auto player = Bar().Player();
     ASSERT_NE(player, nullptr);
-    theApp.exitRequested = true;
+    theApp.link.exitRequested = true;
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(std::chrono::seconds(20)));

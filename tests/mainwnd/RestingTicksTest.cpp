@@ -69,7 +69,7 @@ class RestingTicksTest : public MainWindowTest, public testing::WithParamInterfa
 protected:
     void TearDown() override
     {
-        theApp.linkState = 0;
+        theApp.link.linkState = 0;
         MainWindowTest::TearDown();
     }
 
@@ -117,12 +117,14 @@ TEST_P(RestingTicksTest, ATickThatChangesNothingPaintsNothing)
     window.resize(1000, 700);
     // A sonde with a serial number, so that its label does not blink.
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSondes->currentIndex = 0;
-        theApp.pSondes->serialNumber = 7;
+        const BlocksLock lock;
+        UpdateSondes([&](SondeTable& block) {
+            block.currentIndex = 0;
+            block.serialNumber = 7;
+        });
     }
     window.depthPanel->UpdateSerialNumber();
-    theApp.linkState = c.linkState;
+    theApp.link.linkState = c.linkState;
     // The first ticks show the state, and within two seconds the status bar
     // has shown its packet-size label; after that nothing changes.
     ASSERT_TRUE(RunTicks(20));

@@ -62,7 +62,7 @@ TEST_F(RunFlowsTest, OpeningARunWithItsHeaderLoadsItForReplay)
     EXPECT_TRUE(theApp.pStateFlags->replayMode);
     EXPECT_EQ(SnapshotPaths().headerPath, Path("Runs/well.hed"));
     EXPECT_NE(ConfigText().find("DataFile=" + run), std::string::npos);
-    EXPECT_EQ(theApp.pWellHeader->Startdepth, 12500);
+    EXPECT_EQ(SnapshotWellHeader().Startdepth, 12500);
     // The first record is shown, at its depth less the gamma offset.
     ASSERT_TRUE(WaitFor([&] { return window.Shown().replayed == 1; }));
     EXPECT_NEAR(window.Shown().lastDepth, 12.5 - 1.8, 1e-9);
@@ -122,23 +122,23 @@ TEST_F(RunFlowsTest, RunsThatCannotPlayAreRefusedWithTheirMessage)
 TEST_F(RunFlowsTest, OpenIsRefusedWhileTheSondeIsPowered)
 {
     CZEV_Dlg& window = OpenWindow();
-    theApp.sondePowered = true;
+    theApp.link.sondePowered = true;
     theApp.pStateFlags->playerRunning = true;
-    g_playerMode = true;
+    theApp.pStateFlags->playerMode = true;
     window.OnCommand(MenuId::Open, 0);
     EXPECT_EQ(boxes_->Last().text, "Sonde must be switched Off before entering in Replay Mode.");
     EXPECT_EQ(boxes_->Last().flags & 0xF0u, static_cast<unsigned>(MB_ICONSTOP));
     EXPECT_TRUE(choosers_.Choosers().empty());
     EXPECT_FALSE(theApp.pStateFlags->playerRunning);
-    EXPECT_FALSE(g_playerMode);
-    theApp.sondePowered = false;
+    EXPECT_FALSE(theApp.pStateFlags->playerMode);
+    theApp.link.sondePowered = false;
 }
 
 TEST_F(RunFlowsTest, ExitAsksNothingWhileNoDepthOrSpectrumFramesArrive)
 {
     for (int linkState : {0, 16}) {
         CZEV_Dlg& window = OpenWindow();
-        theApp.linkState = linkState;
+        theApp.link.linkState = linkState;
         EXPECT_TRUE(window.ConfirmExit()) << linkState;
         EXPECT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
     }
@@ -149,20 +149,20 @@ TEST_F(RunFlowsTest, ExitAsksNothingWhileNoDepthOrSpectrumFramesArrive)
 TEST_F(RunFlowsTest, ExitWhileFramesArriveAsksWithNoAsTheDefault)
 {
     CZEV_Dlg& window = OpenWindow();
-    theApp.linkState = 32;
+    theApp.link.linkState = 32;
     boxes_->Answer(IDNO);
     EXPECT_FALSE(window.ConfirmExit());
     ASSERT_EQ(boxes_->Count(), 1u);
     EXPECT_EQ(boxes_->Last().text,
               "The sonde is probably powered on. Do you want to close the application ?");
     EXPECT_EQ(boxes_->Last().flags, static_cast<unsigned>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-    EXPECT_FALSE(theApp.exitRequested);
+    EXPECT_FALSE(theApp.link.exitRequested);
     EXPECT_TRUE(window.IsTimerActive(CZEV_Dlg::kStatusTimer));
 
     std::filesystem::remove(Path("OvZEV.dat"));
     boxes_->Answer(IDYES);
     EXPECT_TRUE(window.ConfirmExit());
-    EXPECT_TRUE(theApp.exitRequested);
+    EXPECT_TRUE(theApp.link.exitRequested);
     EXPECT_EQ(std::filesystem::file_size(Path("OvZEV.dat")), 193u);
     EXPECT_FALSE(window.IsTimerActive(CZEV_Dlg::kStatusTimer));
 }
@@ -170,12 +170,12 @@ TEST_F(RunFlowsTest, ExitWhileFramesArriveAsksWithNoAsTheDefault)
 TEST_F(RunFlowsTest, ExitIsRefusedWhileTheSondeIsPowered)
 {
     CZEV_Dlg& window = OpenWindow();
-    theApp.linkState = 64;
-    theApp.sondePowered = true;
+    theApp.link.linkState = 64;
+    theApp.link.sondePowered = true;
     EXPECT_FALSE(window.ConfirmExit());
     EXPECT_EQ(boxes_->Last().text, "Sonde must be switched off before leaving program.");
     EXPECT_EQ(boxes_->Last().flags & 0xF0u, static_cast<unsigned>(MB_ICONSTOP));
-    theApp.sondePowered = false;
+    theApp.link.sondePowered = false;
 }
 
 } // namespace

@@ -107,7 +107,7 @@ TEST_F(RunHeaderKeysTest, TheReplayRefusesTheRun)
     ExpectEveryCaseRefused([&] { window.OnCommand(MenuId::Open, 0); },
                            [](const HeaderCase&) {
                                EXPECT_FALSE(theApp.pStateFlags->replayMode);
-                               EXPECT_FALSE(g_playerMode);
+                               EXPECT_FALSE(theApp.pStateFlags->playerMode);
                            });
 }
 

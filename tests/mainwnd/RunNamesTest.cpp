@@ -137,7 +137,7 @@ TEST_F(RunNamesTest, ARunNamedInAnyBytesIsRecordedReplayedExportedAndLoaded)
         choosers_.Choose(folder + name.name + "-old.hed");
         header.OnLoad();
         ExpectNoBox();
-        EXPECT_EQ(theApp.pWellHeader->Company, "Loaded " + std::string(name.label));
+        EXPECT_EQ(SnapshotWellHeader().Company, "Loaded " + std::string(name.label));
     }
 }
 

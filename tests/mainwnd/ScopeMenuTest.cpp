@@ -24,19 +24,19 @@ TEST_F(ScopeMenuTest, NoPrinterKeepsThePrintItemsGrey)
     EXPECT_EQ(window.pMenu->GetMenuItemText(MenuId::SetPrinter), "&Set Printer");
     // With nothing to choose from, "Set Printer" says so instead of opening an
     // empty print-setup dialog, and the configured printer stays.
-    const std::string configured = theApp.printerName;
+    const std::string configured = theApp.session.printerName;
     window.OnCommand(MenuId::SetPrinter, 0);
     EXPECT_TRUE(printers_.PrintSetups().empty());
     ASSERT_EQ(boxes_->Count(), 1u);
     EXPECT_EQ(boxes_->Last().text, "No printer installed !!!");
     EXPECT_EQ(boxes_->Last().flags & 0xF0, static_cast<unsigned>(MB_ICONEXCLAMATION));
-    EXPECT_EQ(theApp.printerName, configured);
+    EXPECT_EQ(theApp.session.printerName, configured);
     EXPECT_FALSE(window.pMenu->IsItemEnabled(MenuId::PrintScopePicture));
     // Choosing a printer that cannot be had leaves them grey too.
     printers_.SetPrinters({"Office"});
     printers_.ChoosePrinter("Gone");
     window.OnCommand(MenuId::SetPrinter, 0);
-    EXPECT_EQ(theApp.printerName, "Gone");
+    EXPECT_EQ(theApp.session.printerName, "Gone");
     EXPECT_FALSE(window.pMenu->IsItemEnabled(MenuId::PrintScopePicture));
     EXPECT_EQ(window.pMenu->GetMenuItemText(MenuId::SetPrinter), "&Set Printer");
 }

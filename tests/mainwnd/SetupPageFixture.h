@@ -57,7 +57,7 @@ protected:
     }
     template <typename Change> static void WithBlocks(Change change)
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         change();
     }
     // The logger answers with a depth or spectrum frame.
@@ -76,8 +76,8 @@ protected:
     }
     static void Linked(bool powered)
     {
-        theApp.linkState = 255;
-        theApp.sondePowered = powered;
+        theApp.link.linkState = 255;
+        theApp.link.sondePowered = powered;
     }
 
     std::unique_ptr<QWidget> host_;

@@ -196,10 +196,10 @@ TEST_F(SondeImportPageTest, ARemovedSondeIsFreedInTheTableAndCanNeitherBePowered
     EXPECT_EQ(CurrentRunSettings(SnapshotSondes(), SnapshotParams(), SnapshotPaths()).serialNumber, 0);
     auto* bar = dynamic_cast<CPowerDlg*>(window.power);
     ASSERT_NE(bar, nullptr);
-    theApp.linkState = 255;
+    theApp.link.linkState = 255;
     bar->OnBnClickedPower();
     EXPECT_EQ(boxes_->Last().text, "No sondes selected ...");
-    EXPECT_FALSE(theApp.sondePowered);
+    EXPECT_FALSE(theApp.link.sondePowered);
 }
 
 TEST_F(SondeImportPageTest, ARefusedRemovalChangesNothing)

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(TechnicalToolsTest, OkWritesTheFiveSwitchesAndTheNextStartReadsThemBack)
 {
-    g_debugFile = true;
+    g_settings.debugFile = true;
     CTechnicalToolsDlg dialog;
     RunModal(dialog, [&] {
         EXPECT_EQ(dialog.IsDlgButtonChecked(DebugFile), BST_CHECKED);
@@ -45,8 +45,8 @@ TEST_F(TechnicalToolsTest, OkWritesTheFiveSwitchesAndTheNextStartReadsThemBack)
         SaveRender(dialog.grab().toImage(), "technical_tools");
         dialog.OnOK();
     });
-    EXPECT_TRUE(g_calibrationOn);
-    EXPECT_TRUE(g_debugFile);
+    EXPECT_TRUE(g_settings.calibrationOn);
+    EXPECT_TRUE(g_settings.debugFile);
     EXPECT_EQ(Stored("CalibrationOn"), "true");
     EXPECT_EQ(Stored("DebugingFile"), "true");
     for (const char* name : {"DebugingTools", "DebugingTrace", "ErrorTracing"}) {
@@ -54,12 +54,12 @@ TEST_F(TechnicalToolsTest, OkWritesTheFiveSwitchesAndTheNextStartReadsThemBack)
     }
 
     ResetSettingsGlobals();
-    ASSERT_FALSE(g_calibrationOn);
+    ASSERT_FALSE(g_settings.calibrationOn);
     CZEV_Dlg& window = OpenWindow();
     (void)window;
-    EXPECT_TRUE(g_calibrationOn);
-    EXPECT_TRUE(g_debugFile);
-    EXPECT_FALSE(g_simulator);
+    EXPECT_TRUE(g_settings.calibrationOn);
+    EXPECT_TRUE(g_settings.debugFile);
+    EXPECT_FALSE(g_settings.simulator);
 }
 
 TEST_F(TechnicalToolsTest, AnnulerLeavesTheSwitchesAndTheStoreAsTheyWere)
@@ -69,7 +69,7 @@ TEST_F(TechnicalToolsTest, AnnulerLeavesTheSwitchesAndTheStoreAsTheyWere)
         dialog.CheckDlgButton(ErrorFile, BST_CHECKED);
         dialog.OnCancel();
     });
-    EXPECT_FALSE(g_errorTracing);
+    EXPECT_FALSE(g_settings.errorTracing);
     EXPECT_EQ(Stored("ErrorTracing"), "missing");
 }
 
@@ -84,7 +84,7 @@ TEST_F(TechnicalToolsTest, AStoreThatCannotBeWrittenIsReportedAndTheSwitchesStil
         dialog.CheckDlgButton(Simulator, BST_CHECKED);
         dialog.OnOK();
     });
-    EXPECT_TRUE(g_simulator);
+    EXPECT_TRUE(g_settings.simulator);
     ASSERT_EQ(boxes_->Count(), 1u);
     EXPECT_EQ(boxes_->Last().text, g_msgSwitchesNotSaved);
 }
@@ -103,7 +103,7 @@ TEST_F(TechnicalToolsTest, TheServiceShortcutOpensTheDialogModally)
     });
     window.OnCommand(kServiceShortcutCommand, kServiceShortcutValue);
     EXPECT_TRUE(seen);
-    EXPECT_TRUE(g_debugTrace);
+    EXPECT_TRUE(g_settings.debugTrace);
     EXPECT_EQ(Stored("DebugingTrace"), "true");
 }
 

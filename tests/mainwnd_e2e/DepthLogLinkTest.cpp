@@ -60,18 +60,18 @@ TEST_F(DepthLogLinkTest, TheFormationsLayersShowAsChangingColoursWhileTheWinchMo
     auto loggerMode = Steering<decltype(&::EmuGetLoggerMode)>("EmuGetLoggerMode");
     ASSERT_TRUE(setWinchSpeed && winchDepth && setFormation && loggerMode);
     setFormation(-1.0, 0.0, 0.0); // the layered formation
-    ASSERT_TRUE(WaitFor([&] { return theApp.linkConnected && g_initialCommandsSent; }));
+    ASSERT_TRUE(WaitFor([&] { return theApp.link.linkConnected && g_linkChecks.initialCommandsSent; }));
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        auto& params = *theApp.pParams;
+        const BlocksLock lock;
+        auto& params = theApp.Params(lock);
         params.recordingMode = RecModeDown;
         params.depthInterval = 10;
         params.traceLength = 1;
         params.upGain = 20;
         params.vScale = 500; // one row per 10 cm step
     }
-    theApp.directionDown = true;
-    g_scopeMaximumLevel = 1; // logarithmic: weak and strong beds both within the colour table
+    theApp.link.directionDown = true;
+    g_settings.scopeMaximumLevel = 1; // logarithmic: weak and strong beds both within the colour table
     window.usb.SendCmd8();
     ASSERT_TRUE(WaitFor([&] { return loggerMode() == RecModeDown; }));
     emu.SetClockRate(10.0);
@@ -81,7 +81,7 @@ TEST_F(DepthLogLinkTest, TheFormationsLayersShowAsChangingColoursWhileTheWinchMo
     setWinchSpeed(0.0);
     // Every step decoded is drawn before the image is read.
     ASSERT_TRUE(WaitFor([&] {
-        return std::abs(window.Shown().lastDepth - g_lastLogPointDepth.load()) < 1e-6 &&
+        return std::abs(window.Shown().lastDepth - theApp.run.lastLogPointDepth.load()) < 1e-6 &&
                window.drawer->refreshTimer == 0;
     }));
     const double lastDepth = window.Shown().lastDepth;

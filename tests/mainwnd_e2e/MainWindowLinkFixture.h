@@ -18,7 +18,7 @@ protected:
     {
         MainWindowTest::SetUp();
         ResetLinkGlobals();
-        g_frameCount = 0;
+        theApp.link.frameCount = 0;
         const std::string driver = Path("libftd2xx.so");
         ASSERT_EQ(::symlink(ZEV_EMULATOR_LIBRARY, driver.c_str()), 0);
         ASSERT_TRUE(emu.Open(driver));
@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override
     {
-        theApp.exitRequested = true;
+        theApp.link.exitRequested = true;
         EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(std::chrono::seconds(30)));
         MainWindowTest::TearDown();
     }
@@ -57,12 +57,14 @@ protected:
         auto* bar = dynamic_cast<CPowerDlg*>(window.power);
         EXPECT_NE(bar, nullptr);
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            theApp.pSondes->currentIndex = 0;
-            theApp.pSondes->records[0].SerialNumber = 1;
+            const BlocksLock lock;
+            UpdateSondes([&](SondeTable& block) {
+                block.currentIndex = 0;
+                block.records[0].SerialNumber = 1;
+            });
         }
         emu.SetClockRate(4.0);
-        EXPECT_TRUE(WaitFor([] { return theApp.linkConnected && theApp.linkState >= 4; }));
+        EXPECT_TRUE(WaitFor([] { return theApp.link.linkConnected && theApp.link.linkState >= 4; }));
         emu.ClearCommandLog();
         return *bar;
     }
@@ -77,7 +79,7 @@ protected:
     void PowerOn(CPowerDlg& bar)
     {
         PressPower(bar);
-        ASSERT_TRUE(WaitFor([&] { return !g_powerChangePending && loggerMode() == RecModeTime; }));
+        ASSERT_TRUE(WaitFor([&] { return !theApp.link.powerChangePending && loggerMode() == RecModeTime; }));
         ASSERT_TRUE(bar.ShownPowered());
     }
 

@@ -31,7 +31,7 @@ protected:
 TEST_F(MainWindowLinkTest, TheStatusBarShowsTheLinkConnectedAndFramesCounting)
 {
     CZEV_Dlg& window = OpenWindow();
-    EXPECT_TRUE(theApp.usbAvailable);
+    EXPECT_TRUE(theApp.link.usbAvailable);
     ASSERT_TRUE(WaitFor([&] { return window.statusBar.GetText(1) == "USB link connected"; }));
     ASSERT_TRUE(WaitFor([&] { return FrameCountShown(window) >= 3; })) << window.statusBar.GetText(3);
     // The frame lamp lights on the status tick after a frame arrived.
@@ -42,9 +42,9 @@ TEST_F(MainWindowLinkTest, TheStatusBarShowsTheLinkConnectedAndFramesCounting)
 TEST_F(MainWindowLinkTest, AnUnplugIsShownAndTheLinkRecoversOnReplug)
 {
     CZEV_Dlg& window = OpenWindow();
-    ASSERT_TRUE(WaitFor([&] { return theApp.linkConnected && FrameCountShown(window) >= 2; }));
+    ASSERT_TRUE(WaitFor([&] { return theApp.link.linkConnected && FrameCountShown(window) >= 2; }));
     emu.SetPlugged(0);
-    ASSERT_TRUE(WaitFor([&] { return !theApp.linkConnected; }));
+    ASSERT_TRUE(WaitFor([&] { return !theApp.link.linkConnected; }));
     ASSERT_TRUE(WaitFor([&] { return window.statusBar.GetText(1) != "USB link connected"; }))
         << window.statusBar.GetText(1);
     emu.SetPlugged(1);
@@ -58,10 +58,10 @@ TEST_F(MainWindowLinkTest, AnUnplugIsShownAndTheLinkRecoversOnReplug)
 TEST_F(MainWindowLinkTest, TheDepthResetReachesTheLoggerAndARefusedEntrySendsNothing)
 {
     CZEV_Dlg& window = OpenWindow();
-    ASSERT_TRUE(WaitFor([&] { return theApp.linkConnected && FrameCountShown(window) >= 2; }));
+    ASSERT_TRUE(WaitFor([&] { return theApp.link.linkConnected && FrameCountShown(window) >= 2; }));
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSondes->sondeLength = 300;
+        const BlocksLock lock;
+        UpdateSondes([&](SondeTable& block) { block.sondeLength = 300; });
     }
     CPSetDepthDlg& dialog = window.depthPanel->setDepthDlg;
     ASSERT_TRUE(dialog.Create(nullptr));
@@ -73,7 +73,7 @@ TEST_F(MainWindowLinkTest, TheDepthResetReachesTheLoggerAndARefusedEntrySendsNot
     bool sumsGood = false;
     EXPECT_EQ(emu.CountCommands(0x02, &sumsGood), 1);
     EXPECT_TRUE(sumsGood);
-    const Cmd2 expected = BuildCmd2(*theApp.pParams);
+    const Cmd2 expected = BuildCmd2(SnapshotParams());
     for (const EmuCommandRecord& record : emu.Commands()) {
         if (record.bytes[0] == 0x02) {
             EXPECT_TRUE(std::equal(expected.begin(), expected.end(), record.bytes));
@@ -84,10 +84,10 @@ TEST_F(MainWindowLinkTest, TheDepthResetReachesTheLoggerAndARefusedEntrySendsNot
 TEST_F(MainWindowLinkTest, SamplesFromTheLoggerAddRowsToTheLogImage)
 {
     CZEV_Dlg& window = OpenWindow();
-    ASSERT_TRUE(WaitFor([&] { return theApp.linkConnected && FrameCountShown(window) >= 2; }));
+    ASSERT_TRUE(WaitFor([&] { return theApp.link.linkConnected && FrameCountShown(window) >= 2; }));
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        auto& params = *theApp.pParams;
+        const BlocksLock lock;
+        auto& params = theApp.Params(lock);
         params.recordingMode = RecModeTime;
         params.timeInterval = 500;
         params.traceLength = 1;

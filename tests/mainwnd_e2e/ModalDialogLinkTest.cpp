@@ -170,8 +170,8 @@ TEST_F(ModalDialogLinkTest, ExitUnderTheHeaderDialogOfARecordingWaitsForTheDialo
             // Power off, then File > Exit, as in front of no dialog.
             Click(*bar.GetDlgItem(ProbeControlId::Power));
             PressFileExit(*window_);
-            poweredUnder = theApp.sondePowered && bar.ShownPowered();
-            exitUnder = theApp.exitRequested.load();
+            poweredUnder = theApp.link.sondePowered && bar.ShownPowered();
+            exitUnder = theApp.link.exitRequested.load();
             windowShownUnder = window_->isVisible() && !shown.isNull() && shown->isVisible();
             if (!shown.isNull()) {
                 shown->OnSave();
@@ -193,7 +193,7 @@ TEST_F(ModalDialogLinkTest, ExitUnderTheSeg2RangeDialogWaitsForTheDialog)
 {
     CZEV_Dlg& window = OpenWindow();
     emu.SetClockRate(4.0);
-    ASSERT_TRUE(WaitFor([] { return theApp.linkConnected && theApp.linkState >= 4; }));
+    ASSERT_TRUE(WaitFor([] { return theApp.link.linkConnected && theApp.link.linkState >= 4; }));
     // A down run of 50 records, recorded beforehand.
     const std::string run = Path("Runs/well.qvd");
     WriteFile(run, export_test::EvenRun(100000, 100, 50));
@@ -207,7 +207,7 @@ TEST_F(ModalDialogLinkTest, ExitUnderTheSeg2RangeDialogWaitsForTheDialog)
         QPointer<CPSetDepthPlayer> shown = &range;
         QTimer::singleShot(0, [&, shown] {
             PressFileExit(window);
-            exitUnder = theApp.exitRequested.load();
+            exitUnder = theApp.link.exitRequested.load();
             windowShownUnder = window.isVisible();
             if (!shown.isNull()) {
                 shown->OnCommand(SetDepthPlayerId::All, 0);

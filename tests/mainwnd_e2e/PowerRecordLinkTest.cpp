@@ -65,7 +65,7 @@ TEST_F(PowerRecordLinkTest, PowerOnSendsTheAcquisitionCommandUntilTheLoggerEchoe
     EXPECT_TRUE(WaitFor([] { return SnapshotReadback().dataFrameSeq >= 8; }));
     EXPECT_EQ(Applied(0x08).size(), afterEcho);
     EXPECT_EQ(bar.PowerRetries(), 0);
-    EXPECT_TRUE(theApp.sondePowered);
+    EXPECT_TRUE(theApp.link.sondePowered);
     EXPECT_EQ(Boxes(), "");
 }
 
@@ -78,8 +78,8 @@ TEST_F(PowerRecordLinkTest, ALoggerThatIgnoresTheCommandGetsTenResendsThenTheRef
     EXPECT_EQ(boxes_->Boxes().front().text, "Order refused !!!");
     EXPECT_EQ(Applied(0x08), std::vector<bool>(10, false));
     // The refusal powers off; the logger already reports mode 0, so nothing more goes out.
-    ASSERT_TRUE(WaitFor([&] { return !g_powerChangePending && !bar.ShownPowered(); }));
-    EXPECT_FALSE(theApp.sondePowered);
+    ASSERT_TRUE(WaitFor([&] { return !theApp.link.powerChangePending && !bar.ShownPowered(); }));
+    EXPECT_FALSE(theApp.link.sondePowered);
     EXPECT_EQ(Applied(0x08).size(), 10u);
     EXPECT_TRUE(Applied(0x00).empty());
 }
@@ -92,17 +92,17 @@ TEST_F(PowerRecordLinkTest, AnEchoThatDiffersIsNamedInTheRefusalAndPowerGoesOff)
     // more, so the voltage that 0x08 asks for is never echoed.
     int voltage = 0;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        voltage = theApp.pSondes->voltage;
-        theApp.pSondes->voltage = voltage - 5;
+        const BlocksLock lock;
+        voltage = SnapshotSondes().voltage;
+        UpdateSondes([&](SondeTable& block) { block.voltage = voltage - 5; });
     }
     const int echoed = voltage - 5;
     window_->usb.SendCmd1();
     ASSERT_TRUE(WaitFor([&] { return SnapshotReadback().voltageReadback == echoed; }));
     emu.SetIgnoreCommand(0x01, 1);
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pSondes->voltage = voltage;
+        const BlocksLock lock;
+        UpdateSondes([&](SondeTable& block) { block.voltage = voltage; });
     }
     PressPower(bar);
     ASSERT_TRUE(WaitFor([&] { return !boxes_->Boxes().empty(); }));
@@ -110,7 +110,7 @@ TEST_F(PowerRecordLinkTest, AnEchoThatDiffersIsNamedInTheRefusalAndPowerGoesOff)
                                                 std::to_string(voltage) + "V ReadBack " +
                                                 std::to_string(echoed) + "V \n");
     EXPECT_EQ(Applied(0x08).size(), 10u);
-    ASSERT_TRUE(WaitFor([&] { return !g_powerChangePending && loggerMode() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return !theApp.link.powerChangePending && loggerMode() == 0; }));
     EXPECT_FALSE(bar.ShownPowered());
     EXPECT_FALSE(Applied(0x00).empty());
 }
@@ -125,16 +125,18 @@ TEST_F(PowerRecordLinkTest, ADownRunWithTheWinchAtRestShowsNoOverrun)
     const std::uint32_t spectra = SnapshotReadback().spectrumFrameSeq;
     ASSERT_TRUE(WaitFor([&] { return SnapshotReadback().spectrumFrameSeq >= spectra + 2; }));
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         UpdatePaths([&](PathSettings& paths) {
             paths.dataPath = Path("run.dat");
             paths.headerPath = Path("run.hed");
         });
-        theApp.pParams->recordingMode = RecModeDown;
-        theApp.pParams->depthInterval = 10;
-        theApp.pWellHeader->LogMode = HeaderModeDown;
+        UpdateParams([&](AcquisitionParams& block) {
+            block.recordingMode = RecModeDown;
+            block.depthInterval = 10;
+        });
+        UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = HeaderModeDown; });
     }
-    theApp.directionDown = true;
+    theApp.link.directionDown = true;
     WriteFile(Path("run.hed"), "[WellInfo]\nEndDepth=-1\n");
     window_->usb.SendCmd8();
     ASSERT_TRUE(WaitFor([&] { return loggerMode() == RecModeDown; }));
@@ -161,12 +163,12 @@ TEST_F(PowerRecordLinkTest, PowerOffResendsTheStopUntilTheLoggerStops)
     ASSERT_TRUE(WaitFor([&] { return Applied(0x00).size() >= 3; }));
     EXPECT_EQ(loggerMode(), RecModeTime);
     emu.SetIgnoreCommand(0x00, 0);
-    ASSERT_TRUE(WaitFor([&] { return !g_powerChangePending && loggerMode() == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return !theApp.link.powerChangePending && loggerMode() == 0; }));
     const std::vector<bool> sent = Applied(0x00);
     ASSERT_GE(sent.size(), 4u);
     EXPECT_TRUE(sent.back());
     EXPECT_GE(std::count(sent.begin(), sent.end(), false), 3);
-    EXPECT_TRUE(theApp.powerOffDone);
+    EXPECT_TRUE(theApp.link.powerOffDone);
     EXPECT_TRUE(Applied(0x08).empty());
     EXPECT_EQ(Boxes(), "");
 }
@@ -201,19 +203,19 @@ protected:
         CPowerDlg& bar = ConnectedBar();
         PowerOn(bar);
         {
-            std::lock_guard lock(theApp.blocksMutex);
+            const BlocksLock lock;
             UpdatePaths([&](PathSettings& paths) {
                 paths.dataPath = dataPath.empty() ? Path("run.dat") : dataPath;
                 paths.headerPath = Path("run.hed");
             });
-            AcquisitionParams& params = *theApp.pParams;
+            AcquisitionParams& params = theApp.Params(lock);
             params.recordingMode = c.mode;
             params.depthInterval = 10;
             params.timeInterval = 250;
-            theApp.pWellHeader->LogMode = c.headerMode;
+            UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = c.headerMode; });
         }
         WriteFile(Path("run.hed"), "[WellInfo]\nEndDepth=-1\n");
-        g_maxStackingCount = 4;
+        g_settings.maxStackingCount = 4;
         setWinchSpeed(c.winchMetresPerMinute);
         window_->usb.SendCmd8();
         EXPECT_TRUE(WaitFor([&] { return loggerMode() == c.loggerMode; }));
@@ -255,10 +257,10 @@ TEST_P(RecordingLinkTest, RecordsAreWrittenAndTheHeaderKeysFollowTheRun)
     const std::string pdf = Path("scope.pdf");
     printers.RouteToPdf(pdf, 100);
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.printerName = "Office";
+        const BlocksLock lock;
+        theApp.session.printerName = "Office";
     }
-    g_maxStackingCount = 4;
+    g_settings.maxStackingCount = 4;
     CPowerDlg& bar = StartRecordingRun(c);
     // The automatic print is on in every mode; only a stacking run's end prints.
     if (!CPWideDlg::AutoPrintOn()) {
@@ -287,10 +289,10 @@ TEST_P(RecordingLinkTest, RecordsAreWrittenAndTheHeaderKeysFollowTheRun)
     }
     const std::vector<RunRecord> records = ReadAll();
     ASSERT_FALSE(records.empty());
-    EXPECT_EQ(HeaderInt("WellInfo", "EndDepth"), static_cast<int>(g_lastWrittenDepth * 1000));
-    EXPECT_EQ(HeaderInt("WellInfo", "EndTime"), static_cast<int>(theApp.elapsedMsCopy.load()));
+    EXPECT_EQ(HeaderInt("WellInfo", "EndDepth"), static_cast<int>(theApp.run.lastWrittenDepth * 1000));
+    EXPECT_EQ(HeaderInt("WellInfo", "EndTime"), static_cast<int>(theApp.run.elapsedMsCopy.load()));
     EXPECT_EQ(static_cast<std::uint32_t>(HeaderInt("WellInfo", "EndTime")), records.back().head.elapsedMs);
-    EXPECT_NEAR(records.back().head.depthMm, g_lastWrittenDepth * 1000, 1.0);
+    EXPECT_NEAR(records.back().head.depthMm, theApp.run.lastWrittenDepth * 1000, 1.0);
     for (std::size_t i = 1; i < records.size(); ++i) {
         const RunRecord& before = records[i - 1];
         const RunRecord& after = records[i];

@@ -50,19 +50,19 @@ TEST_F(ScopeHighVoltageTest, ManualSpinAndAutomaticCompensationReachTheLogger)
 {
     CZEV_Dlg& window = OpenWindow();
     CPWideDlg& scope = *window.scope;
-    ASSERT_TRUE(WaitFor([&] { return theApp.linkConnected && g_initialCommandsSent; }));
-    g_calibrationOn = true;
+    ASSERT_TRUE(WaitFor([&] { return theApp.link.linkConnected && g_linkChecks.initialCommandsSent; }));
+    g_settings.calibrationOn = true;
     auto* automatic = qobject_cast<QAbstractButton*>(scope.GetDlgItem(AutoCompensation));
     ASSERT_TRUE(WaitFor([&] { return automatic->isEnabled(); }));
     if (automatic->isChecked()) {
         automatic->click();
     }
-    ASSERT_EQ(g_autoTempOn, 0);
+    ASSERT_EQ(g_settings.autoTempOn, 0);
     QWidget* spin = scope.GetDlgItem(VoltageSpin);
     ASSERT_TRUE(spin->isEnabled());
 
     // Stopped logger, no spectra: the spin's command is the only 0x09.
-    g_manualEhtComp = 100;
+    g_settings.manualEhtComp = 100;
     emu.ClearCommandLog();
     PressUpArrow(spin);
     PressUpArrow(spin);
@@ -73,20 +73,17 @@ TEST_F(ScopeHighVoltageTest, ManualSpinAndAutomaticCompensationReachTheLogger)
     // Automatic, with spectra flowing: the spectrum decoder sends the
     // table's value for the sonde's temperature once the logger reports
     // another high voltage.
-    {
-        std::lock_guard lock(theApp.blocksMutex);
-        std::fill(g_ehtOffsets.begin(), g_ehtOffsets.end(), std::uint8_t{77});
-    }
+    ReplaceEhtOffsets(std::vector<std::uint8_t>(kEhtTables * kEhtTableSize, 77));
     emu.SetClockRate(20.0);
     window.usb.SendCmd8();
-    theApp.sondePowered = true;
+    theApp.link.sondePowered = true;
     ASSERT_TRUE(WaitFor([&] { return scope.scope->SpectraCount() >= 2; }));
     EXPECT_FALSE(Received(77));
     automatic->click();
-    EXPECT_EQ(g_autoTempOn, 1);
+    EXPECT_EQ(g_settings.autoTempOn, 1);
     EXPECT_FALSE(spin->isEnabled());
     EXPECT_TRUE(WaitFor([&] { return Received(77); }));
-    theApp.sondePowered = false;
+    theApp.link.sondePowered = false;
 }
 
 } // namespace

@@ -35,10 +35,10 @@ TEST_F(ScopeSpectrumTest, ThePeaksStandAtTheirEnergies)
         reinterpret_cast<decltype(&::EmuSetFormation)>(::dlsym(emu.module, "EmuSetFormation"));
     ASSERT_NE(setFormation, nullptr);
     setFormation(4.0, 40.0, 40.0);
-    ASSERT_TRUE(WaitFor([&] { return theApp.linkConnected && g_initialCommandsSent; }));
+    ASSERT_TRUE(WaitFor([&] { return theApp.link.linkConnected && g_linkChecks.initialCommandsSent; }));
     emu.SetClockRate(20.0);
     window.usb.SendCmd8();
-    theApp.sondePowered = true;
+    theApp.link.sondePowered = true;
     CWaveCtrl& scope = *window.scope->scope;
     ASSERT_TRUE(WaitFor([&] { return scope.SpectraCount() >= 40; }, std::chrono::seconds(60)))
         << scope.SpectraCount();
@@ -50,7 +50,7 @@ TEST_F(ScopeSpectrumTest, ThePeaksStandAtTheirEnergies)
     }
     ASSERT_TRUE(WaitFor([&] { return !scope.IsRedrawPending() && scope.DrawCount() > 0; }));
     SaveRender(scope.Picture(), "scope_emulator_spectrum");
-    theApp.sondePowered = false;
+    theApp.link.sondePowered = false;
 }
 
 } // namespace

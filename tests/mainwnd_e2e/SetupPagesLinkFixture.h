@@ -33,7 +33,7 @@ protected:
     CZEV_Dlg& Connect()
     {
         CZEV_Dlg& window = OpenWindow();
-        EXPECT_TRUE(WaitFor([] { return theApp.linkConnected.load(); }));
+        EXPECT_TRUE(WaitFor([] { return theApp.link.linkConnected.load(); }));
         EXPECT_TRUE(WaitFor([] { return SnapshotReadback().statusFrameSeq >= 2; }));
         return window;
     }
@@ -41,15 +41,15 @@ protected:
     CZEV_Dlg& StartStreaming()
     {
         CZEV_Dlg& window = OpenWindow();
-        EXPECT_TRUE(WaitFor([] { return theApp.linkConnected.load(); }));
+        EXPECT_TRUE(WaitFor([] { return theApp.link.linkConnected.load(); }));
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            AcquisitionParams& params = *theApp.pParams;
+            const BlocksLock lock;
+            AcquisitionParams& params = theApp.Params(lock);
             params.recordingMode = RecModeTime;
             params.timeInterval = 500;
             params.traceLength = 1;
         }
-        theApp.sondePowered = true;
+        theApp.link.sondePowered = true;
         window.usb.SendCmd8();
         EXPECT_TRUE(WaitFor([] { return SnapshotReadback().spectrumFrameSeq >= 2; }));
         return window;

@@ -108,8 +108,8 @@ TEST_F(SetupPagesLinkTest, ATraceLengthChangeReachesTheLoggerIsVerifiedAndSaved)
     ASSERT_TRUE(WaitFor([&] { return emu.CountCommands(0x08) >= 1; }));
     std::vector<std::uint8_t> expected;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        expected = Bytes(theApp.pCmd8Buffer);
+        const BlocksLock lock;
+        expected = Bytes(theApp.buffers.pCmd8Buffer);
     }
     EXPECT_EQ(LastCommand(0x08), expected);
     ASSERT_TRUE(WaitFor([] { return SnapshotReadback().spectrumMode == 2; }));

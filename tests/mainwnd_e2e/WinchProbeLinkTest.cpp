@@ -62,7 +62,10 @@ protected:
     {
         return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
     }
-    static Cmd1 ExpectedCmd1() { return BuildCmd1(SnapshotParams(), SnapshotSondes(), g_maxCountsPerCm); }
+    static Cmd1 ExpectedCmd1()
+    {
+        return BuildCmd1(SnapshotParams(), SnapshotSondes(), theApp.link.maxCountsPerCm);
+    }
 
     std::unique_ptr<WinchPage> winch_;
 };
@@ -165,8 +168,8 @@ TEST_F(WinchProbeLinkTest, EveryPathSendsAndSavesTheWheelAsTypedOrNothing)
             SCOPED_TRACE(std::string(way.name) + ", " + std::to_string(pair.pulses) + " on " +
                          std::to_string(pair.tenths));
             {
-                std::lock_guard lock(theApp.blocksMutex);
-                AcquisitionParams& params = *theApp.pParams;
+                const BlocksLock lock;
+                AcquisitionParams& params = theApp.Params(lock);
                 params.pulsResolution = pair.storedPulses;
                 params.pulleysCircumference = pair.storedTenths;
                 params.encoderScale = EncoderScaleFor(pair.storedPulses, pair.storedTenths);
@@ -306,7 +309,8 @@ TEST_F(WinchProbeLinkTest, AVoltageChangeReachesTheLoggerAndTheSondeTable)
         const std::vector<std::uint8_t> sent = LastCommand(0x01);
         return sent.size() >= 7 && sent[6] == 95;
     }));
-    EXPECT_EQ(LastCommand(0x01), Bytes(BuildCmd1(SnapshotParams(), SnapshotSondes(), g_maxCountsPerCm)));
+    EXPECT_EQ(LastCommand(0x01),
+              Bytes(BuildCmd1(SnapshotParams(), SnapshotSondes(), theApp.link.maxCountsPerCm)));
     ASSERT_TRUE(WaitFor([] { return SnapshotReadback().voltageReadback == 95; }));
     EXPECT_NE(ReadFile(Path(kSondeTableFileName)).find("Voltage=95"), std::string::npos);
     EXPECT_EQ(boxes_->Count(), 0u);
@@ -326,8 +330,8 @@ TEST_F(WinchProbeLinkTest, AVoltageChangeWhilePoweredGoesAsCommand8)
     ASSERT_TRUE(WaitFor([&] { return emu.CountCommands(0x08) >= 1; }));
     std::vector<std::uint8_t> expected;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        expected = Bytes(theApp.pCmd8Buffer);
+        const BlocksLock lock;
+        expected = Bytes(theApp.buffers.pCmd8Buffer);
     }
     EXPECT_EQ(LastCommand(0x08), expected);
     EXPECT_EQ(expected[4], 85);

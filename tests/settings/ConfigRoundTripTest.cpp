@@ -135,7 +135,7 @@ TEST_F(PreferencesTest, EveryKeyOfAFullFileIsSavedBackAsItWasRead)
     prefs.Load();
     const std::string loaded = ReadFile(ProgramPath("OvZEV.cfg"));
     EXPECT_EQ(loaded.substr(loaded.find("[Spectrograph]")), kZonesWrittenBack);
-    EXPECT_EQ(g_refreshTime, 250);
+    EXPECT_EQ(g_settings.refreshTime, 250);
     EXPECT_TRUE(theApp.pStateFlags->blackAndWhite);
 
     std::filesystem::remove(ProgramPath("OvZEV.cfg"));
@@ -156,30 +156,30 @@ struct StartValue
 TEST_F(PreferencesTest, SettingsStartAtTheDefaultsALoadOfAnEmptyFileGives)
 {
     std::vector<StartValue> settings = {
-        {"RefreshTime", [] { return g_refreshTime.load(); }},
-        {"CableType", [] { return theApp.pParams->cableType; }},
-        {"GammaIsAverage", [] { return theApp.pParams->gammaIsAverage; }},
+        {"RefreshTime", [] { return g_settings.refreshTime.load(); }},
+        {"CableType", [] { return SnapshotParams().cableType; }},
+        {"GammaIsAverage", [] { return SnapshotParams().gammaIsAverage; }},
         {"BlackAndWhite", [] { return theApp.pStateFlags->blackAndWhite.load(); }},
-        {"SondeUsed", [] { return theApp.pSondes->currentIndex; }},
-        {"ScopeMaximumLevel", [] { return g_scopeMaximumLevel.load(); }},
-        {"ScopeCursorLevel", [] { return g_scopeCursorLevel.load(); }},
-        {"ScopeSpotType", [] { return g_scopeSpotType.load(); }},
-        {"ManualEHTVoltageComp", [] { return g_manualEhtComp.load(); }},
-        {"MaxStackingCount", [] { return g_maxStackingCount.load(); }},
-        {"AutoTempOn", [] { return g_autoTempOn.load(); }},
-        {"UseSpeed", [] { return g_useSpeed; }},
-        {"UseNaturalGamma", [] { return g_useNaturalGamma; }},
-        {"UseTemp", [] { return g_useTemp; }},
-        {"UseBackground", [] { return g_useBackground.load(); }},
-        {"BkgZ1_Min", [] { return g_bkgZ1Min; }},
-        {"BkgZ1_Max", [] { return g_bkgZ1Max; }},
-        {"BkgZ2_Min", [] { return g_bkgZ2Min; }},
-        {"BkgZ2_Max", [] { return g_bkgZ2Max; }},
-        {"BkgZ3_Min", [] { return g_bkgZ3Min; }},
-        {"BkgZ3_Max", [] { return g_bkgZ3Max; }},
+        {"SondeUsed", [] { return SnapshotSondes().currentIndex; }},
+        {"ScopeMaximumLevel", [] { return g_settings.scopeMaximumLevel.load(); }},
+        {"ScopeCursorLevel", [] { return g_settings.scopeCursorLevel.load(); }},
+        {"ScopeSpotType", [] { return g_settings.scopeSpotType.load(); }},
+        {"ManualEHTVoltageComp", [] { return g_settings.manualEhtComp.load(); }},
+        {"MaxStackingCount", [] { return g_settings.maxStackingCount.load(); }},
+        {"AutoTempOn", [] { return g_settings.autoTempOn.load(); }},
+        {"UseSpeed", [] { return g_settings.useSpeed; }},
+        {"UseNaturalGamma", [] { return g_settings.useNaturalGamma; }},
+        {"UseTemp", [] { return g_settings.useTemp; }},
+        {"UseBackground", [] { return g_settings.useBackground.load(); }},
+        {"BkgZ1_Min", [] { return g_settings.bkgZ1Min; }},
+        {"BkgZ1_Max", [] { return g_settings.bkgZ1Max; }},
+        {"BkgZ2_Min", [] { return g_settings.bkgZ2Min; }},
+        {"BkgZ2_Max", [] { return g_settings.bkgZ2Max; }},
+        {"BkgZ3_Min", [] { return g_settings.bkgZ3Min; }},
+        {"BkgZ3_Max", [] { return g_settings.bkgZ3Max; }},
     };
     for (int i = 0; i < kLasWindows; ++i) {
-        settings.push_back({"UseWindCPS" + std::to_string(i + 1), [i] { return g_useWindCps[i]; }});
+        settings.push_back({"UseWindCPS" + std::to_string(i + 1), [i] { return g_settings.useWindCps[i]; }});
     }
     std::vector<double> atStart;
     for (const StartValue& setting : settings) {

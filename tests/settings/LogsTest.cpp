@@ -55,7 +55,7 @@ TEST_F(LogsTest, LogsWriteNothingWhileTheirSwitchIsOff)
 
 TEST_F(LogsTest, DebugEntriesAreTheStampFollowedByTheText)
 {
-    g_debugFile = true;
+    g_settings.debugFile = true;
     DebugLog("USB::SearchTrameHeader. Counter :%X\n", 0x1F);
     DebugLog("second");
     EXPECT_EQ(ReadFile(ProgramPath("Debug_ZEV.log")),
@@ -64,7 +64,7 @@ TEST_F(LogsTest, DebugEntriesAreTheStampFollowedByTheText)
 
 TEST_F(LogsTest, ALongDebugTextIsCutAt1023Characters)
 {
-    g_debugFile = true;
+    g_settings.debugFile = true;
     const std::string longText(5000, 'z');
     DebugLog("%s", longText.c_str());
     EXPECT_EQ(ReadFile(ProgramPath("Debug_ZEV.log")), "[Tue Dec  5 09:07:03]" + std::string(1023, 'z'));
@@ -72,7 +72,7 @@ TEST_F(LogsTest, ALongDebugTextIsCutAt1023Characters)
 
 TEST_F(LogsTest, TraceEntriesHaveDoubleBracketsAndNoLineEnd)
 {
-    g_debugTrace = true;
+    g_settings.debugTrace = true;
     CPreferences::CreateTraceLog("LAS export", "start");
     CPreferences::CreateTraceLog("LAS export", "end");
     EXPECT_EQ(ReadFile(ProgramPath("Trace_ZEV.log")),
@@ -81,7 +81,7 @@ TEST_F(LogsTest, TraceEntriesHaveDoubleBracketsAndNoLineEnd)
 
 TEST_F(LogsTest, ATraceLogThatCannotOpenIsReportedWithTheStopIcon)
 {
-    g_debugTrace = true;
+    g_settings.debugTrace = true;
     std::filesystem::create_directory(ProgramPath("Trace_ZEV.log"));
     CPreferences::CreateTraceLog("a", "b");
     ASSERT_EQ(boxes->Count(), 1u);
@@ -92,7 +92,7 @@ TEST_F(LogsTest, ATraceLogThatCannotOpenIsReportedWithTheStopIcon)
 
 TEST_F(LogsTest, ErrorsOfOneSecondShareASectionAndTheLaterValueWins)
 {
-    g_errorTracing = true;
+    g_settings.errorTracing = true;
     CPreferences::WriteErrorLog("USB write", "err3");
     CPreferences::WriteErrorLog("USB read", "err1");
     CPreferences::WriteErrorLog("USB write", "err4");
@@ -103,7 +103,7 @@ TEST_F(LogsTest, ErrorsOfOneSecondShareASectionAndTheLaterValueWins)
 TEST_F(LogsTest, AnErrorWithoutATextIsStillOneKeyThatTheLaterEntryReplaces)
 {
     // A driver status the link has no text for is reported under an empty key.
-    g_errorTracing = true;
+    g_settings.errorTracing = true;
     CPreferences::WriteErrorLog("", "err1052");
     CPreferences::WriteErrorLog("", "err5570");
     EXPECT_EQ(ReadFile(ProgramPath("error_ZEV.log")), "[[Tue Dec  5 09:07:03]]\r\n=err5570\r\n");
@@ -112,7 +112,7 @@ TEST_F(LogsTest, AnErrorWithoutATextIsStillOneKeyThatTheLaterEntryReplaces)
 
 TEST_F(LogsTest, ErrorsFromTwoThreadsInOneSecondAreAllKept)
 {
-    g_errorTracing = true;
+    g_settings.errorTracing = true;
     constexpr int kPerThread = 100;
     auto report = [](const char* place) {
         for (int i = 0; i < kPerThread; ++i) {

@@ -51,17 +51,17 @@ TEST_F(PreferencesTest, FirstStartInAnEmptyFolderWritesTheDefaults)
     EXPECT_EQ(states.mainWindow.bottom, 500);
 
     EXPECT_TRUE(std::filesystem::is_directory(ProgramPath("Ressources")));
-    EXPECT_EQ(g_appDirectory, pf);
+    EXPECT_EQ(g_settings.appDirectory, pf);
     EXPECT_EQ(SnapshotPaths().programFolder, pf);
     EXPECT_EQ(SnapshotPaths().configPath, pf + "OvZEV.cfg");
     EXPECT_EQ(SnapshotPaths().dataFileName, "demo_zev.qvd");
     EXPECT_EQ(SnapshotPaths().langId, 0x0809);
-    EXPECT_TRUE(theApp.prefsLoaded);
+    EXPECT_TRUE(theApp.session.prefsLoaded);
     EXPECT_EQ(boxes->Count(), 0u);
     // A missing sonde table gives a free current slot of defaults.
-    EXPECT_EQ(theApp.pSondes->serialNumber, 0);
-    EXPECT_EQ(theApp.pSondes->sondeLength, 300);
-    EXPECT_EQ(theApp.pParams->upBaudDivisor, 20);
+    EXPECT_EQ(SnapshotSondes().serialNumber, 0);
+    EXPECT_EQ(SnapshotSondes().sondeLength, 300);
+    EXPECT_EQ(SnapshotParams().upBaudDivisor, 20);
     // The registry is not touched while every switch is off.
     EXPECT_FALSE(std::filesystem::exists(RegistryStorePath()));
 }
@@ -74,7 +74,7 @@ TEST_F(PreferencesTest, SecondStartReadsWhatTheFirstWrote)
     }
     const std::string cfg = ReadFile(ProgramPath("OvZEV.cfg"));
     theApp.ResetToStartValues();
-    theApp.prefsLoaded = false;
+    theApp.session.prefsLoaded = false;
     CPreferences second;
     second.Init();
     EXPECT_EQ(ReadFile(ProgramPath("OvZEV.cfg")), cfg);
@@ -122,48 +122,49 @@ struct LoadRule
 TEST_F(PreferencesTest, LoadRulesClampCutAndForce)
 {
     const LoadRule rules[] = {
-        {"GammaMax=99", [] { return theApp.pParams->gammaMax; }, 65000},
-        {"GammaMax=65001", [] { return theApp.pParams->gammaMax; }, 65000},
-        {"GammaMax=100", [] { return theApp.pParams->gammaMax; }, 100},
-        {"GammaMax=65000", [] { return theApp.pParams->gammaMax; }, 65000},
-        {"GammaFilter=-1", [] { return theApp.pParams->gammaFilter; }, 20},
-        {"GammaFilter=51", [] { return theApp.pParams->gammaFilter; }, 20},
-        {"GammaFilter=0", [] { return theApp.pParams->gammaFilter; }, 20}, // would stall the count average
-        {"GammaFilter=1", [] { return theApp.pParams->gammaFilter; }, 1},
-        {"GammaFilter=50", [] { return theApp.pParams->gammaFilter; }, 50},
-        {"RefreshTime=99", [] { return g_refreshTime.load(); }, 25},
-        {"RefreshTime = 100", [] { return g_refreshTime.load(); }, 100},
-        {"TimeInterval=70000", [] { return theApp.pParams->timeInterval; }, 4464},
-        {"DepthInterval=65546", [] { return theApp.pParams->depthInterval; }, 10},
-        {"ManualEHTVoltageComp=300", [] { return g_manualEhtComp.load(); }, 44},
-        {"MaxStackingCount=65596", [] { return g_maxStackingCount.load(); }, 60},
-        {"ScopeMaximumLevel=65537", [] { return g_scopeMaximumLevel.load(); }, 1},
-        {"ScopeMaximumLevel=500", [] { return g_scopeMaximumLevel.load(); }, 500},
-        {"ScopeMaximumLevel=65536", [] { return g_scopeMaximumLevel.load(); }, 1}, // cut to 0: no full scale
-        {"ScopeMaximumLevel=0", [] { return g_scopeMaximumLevel.load(); }, 1},
-        {"AutoTempOn=no", [] { return g_autoTempOn.load(); }, 1},
-        {"PulleyDir=no", [] { return theApp.pParams->pulleyDir; }, 0},
-        {"PulleyDir=YES", [] { return theApp.pParams->pulleyDir; }, 1},
+        {"GammaMax=99", [] { return SnapshotParams().gammaMax; }, 65000},
+        {"GammaMax=65001", [] { return SnapshotParams().gammaMax; }, 65000},
+        {"GammaMax=100", [] { return SnapshotParams().gammaMax; }, 100},
+        {"GammaMax=65000", [] { return SnapshotParams().gammaMax; }, 65000},
+        {"GammaFilter=-1", [] { return SnapshotParams().gammaFilter; }, 20},
+        {"GammaFilter=51", [] { return SnapshotParams().gammaFilter; }, 20},
+        {"GammaFilter=0", [] { return SnapshotParams().gammaFilter; }, 20}, // would stall the count average
+        {"GammaFilter=1", [] { return SnapshotParams().gammaFilter; }, 1},
+        {"GammaFilter=50", [] { return SnapshotParams().gammaFilter; }, 50},
+        {"RefreshTime=99", [] { return g_settings.refreshTime.load(); }, 25},
+        {"RefreshTime = 100", [] { return g_settings.refreshTime.load(); }, 100},
+        {"TimeInterval=70000", [] { return SnapshotParams().timeInterval; }, 4464},
+        {"DepthInterval=65546", [] { return SnapshotParams().depthInterval; }, 10},
+        {"ManualEHTVoltageComp=300", [] { return g_settings.manualEhtComp.load(); }, 44},
+        {"MaxStackingCount=65596", [] { return g_settings.maxStackingCount.load(); }, 60},
+        {"ScopeMaximumLevel=65537", [] { return g_settings.scopeMaximumLevel.load(); }, 1},
+        {"ScopeMaximumLevel=500", [] { return g_settings.scopeMaximumLevel.load(); }, 500},
+        {"ScopeMaximumLevel=65536", [] { return g_settings.scopeMaximumLevel.load(); },
+         1}, // cut to 0: no full scale
+        {"ScopeMaximumLevel=0", [] { return g_settings.scopeMaximumLevel.load(); }, 1},
+        {"AutoTempOn=no", [] { return g_settings.autoTempOn.load(); }, 1},
+        {"PulleyDir=no", [] { return SnapshotParams().pulleyDir; }, 0},
+        {"PulleyDir=YES", [] { return SnapshotParams().pulleyDir; }, 1},
         {"BlackAndWhite=2", [] { return theApp.pStateFlags->blackAndWhite.load(); }, 1},
         {"BlackAndWhite=0", [] { return theApp.pStateFlags->blackAndWhite.load(); }, 0},
-        {"GammaDisplayMode=7", [] { return theApp.pParams->gammaDisplayMode; }, 1},
-        {"PulsResolution=0", [] { return theApp.pParams->pulsResolution; }, 1000},
-        {"PulsResolution=10001", [] { return theApp.pParams->pulsResolution; }, 1000},
-        {"PulsResolution=500", [] { return theApp.pParams->pulsResolution; }, 500},
-        {"PulleysCircumference=0", [] { return theApp.pParams->pulleysCircumference; }, 5000},
-        {"PulleysCircumference=15001", [] { return theApp.pParams->pulleysCircumference; }, 5000},
-        {"PulleysCircumference=2500", [] { return theApp.pParams->pulleysCircumference; }, 2500},
+        {"GammaDisplayMode=7", [] { return SnapshotParams().gammaDisplayMode; }, 1},
+        {"PulsResolution=0", [] { return SnapshotParams().pulsResolution; }, 1000},
+        {"PulsResolution=10001", [] { return SnapshotParams().pulsResolution; }, 1000},
+        {"PulsResolution=500", [] { return SnapshotParams().pulsResolution; }, 500},
+        {"PulleysCircumference=0", [] { return SnapshotParams().pulleysCircumference; }, 5000},
+        {"PulleysCircumference=15001", [] { return SnapshotParams().pulleysCircumference; }, 5000},
+        {"PulleysCircumference=2500", [] { return SnapshotParams().pulleysCircumference; }, 2500},
         // Both within range but 5000 pulses on a 250 mm wheel count too fast.
-        {"PulsResolution=5000\r\nPulleysCircumference=2500", [] { return theApp.pParams->pulsResolution; },
+        {"PulsResolution=5000\r\nPulleysCircumference=2500", [] { return SnapshotParams().pulsResolution; },
          1000},
         {"PulsResolution=5000\r\nPulleysCircumference=2500",
-         [] { return theApp.pParams->pulleysCircumference; }, 5000},
-        {"SondeUsed=10", [] { return theApp.pSondes->currentIndex; }, 0},
-        {"SondeUsed=-1", [] { return theApp.pSondes->currentIndex; }, 0},
-        {"SondeUsed=25", [] { return theApp.pSondes->currentIndex; }, 0},
-        {"SondeUsed=9", [] { return theApp.pSondes->currentIndex; }, 9},
-        {"ZEVModus=2", [] { return theApp.pParams->traceLength; }, 2},
-        {"VScale=200", [] { return theApp.pParams->vScale; }, 200},
+         [] { return SnapshotParams().pulleysCircumference; }, 5000},
+        {"SondeUsed=10", [] { return SnapshotSondes().currentIndex; }, 0},
+        {"SondeUsed=-1", [] { return SnapshotSondes().currentIndex; }, 0},
+        {"SondeUsed=25", [] { return SnapshotSondes().currentIndex; }, 0},
+        {"SondeUsed=9", [] { return SnapshotSondes().currentIndex; }, 9},
+        {"ZEVModus=2", [] { return SnapshotParams().traceLength; }, 2},
+        {"VScale=200", [] { return SnapshotParams().vScale; }, 200},
     };
     for (const auto& rule : rules) {
         theApp.ResetToStartValues();
@@ -179,7 +180,7 @@ TEST_F(PreferencesTest, DefaultsOfEveryLoadedSetting)
 {
     CPreferences prefs;
     prefs.Load();
-    const auto& p = *theApp.pParams;
+    const AcquisitionParams p = SnapshotParams();
     EXPECT_EQ(p.pulleyDir, 1);
     EXPECT_EQ(p.cableType, 0);
     EXPECT_EQ(p.pulleysCircumference, 5000);
@@ -191,17 +192,17 @@ TEST_F(PreferencesTest, DefaultsOfEveryLoadedSetting)
     EXPECT_EQ(p.depthInterval, 10);
     EXPECT_EQ(p.vScale, 100);
     EXPECT_EQ(p.traceLength, 1);
-    EXPECT_EQ(theApp.printerName, "none");
-    EXPECT_EQ(g_refreshTime, 25);
-    EXPECT_EQ(g_scopeMaximumLevel, 1);
-    EXPECT_EQ(g_scopeCursorLevel, 66);
-    EXPECT_EQ(g_scopeSpotType, 0);
-    EXPECT_EQ(g_manualEhtComp, 120);
-    EXPECT_EQ(g_maxStackingCount, 60);
+    EXPECT_EQ(theApp.session.printerName, "none");
+    EXPECT_EQ(g_settings.refreshTime, 25);
+    EXPECT_EQ(g_settings.scopeMaximumLevel, 1);
+    EXPECT_EQ(g_settings.scopeCursorLevel, 66);
+    EXPECT_EQ(g_settings.scopeSpotType, 0);
+    EXPECT_EQ(g_settings.manualEhtComp, 120);
+    EXPECT_EQ(g_settings.maxStackingCount, 60);
     for (int i = 0; i < kLasWindows; ++i) {
-        EXPECT_DOUBLE_EQ(g_windStartCps[i], 0.06);
-        EXPECT_DOUBLE_EQ(g_windEndCps[i], 3.0);
-        EXPECT_EQ(g_useWindCps[i], 0);
+        EXPECT_DOUBLE_EQ(g_settings.windStartCps[i], 0.06);
+        EXPECT_DOUBLE_EQ(g_settings.windEndCps[i], 3.0);
+        EXPECT_EQ(g_settings.useWindCps[i], 0);
     }
     // "PaletteInUse" defaults to 1, which is not defined without a palette file.
     EXPECT_EQ(g_paletteInUse, 0);
@@ -213,18 +214,18 @@ TEST_F(PreferencesTest, LasOptionsReadWithCommaOrPointAndSaveInOrder)
               Cfg("FileName=x\r\nWindStartCPS1=0,5\r\nWindEndCPS6=2.75\r\nUseWindCPS3=Yes\r\nUseTemp=1\r\n"));
     CPreferences prefs;
     prefs.Load();
-    EXPECT_DOUBLE_EQ(g_windStartCps[0], 0.5);
-    EXPECT_DOUBLE_EQ(g_windEndCps[5], 2.75);
-    EXPECT_EQ(g_useWindCps[2], 1);
-    EXPECT_EQ(g_useTemp, 1);
+    EXPECT_DOUBLE_EQ(g_settings.windStartCps[0], 0.5);
+    EXPECT_DOUBLE_EQ(g_settings.windEndCps[5], 2.75);
+    EXPECT_EQ(g_settings.useWindCps[2], 1);
+    EXPECT_EQ(g_settings.useTemp, 1);
 
     std::filesystem::remove(ProgramPath("OvZEV.cfg"));
-    g_windStartCps = {0.06, 0.1, 0.2, 0.3, 0.4, 1234567.0};
-    g_windEndCps = {3, 2.5, 2, 1.5, 1, 0.5};
-    g_useWindCps = {1, 0, 1, 0, 0, 1};
-    g_useSpeed = 1;
-    g_useNaturalGamma = 0;
-    g_useTemp = 1;
+    g_settings.windStartCps = {0.06, 0.1, 0.2, 0.3, 0.4, 1234567.0};
+    g_settings.windEndCps = {3, 2.5, 2, 1.5, 1, 0.5};
+    g_settings.useWindCps = {1, 0, 1, 0, 0, 1};
+    g_settings.useSpeed = 1;
+    g_settings.useNaturalGamma = 0;
+    g_settings.useTemp = 1;
     prefs.SaveLasExportOptions();
     EXPECT_EQ(
         ReadFile(ProgramPath("OvZEV.cfg")),
@@ -285,10 +286,10 @@ TEST_F(PreferencesTest, ZonesAreCorrectedInOrderAndWrittenBack)
                 << c.lines;
         }
         EXPECT_EQ(file.substr(0, expected.size()), expected);
-        EXPECT_EQ(g_useBackground, 0);
+        EXPECT_EQ(g_settings.useBackground, 0);
     }
-    EXPECT_DOUBLE_EQ(g_bkgZ2Max, 2.7);
-    EXPECT_EQ(g_bkgZ3Label, "Th");
+    EXPECT_DOUBLE_EQ(g_settings.bkgZ2Max, 2.7);
+    EXPECT_EQ(g_settings.bkgZ3Label, "Th");
 }
 
 TEST_F(PreferencesTest, ZoneLabelsKeepTwoCharactersOfTheCodePageAcrossStarts)
@@ -301,10 +302,10 @@ TEST_F(PreferencesTest, ZoneLabelsKeepTwoCharactersOfTheCodePageAcrossStarts)
     for (int start = 0; start < 2; ++start) {
         CPreferences prefs;
         prefs.Load();
-        EXPECT_EQ(g_bkgZ1Label, "\xC4\xD6");
-        EXPECT_EQ(g_bkgZ2Label, "\x80\x99");
-        EXPECT_EQ(FromCodePage(g_bkgZ1Label), QString::fromUtf16(u"\u00C4\u00D6"));
-        EXPECT_EQ(FromCodePage(g_bkgZ2Label), QString::fromUtf16(u"\u20AC\u2122"));
+        EXPECT_EQ(g_settings.bkgZ1Label, "\xC4\xD6");
+        EXPECT_EQ(g_settings.bkgZ2Label, "\x80\x99");
+        EXPECT_EQ(FromCodePage(g_settings.bkgZ1Label), QString::fromUtf16(u"\u00C4\u00D6"));
+        EXPECT_EQ(FromCodePage(g_settings.bkgZ2Label), QString::fromUtf16(u"\u20AC\u2122"));
         EXPECT_EQ(IniReadString(ProgramPath("OvZEV.cfg"), "Spectrograph", "BkgZ2_Label", ""), "\x80\x99");
     }
 }
@@ -321,11 +322,11 @@ TEST_F(PreferencesTest, SwitchesAreReadFromTheKeyStore)
     }
     CPreferences prefs;
     prefs.Load();
-    EXPECT_TRUE(g_calibrationOn);
-    EXPECT_TRUE(g_debugTrace);
-    EXPECT_FALSE(g_errorTracing);
-    EXPECT_FALSE(g_simulator);
-    EXPECT_FALSE(g_debugFile);
+    EXPECT_TRUE(g_settings.calibrationOn);
+    EXPECT_TRUE(g_settings.debugTrace);
+    EXPECT_FALSE(g_settings.errorTracing);
+    EXPECT_FALSE(g_settings.simulator);
+    EXPECT_FALSE(g_settings.debugFile);
     ASSERT_EQ(boxes->Count(), 1u);
     EXPECT_EQ(boxes->Last().text, "Debugging mode!");
     EXPECT_EQ(boxes->Last().flags, static_cast<unsigned>(MB_OK));
@@ -342,7 +343,7 @@ TEST_F(PreferencesTest, SimulatorAloneWarnsButKeepsTheTraceLog)
     }
     CPreferences prefs;
     prefs.Load();
-    EXPECT_TRUE(g_simulator);
+    EXPECT_TRUE(g_settings.simulator);
     EXPECT_EQ(boxes->Count(), 1u);
     EXPECT_TRUE(std::filesystem::exists(ProgramPath("Trace_ZEV.log")));
 }
@@ -360,7 +361,7 @@ TEST_F(PreferencesTest, SaveWritesAllSwitchesOnlyWhenOneIsOn)
     prefs.Save();
     EXPECT_EQ(ReadFile(RegistryStorePath()), before);
 
-    g_debugFile = true;
+    g_settings.debugFile = true;
     prefs.Save();
     for (const char* name : {"CalibrationOn", "DebugingTools", "DebugingTrace", "ErrorTracing"}) {
         EXPECT_EQ(IniLookup(RegistryStorePath(), g_technicalToolsKey, name), "false") << name;
@@ -370,7 +371,7 @@ TEST_F(PreferencesTest, SaveWritesAllSwitchesOnlyWhenOneIsOn)
 
 TEST_F(PreferencesTest, SaveCreatesTheSwitchKeyWhenMissing)
 {
-    g_errorTracing = true;
+    g_settings.errorTracing = true;
     CPreferences prefs;
     prefs.Save();
     EXPECT_EQ(ReadFile(RegistryStorePath()),
@@ -381,7 +382,8 @@ TEST_F(PreferencesTest, SaveCreatesTheSwitchKeyWhenMissing)
 
 TEST_F(PreferencesTest, SaveParametersWritesTheNineteenKeysThenTheSondeLinkValues)
 {
-    auto& p = *theApp.pParams;
+    const BlocksLock lock;
+    auto& p = theApp.Params(lock);
     p.pulleyDir = 1;
     p.cableType = 1;
     p.pulleysCircumference = 4000;
@@ -392,20 +394,20 @@ TEST_F(PreferencesTest, SaveParametersWritesTheNineteenKeysThenTheSondeLinkValue
     p.timeInterval = 500;
     p.depthInterval = 20;
     p.vScale = 50;
-    theApp.pSondes->currentIndex = 3;
-    theApp.printerName = "Office";
+    UpdateSondes([&](SondeTable& block) { block.currentIndex = 3; });
+    theApp.session.printerName = "Office";
     p.traceLength = 2;
-    g_scopeMaximumLevel = 200;
-    g_scopeCursorLevel = 146;
-    g_scopeSpotType = 2;
-    g_manualEhtComp = 130;
-    g_maxStackingCount = 90;
-    g_autoTempOn = 0;
+    g_settings.scopeMaximumLevel = 200;
+    g_settings.scopeCursorLevel = 146;
+    g_settings.scopeSpotType = 2;
+    g_settings.manualEhtComp = 130;
+    g_settings.maxStackingCount = 90;
+    g_settings.autoTempOn = 0;
     p.upGain = 7;
     p.upBaudDivisor = 20;
     p.upholeDrive = 4;
     p.downholeDrive = 3;
-    theApp.pSondes->voltage = 95;
+    UpdateSondes([&](SondeTable& block) { block.voltage = 95; });
     WriteFile(ProgramPath("Ressources/OvZEV.tol"), "[Sonde3]\r\nSerialNumber=1234\r\nGammaOffset=15\r\n");
 
     CPreferences prefs;

@@ -20,8 +20,8 @@ protected:
     {
         SettingsFolderTest::SetUp();
         theApp.ResetToStartValues();
-        theApp.prefsLoaded = false;
-        theApp.printerName.clear();
+        theApp.session.prefsLoaded = false;
+        theApp.session.printerName.clear();
         ResetSettingsGlobals();
         ResetPalettes();
         const char* home = std::getenv("HOME");
@@ -35,7 +35,7 @@ protected:
         boxes.reset();
         ::setenv("HOME", savedHome.c_str(), 1);
         theApp.ResetToStartValues();
-        theApp.prefsLoaded = false;
+        theApp.session.prefsLoaded = false;
         ResetSettingsGlobals();
         ResetPalettes();
         SettingsFolderTest::TearDown();

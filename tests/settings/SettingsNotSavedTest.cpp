@@ -37,7 +37,7 @@ TEST_F(SettingsNotSavedTest, TheFirstSaveThatFailsIsReportedOnceAndTheProgramGoe
         fs::create_directories(programFolder);
         SetProgramFolder(programFolder.string());
         theApp.ResetToStartValues();
-        theApp.prefsLoaded = false;
+        theApp.session.prefsLoaded = false;
         ResetSettingsGlobals();
         MessageBoxRecorder caseBoxes;
         const fs::path locked = programFolder / c.madeReadOnly;
@@ -55,7 +55,7 @@ TEST_F(SettingsNotSavedTest, TheFirstSaveThatFailsIsReportedOnceAndTheProgramGoe
             EXPECT_EQ(caseBoxes.Count(), 0u) << caseBoxes.Last().text;
             lock();
         }
-        theApp.pParams->gammaMax = 4321;
+        UpdateParams([&](AcquisitionParams& block) { block.gammaMax = 4321; });
         prefs.SaveParameters();
         prefs.Save();
         prefs.SaveLasExportOptions();
@@ -68,7 +68,7 @@ TEST_F(SettingsNotSavedTest, TheFirstSaveThatFailsIsReportedOnceAndTheProgramGoe
         EXPECT_NE(box.text.find("cannot be saved"), std::string::npos) << box.text;
         EXPECT_EQ(MessageBoxIcon(box.flags), static_cast<unsigned>(MB_ICONEXCLAMATION));
         // The program goes on with what the operator set.
-        EXPECT_EQ(theApp.pParams->gammaMax, 4321);
+        EXPECT_EQ(SnapshotParams().gammaMax, 4321);
 
         // Once the folder can be written again, the next save reaches it.
         fs::permissions(locked, fs::perms::owner_write, fs::perm_options::add);

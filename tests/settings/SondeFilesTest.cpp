@@ -17,11 +17,11 @@ TEST_F(SondeFilesTest, SlotsLoadWithTheirDefaultsAndTheSelectedSlotBecomesCurren
              "SerialNumber=4711\r\nSondeLength=250\r\nGammaOffset=15.5\r\nGammaCoef=1,25\r\n"
              "UseRangCoef=yes\r\nRangeCoef0=0.1\r\nRangeCoef1=0.123456789\r\nHighTemp=YES\r\nVoltage=95\r\n"
              "UpGain=7\r\nUpBaudDivisor=10\r\nUpholePulseWidth=3\r\nDownholeComDataDrv=4\r\n"));
-    theApp.pSondes->currentIndex = 2;
+    UpdateSondes([&](SondeTable& block) { block.currentIndex = 2; });
     CPreferences prefs;
     prefs.LoadSondes();
 
-    const SondeTable& s = *theApp.pSondes;
+    const SondeTable s = SnapshotSondes();
     const SondeRecord& r = s.records[2];
     EXPECT_EQ(r.SerialNumber, 4711);
     EXPECT_EQ(r.SondeLength, 250);
@@ -38,10 +38,10 @@ TEST_F(SondeFilesTest, SlotsLoadWithTheirDefaultsAndTheSelectedSlotBecomesCurren
     EXPECT_DOUBLE_EQ(s.gammaOffset, 15.0);
     EXPECT_DOUBLE_EQ(s.rangeCoef[0], static_cast<double>(0.1f));
     EXPECT_EQ(s.voltage, 95);
-    EXPECT_EQ(theApp.pParams->upGain, 7);
-    EXPECT_EQ(theApp.pParams->upBaudDivisor, 20);
-    EXPECT_EQ(theApp.pParams->upholeDrive, 3);
-    EXPECT_EQ(theApp.pParams->downholeDrive, 4);
+    EXPECT_EQ(SnapshotParams().upGain, 7);
+    EXPECT_EQ(SnapshotParams().upBaudDivisor, 20);
+    EXPECT_EQ(SnapshotParams().upholeDrive, 3);
+    EXPECT_EQ(SnapshotParams().downholeDrive, 4);
 
     // An absent slot is free and has every default.
     const SondeRecord& empty = s.records[5];
@@ -72,11 +72,11 @@ TEST_F(SondeFilesTest, SlotSelectionAndVoltageLimits)
     for (const auto& c : cases) {
         WriteFile(ProgramPath("Ressources/OvZEV.tol"),
                   Slot(9, std::string("SerialNumber=9\r\nVoltage=") + c.voltage + "\r\n"));
-        theApp.pSondes->currentIndex = c.used;
+        UpdateSondes([&](SondeTable& block) { block.currentIndex = c.used; });
         CPreferences prefs;
         prefs.LoadSondes();
-        EXPECT_EQ(theApp.pSondes->currentIndex, c.expectedSlot) << c.used << "/" << c.voltage;
-        EXPECT_EQ(theApp.pSondes->voltage, c.expectedVoltage) << c.used << "/" << c.voltage;
+        EXPECT_EQ(SnapshotSondes().currentIndex, c.expectedSlot) << c.used << "/" << c.voltage;
+        EXPECT_EQ(SnapshotSondes().voltage, c.expectedVoltage) << c.used << "/" << c.voltage;
     }
 }
 
@@ -87,39 +87,39 @@ TEST_F(SondeFilesTest, OffsetTablesLoadWholeOrInPartAndGiveTheEhtValue)
         offsets[slot * 256 + 127] = static_cast<char>(100 + slot);
     }
     WriteFile(ProgramPath("Ressources/OvZEV.off"), offsets);
-    theApp.pSondes->currentIndex = 4;
+    UpdateSondes([&](SondeTable& block) { block.currentIndex = 4; });
     CPreferences prefs;
     prefs.LoadSondes();
-    EXPECT_EQ(theApp.pParams->ehtValue, 104);
-    EXPECT_EQ(g_ehtOffsets[9 * 256 + 127], 109);
+    EXPECT_EQ(SnapshotParams().ehtValue, 104);
+    EXPECT_EQ(SnapshotEhtOffsets()[9 * 256 + 127], 109);
 
     // A short file replaces only the bytes it has; the rest stay.
     WriteFile(ProgramPath("Ressources/OvZEV.off"), std::string(300, '\x07'));
     prefs.LoadSondes();
-    EXPECT_EQ(g_ehtOffsets[0], 7);
-    EXPECT_EQ(g_ehtOffsets[256 + 43], 7);
-    EXPECT_EQ(g_ehtOffsets[256 + 127], 101);
-    EXPECT_EQ(theApp.pParams->ehtValue, 104);
+    EXPECT_EQ(SnapshotEhtOffsets()[0], 7);
+    EXPECT_EQ(SnapshotEhtOffsets()[256 + 43], 7);
+    EXPECT_EQ(SnapshotEhtOffsets()[256 + 127], 101);
+    EXPECT_EQ(SnapshotParams().ehtValue, 104);
 
     // A missing file leaves the tables; a longer one loads only ten tables.
     std::filesystem::remove(ProgramPath("Ressources/OvZEV.off"));
     prefs.LoadSondes();
-    EXPECT_EQ(g_ehtOffsets[0], 7);
+    EXPECT_EQ(SnapshotEhtOffsets()[0], 7);
     WriteFile(ProgramPath("Ressources/OvZEV.off"), std::string(4000, '\x05'));
     prefs.LoadSondes();
-    EXPECT_EQ(g_ehtOffsets[2559], 5);
-    EXPECT_EQ(g_ehtOffsets[2560], 0);
+    EXPECT_EQ(SnapshotEhtOffsets()[2559], 5);
+    EXPECT_EQ(SnapshotEhtOffsets()[2560], 0);
 }
 
 TEST_F(SondeFilesTest, SaveSondeCommLeavesTheSlotInMemory)
 {
     WriteFile(ProgramPath("Ressources/OvZEV.tol"), Slot(1, "SerialNumber=5\r\nUpGain=5\r\n"));
-    theApp.pSondes->currentIndex = 1;
+    UpdateSondes([&](SondeTable& block) { block.currentIndex = 1; });
     CPreferences prefs;
     prefs.LoadSondes();
-    theApp.pParams->upGain = 9;
+    UpdateParams([&](AcquisitionParams& block) { block.upGain = 9; });
     prefs.SaveSondeComm();
-    EXPECT_EQ(theApp.pSondes->records[1].UpGain, 5);
+    EXPECT_EQ(SnapshotSondes().records[1].UpGain, 5);
     EXPECT_EQ(
         ReadFile(ProgramPath("Ressources/OvZEV.tol")),
         Slot(

@@ -67,7 +67,7 @@ TEST_F(Decoders, StatusFrameFillsTheReadbackAndTheSample)
     r[7] = 30;
     PutLE(r, 8, 1000, 2);
     ResumStatus(r);
-    theApp.pCmd1Buffer = {0x01, 0x20, 0xDC, 0x05, 0x00, 0x50, 90, 0};
+    theApp.buffers.pCmd1Buffer = {0x01, 0x20, 0xDC, 0x05, 0x00, 0x50, 90, 0};
     stream.DecodeStatusFrame(r);
 
     const LoggerReadback rb = SnapshotReadback();
@@ -81,21 +81,21 @@ TEST_F(Decoders, StatusFrameFillsTheReadbackAndTheSample)
     EXPECT_EQ(rb.verifyStatus, 1);
     EXPECT_EQ(rb.newFrame, 1);
     EXPECT_EQ(rb.newDataFrame, 0);
-    EXPECT_DOUBLE_EQ(theApp.pAcqState->liveDepth, 12.34);
-    EXPECT_DOUBLE_EQ(theApp.pSample->speed, -2.5);
-    EXPECT_EQ(theApp.pSample->voltageText, "98");
-    EXPECT_EQ(theApp.pSample->currentText, "120");
-    EXPECT_EQ(theApp.pAcqState->frameStatus, 0);
+    EXPECT_DOUBLE_EQ(SnapshotAcqState().liveDepth, 12.34);
+    EXPECT_DOUBLE_EQ(SnapshotSample().speed, -2.5);
+    EXPECT_EQ(SnapshotSample().voltageText, "98");
+    EXPECT_EQ(SnapshotSample().currentText, "120");
+    EXPECT_EQ(SnapshotAcqState().frameStatus, 0);
     EXPECT_EQ(sinks.cmd1, 0) << "the echo matches";
     EXPECT_EQ(sinks.refreshes, std::vector<int>{0x402});
     EXPECT_EQ(sinks.PostsOf(Notify::StatusFrame), 1);
-    EXPECT_EQ(sinks.posts[0].first, g_hwndCommPage.load());
+    EXPECT_EQ(sinks.posts[0].first, g_published.hwndCommPage.load());
     EXPECT_TRUE(sinks.shown.empty());
 }
 
 TEST_F(Decoders, EveryStatusFrameWithAnotherEchoResendsTheEncoderCommand)
 {
-    theApp.pCmd1Buffer = {0x01, 0x20, 0xDC, 0x05, 0x00, 0x50, 90, 0};
+    theApp.buffers.pCmd1Buffer = {0x01, 0x20, 0xDC, 0x05, 0x00, 0x50, 90, 0};
     Bytes r = StatusRecord(12);
     PutLE(r, 1, 1500, 2);
     PutLE(r, 3, 20480, 2);
@@ -115,11 +115,11 @@ TEST_F(Decoders, StatusFrameWithAWrongSumOnlyMarksTheError)
     Bytes r = StatusRecord(0xCC, 5000);
     r[18] ^= 1;
     stream.DecodeStatusFrame(r);
-    EXPECT_EQ(theApp.pAcqState->frameStatus, 8);
+    EXPECT_EQ(SnapshotAcqState().frameStatus, 8);
     EXPECT_EQ(sinks.refreshes, std::vector<int>{0x402});
     EXPECT_TRUE(sinks.posts.empty());
     EXPECT_TRUE(sinks.alerts.empty());
-    EXPECT_EQ(theApp.pAcqState->liveDepth, 0.0);
+    EXPECT_EQ(SnapshotAcqState().liveDepth, 0.0);
 }
 
 TEST_F(Decoders, AlarmBitsRaiseTheirAlerts)
@@ -152,7 +152,7 @@ class RecordingDecision : public Decoders, public ::testing::WithParamInterface<
 TEST_P(RecordingDecision, ShowsAndRecordsTheSampleOrNot)
 {
     const auto& row = GetParam();
-    theApp.pParams->recordingMode = row.recordingMode;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = row.recordingMode; });
     if (row.recording) {
         StartRecording(row.recordingMode == RecModeStacking);
     }
@@ -160,7 +160,7 @@ TEST_P(RecordingDecision, ShowsAndRecordsTheSampleOrNot)
     stream.DecodeSpectrumFrame(Spectrum(row.nibble, 50.0, row.speedCount));
     EXPECT_EQ(sinks.shown.size(), row.shown ? 1u : 0u);
     EXPECT_EQ(RecordedDepthsMm().size(), row.recorded ? 1u : 0u);
-    EXPECT_EQ(g_wrongDirection.load(), row.wrongDirection);
+    EXPECT_EQ(theApp.run.wrongDirection.load(), row.wrongDirection);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,32 +187,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Decoders, StandingCableHoldsTheElapsedTime)
 {
-    theApp.pParams->recordingMode = RecModeDown;
-    theApp.elapsedRef = 1;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
+    theApp.run.elapsedRef = 1;
     stream.DecodeSpectrumFrame(Spectrum(11, 10.0, 5)); // 0.05 m/min
-    EXPECT_GT(theApp.elapsedRef.load(), 1);
-    theApp.elapsedRef = 1;
+    EXPECT_GT(theApp.run.elapsedRef.load(), 1);
+    theApp.run.elapsedRef = 1;
     stream.DecodeSpectrumFrame(Spectrum(11, 10.0, 500));
-    EXPECT_EQ(theApp.elapsedRef.load(), 1);
-    theApp.pParams->recordingMode = RecModeTime;
+    EXPECT_EQ(theApp.run.elapsedRef.load(), 1);
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeTime; });
     stream.DecodeSpectrumFrame(Spectrum(12, 10.0, 0));
-    EXPECT_EQ(theApp.elapsedRef.load(), 1) << "the time mode never holds it";
+    EXPECT_EQ(theApp.run.elapsedRef.load(), 1) << "the time mode never holds it";
 }
 
 // --- the depth-step fill ---
 
 TEST_F(Decoders, UpRunFillsEachCrossedStepAndPutsItsOwnSampleOnTheGrid)
 {
-    theApp.pParams->recordingMode = RecModeUp;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeUp; });
     stream.DecodeSpectrumFrame(Spectrum(10, 100.0, -500, 0, 100));
     StartRecording();
-    g_firstRecordPending = false;
+    theApp.run.firstRecordPending = false;
     sinks.shown.clear();
     stream.DecodeSpectrumFrame(Spectrum(10, 99.63, -500, 3, 200));
     EXPECT_EQ(ShownDepthsMm(), (std::vector<std::int32_t>{99900, 99800, 99700, 99600}));
     EXPECT_EQ(RecordedDepthsMm(), (std::vector<std::int32_t>{99900, 99800, 99700, 99600}));
     EXPECT_NEAR(stream.PreviousFrameDepth(), 99.6, 1e-9);
-    EXPECT_EQ(theApp.pAcqState->overrun, 1);
+    EXPECT_EQ(SnapshotAcqState().overrun, 1);
     // The filled steps carry the previous frame's spectrum, the own sample its own.
     EXPECT_EQ(sinks.shown[0].buffer1Head[12], 100);
     EXPECT_EQ(sinks.shown[2].buffer1Head[12], 100);
@@ -243,7 +243,7 @@ TEST_F(Decoders, ACableAtRestShowsAnOverrunOnlyForStepsItsOwnModeSkipped)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         CToolsStream decoder(sinks.All());
-        theApp.pParams->recordingMode = row.spectrumMode;
+        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = row.spectrumMode; });
         SpectrumFrameSpec s;
         s.status = row.spectrumMode;
         s.counter = 5000;
@@ -251,12 +251,12 @@ TEST_F(Decoders, ACableAtRestShowsAnOverrunOnlyForStepsItsOwnModeSkipped)
         s.stepsCrossed = row.byte4;
         decoder.DecodeSpectrumFrame(SpectrumRecord(s));
 
-        theApp.pParams->recordingMode = row.depthMode;
-        theApp.directionDown = row.depthMode == RecModeDown;
+        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = row.depthMode; });
+        theApp.link.directionDown = row.depthMode == RecModeDown;
         StartRecording();
         for (int frame = 0; frame < 3; ++frame) {
             decoder.DecodeDepthFrame(DepthRecord(row.depthMode, 5000, 0));
-            EXPECT_EQ(theApp.pAcqState->overrun, row.overrun) << "depth frame " << frame;
+            EXPECT_EQ(SnapshotAcqState().overrun, row.overrun) << "depth frame " << frame;
         }
         EXPECT_TRUE(RecordedDepthsMm().empty());
         theApp.pDataFile->Close();
@@ -281,8 +281,10 @@ TEST_F(Decoders, FineEncoderStepIsTheDepthIntervalNotTheDoubledOneTheLoggerWasSe
 {
     // 3500 pulses on a 500 mm wheel give 280 counts per cm: the logger got half
     // the scale and a 20 cm interval for a 10 cm grid, and reports step 20.
-    theApp.pParams->pulsResolution = 3500;
-    theApp.pParams->recordingMode = RecModeDown;
+    UpdateParams([&](AcquisitionParams& block) {
+        block.pulsResolution = 3500;
+        block.recordingMode = RecModeDown;
+    });
     SpectrumFrameSpec s;
     s.status = RecModeDown;
     s.stepCm = 20;
@@ -291,19 +293,19 @@ TEST_F(Decoders, FineEncoderStepIsTheDepthIntervalNotTheDoubledOneTheLoggerWasSe
     s.counter = 1000;
     stream.DecodeSpectrumFrame(SpectrumRecord(s));
     StartRecording();
-    g_firstRecordPending = false;
+    theApp.run.firstRecordPending = false;
     sinks.shown.clear();
     s.counter = 1037;
     s.stepsCrossed = 3;
     stream.DecodeSpectrumFrame(SpectrumRecord(s));
-    EXPECT_EQ(theApp.pAcqState->stepCm, 10);
+    EXPECT_EQ(SnapshotAcqState().stepCm, 10);
     EXPECT_EQ(RecordedDepthsMm(), (std::vector<std::int32_t>{10100, 10200, 10300, 10400}));
 }
 
 TEST_F(Decoders, DepthFramesFillOnlyStepsPassedAndNeverTwice)
 {
-    theApp.pParams->recordingMode = RecModeDown;
-    theApp.directionDown = true;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
+    theApp.link.directionDown = true;
     StartRecording();
     stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500)); // first record of the run
     stream.DecodeSpectrumFrame(Spectrum(11, 100.38, 500, 3));
@@ -326,8 +328,8 @@ TEST_F(Decoders, DepthFramesFillOnlyStepsPassedAndNeverTwice)
 
 TEST_F(Decoders, SpectrumReportingFewerStepsThanDepthFramesFilledStillMovesOn)
 {
-    theApp.pParams->recordingMode = RecModeDown;
-    theApp.directionDown = true;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
+    theApp.link.directionDown = true;
     StartRecording();
     stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500));
     stream.DecodeSpectrumFrame(Spectrum(11, 100.1, 500, 3)); // 100.1..100.3, own 100.4
@@ -342,25 +344,25 @@ TEST_F(Decoders, SpectrumReportingFewerStepsThanDepthFramesFilledStillMovesOn)
 
 TEST_F(Decoders, DepthFrameAgainstTheRunDirectionFillsNothing)
 {
-    theApp.pParams->recordingMode = RecModeDown;
-    theApp.directionDown = true;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
+    theApp.link.directionDown = true;
     StartRecording();
     stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500));
     stream.DecodeSpectrumFrame(Spectrum(11, 100.38, 500, 3));
     const auto before = RecordedDepthsMm().size();
     stream.DecodeDepthFrame(DepthRecord(11, 10090, -500)); // moving up in a down run
-    EXPECT_TRUE(g_wrongDirection);
+    EXPECT_TRUE(theApp.run.wrongDirection);
     EXPECT_EQ(RecordedDepthsMm().size(), before);
     stream.DecodeDepthFrame(DepthRecord(11, 10030, 500)); // behind the last record
-    EXPECT_TRUE(g_wrongDirection);
-    EXPECT_TRUE(g_waitLastDepth);
+    EXPECT_TRUE(theApp.run.wrongDirection);
+    EXPECT_TRUE(theApp.run.waitLastDepth);
     EXPECT_EQ(RecordedDepthsMm().size(), before);
 }
 
 TEST_F(Decoders, DamagedSpectrumFrameDoesNotChangeTheBlockThatFilledStepsRecord)
 {
-    theApp.pParams->recordingMode = RecModeDown;
-    theApp.directionDown = true;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
+    theApp.link.directionDown = true;
     StartRecording();
     stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500, 0, 100));
     stream.DecodeSpectrumFrame(Spectrum(11, 100.18, 500, 1, 100)); // 100.1, own 100.2
@@ -388,8 +390,8 @@ TEST_F(Decoders, DamagedSpectrumFrameDoesNotChangeTheBlockThatFilledStepsRecord)
 
 TEST_F(Decoders, FirstRecordPendingMovesOnlyTheLogPoint)
 {
-    theApp.pParams->recordingMode = RecModeDown;
-    theApp.directionDown = true;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
+    theApp.link.directionDown = true;
     stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500));
     stream.DecodeSpectrumFrame(Spectrum(11, 100.2, 500, 1)); // own sample at 100.2
     StartRecording();
@@ -397,13 +399,13 @@ TEST_F(Decoders, FirstRecordPendingMovesOnlyTheLogPoint)
     stream.DecodeDepthFrame(DepthRecord(11, 10035, 500));
     EXPECT_TRUE(sinks.shown.empty());
     EXPECT_TRUE(RecordedDepthsMm().empty());
-    EXPECT_NEAR(g_lastLogPointDepth, 100.3, 1e-9);
+    EXPECT_NEAR(theApp.run.lastLogPointDepth, 100.3, 1e-9);
 }
 
 TEST_F(Decoders, StepsPassedWhileTheFirstRecordWaitsAreRecordedByTheNextSpectrum)
 {
-    theApp.pParams->recordingMode = RecModeDown;
-    theApp.directionDown = true;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
+    theApp.link.directionDown = true;
     stream.DecodeSpectrumFrame(Spectrum(11, 100.0, 500));
     stream.DecodeSpectrumFrame(Spectrum(11, 100.2, 500, 1)); // own sample at 100.2
     StartRecording();
@@ -420,25 +422,25 @@ TEST_F(Decoders, StepsPassedWhileTheFirstRecordWaitsAreRecordedByTheNextSpectrum
 
 TEST_F(Decoders, OnlyARepairedShortRecordIsASampleOfItsOwn)
 {
-    theApp.pParams->recordingMode = RecModeTime;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeTime; });
     StartRecording();
     stream.DecodeSpectrumFrame(Spectrum(12, 20.0, 0)); // first record, at 20.00
     stream.DecodeDepthFrame(DepthRecord(12, 2050, 0, 0x01));
     EXPECT_EQ(RecordedDepthsMm().size(), 1u);
     EXPECT_DOUBLE_EQ(stream.PreviousFrameDepth(), 20.0) << "a plain depth record moves nothing";
 
-    const int errors = theApp.errorFrameCount;
+    const int errors = theApp.run.errorFrameCount;
     stream.DecodeDepthFrame(DepthRecord(12, 2060, 0, 0x81));
     EXPECT_EQ(RecordedDepthsMm(), (std::vector<std::int32_t>{20000, 20000}));
-    EXPECT_EQ(theApp.errorFrameCount, errors + 1);
+    EXPECT_EQ(theApp.run.errorFrameCount, errors + 1);
     EXPECT_EQ(sinks.shown.back().buffer1Head, Bytes(16, 0)) << "its spectrum is gone";
     EXPECT_DOUBLE_EQ(stream.PreviousFrameDepth(), 20.6);
 }
 
 TEST_F(Decoders, RepairedRecordInADepthRunDoesNotRecordAGridDepthTwice)
 {
-    theApp.pParams->recordingMode = RecModeDown;
-    theApp.directionDown = true;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeDown; });
+    theApp.link.directionDown = true;
     StartRecording();
     stream.DecodeSpectrumFrame(Spectrum(11, 30.0, 500));
     stream.DecodeDepthFrame(DepthRecord(11, 3004, 500, 0x81));
@@ -455,8 +457,8 @@ TEST_F(Decoders, RepairedRecordAfterAFillDoesNotGoBackToAGridDepthAlreadyRecorde
         const bool down = nibble == RecModeDown;
         const double sign = down ? 1.0 : -1.0;
         const std::int16_t speed = down ? 500 : -500;
-        theApp.pParams->recordingMode = nibble;
-        theApp.directionDown = down;
+        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = nibble; });
+        theApp.link.directionDown = down;
         StartRecording();
         stream.DecodeSpectrumFrame(Spectrum(nibble, 30.0, speed));
         stream.DecodeSpectrumFrame(Spectrum(nibble, 30.0 + sign * 0.15, speed, 1)); // 30.1, own 30.2
@@ -503,8 +505,8 @@ TEST_F(Decoders, RepairedRecordDecisionTable)
         ASSERT_TRUE(theApp.pDataFile->Open(dataPath, false, RunFileWholeRecordsEnd));
         theApp.pStateFlags->recording = r.recording;
         theApp.pStateFlags->recordingSuspended = r.suspended;
-        g_firstRecordPending = r.firstPending;
-        g_validFrameCount = r.validFrames;
+        theApp.run.firstRecordPending = r.firstPending;
+        theApp.run.validFrameCount = r.validFrames;
         stream.DecodeDepthFrame(DepthRecord(12, 700, 0, 0x81));
         EXPECT_EQ(sinks.shown.size(), r.shown ? 1u : 0u);
         EXPECT_EQ(RecordedDepthsMm().size(), r.recorded ? 1u : 0u);
@@ -516,7 +518,7 @@ TEST_F(Decoders, DepthRecordWithAWrongSumChangesNothing)
     Bytes r = DepthRecord(11, 4000, 100, 0x81);
     r[15] ^= 0x10;
     stream.DecodeDepthFrame(r);
-    EXPECT_EQ(theApp.pAcqState->liveDepth, 0.0);
+    EXPECT_EQ(SnapshotAcqState().liveDepth, 0.0);
     EXPECT_TRUE(sinks.posts.empty());
     EXPECT_TRUE(sinks.refreshes.empty());
 }
@@ -545,10 +547,11 @@ TEST_F(Decoders, SpectrumFrameFillsTheReadback)
     EXPECT_EQ(rb.totalCounts, 4321u);
     EXPECT_EQ(rb.temperatureRaw, 0x50);
     EXPECT_EQ(rb.baudDivisorReadback, 0x94);
-    EXPECT_EQ(g_downholeDataState, 1);
+    EXPECT_EQ(theApp.run.downholeDataState, 1);
     EXPECT_EQ(sinks.alerts, std::vector<int>{1});
-    EXPECT_EQ(g_validFrameCount, 1);
-    EXPECT_EQ(Bytes(theApp.pSpectrumBuf1.begin(), theApp.pSpectrumBuf1.begin() + 512), SampleBlock512());
+    EXPECT_EQ(theApp.run.validFrameCount, 1);
+    EXPECT_EQ(Bytes(theApp.buffers.pSpectrumBuf1.begin(), theApp.buffers.pSpectrumBuf1.begin() + 512),
+              SampleBlock512());
     EXPECT_EQ(sinks.PostsOf(Notify::SpectrumFrame), 1);
     EXPECT_EQ(sinks.refreshes, std::vector<int>{0x400});
 }
@@ -566,8 +569,8 @@ TEST_F(Decoders, FrameWhoseModeByteDisagreesWithItsLengthIsAnErrorFrame)
     r.resize(27); // a 27-byte record that claims a block
     stream.DecodeSpectrumFrame(r);
     EXPECT_TRUE(sinks.shown.empty());
-    EXPECT_EQ(theApp.errorFrameCount, 2);
-    EXPECT_EQ(g_validFrameCount, 1);
+    EXPECT_EQ(theApp.run.errorFrameCount, 2);
+    EXPECT_EQ(theApp.run.validFrameCount, 1);
 }
 
 TEST_F(Decoders, SettingUpdateWithValidDataClearsTheSpectrum)
@@ -576,49 +579,54 @@ TEST_F(Decoders, SettingUpdateWithValidDataClearsTheSpectrum)
     SpectrumFrameSpec s;
     s.frameStatus = 0x21;
     stream.DecodeSpectrumFrame(SpectrumRecord(s));
-    EXPECT_TRUE(std::all_of(theApp.pSpectrumBuf1.begin(), theApp.pSpectrumBuf1.begin() + 4096,
+    EXPECT_TRUE(std::all_of(theApp.buffers.pSpectrumBuf1.begin(), theApp.buffers.pSpectrumBuf1.begin() + 4096,
                             [](auto b) { return b == 0; }));
-    EXPECT_EQ(g_validFrameCount, 0);
+    EXPECT_EQ(theApp.run.validFrameCount, 0);
     EXPECT_EQ(RecordedDepthsMm().size(), 1u);
 }
 
 TEST_F(Decoders, LinearisationFollowsTheSonde)
 {
-    theApp.pSondes->useRangCoef = 1;
-    theApp.pSondes->rangeCoef = {0.0, 1.0, 0.0, 0.0};
+    UpdateSondes([&](SondeTable& block) {
+        block.useRangCoef = 1;
+        block.rangeCoef = {0.0, 1.0, 0.0, 0.0};
+    });
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
-    EXPECT_EQ(Bytes(theApp.pSpectrumBuf1.begin(), theApp.pSpectrumBuf1.begin() + 512), SampleBlock512());
-    theApp.pSondes->rangeCoef = {2.0, 1.0, 0.0, 0.0}; // word j to bin j + 1
+    EXPECT_EQ(Bytes(theApp.buffers.pSpectrumBuf1.begin(), theApp.buffers.pSpectrumBuf1.begin() + 512),
+              SampleBlock512());
+    UpdateSondes([](SondeTable& block) { block.rangeCoef = {2.0, 1.0, 0.0, 0.0}; }); // word j to bin j + 1
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
-    EXPECT_EQ(le::U16(theApp.pSpectrumBuf1, 2 * 7), le::U16(SampleBlock512(), 2 * 6));
+    EXPECT_EQ(le::U16(theApp.buffers.pSpectrumBuf1, 2 * 7), le::U16(SampleBlock512(), 2 * 6));
 }
 
 TEST_F(Decoders, SimulatorReplacesTheSpectrumEvenWhileStacking)
 {
-    g_simulator = true;
-    theApp.pParams->recordingMode = RecModeStacking;
+    g_settings.simulator = true;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeStacking; });
     StartRecording(true);
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
-    EXPECT_EQ(le::U32(theApp.pSpectrumBuf1, 2), 15625u);
-    EXPECT_EQ(theApp.pSpectrumBuf1[6], 0x41);
+    EXPECT_EQ(le::U32(theApp.buffers.pSpectrumBuf1, 2), 15625u);
+    EXPECT_EQ(theApp.buffers.pSpectrumBuf1[6], 0x41);
     EXPECT_EQ(SnapshotReadback().nGamma, 5000);
 }
 
 TEST_F(Decoders, HighVoltageFollowsTheTemperatureWhenNoCommandIsPending)
 {
-    theApp.pSondes->currentIndex = 2;
-    g_ehtOffsets[2 * 256 + 0x50] = 130;
+    UpdateSondes([&](SondeTable& block) { block.currentIndex = 2; });
+    std::vector<std::uint8_t> offsets = SnapshotEhtOffsets();
+    offsets[2 * 256 + 0x50] = 130;
+    ReplaceEhtOffsets(offsets);
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0)); // reports 120, temperature 0x50
-    EXPECT_EQ(theApp.pParams->ehtValue, 130);
+    EXPECT_EQ(SnapshotParams().ehtValue, 130);
     EXPECT_EQ(sinks.cmd9, 1);
     sinks.pending = true;
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
     EXPECT_EQ(sinks.cmd9, 1);
     sinks.pending = false;
-    g_autoTempOn = false;
-    g_manualEhtComp = 120;
+    g_settings.autoTempOn = false;
+    g_settings.manualEhtComp = 120;
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
-    EXPECT_EQ(theApp.pParams->ehtValue, 120);
+    EXPECT_EQ(SnapshotParams().ehtValue, 120);
     EXPECT_EQ(sinks.cmd9, 1);
 }
 
@@ -627,11 +635,11 @@ TEST_F(Decoders, WrongSumCountsAsAnErrorOnlyAfterAValidFrame)
     Bytes bad = Spectrum(12, 1.0, 0);
     bad.back() ^= 1;
     stream.DecodeSpectrumFrame(bad);
-    EXPECT_EQ(theApp.errorFrameCount, 0);
+    EXPECT_EQ(theApp.run.errorFrameCount, 0);
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
     stream.DecodeSpectrumFrame(bad);
-    EXPECT_EQ(g_validFrameCount, 1);
-    EXPECT_EQ(theApp.errorFrameCount, 1);
+    EXPECT_EQ(theApp.run.validFrameCount, 1);
+    EXPECT_EQ(theApp.run.errorFrameCount, 1);
     EXPECT_DOUBLE_EQ(stream.PreviousFrameDepth(), 1.0);
 }
 
@@ -643,19 +651,19 @@ TEST_F(Decoders, StackingRunEndsWhenTheCountReachesTheMaximum)
         SCOPED_TRACE(max);
         theApp.pDataFile->Close();
         sinks.posts.clear();
-        g_maxStackingCount = max;
-        theApp.pParams->recordingMode = RecModeStacking;
+        g_settings.maxStackingCount = max;
+        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeStacking; });
         StartRecording(true);
         for (int i = 0; i < max - 1; ++i) {
             stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
         }
         EXPECT_EQ(sinks.PostsOf(Notify::StackingComplete), 0);
         stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
-        EXPECT_EQ(g_stackCount, max) << "the first spectrum counts once";
+        EXPECT_EQ(theApp.run.stackCount, max) << "the first spectrum counts once";
         ASSERT_EQ(sinks.PostsOf(Notify::StackingComplete), 1);
-        EXPECT_EQ(sinks.posts.back().first, g_hwndPowerPanel.load());
+        EXPECT_EQ(sinks.posts.back().first, g_published.hwndPowerPanel.load());
         stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
-        EXPECT_EQ(g_stackCount, max) << "a finished run keeps its sum";
+        EXPECT_EQ(theApp.run.stackCount, max) << "a finished run keeps its sum";
         EXPECT_EQ(sinks.PostsOf(Notify::StackingComplete), 1);
         EXPECT_EQ(FileBytes().size(), 540u);
     }
@@ -663,7 +671,7 @@ TEST_F(Decoders, StackingRunEndsWhenTheCountReachesTheMaximum)
 
 TEST_F(Decoders, StackedRecordHoldsTheRate)
 {
-    theApp.pParams->recordingMode = RecModeStacking;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeStacking; });
     StartRecording(true);
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
@@ -682,8 +690,8 @@ TEST_F(Decoders, FrameWithoutValidDataDoesNotOverwriteTheStackedRecord)
 {
     // A frame without valid data, or a repaired short record, carries no
     // spectrum: the run's single record must keep the sum so far.
-    theApp.pParams->recordingMode = RecModeStacking;
-    g_maxStackingCount = 60;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeStacking; });
+    g_settings.maxStackingCount = 60;
     StartRecording(true);
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
@@ -699,7 +707,7 @@ TEST_F(Decoders, FrameWithoutValidDataDoesNotOverwriteTheStackedRecord)
 
     // The next spectrum goes on from the same sums.
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
-    EXPECT_EQ(g_stackCount, 3);
+    EXPECT_EQ(theApp.run.stackCount, 3);
     DataRecord r;
     Bytes b1(1024), b2(1024);
     std::size_t length = 0;

@@ -24,8 +24,8 @@ protected:
 
     bool ReadAt(std::int64_t position)
     {
-        return stream.ReadDataLineInFileZEV(position, theApp.pSpectrumBuf1, theApp.pSpectrumBuf2,
-                                            theApp.pSpectrumBuf3);
+        return stream.ReadDataLineInFileZEV(position, theApp.buffers.pSpectrumBuf1,
+                                            theApp.buffers.pSpectrumBuf2, theApp.buffers.pSpectrumBuf3);
     }
 
     MessageBoxRecorder boxes;
@@ -48,7 +48,7 @@ TEST_F(RecordReader, ReadsRecordAfterRecordAndStopsAtTheEnd)
     std::fclose(f);
     EXPECT_EQ(lengths, (std::vector<int>{540, 28, 1052, 2076}));
     EXPECT_EQ(depths, (std::vector<std::int32_t>{1000, 2000, 3000, 4000}));
-    EXPECT_EQ(theApp.readPos, 540 + 28 + 1052 + 2076);
+    EXPECT_EQ(theApp.run.readPos, 540 + 28 + 1052 + 2076);
 }
 
 TEST_F(RecordReader, BadRecordGivesMinusOneAndTheNextOneStillReads)
@@ -62,7 +62,7 @@ TEST_F(RecordReader, BadRecordGivesMinusOneAndTheNextOneStillReads)
     Bytes b1(1024), b2(1024);
     EXPECT_EQ(stream.ReadRecord(f, r, b1, b2), 540);
     EXPECT_EQ(stream.ReadRecord(f, r, b1, b2), -1);
-    EXPECT_EQ(theApp.readPos, 1080) << "the read position is behind the bad record";
+    EXPECT_EQ(theApp.run.readPos, 1080) << "the read position is behind the bad record";
     EXPECT_EQ(stream.ReadRecord(f, r, b1, b2), 540);
     EXPECT_EQ(r.depthMm, 3000);
     std::fclose(f);
@@ -81,21 +81,22 @@ TEST_F(RecordReader, CutLastRecordGivesMinusOne)
 TEST_F(RecordReader, ReplayLineFillsTheReplayFields)
 {
     WriteFile({Record(12345, 1, 360'000'000, 42), Record(12445, 1)});
-    theApp.pWellHeader->LogMode = 11; // up
-    theApp.pWellHeader->step = 10;
+    UpdateWellHeader([](WellHeaderBlock& block) { block.LogMode = 11; }); // up
+    UpdateWellHeader([&](WellHeaderBlock& block) { block.step = 10; });
     ASSERT_TRUE(ReadAt(0));
-    const AcquisitionState& s = *theApp.pAcqState;
+    const AcquisitionState s = SnapshotAcqState();
     EXPECT_DOUBLE_EQ(s.replayDepth, 12.345);
     EXPECT_EQ(s.recNGamma, 1234);
     EXPECT_EQ(s.recSpectrumCode, 1u);
     EXPECT_EQ(s.modeByte, RecModeUp);
     EXPECT_EQ(s.recStep, 10u);
-    EXPECT_DOUBLE_EQ(theApp.pSample->depth, 12.345);
-    EXPECT_DOUBLE_EQ(theApp.pSample->speed, -2.5);
-    EXPECT_EQ(theApp.pSample->elapsedText, "100:00:00");
-    EXPECT_EQ(Bytes(theApp.pSpectrumBuf1.begin(), theApp.pSpectrumBuf1.begin() + 512), SampleBlock512(42));
-    EXPECT_EQ(theApp.readPos, 540);
-    EXPECT_TRUE(ReadAt(theApp.readPos)) << "the last record reads too";
+    EXPECT_DOUBLE_EQ(SnapshotSample().depth, 12.345);
+    EXPECT_DOUBLE_EQ(SnapshotSample().speed, -2.5);
+    EXPECT_EQ(SnapshotSample().elapsedText, "100:00:00");
+    EXPECT_EQ(Bytes(theApp.buffers.pSpectrumBuf1.begin(), theApp.buffers.pSpectrumBuf1.begin() + 512),
+              SampleBlock512(42));
+    EXPECT_EQ(theApp.run.readPos, 540);
+    EXPECT_TRUE(ReadAt(theApp.run.readPos)) << "the last record reads too";
 }
 
 TEST_F(RecordReader, ModeComesFromTheHeadersLogMode)
@@ -109,23 +110,25 @@ TEST_F(RecordReader, ModeComesFromTheHeadersLogMode)
         std::uint32_t step;
     } rows[] = {{10, 0, RecModeTime, 5}, {11, 0, RecModeUp, 20}, {12, 0, RecModeDown, 20}, {22, 11, 11, 20}};
     for (const auto& r : rows) {
-        theApp.pWellHeader->LogMode = r.logMode;
-        theApp.pWellHeader->step = 20;
-        theApp.pAcqState->modeByte = r.before;
+        UpdateWellHeader([&](WellHeaderBlock& block) {
+            block.LogMode = r.logMode;
+            block.step = 20;
+        });
+        UpdateAcqState([&](AcquisitionState& block) { block.modeByte = r.before; });
         ASSERT_TRUE(ReadAt(0));
-        EXPECT_EQ(theApp.pAcqState->modeByte, r.mode) << r.logMode;
-        EXPECT_EQ(theApp.pAcqState->recStep, r.step) << r.logMode;
+        EXPECT_EQ(SnapshotAcqState().modeByte, r.mode) << r.logMode;
+        EXPECT_EQ(SnapshotAcqState().recStep, r.step) << r.logMode;
     }
 }
 
 TEST_F(RecordReader, LiveFramesKeepTheLiveDepth)
 {
     WriteFile({Record(5000, 1)});
-    theApp.linkState = 255;
-    theApp.pSample->depth = 77.0;
+    theApp.link.linkState = 255;
+    UpdateSample([&](SampleBlock& block) { block.depth = 77.0; });
     ASSERT_TRUE(ReadAt(0));
-    EXPECT_DOUBLE_EQ(theApp.pSample->depth, 77.0);
-    EXPECT_DOUBLE_EQ(theApp.pAcqState->replayDepth, 5.0);
+    EXPECT_DOUBLE_EQ(SnapshotSample().depth, 77.0);
+    EXPECT_DOUBLE_EQ(SnapshotAcqState().replayDepth, 5.0);
 }
 
 TEST_F(RecordReader, MissingFileIsReported)

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         StreamTest::SetUp();
-        theApp.pSample->speed = -3.219;
+        UpdateSample([&](SampleBlock& block) { block.speed = -3.219; });
         UpdateReadback([&](LoggerReadback& rb) {
             rb.nGamma = 321;
             rb.hvRaw = 120;
@@ -24,7 +24,7 @@ protected:
             rb.spectrumBytes = 512;
         });
         const Bytes block = SampleBlock512();
-        std::copy(block.begin(), block.end(), theApp.pSpectrumBuf1.begin());
+        std::copy(block.begin(), block.end(), theApp.buffers.pSpectrumBuf1.begin());
     }
 
     std::vector<DataRecord> Records(std::vector<Bytes>* blocks = nullptr)
@@ -69,8 +69,8 @@ TEST_F(RecordWriter, WritesTheCurrentSampleAsOneRecord)
     EXPECT_EQ(records[0].format, 2);
     EXPECT_EQ(records[0].spectrumCode, 1);
     EXPECT_EQ(blocks[0], SampleBlock512());
-    EXPECT_EQ(theApp.writePos, 540);
-    EXPECT_DOUBLE_EQ(g_lastWrittenDepth, 12.3456);
+    EXPECT_EQ(theApp.run.writePos, 540);
+    EXPECT_DOUBLE_EQ(theApp.run.lastWrittenDepth, 12.3456);
 }
 
 TEST_F(RecordWriter, FirstRecordPatchesTheStartDepthOnce)
@@ -81,7 +81,7 @@ TEST_F(RecordWriter, FirstRecordPatchesTheStartDepthOnce)
     ASSERT_EQ(sinks.startDepths.size(), 1u);
     EXPECT_EQ(sinks.startDepths[0].first, SnapshotPaths().headerPath);
     EXPECT_EQ(sinks.startDepths[0].second, 12345);
-    EXPECT_FALSE(g_firstRecordPending);
+    EXPECT_FALSE(theApp.run.firstRecordPending);
     EXPECT_EQ(Records().size(), 2u);
 }
 
@@ -188,7 +188,7 @@ TEST_F(RecordWriter, AppendsBehindAnExistingRun)
 TEST_F(RecordWriter, WriteErrorStopsTheRecordingWithOneMessage)
 {
     ASSERT_TRUE(theApp.pDataFile->Open("/dev/full", false, RunFileWholeRecordsEnd));
-    g_firstRecordPending = true;
+    theApp.run.firstRecordPending = true;
     theApp.pStateFlags->recording = true;
     stream.WriteDataFile(1.0);
     stream.WriteDataFile(2.0);
@@ -196,7 +196,7 @@ TEST_F(RecordWriter, WriteErrorStopsTheRecordingWithOneMessage)
     EXPECT_NE(sinks.failures[0].find("Trouble writing file."), std::string::npos);
     EXPECT_NE(sinks.failures[0].find("No space left on device"), std::string::npos) << sinks.failures[0];
     EXPECT_TRUE(theApp.pDataFile->HasFailed());
-    EXPECT_EQ(theApp.writePos, 0);
+    EXPECT_EQ(theApp.run.writePos, 0);
 }
 
 TEST_F(RecordWriter, PartialRecordIsCutOffAndNothingFollowsIt)
@@ -220,7 +220,7 @@ TEST_F(RecordWriter, PartialRecordIsCutOffAndNothingFollowsIt)
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].depthMm, 1000);
     EXPECT_EQ(sinks.failures.size(), 1u);
-    EXPECT_EQ(theApp.writePos, 540);
+    EXPECT_EQ(theApp.run.writePos, 540);
 }
 
 TEST_F(RecordWriter, ElapsedTimeKeepsTheFractionsOfAMillisecond)
@@ -228,33 +228,33 @@ TEST_F(RecordWriter, ElapsedTimeKeepsTheFractionsOfAMillisecond)
     StartRecording();
     stream.WriteDataFile(1.0); // the first record starts the time base
     const std::int64_t start = CZEV_App::SteadyNowNs() - 1'500'100'000;
-    theApp.elapsedRef = start;
+    theApp.run.elapsedRef = start;
     stream.WriteDataFile(2.0);
-    const std::uint32_t elapsed = theApp.elapsedMs;
+    const std::uint32_t elapsed = theApp.run.elapsedMs;
     // 1.5 s and whatever a loaded machine took between the two lines above.
     EXPECT_GE(elapsed, 1500u);
     EXPECT_LT(elapsed, 2500u);
-    EXPECT_EQ(theApp.elapsedRef - start, static_cast<std::int64_t>(elapsed) * 1'000'000)
+    EXPECT_EQ(theApp.run.elapsedRef - start, static_cast<std::int64_t>(elapsed) * 1'000'000)
         << "the reference moves by the whole milliseconds counted";
-    EXPECT_EQ(theApp.elapsedMsCopy, elapsed);
-    EXPECT_EQ(theApp.pSample->elapsedText, "00:00:01");
+    EXPECT_EQ(theApp.run.elapsedMsCopy, elapsed);
+    EXPECT_EQ(SnapshotSample().elapsedText, "00:00:01");
     EXPECT_EQ(Records().back().elapsedMs, elapsed);
 }
 
 TEST_F(RecordWriter, StackingRunRewritesItsSingleRecord)
 {
-    theApp.pParams->recordingMode = RecModeStacking;
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeStacking; });
     StartRecording(true);
-    g_stackCount = 1;
+    theApp.run.stackCount = 1;
     stream.WriteDataFile(5.0);
-    g_stackCount = 2;
+    theApp.run.stackCount = 2;
     UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = 999; });
     stream.WriteDataFile(5.5);
     const auto records = Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].nGamma, 999);
     EXPECT_EQ(records[0].depthMm, 5500);
-    EXPECT_EQ(theApp.writePos, 540);
+    EXPECT_EQ(theApp.run.writePos, 540);
     EXPECT_EQ(sinks.PostsOf(Notify::StackingComplete), 0);
 }
 

@@ -135,9 +135,9 @@ struct PlayerSession
 {
     PlayerSession()
     {
-        theApp.readPos = 0;
-        g_playerMode = true;
-        g_playerAtEnd = false;
+        theApp.run.readPos = 0;
+        theApp.pStateFlags->playerMode = true;
+        theApp.pStateFlags->playerAtEnd = false;
     }
     RecordingDisplay display;
     ManualPace pace;
@@ -165,7 +165,7 @@ protected:
     void TearDown() override
     {
         session_.reset();
-        theApp.exitRequested = false;
+        theApp.link.exitRequested = false;
         StreamTest::TearDown();
     }
 
@@ -180,14 +180,16 @@ protected:
 
     static void SetHeader(std::int32_t step, std::int32_t logMode)
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pWellHeader->step = step;
-        theApp.pWellHeader->LogMode = logMode;
+        const BlocksLock lock;
+        UpdateWellHeader([&](WellHeaderBlock& block) {
+            block.step = step;
+            block.LogMode = logMode;
+        });
     }
     static void SetScale(std::int32_t vScale)
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->vScale = vScale;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) { block.vScale = vScale; });
     }
 
     void Start()
@@ -211,7 +213,7 @@ protected:
     void PlayToTheEnd()
     {
         Pace().Release(kRunRecords + 1);
-        ASSERT_TRUE(WaitFor([] { return g_playerAtEnd.load(); }));
+        ASSERT_TRUE(WaitFor([] { return theApp.pStateFlags->playerAtEnd.load(); }));
         ASSERT_TRUE(WaitEnded());
     }
 
@@ -235,8 +237,8 @@ TEST_F(ReplayPlayerTest, PlaysEveryRecordInOrderAndRewindsAtTheEnd)
     EXPECT_EQ(Display().BlockBytes(), std::vector<std::size_t>(kRunRecords, 512));
     EXPECT_EQ(Display().Ends(), std::vector<std::string>{""});
     EXPECT_FALSE(theApp.pStateFlags->playerRunning);
-    EXPECT_FALSE(g_playerMode);
-    EXPECT_EQ(theApp.readPos, 0);
+    EXPECT_FALSE(theApp.pStateFlags->playerMode);
+    EXPECT_EQ(theApp.run.readPos, 0);
     // The elapsed time of the last record is what the bar's counter shows.
     EXPECT_EQ(SnapshotSample().elapsedText, ElapsedTextReplay(100u * (kRunRecords - 1)));
 }
@@ -317,7 +319,7 @@ TEST_F(ReplayPlayerTest, RewindWhilePlayingStartsAgainAtTheFirstRecord)
     Player().Rewind();
     Player().Stop();
     ASSERT_TRUE(WaitEnded());
-    EXPECT_EQ(theApp.readPos, 0);
+    EXPECT_EQ(theApp.run.readPos, 0);
     const std::size_t before = Display().Depths().size();
     ASSERT_GE(before, 2u);
     ASSERT_LE(before, 3u);
@@ -335,15 +337,15 @@ TEST_F(ReplayPlayerTest, StopEndsThePlayerInItsWaitWithoutReading)
 {
     Start();
     Step(2);
-    const std::int64_t position = theApp.readPos;
+    const std::int64_t position = theApp.run.readPos;
     ASSERT_GT(position, 0);
     Player().Stop();
     ASSERT_TRUE(WaitEnded());
     EXPECT_EQ(Display().Depths(), Depths(0, 1));
-    EXPECT_EQ(theApp.readPos, position);
+    EXPECT_EQ(theApp.run.readPos, position);
     EXPECT_FALSE(theApp.pStateFlags->playerRunning);
-    EXPECT_TRUE(g_playerMode);
-    EXPECT_FALSE(g_playerAtEnd);
+    EXPECT_TRUE(theApp.pStateFlags->playerMode);
+    EXPECT_FALSE(theApp.pStateFlags->playerAtEnd);
     EXPECT_TRUE(Display().Ends().empty());
 }
 
@@ -396,8 +398,8 @@ TEST_F(ReplayPlayerTest, TheRunEndsAtItsEndOrItsDamageWithTheReason)
         EXPECT_EQ(reasons[0].rfind(end.reasonStart, 0), 0u) << reasons[0];
         EXPECT_EQ(reasons[0].empty(), std::string(end.reasonStart).empty()) << reasons[0];
         EXPECT_FALSE(theApp.pStateFlags->playerRunning);
-        EXPECT_FALSE(g_playerMode);
-        EXPECT_EQ(theApp.readPos, 0);
+        EXPECT_FALSE(theApp.pStateFlags->playerMode);
+        EXPECT_EQ(theApp.run.readPos, 0);
     }
 }
 
@@ -431,7 +433,7 @@ TEST_F(ReplayPlayerTest, AStopOrTheShutDownWakesASlowWait)
 {
     for (const bool shutDown : {false, true}) {
         SCOPED_TRACE(shutDown ? "shut-down" : "stop");
-        theApp.exitRequested = false;
+        theApp.link.exitRequested = false;
         RecordingDisplay display;
         WatchedSteadyWait wait;
         ReplayPlayer player(display, wait);
@@ -443,7 +445,7 @@ TEST_F(ReplayPlayerTest, AStopOrTheShutDownWakesASlowWait)
         ASSERT_NE(thread, nullptr);
         ASSERT_TRUE(WaitFor([&] { return wait.waits > 0; }));
         if (shutDown) {
-            theApp.exitRequested = true;
+            theApp.link.exitRequested = true;
             EXPECT_TRUE(WorkerThread::UnblockAndWaitAll(kGenerousWait));
         } else {
             player.Stop();

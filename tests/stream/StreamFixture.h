@@ -216,12 +216,15 @@ protected:
         theApp.ResetToStartValues();
         ResetRunGlobals();
         ResetSettingsGlobals();
-        g_hwndCommPage = 71;
-        g_hwndPowerPanel = 72;
+        g_published.hwndCommPage = 71;
+        g_published.hwndPowerPanel = 72;
         // 1 count per cm: a counter of 100 is one metre.
-        theApp.pParams->countsPerCm = 1.0;
-        theApp.pParams->pulsResolution = 1000;
-        theApp.pParams->pulleysCircumference = 5000; // speed = count / 100 m/min
+        UpdateParams([&](AcquisitionParams& block) {
+            block.countsPerCm = 1.0;
+            block.pulsResolution = 1000;
+        });
+        UpdateParams(
+            [](AcquisitionParams& block) { block.pulleysCircumference = 5000; }); // speed = count / 100 m/min
 
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         // The process id keeps apart runs of the same test from other build
@@ -248,8 +251,8 @@ protected:
     void StartRecording(bool stacking = false)
     {
         ASSERT_TRUE(theApp.pDataFile->Open(dataPath, stacking, RunFileWholeRecordsEnd));
-        theApp.elapsedRef = CZEV_App::SteadyNowNs();
-        g_firstRecordPending = true;
+        theApp.run.elapsedRef = CZEV_App::SteadyNowNs();
+        theApp.run.firstRecordPending = true;
         theApp.pStateFlags->recording = true;
         theApp.pStateFlags->recordingSuspended = false;
     }

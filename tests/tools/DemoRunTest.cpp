@@ -101,7 +101,7 @@ std::vector<DataRecord> ReadRecords(const fs::path& path, int& badRecords)
     CToolsStream reader;
     Bytes b1(kLargeBlockBytes), b2(kLargeBlockBytes);
     const auto size = static_cast<std::int64_t>(fs::file_size(path));
-    while (theApp.readPos = std::ftell(file), theApp.readPos < size) {
+    while (theApp.run.readPos = std::ftell(file), theApp.run.readPos < size) {
         DataRecord record;
         if (reader.ReadRecord(file, record, b1, b2) < 0) {
             ++badRecords;
@@ -148,7 +148,7 @@ TEST_F(DemoRunTest, HeaderIsADownRunWithThePatchedStartAndEnd)
 
     CHeader header;
     ASSERT_FALSE(header.ReadHeaderFile(HeaderPath(plan).string()));
-    const WellHeaderBlock& h = *theApp.pWellHeader;
+    const WellHeaderBlock h = SnapshotWellHeader();
     EXPECT_EQ(h.RecMode, 12);
     EXPECT_EQ(h.LogMode, 12);
     EXPECT_EQ(h.step, 10);

@@ -11,14 +11,14 @@
 // The well header every header dialog test starts from.
 inline void SetWellHeader(const WellHeaderBlock& block)
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    *theApp.pWellHeader = block;
+    const BlocksLock lock;
+    theApp.WellHeader(lock) = block;
 }
 
 inline WellHeaderBlock WellHeader()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    return *theApp.pWellHeader;
+    const BlocksLock lock;
+    return theApp.WellHeader(lock);
 }
 
 // Types `text` into a widget key by key, as the operator would.

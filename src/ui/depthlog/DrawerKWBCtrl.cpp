@@ -14,7 +14,6 @@
 #include "platform/GuiThreadCheck.h"
 #include "platform/MessageBox.h"
 #include "settings/SettingsGlobals.h"
-#include "ui/depthlog/CountDisplay.h"
 #include "ui/print/PrinterFont.h"
 
 namespace {
@@ -33,11 +32,11 @@ QFont LabelFont(const QWidget& window)
     return font.font;
 }
 
-// The refresh period: `g_refreshTime` live, a fixed one in replay.
+// The refresh period: `g_settings.refreshTime` live, a fixed one in replay.
 unsigned RefreshPeriodMs()
 {
     const bool replay = theApp.pStateFlags && theApp.pStateFlags->replayMode.load();
-    return static_cast<unsigned>(replay ? kReplayRefreshMs : std::max(1, g_refreshTime.load()));
+    return static_cast<unsigned>(replay ? kReplayRefreshMs : std::max(1, g_settings.refreshTime.load()));
 }
 
 LogRowSettings CurrentRowSettings()
@@ -45,8 +44,8 @@ LogRowSettings CurrentRowSettings()
     LogRowSettings settings;
     settings.countTimeMs = SnapshotReadback().countTimeMs;
     settings.blackAndWhite = theApp.pStateFlags && theApp.pStateFlags->blackAndWhite.load();
-    settings.countFullScale = g_countFullScale.load();
-    settings.scopeMaximumLevel = g_scopeMaximumLevel.load();
+    settings.countFullScale = theApp.session.countFullScale.load();
+    settings.scopeMaximumLevel = g_settings.scopeMaximumLevel.load();
     settings.palette = LogPalette();
     return settings;
 }

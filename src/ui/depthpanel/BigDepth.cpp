@@ -59,7 +59,7 @@ void CBigDepth::ShowMagnifier()
 {
     WindowPlacement stored;
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         stored = theApp.pWindowStates->depthMagnifier;
     }
     if (stored.length >= 1 && stored.length <= 999 && SetWindowPlacement(*this, stored)) {
@@ -69,7 +69,7 @@ void CBigDepth::ShowMagnifier()
     WindowPlacement placement = GetWindowPlacement(*this);
     const int width = placement.right - placement.left;
     const int height = placement.bottom - placement.top;
-    const WindowRect main = theApp.mainWindowRect;
+    const WindowRect main = theApp.session.mainWindowRect;
     placement.left = main.left + (main.right - main.left - width) / 2;
     placement.top = main.top + kTopBelowMain;
     placement.right = placement.left + width;
@@ -77,7 +77,7 @@ void CBigDepth::ShowMagnifier()
     placement.showCmd = SW_SHOWNORMAL;
     SetWindowPlacement(*this, placement);
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         theApp.pWindowStates->depthMagnifier = placement;
     }
     show();
@@ -108,7 +108,7 @@ void CBigDepth::Refresh()
 void CBigDepth::StorePlacement()
 {
     const WindowPlacement placement = GetWindowPlacement(*this);
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     theApp.pWindowStates->depthMagnifier = placement;
 }
 

@@ -195,22 +195,22 @@ void CDephtDlg::OnDoubleClick(int id)
 
 void CDephtDlg::OnRecordingMode()
 {
-    theApp.recModeDisplayVariant = true;
+    theApp.session.recModeDisplayVariant = true;
     if (runRecordingMode) {
         runRecordingMode();
     }
-    theApp.recModeDisplayVariant = false;
-    std::lock_guard lock(theApp.blocksMutex);
-    g_lastLogPointDepth = theApp.pAcqState->liveDepth;
+    theApp.session.recModeDisplayVariant = false;
+    const BlocksLock lock;
+    theApp.run.lastLogPointDepth = theApp.AcqState(lock).liveDepth;
 }
 
 void CDephtDlg::OnDepthReferenceDblClk()
 {
-    if (g_playerMode) {
+    if (theApp.pStateFlags->playerMode) {
         return;
     }
-    const bool raw = !theApp.depthReferenceRaw;
-    theApp.depthReferenceRaw = raw;
+    const bool raw = !theApp.session.depthReferenceRaw;
+    theApp.session.depthReferenceRaw = raw;
     const int icon = raw ? IconId::DepthAsMeasured : IconId::DepthLessSondeLength;
     SetPicture(GetDlgItem(DepthReference), LoadIconPixmap(icon, 16));
 }

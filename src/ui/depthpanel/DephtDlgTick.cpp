@@ -10,7 +10,6 @@
 #include "settings/Ini.h"
 #include "ui/base/GraphicCounterCtrl.h"
 #include "ui/base/ReplayColour.h"
-#include "ui/depthlog/CountDisplay.h"
 #include "ui/depthpanel/DephtDlg.h"
 #include "ui/depthpanel/DepthPanelChoices.h"
 #include "ui/depthpanel/DepthSpeedText.h"
@@ -43,7 +42,7 @@ void CDephtDlg::OnTimer(unsigned id)
 
 void CDephtDlg::TickSerialNumber()
 {
-    if (g_powerChangePending && theApp.sondePowered) {
+    if (theApp.link.powerChangePending && theApp.link.sondePowered) {
         serialAlert_ = true;
     }
     // The alert's last refresh comes after it is cleared, or the label would
@@ -54,8 +53,8 @@ void CDephtDlg::TickSerialNumber()
         }
         UpdateSerialNumber();
     }
-    if (lastPlayerMode_ != g_playerMode) {
-        replayRefreshes_ = 2, lastPlayerMode_ = g_playerMode;
+    if (lastPlayerMode_ != theApp.pStateFlags->playerMode) {
+        replayRefreshes_ = 2, lastPlayerMode_ = theApp.pStateFlags->playerMode;
     }
     if (replayRefreshes_ > 0) {
         --replayRefreshes_;
@@ -65,18 +64,18 @@ void CDephtDlg::TickSerialNumber()
 
 void CDephtDlg::TickButtonsAndIcons()
 {
-    const int link = theApp.linkState;
+    const int link = theApp.link.linkState;
     EnableDlgItem(SetDepth, link == kStatusFramesOnly);
     EnableDlgItem(DepthPanelId::RecordingMode,
-                  link >= kStatusFramesOnly && theApp.sondePowered && !theApp.pStateFlags->recording);
-    const bool replay = g_playerMode;
+                  link >= kStatusFramesOnly && theApp.link.sondePowered && !theApp.pStateFlags->recording);
+    const bool replay = theApp.pStateFlags->playerMode;
     const int icon =
-        replay || theApp.depthReferenceRaw ? IconId::DepthAsMeasured : IconId::DepthLessSondeLength;
+        replay || theApp.session.depthReferenceRaw ? IconId::DepthAsMeasured : IconId::DepthLessSondeLength;
     SetPicture(GetDlgItem(DepthReference), LoadIconPixmap(icon, 16));
     int mode = SnapshotParams().recordingMode;
     if (replay) {
-        std::lock_guard lock(theApp.blocksMutex);
-        mode = theApp.pWellHeader->RecMode == kStackingRecord ? RecModeStacking : 0;
+        const BlocksLock lock;
+        mode = theApp.WellHeader(lock).RecMode == kStackingRecord ? RecModeStacking : 0;
     }
     SetDlgItemText(CountUnit, mode == RecModeStacking ? "COUNT" : "CPS");
 }
@@ -85,7 +84,7 @@ void CDephtDlg::PutDataOnScreen()
 {
     try {
         if (depthCounter && speedCounter) {
-            ShowDepthAndSpeed(*depthCounter, *speedCounter, g_playerMode);
+            ShowDepthAndSpeed(*depthCounter, *speedCounter, theApp.pStateFlags->playerMode);
         }
         if (bigDepth.isVisible()) {
             bigDepth.StartRefresh();
@@ -105,11 +104,11 @@ void CDephtDlg::TickCountDisplay()
     SetDlgItemText(FullScaleButton, std::to_string(gammaMax));
     SetDlgItemText(FullScale, std::to_string(gammaMax));
     CProgressCtrl(GetDlgItem(CountBar)).SetRange(0, gammaMax);
-    if (!g_playerMode && theApp.linkState == kStatusFramesOnly) {
+    if (!theApp.pStateFlags->playerMode && theApp.link.linkState == kStatusFramesOnly) {
         ring_.RestartFill();
     }
     UpdateCountDisplay();
-    g_countFullScale = gammaMax;
+    theApp.session.countFullScale = gammaMax;
 }
 
 void CDephtDlg::ShowCountCounter(bool show)
@@ -137,7 +136,7 @@ void CDephtDlg::UpdateCountDisplay()
             countCounter->SetText("");
         }
     }
-    g_countRate = rate;
+    theApp.session.countRate = rate;
 }
 
 void CDephtDlg::OnResetCountAverage()
@@ -158,11 +157,11 @@ void CDephtDlg::OnSelchangeScale()
     }
     const int value = static_cast<int>(scale.GetItemData(index));
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->vScale = value;
+        const BlocksLock lock;
+        theApp.Params(lock).vScale = value;
     }
     const PathSettings paths = SnapshotPaths();
-    WriteDepthScale(value, g_playerMode, paths.programFolder, paths.headerPath);
+    WriteDepthScale(value, theApp.pStateFlags->playerMode, paths.programFolder, paths.headerPath);
     if (resetDisplays) {
         resetDisplays();
     }
@@ -187,15 +186,15 @@ void CDephtDlg::OnSelchangeFullScale()
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->gammaMax = static_cast<std::uint16_t>(full.GetItemData(index));
+        const BlocksLock lock;
+        theApp.Params(lock).gammaMax = static_cast<std::uint16_t>(full.GetItemData(index));
     }
     if (saveParameters) {
         saveParameters();
     }
     ShowCountCounter(true);
     ShowDlgItem(FullScaleCombo, false);
-    PostCommand(g_hwndProbePage, Notify::GammaMaxChanged);
+    PostCommand(g_published.hwndProbePage, Notify::GammaMaxChanged);
     if (resetDisplays) {
         resetDisplays();
     }
@@ -222,11 +221,11 @@ void CDephtDlg::UpdateSerialNumber()
     if (!serialLabel) {
         return;
     }
-    if (g_playerMode) {
+    if (theApp.pStateFlags->playerMode) {
         int serial = 0;
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            serial = theApp.pWellHeader->SerialNumber;
+            const BlocksLock lock;
+            serial = theApp.WellHeader(lock).SerialNumber;
         }
         serialLabel->SetBkColor(kReplayColour);
         serialLabel->StartTextBlink(0, 1);

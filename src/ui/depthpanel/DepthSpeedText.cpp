@@ -31,7 +31,7 @@ void ShowLive(CGraphicCounterCtrl& depth, CGraphicCounterCtrl& speed, const Samp
         speed.StopBlink();
     }
     double shown = sample.depth;
-    if (!theApp.depthReferenceRaw) {
+    if (!theApp.session.depthReferenceRaw) {
         shown -= SnapshotSondes().sondeLength / 100.0;
     }
     depth.SetValue(shown, kFormat);
@@ -43,7 +43,7 @@ void ShowLive(CGraphicCounterCtrl& depth, CGraphicCounterCtrl& speed, const Samp
 void ShowDepthAndSpeed(CGraphicCounterCtrl& depth, CGraphicCounterCtrl& speed, bool replay)
 {
     const SampleBlock sample = SnapshotSample();
-    if (theApp.linkState >= 16) {
+    if (theApp.link.linkState >= 16) {
         ShowLive(depth, speed, sample);
         return;
     }

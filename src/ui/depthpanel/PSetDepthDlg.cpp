@@ -22,8 +22,8 @@ void CPSetDepthDlg::OnOK()
         return;
     }
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->setDepth = depth + theApp.pSondes->sondeLength / 100.0;
+        const BlocksLock lock;
+        theApp.Params(lock).setDepth = depth + theApp.Sondes(lock).sondeLength / 100.0;
     }
     if (sendSetDepth) {
         sendSetDepth();

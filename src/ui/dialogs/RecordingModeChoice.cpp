@@ -3,8 +3,6 @@
 #include "app/AcquisitionBlocks.h"
 #include "resources/RecordingModeIds.h"
 
-int g_lastRecordingMode = -1;
-
 namespace {
 
 constexpr int kMinStackingCount = 1;

@@ -1,10 +1,6 @@
 #pragma once
 #include <cstdint>
 
-// The mode last chosen in the recording-mode dialog, -1 before the first
-// choice; the dialog reopens on it.
-extern int g_lastRecordingMode;
-
 // The stacking count as the logger takes it: 1 to 20000.
 std::uint16_t ClampStackingCount(int typed);
 

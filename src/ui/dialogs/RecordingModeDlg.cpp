@@ -23,7 +23,7 @@ CPRecordingMode::CPRecordingMode(QWidget* parent) : CDialogExt(kRecordingModeTem
 bool CPRecordingMode::OnInitDialog()
 {
     CDialogExt::OnInitDialog();
-    displayVariant_ = theApp.recModeDisplayVariant;
+    displayVariant_ = theApp.session.recModeDisplayVariant;
     if (displayVariant_) {
         SetDlgItemText(Group, "Display Mode ...");
         EnableDlgItem(StackingMode, false);
@@ -35,19 +35,20 @@ bool CPRecordingMode::OnInitDialog()
     }
     int mode = 0;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        mode = theApp.pParams->recordingMode;
+        const BlocksLock lock;
+        mode = theApp.Params(lock).recordingMode;
         // The displays never stack: they run in time mode from here on,
         // whether or not the operator confirms.
         if (displayVariant_ && mode == RecModeStacking) {
-            theApp.pParams->recordingMode = RecModeTime;
+            theApp.Params(lock).recordingMode = RecModeTime;
         }
     }
-    if (g_lastRecordingMode < 0) {
-        g_lastRecordingMode = mode;
+    if (theApp.session.lastRecordingMode < 0) {
+        theApp.session.lastRecordingMode = mode;
     }
-    CheckDlgButton(RecordingModeRadioFor(displayVariant_ ? mode : g_lastRecordingMode, displayVariant_), 1);
-    SetDlgItemText(MaxCount, std::to_string(g_maxStackingCount.load()));
+    CheckDlgButton(
+        RecordingModeRadioFor(displayVariant_ ? mode : theApp.session.lastRecordingMode, displayVariant_), 1);
+    SetDlgItemText(MaxCount, std::to_string(g_settings.maxStackingCount.load()));
     return true;
 }
 
@@ -55,9 +56,9 @@ void CPRecordingMode::StoreCount()
 {
     int typed = 0;
     if (GetDlgItemNumber(MaxCount, &typed)) {
-        g_maxStackingCount = ClampStackingCount(typed);
+        g_settings.maxStackingCount = ClampStackingCount(typed);
     }
-    SetDlgItemText(MaxCount, std::to_string(g_maxStackingCount.load()));
+    SetDlgItemText(MaxCount, std::to_string(g_settings.maxStackingCount.load()));
 }
 
 void CPRecordingMode::OnKillfocusMaxCount()
@@ -99,11 +100,11 @@ void CPRecordingMode::OnOK()
     }
     if (chosen) {
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            theApp.pParams->recordingMode = choice.mode;
+            const BlocksLock lock;
+            theApp.Params(lock).recordingMode = choice.mode;
         }
-        theApp.directionDown = choice.directionDown;
-        g_lastRecordingMode = choice.mode;
+        theApp.link.directionDown = choice.directionDown;
+        theApp.session.lastRecordingMode = choice.mode;
         if (displayVariant_ && sendCmd8) {
             sendCmd8();
         }

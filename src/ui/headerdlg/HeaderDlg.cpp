@@ -23,8 +23,8 @@ const char* const kTabCaptions[] = {
 
 WellHeaderBlock CurrentWellHeader()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    return *theApp.pWellHeader;
+    const BlocksLock lock;
+    return theApp.WellHeader(lock);
 }
 
 std::tm Today()
@@ -208,6 +208,6 @@ void CHeaderDlg::OnLoad()
 
 void CHeaderDlg::Publish()
 {
-    std::lock_guard lock(theApp.blocksMutex);
-    *theApp.pWellHeader = block_;
+    const BlocksLock lock;
+    theApp.WellHeader(lock) = block_;
 }

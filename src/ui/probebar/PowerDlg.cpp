@@ -56,9 +56,9 @@ bool CPowerDlg::OnInitDialog()
 {
     CDialogExt::OnInitDialog();
     theApp.pStateFlags->playerRunning = false;
-    g_playerMode = false;
+    theApp.pStateFlags->playerMode = false;
     replayClockShown_ = false;
-    g_powerChangePending = false;
+    theApp.link.powerChangePending = false;
     caption_.Attach(GetDlgItem(Caption));
     caption_.SetTextColor(kWhite);
     caption_.SetBkColor(kBlack);
@@ -207,7 +207,7 @@ void CPowerDlg::OnCommand(int id, std::intptr_t value)
 
 void CPowerDlg::OnBnClickedRecord()
 {
-    g_playerMode = false;
+    theApp.pStateFlags->playerMode = false;
     if (!theApp.pStateFlags->recording) {
         host_.RunMenuCommand(kMenuNewLog);
     }
@@ -259,13 +259,13 @@ void CPowerDlg::OnClose()
 void CPowerDlg::OnTick()
 {
     ++ticks_;
-    if (theApp.linkState < 16) {
+    if (theApp.link.linkState < 16) {
         UpdateStatusLine();
         UpdateDisplays();
     }
     EnableDlgItem(Scope, true);
     host_.EnableMainMenuItem(kMenuScope, true);
-    host_.EnableMainMenuItem(kMenuNewLog, theApp.linkState >= 17);
+    host_.EnableMainMenuItem(kMenuNewLog, theApp.link.linkState >= 17);
     host_.EnableMainMenuItem(kMenuSeg2, !theApp.pStateFlags->recording);
     host_.EnableMainMenuItem(kMenuOpen, !shownPowered_);
     const SampleBlock sample = SnapshotSample();
@@ -273,7 +273,7 @@ void CPowerDlg::OnTick()
     UpdateAlarmBlink(sample.measuredVoltage, sample.measuredCurrent);
     EnableDlgItem(LoggerSetup, true);
     TickPowerButton();
-    EnableDlgItem(Record, theApp.linkState >= 17);
+    EnableDlgItem(Record, theApp.link.linkState >= 17);
     TickAnimations();
     TickRecording();
     Arm(kTickTimer, 100);
@@ -292,7 +292,7 @@ void CPowerDlg::Animate(int id, int normalIcon, int alternateIcon)
 
 void CPowerDlg::TickPowerButton()
 {
-    if (theApp.linkState <= 2) {
+    if (theApp.link.linkState <= 2) {
         EnableDlgItem(Power, false);
         shownPowered_ = false;
         return;
@@ -300,7 +300,7 @@ void CPowerDlg::TickPowerButton()
     EnableDlgItem(Power, true);
     const bool offRunning = IsTimerActive(kPowerOffTimer);
     const bool onRunning = IsTimerActive(kPowerOnTimer);
-    if (!g_powerChangePending && !onRunning && !offRunning) {
+    if (!theApp.link.powerChangePending && !onRunning && !offRunning) {
         const bool on = (SnapshotReadback().status & 0x0F) != 0;
         SetButtonIcon(Power, on ? IconId::PowerOn : IconId::PowerOff);
         shownPowered_ = on;
@@ -360,7 +360,7 @@ void CPowerDlg::TickRecording()
         elapsed_.show();
         return;
     }
-    if (flags.replayMode && g_playerMode) {
+    if (flags.replayMode && theApp.pStateFlags->playerMode) {
         if (!replayClockShown_) {
             elapsed_.SetTextColor(kReplayColour);
             elapsed_.show();
@@ -376,7 +376,7 @@ void CPowerDlg::TickRecording()
 
 void CPowerDlg::UpdateDisplays()
 {
-    if (theApp.linkState <= 2) {
+    if (theApp.link.linkState <= 2) {
         voltage_.SetText("");
         current_.SetText("");
     } else {
@@ -411,12 +411,12 @@ void CPowerDlg::UpdateAlarmBlink(int voltage, int current)
 
 void CPowerDlg::UpdateStatusLine()
 {
-    if (theApp.exitRequested) {
+    if (theApp.link.exitRequested) {
         return;
     }
-    if (theApp.sondePowered) {
-        validFrames_.SetText(std::to_string(g_validFrameCount.load()));
-        errorFrames_.SetText(std::to_string(theApp.errorFrameCount.load()));
+    if (theApp.link.sondePowered) {
+        validFrames_.SetText(std::to_string(theApp.run.validFrameCount.load()));
+        errorFrames_.SetText(std::to_string(theApp.run.errorFrameCount.load()));
     } else {
         validFrames_.SetText("");
         errorFrames_.SetText("");
@@ -433,12 +433,12 @@ void CPowerDlg::UpdateStatusLine()
     Arm(kStatusHoldTimer, 250);
     StatusOverrides overrides;
     overrides.overrun = state.overrun != 0;
-    overrides.hardwareDetected = theApp.hardwareDetected;
-    overrides.wrongDirection = g_wrongDirection.exchange(false);
-    overrides.waitLastDepth = g_waitLastDepth.exchange(false);
+    overrides.hardwareDetected = theApp.link.hardwareDetected;
+    overrides.wrongDirection = theApp.run.wrongDirection.exchange(false);
+    overrides.waitLastDepth = theApp.run.waitLastDepth.exchange(false);
     const AppStateFlags& flags = *theApp.pStateFlags;
-    overrides.waitDepth =
-        flags.recording && !flags.recordingSuspended ? g_lastWrittenDepth.load() : g_lastLogPointDepth.load();
+    overrides.waitDepth = flags.recording && !flags.recordingSuspended ? theApp.run.lastWrittenDepth.load()
+                                                                       : theApp.run.lastLogPointDepth.load();
     ShowStatus(ApplyStatusOverrides(std::move(line), overrides));
 }
 

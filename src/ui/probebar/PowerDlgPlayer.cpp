@@ -15,7 +15,7 @@ void CPowerDlg::EnablePlayerButtons()
         EnableDlgItem(id, false);
     }
     ShowDlgItem(PlayerSpeed, true);
-    g_playerMode = true;
+    theApp.pStateFlags->playerMode = true;
 }
 
 void CPowerDlg::DisablePlayerButtons()
@@ -24,15 +24,15 @@ void CPowerDlg::DisablePlayerButtons()
         EnableDlgItem(id, false);
     }
     ShowDlgItem(PlayerSpeed, false);
-    g_playerMode = false;
+    theApp.pStateFlags->playerMode = false;
 }
 
 void CPowerDlg::OnBnClickedPlay()
 {
-    if (!g_playerMode) {
+    if (!theApp.pStateFlags->playerMode) {
         return;
     }
-    if (theApp.readPos == 0) {
+    if (theApp.run.readPos == 0) {
         StartStateTimer();
         host_.ResetDisplays(true, true);
     }
@@ -54,7 +54,7 @@ void CPowerDlg::OnBnClickedPause()
         theApp.pStateFlags->recordingSuspended = false;
         EnableDlgItem(ResetPlayer, false);
     }
-    if (g_playerMode) {
+    if (theApp.pStateFlags->playerMode) {
         EnableDlgItem(ResetPlayer, true);
         player_.Stop();
         SetButtonIcon(Play, IconId::Play);
@@ -76,7 +76,7 @@ void CPowerDlg::OnBnClickedStop()
     flags.recordingSuspended = false;
     flags.replayMode = false;
     player_.Stop();
-    g_playerMode = false;
+    theApp.pStateFlags->playerMode = false;
     EnableDlgItem(ResetPlayer, false);
     SetButtonIcon(Record, IconId::Record);
     SetButtonIcon(Play, IconId::Play);
@@ -94,8 +94,8 @@ void CPowerDlg::OnBnClickedResetPlayer()
     paused_ = false;
     OnBnClickedPause();
     EnableDlgItem(ResetPlayer, false);
-    if (g_playerAtEnd) {
-        g_playerMode = true;
+    if (theApp.pStateFlags->playerAtEnd) {
+        theApp.pStateFlags->playerMode = true;
     }
 }
 

@@ -22,7 +22,7 @@ constexpr unsigned kPowerOffResendMs = 500;
 
 void CPowerDlg::OnBnClickedPower()
 {
-    if (theApp.linkState >= 4) {
+    if (theApp.link.linkState >= 4) {
         if (IsTimerActive(kDebounceTimer)) {
             Beep(255, 100);
             return;
@@ -45,7 +45,7 @@ void CPowerDlg::PowerOff()
     statusLine_.setText(QStringLiteral("Sonde not powered"));
     SetButtonIcon(Power, IconId::PowerOff);
     shownPowered_ = false;
-    g_powerChangePending = true;
+    theApp.link.powerChangePending = true;
     KillTimer(kPowerOnTimer);
     if (!IsTimerActive(kPowerOffTimer)) {
         TakeFramesSeen();
@@ -53,7 +53,7 @@ void CPowerDlg::PowerOff()
         powerOffRetries_ = 0;
     }
     StartStateTimer();
-    theApp.sondePowered = shownPowered_;
+    theApp.link.sondePowered = shownPowered_;
 }
 
 void CPowerDlg::PowerOn()
@@ -71,8 +71,8 @@ void CPowerDlg::PowerOn()
     OnBnClickedStop();
     theApp.pStateFlags->replayMode = false;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->recordingMode = RecModeTime;
+        const BlocksLock lock;
+        theApp.Params(lock).recordingMode = RecModeTime;
     }
     DisablePlayerButtons();
     StartStateTimer();
@@ -81,7 +81,7 @@ void CPowerDlg::PowerOn()
     statusLine_.setText(QStringLiteral("Probe powered"));
     SetButtonIcon(Power, IconId::PowerOn);
     shownPowered_ = true;
-    g_powerChangePending = true;
+    theApp.link.powerChangePending = true;
     if (!IsTimerActive(kPowerOnTimer)) {
         TakeFramesSeen();
         Arm(kPowerOnTimer, 50);
@@ -90,7 +90,7 @@ void CPowerDlg::PowerOn()
     if (!IsTimerActive(kTickTimer)) {
         Arm(kTickTimer, 100);
     }
-    theApp.sondePowered = shownPowered_;
+    theApp.link.sondePowered = shownPowered_;
 }
 
 void CPowerDlg::TakeFramesSeen()
@@ -104,9 +104,9 @@ bool CPowerDlg::WaitingForFrame()
     std::uint32_t decoded = 0;
     bool inFlight = false;
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         decoded = FramesDecoded(SnapshotReadback());
-        inFlight = theApp.txLength > 0;
+        inFlight = theApp.link.txLength > 0;
     }
     const bool waiting = inFlight || decoded == framesSeen_;
     framesSeen_ = decoded;
@@ -121,7 +121,7 @@ void CPowerDlg::OnPowerOnStep()
         }
         return;
     }
-    theApp.powerOffDone = false;
+    theApp.link.powerOffDone = false;
     if (LoggerMode(SnapshotReadback()) == 0) {
         OnPowerOnModeZero();
     } else {
@@ -135,7 +135,7 @@ void CPowerDlg::OnPowerOnModeZero()
         AfxMessageBox("Order refused !!!", MB_OK);
         powerRetries_ = 0;
         OnBnClickedPower();
-        g_powerChangePending = false;
+        theApp.link.powerChangePending = false;
         return;
     }
     if (!IsTimerActive(kPowerOffTimer)) {
@@ -143,8 +143,8 @@ void CPowerDlg::OnPowerOnModeZero()
     }
     TakeFramesSeen();
     host_.SendCmd8();
-    g_validFrameCount = 0;
-    theApp.errorFrameCount = 0;
+    theApp.run.validFrameCount = 0;
+    theApp.run.errorFrameCount = 0;
     ++powerRetries_;
 }
 
@@ -152,13 +152,13 @@ void CPowerDlg::OnPowerOnEcho()
 {
     Cmd8 sent;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        sent = theApp.pCmd8Buffer;
+        const BlocksLock lock;
+        sent = theApp.buffers.pCmd8Buffer;
     }
     const LoggerReadback readback = SnapshotReadback();
     if (EchoMatchesCmd8(sent, readback)) {
         powerRetries_ = 0;
-        g_powerChangePending = false;
+        theApp.link.powerChangePending = false;
         return;
     }
     if (powerRetries_ < kPowerOnMaxRetries) {
@@ -173,7 +173,7 @@ void CPowerDlg::OnPowerOnEcho()
     AfxMessageBox(OrderRefusedMessage(sent, readback), MB_OK);
     powerRetries_ = 0;
     OnBnClickedPower();
-    g_powerChangePending = false;
+    theApp.link.powerChangePending = false;
 }
 
 void CPowerDlg::OnPowerOffStep()
@@ -183,9 +183,9 @@ void CPowerDlg::OnPowerOffStep()
         return;
     }
     if (LoggerMode(SnapshotReadback()) == 0) {
-        theApp.powerOffDone = true;
+        theApp.link.powerOffDone = true;
         powerRetries_ = 0;
-        g_powerChangePending = false;
+        theApp.link.powerChangePending = false;
         host_.ResetDisplays(true, true);
         BroadcastResetPages();
         return;
@@ -197,7 +197,7 @@ void CPowerDlg::OnPowerOffStep()
     } else {
         powerRetries_ = 0;
         powerOffRetries_ = 0;
-        g_powerChangePending = false;
+        theApp.link.powerChangePending = false;
     }
     host_.SendCmd0();
 }

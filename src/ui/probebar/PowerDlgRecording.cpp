@@ -17,18 +17,18 @@ using namespace ProbeControlId;
 
 void CPowerDlg::StartRecording()
 {
-    theApp.elapsedMs = 0;
-    theApp.elapsedMsCopy = 0;
+    theApp.run.elapsedMs = 0;
+    theApp.run.elapsedMsCopy = 0;
     AppStateFlags& flags = *theApp.pStateFlags;
     flags.playerRunning = false;
     if (flags.recording) {
         flags.recordingSuspended = false;
     }
-    if (shownPowered_ && theApp.linkState >= 1 && !flags.recording) {
+    if (shownPowered_ && theApp.link.linkState >= 1 && !flags.recording) {
         recordingMode_ = SnapshotParams().recordingMode;
         if (OpenRunDataFile(recordingMode_ == RecModeStacking)) {
-            theApp.elapsedRef = CZEV_App::SteadyNowNs();
-            g_firstRecordPending = true;
+            theApp.run.elapsedRef = CZEV_App::SteadyNowNs();
+            theApp.run.firstRecordPending = true;
             flags.recording = true;
             flags.recordingSuspended = true;
             flags.logPrepared = true;
@@ -38,10 +38,10 @@ void CPowerDlg::StartRecording()
             PatchStartKeys();
             endDepth_.Start(SnapshotPaths().headerPath, EndDepthWriter::Clock::now());
             const double live = SnapshotAcqState().liveDepth;
-            g_lastWrittenDepth = live;
-            g_lastLogPointDepth = live;
-            g_validFrameCount = 0;
-            theApp.errorFrameCount = 0;
+            theApp.run.lastWrittenDepth = live;
+            theApp.run.lastLogPointDepth = live;
+            theApp.run.validFrameCount = 0;
+            theApp.run.errorFrameCount = 0;
             host_.ResetDisplays(true, true);
             flags.recordingSuspended = false;
         }
@@ -70,8 +70,8 @@ void CPowerDlg::PatchStartKeys()
     WellHeaderBlock header;
     AcquisitionParams params = SnapshotParams();
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        WellHeaderBlock& block = *theApp.pWellHeader;
+        const BlocksLock lock;
+        WellHeaderBlock& block = theApp.WellHeader(lock);
         block.step = params.recordingMode == RecModeTime ? params.timeInterval : params.depthInterval * 10;
         header = block;
     }
@@ -113,16 +113,16 @@ std::string CPowerDlg::CloseRunDataFile()
 void CPowerDlg::PatchEndKeys(bool stacking)
 {
     const std::string headerPath = SnapshotPaths().headerPath;
-    PatchHeaderEndDepth(headerPath, g_lastWrittenDepth.load());
-    PatchHeaderEndTime(headerPath, theApp.elapsedMsCopy.load());
+    PatchHeaderEndDepth(headerPath, theApp.run.lastWrittenDepth.load());
+    PatchHeaderEndTime(headerPath, theApp.run.elapsedMsCopy.load());
     if (!stacking) {
         return;
     }
-    PatchHeaderStackingCount(headerPath, g_stackCount.load());
+    PatchHeaderStackingCount(headerPath, theApp.run.stackCount.load());
     host_.AutoPrintScope();
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->recordingMode = RecModeTime;
+        const BlocksLock lock;
+        theApp.Params(lock).recordingMode = RecModeTime;
     }
     host_.SendCmd8();
 }

@@ -104,7 +104,7 @@ void CPWideDlg::FillCombos()
     }
     spotCombo_.SetCurSel(0);
     for (int i = 0; i < spotCombo_.GetCount(); ++i) {
-        if (spotCombo_.GetItemData(i) == g_scopeSpotType) {
+        if (spotCombo_.GetItemData(i) == g_settings.scopeSpotType) {
             spotCombo_.SetCurSel(i);
         }
     }
@@ -122,12 +122,12 @@ void CPWideDlg::SelectFullScale()
 {
     fullScaleCombo_.SetCurSel(0);
     for (int i = 0; i < fullScaleCombo_.GetCount(); ++i) {
-        if (fullScaleCombo_.GetItemData(i) == g_scopeMaximumLevel) {
+        if (fullScaleCombo_.GetItemData(i) == g_settings.scopeMaximumLevel) {
             fullScaleCombo_.SetCurSel(i);
         }
     }
-    if (!IsListedFullScale(g_scopeMaximumLevel)) {
-        g_scopeMaximumLevel = static_cast<std::uint16_t>(fullScaleCombo_.GetItemData(0));
+    if (!IsListedFullScale(g_settings.scopeMaximumLevel)) {
+        g_settings.scopeMaximumLevel = static_cast<std::uint16_t>(fullScaleCombo_.GetItemData(0));
     }
 }
 
@@ -149,7 +149,7 @@ void CPWideDlg::RestorePlacement()
     WindowPlacement saved;
     WindowRect main;
     {
-        std::lock_guard lock(theApp.blocksMutex);
+        const BlocksLock lock;
         saved = theApp.pWindowStates->scopeWindow;
     }
     if (IsPlacementValid(saved)) {
@@ -160,7 +160,7 @@ void CPWideDlg::RestorePlacement()
     if (moveOwnerToTop) {
         moveOwnerToTop();
     }
-    main = theApp.mainWindowRect;
+    main = theApp.session.mainWindowRect;
     move(main.left + (main.right - windowWidth_ - main.left) / 2, main.bottom + kBelowMainWindow);
     // Below a maximised or tall main window there is no room left.
     KeepOnScreen(*this, ScreenRule::OwnersScreen);
@@ -169,7 +169,7 @@ void CPWideDlg::RestorePlacement()
 void CPWideDlg::OnClose()
 {
     const WindowPlacement placement = GetWindowPlacement(*this);
-    std::lock_guard lock(theApp.blocksMutex);
+    const BlocksLock lock;
     theApp.pWindowStates->scopeWindow = placement;
 }
 
@@ -194,13 +194,13 @@ void CPWideDlg::UpdateSpectrum(std::span<const std::uint8_t> block, int channelH
     const LoggerReadback readback = SnapshotReadback();
     int highTemp = 0;
     if (theApp.pStateFlags->replayMode) {
-        std::lock_guard lock(theApp.blocksMutex);
-        highTemp = theApp.pWellHeader->HighTemp;
+        const BlocksLock lock;
+        highTemp = theApp.WellHeader(lock).HighTemp;
     } else {
         highTemp = SnapshotSondes().highTemp;
     }
     SetDlgItemText(Temperature, FormatFixed(readback.temperatureRaw * (highTemp == 1 ? 0.5 : 0.25), 2));
-    if (g_playerMode) {
+    if (theApp.pStateFlags->playerMode) {
         // Replayed records carry no high voltage of their own.
         voltageLabel_->SetBkColor(kReplayColour);
         SetDlgItemText(Voltage, "-");
@@ -282,7 +282,7 @@ void CPWideDlg::OnNotify(int id, const ControlNotification& notification)
 
 void CPWideDlg::ShowCursorEnergy()
 {
-    SetDlgItemText(Cursor, FormatFixed(g_scopeCursorLevel / 100.0, 2));
+    SetDlgItemText(Cursor, FormatFixed(g_settings.scopeCursorLevel / 100.0, 2));
 }
 
 void CPWideDlg::OnKillfocusCursorEnergy()
@@ -290,7 +290,7 @@ void CPWideDlg::OnKillfocusCursorEnergy()
     double value = 0.0;
     if (GetDlgItemDouble(Cursor, &value)) {
         if (const std::optional<int> level = CursorLevelOfEntry(value)) {
-            g_scopeCursorLevel = *level;
+            g_settings.scopeCursorLevel = *level;
             scope->InvalidateScope();
         }
     }
@@ -299,29 +299,30 @@ void CPWideDlg::OnKillfocusCursorEnergy()
 
 void CPWideDlg::ApplyCompensationRule()
 {
-    if (g_calibrationOn) {
+    if (g_settings.calibrationOn) {
         EnableDlgItem(AutoCompensation, true);
-        const bool automatic = g_autoTempOn != 0;
+        const bool automatic = g_settings.autoTempOn != 0;
         CheckDlgButton(AutoCompensation, automatic ? 1 : 0);
         EnableDlgItem(VoltageSpin, !automatic);
     } else {
         EnableDlgItem(AutoCompensation, false);
         EnableDlgItem(VoltageSpin, false);
         CheckDlgButton(AutoCompensation, 1);
-        g_autoTempOn = 1;
+        g_settings.autoTempOn = 1;
     }
 }
 
 void CPWideDlg::OnAutoCompensation()
 {
     const bool automatic = IsDlgButtonChecked(AutoCompensation) != 0;
-    g_autoTempOn = automatic ? 1 : 0;
+    g_settings.autoTempOn = automatic ? 1 : 0;
     const std::vector<std::uint8_t> offsets = automatic ? SnapshotEhtOffsets() : std::vector<std::uint8_t>{};
     const int index = EhtOffsetIndex(CurrentSondeIndex(), 127);
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->ehtValue = automatic ? (index < static_cast<int>(offsets.size()) ? offsets[index] : 0)
-                                             : g_manualEhtComp.load();
+        const BlocksLock lock;
+        theApp.Params(lock).ehtValue = automatic
+                                           ? (index < static_cast<int>(offsets.size()) ? offsets[index] : 0)
+                                           : g_settings.manualEhtComp.load();
     }
     EnableDlgItem(VoltageSpin, !automatic);
     SaveScopeSettings();
@@ -337,7 +338,7 @@ void CPWideDlg::OnSelchangeCps()
     if (!IsListedFullScale(level)) {
         return;
     }
-    g_scopeMaximumLevel = level;
+    g_settings.scopeMaximumLevel = level;
     SaveScopeSettings();
     scope->InvalidateScope();
 }
@@ -348,11 +349,11 @@ void CPWideDlg::OnSelchangeSpot()
     if (selection < 0) {
         return;
     }
-    const int old = g_scopeSpotType;
-    g_scopeSpotType = static_cast<int>(spotCombo_.GetItemData(selection) & 0xFFFF);
+    const int old = g_settings.scopeSpotType;
+    g_settings.scopeSpotType = static_cast<int>(spotCombo_.GetItemData(selection) & 0xFFFF);
     SaveScopeSettings();
     scope->InvalidateScope();
-    if (old == 0 && g_scopeSpotType != 0) {
+    if (old == 0 && g_settings.scopeSpotType != 0) {
         scope->Clear();
     }
 }
@@ -369,18 +370,18 @@ void CPWideDlg::OnVScroll(int code, int pos, int id)
 
 void CPWideDlg::OnVoltageSpin(int code)
 {
-    if (g_autoTempOn != 0) {
+    if (g_settings.autoTempOn != 0) {
         return;
     }
-    const int value = g_manualEhtComp;
+    const int value = g_settings.manualEhtComp;
     if (code == SB_LINEUP && value < 255) {
-        g_manualEhtComp = static_cast<std::uint8_t>(value + 1);
+        g_settings.manualEhtComp = static_cast<std::uint8_t>(value + 1);
     } else if (code == SB_LINEDOWN && value > 0) {
-        g_manualEhtComp = static_cast<std::uint8_t>(value - 1);
+        g_settings.manualEhtComp = static_cast<std::uint8_t>(value - 1);
     } else if (code == SB_ENDSCROLL) {
         {
-            std::lock_guard lock(theApp.blocksMutex);
-            theApp.pParams->ehtValue = g_manualEhtComp;
+            const BlocksLock lock;
+            theApp.Params(lock).ehtValue = g_settings.manualEhtComp;
         }
         if (commands) {
             commands->SendCmd9();
@@ -388,7 +389,7 @@ void CPWideDlg::OnVoltageSpin(int code)
         SaveScopeSettings();
     }
     voltageLabel_->SetBkColor(kManualVoltageColour);
-    SetDlgItemText(Voltage, FormatWithFixedFormat(VoltageOf(g_manualEhtComp), "%6.1f"));
+    SetDlgItemText(Voltage, FormatWithFixedFormat(VoltageOf(g_settings.manualEhtComp), "%6.1f"));
 }
 
 void CPWideDlg::OnCursorSpin(int code)
@@ -403,7 +404,7 @@ void CPWideDlg::OnCursorSpin(int code)
         SetDlgItemText(Cursor, FormatFixed(std::max(value - 0.01, 0.06), 2));
     } else if (code == SB_ENDSCROLL) {
         if (const std::optional<int> level = CursorLevelOfEntry(value)) {
-            g_scopeCursorLevel = *level;
+            g_settings.scopeCursorLevel = *level;
             scope->InvalidateScope();
         }
     }

@@ -82,8 +82,8 @@ void CWaveCtrl::PrintDrawer()
     settings.CopyDefaultPrinter();
     std::string printerName;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        printerName = theApp.printerName;
+        const BlocksLock lock;
+        printerName = theApp.session.printerName;
     }
     if (!printerName.empty()) {
         settings.SetPrinterDevice(printerName);
@@ -96,8 +96,8 @@ void CWaveCtrl::PrintDrawer()
     }
     std::string title;
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        title = theApp.pWellHeader->LogName;
+        const BlocksLock lock;
+        title = theApp.WellHeader(lock).LogName;
     }
     const QImage picture = Picture().copy();
     if (!PrintScopePage(*printer, picture, title, LocalTime("%d/%b/%Y %H:%M:%S"),

@@ -20,8 +20,9 @@ constexpr int kMaxChannels = 4096;
 
 std::array<ScopeZone, 3> ConfiguredZones()
 {
-    return {ScopeZone{g_bkgZ1Min, g_bkgZ1Max, g_bkgZ1Label}, ScopeZone{g_bkgZ2Min, g_bkgZ2Max, g_bkgZ2Label},
-            ScopeZone{g_bkgZ3Min, g_bkgZ3Max, g_bkgZ3Label}};
+    return {ScopeZone{g_settings.bkgZ1Min, g_settings.bkgZ1Max, g_settings.bkgZ1Label},
+            ScopeZone{g_settings.bkgZ2Min, g_settings.bkgZ2Max, g_settings.bkgZ2Label},
+            ScopeZone{g_settings.bkgZ3Min, g_settings.bkgZ3Max, g_settings.bkgZ3Label}};
 }
 
 void SaveScopeSettings()
@@ -56,7 +57,7 @@ void CWaveCtrl::AddSpectrum(std::span<const std::uint8_t> block, int /*channelHi
     }
     scaleCode_ = block.size() > 8 && block[8] <= 3 ? block[8] : 0;
     traceLength_ = traceLength;
-    fullScale_ = g_scopeMaximumLevel;
+    fullScale_ = g_settings.scopeMaximumLevel;
     channelCount_ = channels.channelCount;
     // The block's own count time: the readback may already hold a later one.
     countTimeMs_ = traceLength == 1 || traceLength == 2 ? ReadSpectrumBlockHeader(block).countTimeMs
@@ -102,7 +103,7 @@ void CWaveCtrl::DrawSpectrum()
     if (QWidget* main = window()->parentWidget(); main && main->window()->isMinimized()) {
         return;
     }
-    fullScale_ = g_scopeMaximumLevel;
+    fullScale_ = g_settings.scopeMaximumLevel;
     ScopeView view;
     view.traceLength = traceLength_;
     view.channelCount = std::min(channelCount_, static_cast<int>(latest_.size()));
@@ -112,9 +113,9 @@ void CWaveCtrl::DrawSpectrum()
     view.sums = &channelSums_;
     view.spectraCount = spectraCount_;
     view.fullScale = fullScale_;
-    view.cursorLevel = g_scopeCursorLevel;
-    view.spotType = g_scopeSpotType;
-    view.useBackground = g_useBackground == 1;
+    view.cursorLevel = g_settings.scopeCursorLevel;
+    view.spotType = g_settings.scopeSpotType;
+    view.useBackground = g_settings.useBackground == 1;
     view.zones = ConfiguredZones();
     const QSize size = this->size().expandedTo(QSize(1, 1));
     if (picture_.size() != size) {
@@ -187,8 +188,8 @@ void CWaveCtrl::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     const int level = LevelAt(event);
-    if (level != g_scopeCursorLevel) {
-        g_scopeCursorLevel = level;
+    if (level != g_settings.scopeCursorLevel) {
+        g_settings.scopeCursorLevel = level;
         cursorMoved_ = true;
         InvalidateScope();
     }
@@ -207,7 +208,7 @@ void CWaveCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     if (!MovesCursor(event)) {
         return;
     }
-    g_scopeCursorLevel = LevelAt(event);
+    g_settings.scopeCursorLevel = LevelAt(event);
     SaveScopeSettings();
     DrawSpectrum();
     NotifyCursorChanged();

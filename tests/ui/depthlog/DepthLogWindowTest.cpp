@@ -5,10 +5,10 @@
 
 #include "app/AcquisitionBlocks.h"
 #include "app/BlockSnapshots.h"
+#include "app/ZEV.h"
 #include "settings/SettingsGlobals.h"
 #include "support/TestApplication.h"
 #include "ui/RenderCheck.h"
-#include "ui/depthlog/CountDisplay.h"
 #include "ui/depthlog/DrawerKWBCtrl.h"
 
 namespace {
@@ -90,8 +90,8 @@ TEST(DepthLogWindowTest, EveryPixelShowsTheNewestScreenOrTheBackground)
     EnsureTestApplication();
     // Levels that run through the palette over the channels.
     UpdateReadback([](LoggerReadback& readback) { readback.countTimeMs = 1000; });
-    g_scopeMaximumLevel = 250;
-    g_countFullScale = 200;
+    g_settings.scopeMaximumLevel = 250;
+    theApp.session.countFullScale = 200;
     struct Case
     {
         const char* name;

@@ -93,23 +93,23 @@ protected:
     void SetUp() override
     {
         EnsureTestApplication();
-        g_lastRecordingMode = -1;
-        g_maxStackingCount = 100;
-        theApp.recModeDisplayVariant = false;
+        theApp.session.lastRecordingMode = -1;
+        g_settings.maxStackingCount = 100;
+        theApp.session.recModeDisplayVariant = false;
         SetMode(RecModeTime);
     }
-    void TearDown() override { theApp.recModeDisplayVariant = false; }
+    void TearDown() override { theApp.session.recModeDisplayVariant = false; }
 
     static void SetMode(int mode)
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        theApp.pParams->recordingMode = mode;
+        const BlocksLock lock;
+        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = mode; });
     }
     static int Mode() { return SnapshotMode(); }
     static int SnapshotMode()
     {
-        std::lock_guard lock(theApp.blocksMutex);
-        return theApp.pParams->recordingMode;
+        const BlocksLock lock;
+        return SnapshotParams().recordingMode;
     }
 
     std::unique_ptr<CPRecordingMode> Open()
@@ -150,8 +150,8 @@ TEST_F(RecordingModeTest, OkTakesTheCheckedModeWithItsDirection)
         dialog->CheckRadioButton(TimeMode, StackingMode, c.radio);
         dialog->OnOK();
         EXPECT_EQ(Mode(), c.mode);
-        EXPECT_EQ(theApp.directionDown.load(), c.down);
-        EXPECT_EQ(g_lastRecordingMode, c.mode);
+        EXPECT_EQ(theApp.link.directionDown.load(), c.down);
+        EXPECT_EQ(theApp.session.lastRecordingMode, c.mode);
         EXPECT_FALSE(dialog->isVisible());
     }
     EXPECT_EQ(resets, 4);
@@ -181,7 +181,7 @@ TEST_F(RecordingModeTest, EnterInTheCountClampsItAndKeepsTheDialogOpen)
         dialog->SetDlgItemText(MaxCount, typed);
         PressEnter(*dialog, MaxCount);
         EXPECT_EQ(dialog->GetDlgItemText(MaxCount), shown);
-        EXPECT_EQ(std::to_string(g_maxStackingCount.load()), shown);
+        EXPECT_EQ(std::to_string(g_settings.maxStackingCount.load()), shown);
         EXPECT_TRUE(dialog->isVisible());
     }
     EXPECT_EQ(resets, 0);
@@ -208,8 +208,8 @@ TEST_F(RecordingModeTest, EscapeKeepsTheModeInUse)
 
 TEST_F(RecordingModeTest, TheDisplayVariantShowsStackingAsTimeAndTellsTheLogger)
 {
-    theApp.recModeDisplayVariant = true;
-    g_lastRecordingMode = RecModeUp;
+    theApp.session.recModeDisplayVariant = true;
+    theApp.session.lastRecordingMode = RecModeUp;
     SetMode(RecModeStacking);
     auto dialog = Open();
     SaveRender(dialog->grab().toImage(), "recording_mode_display");

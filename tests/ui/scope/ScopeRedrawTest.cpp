@@ -38,16 +38,16 @@ ScopeAction Resize(int width, int height)
 // The scope settings as the test found them, given back at its end.
 struct KeptScopeSettings
 {
-    std::uint16_t fullScale = g_scopeMaximumLevel;
-    std::int32_t cursor = g_scopeCursorLevel;
-    std::int32_t spot = g_scopeSpotType;
-    std::int32_t zones = g_useBackground;
+    std::uint16_t fullScale = g_settings.scopeMaximumLevel;
+    std::int32_t cursor = g_settings.scopeCursorLevel;
+    std::int32_t spot = g_settings.scopeSpotType;
+    std::int32_t zones = g_settings.useBackground;
     ~KeptScopeSettings()
     {
-        g_scopeMaximumLevel = fullScale;
-        g_scopeCursorLevel = cursor;
-        g_scopeSpotType = spot;
-        g_useBackground = zones;
+        g_settings.scopeMaximumLevel = fullScale;
+        g_settings.scopeCursorLevel = cursor;
+        g_settings.scopeSpotType = spot;
+        g_settings.useBackground = zones;
     }
 };
 
@@ -59,10 +59,10 @@ TEST(ScopeRedrawTest, AKeptScopeShowsWhatAFreshScopeShows)
 {
     EnsureTestApplication();
     const KeptScopeSettings foundSettings;
-    g_scopeMaximumLevel = 100;
-    g_scopeCursorLevel = 146;
-    g_scopeSpotType = 2;
-    g_useBackground = 0;
+    g_settings.scopeMaximumLevel = 100;
+    g_settings.scopeCursorLevel = 146;
+    g_settings.scopeSpotType = 2;
+    g_settings.useBackground = 0;
     struct Step
     {
         const char* what;
@@ -74,9 +74,9 @@ TEST(ScopeRedrawTest, AKeptScopeShowsWhatAFreshScopeShows)
         {"the first spectrum", Add(1.46, 60), {}, true},
         {"more spectra", Add(2.61, 90), {}, false},
         {"the window resized", Resize(800, 240), {}, true},
-        {"the full scale chosen", {}, [] { g_scopeMaximumLevel = 1000; }, true},
-        {"the cursor moved", {}, [] { g_scopeCursorLevel = 20; }, true},
-        {"zones shown", {}, [] { g_useBackground = 1; }, true},
+        {"the full scale chosen", {}, [] { g_settings.scopeMaximumLevel = 1000; }, true},
+        {"the cursor moved", {}, [] { g_settings.scopeCursorLevel = 20; }, true},
+        {"zones shown", {}, [] { g_settings.useBackground = 1; }, true},
         {"cleared", [](CWaveCtrl& scope) { scope.Clear(); }, {}, false},
         {"a spectrum after the clear", Add(0.5, 40), {}, false},
     };

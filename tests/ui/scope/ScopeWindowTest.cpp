@@ -63,12 +63,12 @@ protected:
         folder_ = std::filesystem::temp_directory_path() / ("zev_scope_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
         SetProgramFolder(folder_.string());
-        g_scopeMaximumLevel = 100;
-        g_scopeCursorLevel = 146;
-        g_scopeSpotType = 0;
-        g_calibrationOn = true;
-        g_autoTempOn = 0;
-        g_manualEhtComp = 100;
+        g_settings.scopeMaximumLevel = 100;
+        g_settings.scopeCursorLevel = 146;
+        g_settings.scopeSpotType = 0;
+        g_settings.calibrationOn = true;
+        g_settings.autoTempOn = 0;
+        g_settings.manualEhtComp = 100;
         window_ = std::make_unique<TestScope>();
         window_->commands = &sender_;
         ASSERT_TRUE(window_->Create());
@@ -121,13 +121,13 @@ TEST_F(ScopeWindowTest, FullScaleComboTakesOnlyListedValues)
     ASSERT_EQ(combo->count(), 8);
     EXPECT_EQ(combo->currentText().toStdString(), "100");
     Choose(FullScale, 0);
-    EXPECT_EQ(g_scopeMaximumLevel, 1);
+    EXPECT_EQ(g_settings.scopeMaximumLevel, 1);
     Choose(FullScale, 7);
-    EXPECT_EQ(g_scopeMaximumLevel, 1000);
+    EXPECT_EQ(g_settings.scopeMaximumLevel, 1000);
     // A configured value outside the list becomes the choice in view.
-    g_scopeMaximumLevel = 0;
+    g_settings.scopeMaximumLevel = 0;
     window_->SetScopeSession(16000);
-    EXPECT_EQ(g_scopeMaximumLevel, 1);
+    EXPECT_EQ(g_settings.scopeMaximumLevel, 1);
     EXPECT_EQ(combo->currentText().toStdString(), "LOG");
 }
 
@@ -138,7 +138,7 @@ TEST_F(ScopeWindowTest, LeavingLiveRestartsTheAverage)
     window_->UpdateSpectrum(block, 256, 1, true);
     EXPECT_EQ(window_->scope->SpectraCount(), 2u);
     Choose(Spot, 2); // Live -> Both
-    EXPECT_EQ(g_scopeSpotType, 2);
+    EXPECT_EQ(g_settings.scopeSpotType, 2);
     EXPECT_EQ(window_->scope->SpectraCount(), 0u);
     window_->UpdateSpectrum(block, 256, 1, true);
     Choose(Spot, 1); // Both -> Stack keeps it
@@ -157,7 +157,7 @@ TEST_F(ScopeWindowTest, CursorEntryAndSpin)
         window_->SetDlgItemText(Cursor, c.typed);
         window_->OnControlNotify(Cursor, EN_KILLFOCUS);
         EXPECT_EQ(window_->GetDlgItemText(Cursor), c.shown) << c.typed;
-        EXPECT_EQ(g_scopeCursorLevel, c.level) << c.typed;
+        EXPECT_EQ(g_settings.scopeCursorLevel, c.level) << c.typed;
     }
     window_->SetDlgItemText(Cursor, "abc");
     window_->OnControlNotify(Cursor, EN_KILLFOCUS);
@@ -165,13 +165,13 @@ TEST_F(ScopeWindowTest, CursorEntryAndSpin)
     window_->SetDlgItemText(Cursor, "2.995");
     window_->OnVScroll(SB_LINEUP, CursorSpin, CursorSpin);
     EXPECT_EQ(window_->GetDlgItemText(Cursor), "3.00");
-    EXPECT_EQ(g_scopeCursorLevel, 6); // moves at the end of the click only
+    EXPECT_EQ(g_settings.scopeCursorLevel, 6); // moves at the end of the click only
     window_->OnVScroll(SB_ENDSCROLL, CursorSpin, CursorSpin);
-    EXPECT_EQ(g_scopeCursorLevel, 300);
+    EXPECT_EQ(g_settings.scopeCursorLevel, 300);
     window_->SetDlgItemText(Cursor, "0.28");
     window_->OnVScroll(SB_LINEUP, CursorSpin, CursorSpin);
     window_->OnVScroll(SB_ENDSCROLL, CursorSpin, CursorSpin);
-    EXPECT_EQ(g_scopeCursorLevel, 29);
+    EXPECT_EQ(g_settings.scopeCursorLevel, 29);
 }
 
 TEST_F(ScopeWindowTest, NumbersKeepTheirPointUnderADecimalCommaLocale)
@@ -197,27 +197,27 @@ TEST_F(ScopeWindowTest, ManualHighVoltageSendsTheCommandAtTheEnd)
 {
     window_->CheckDlgButton(AutoCompensation, 0);
     window_->OnCommand(AutoCompensation, 0);
-    EXPECT_EQ(g_autoTempOn, 0);
+    EXPECT_EQ(g_settings.autoTempOn, 0);
     EXPECT_TRUE(window_->IsDlgItemEnabled(VoltageSpin));
     window_->OnVScroll(SB_LINEUP, VoltageSpin, VoltageSpin);
     window_->OnVScroll(SB_LINEUP, VoltageSpin, VoltageSpin);
     EXPECT_EQ(sender_.cmd9, 0);
     window_->OnVScroll(SB_ENDSCROLL, VoltageSpin, VoltageSpin);
-    EXPECT_EQ(g_manualEhtComp, 102);
+    EXPECT_EQ(g_settings.manualEhtComp, 102);
     EXPECT_EQ(sender_.cmd9, 1);
-    EXPECT_EQ(theApp.pParams->ehtValue, 102);
+    EXPECT_EQ(SnapshotParams().ehtValue, 102);
     EXPECT_EQ(window_->GetDlgItemText(Voltage), " 951.0");
     // Automatic compensation locks the spin.
     window_->CheckDlgButton(AutoCompensation, 1);
     window_->OnCommand(AutoCompensation, 0);
     window_->OnVScroll(SB_LINEUP, VoltageSpin, VoltageSpin);
-    EXPECT_EQ(g_manualEhtComp, 102);
+    EXPECT_EQ(g_settings.manualEhtComp, 102);
     EXPECT_FALSE(window_->IsDlgItemEnabled(VoltageSpin));
     // Without calibration the box is forced on at the state timer.
-    g_calibrationOn = false;
-    g_autoTempOn = 0;
+    g_settings.calibrationOn = false;
+    g_settings.autoTempOn = 0;
     window_->OnTimer(CPWideDlg::kStateTimer);
-    EXPECT_EQ(g_autoTempOn, 1);
+    EXPECT_EQ(g_settings.autoTempOn, 1);
     EXPECT_FALSE(window_->IsDlgItemEnabled(AutoCompensation));
 }
 
@@ -246,8 +246,8 @@ TEST_F(ScopeWindowTest, PrintsThePictureOnAPdfPage)
     printers.SetDefaultPrinter("Office");
     const std::string pdf = (folder_ / "scope.pdf").string();
     printers.RouteToPdf(pdf, 300);
-    theApp.printerName = "Office";
-    theApp.pWellHeader->LogName = "WELL-7 GAMMA";
+    theApp.session.printerName = "Office";
+    UpdateWellHeader([&](WellHeaderBlock& block) { block.LogName = "WELL-7 GAMMA"; });
     // Never drawn: the empty scope is printed, not garbage.
     window_->PrintScope(false);
     ASSERT_TRUE(std::filesystem::exists(pdf));
@@ -279,7 +279,7 @@ TEST_F(ScopeWindowTest, PrintsThePictureOnAPdfPage)
 TEST_F(ScopeWindowTest, NoPrinterSaysSo)
 {
     PrinterRecorder printers;
-    theApp.printerName = "none";
+    theApp.session.printerName = "none";
     window_->PrintScope(false);
     ASSERT_EQ(boxes_.Boxes().size(), 1u);
     EXPECT_EQ(boxes_.Boxes()[0].text, "Internal Printer error");
