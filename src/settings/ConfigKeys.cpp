@@ -200,7 +200,8 @@ void AppendLasExportKeys(std::vector<ConfigKey>& keys)
     keys.push_back(NumberKey(cfg, "UseNaturalGamma", YesNo, 0, las, Global<g_settings.useNaturalGamma>()));
     keys.push_back(NumberKey(cfg, "UseTemp", YesNo, 0, las, Global<g_settings.useTemp>()));
     // Kept in range by the palettes' loader.
-    keys.push_back(NumberKey(cfg, "PaletteInUse", Integer, 1, kReadOnly, Global<g_paletteInUse>(), CutTo(8)));
+    keys.push_back(
+        NumberKey(cfg, "PaletteInUse", Integer, 1, kReadOnly, Global<g_settings.paletteInUse>(), CutTo(8)));
 }
 
 // Section "Spectrograph": the scope's background zones, MeV.

@@ -6,8 +6,10 @@
 
 #include "app/ZEV.h"
 
+namespace {
+// Read and replaced whole under the blocks' lock.
 PaletteTable g_palettes{};
-std::atomic<std::uint8_t> g_paletteInUse{0};
+} // namespace
 
 namespace {
 
@@ -114,12 +116,6 @@ void ReplacePalettes(const PaletteTable& palettes)
 {
     const BlocksLock lock;
     g_palettes = palettes;
-}
-
-void ResetPalettes()
-{
-    ReplacePalettes({});
-    g_paletteInUse = 0;
 }
 
 void SetLogPaletteBuilder(LogPaletteBuilder builder)

@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -22,9 +21,6 @@ struct PaletteDefinition
 
 constexpr int kPaletteCount = 10;
 using PaletteTable = std::array<PaletteDefinition, kPaletteCount>;
-extern PaletteTable g_palettes;
-extern std::atomic<std::uint8_t> g_paletteInUse;
-
 // The depth-log image may read the palettes while the settings load them:
 // the table is copied and replaced whole, under the blocks' lock.
 PaletteTable SnapshotPalettes();
@@ -39,11 +35,8 @@ PaletteDefinition BuiltInPalette();
 // toward 255. False when the text holds fewer than sixteen numbers.
 bool ParsePaletteText(std::string_view text, PaletteDefinition& palette);
 
-// Clears every palette to undefined and the palette in use to 0.
-void ResetPalettes();
-
 // The depth-log image registers the routine that rebuilds its colour table
-// from g_palettes[g_paletteInUse]; loading the palettes calls it.
+// from the palette table at g_settings.paletteInUse; loading the palettes calls it.
 using LogPaletteBuilder = void (*)();
 void SetLogPaletteBuilder(LogPaletteBuilder builder);
 void CallLogPaletteBuilder();

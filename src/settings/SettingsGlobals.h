@@ -24,6 +24,7 @@ struct SettingsGlobals
     CopyableAtomic<std::uint8_t> manualEhtComp{120};    // EHT value while automatic compensation is off
     CopyableAtomic<std::uint16_t> maxStackingCount{60}; // spectra summed before a stacking run ends
     CopyableAtomic<std::int32_t> autoTempOn{1};         // automatic EHT temperature compensation
+    CopyableAtomic<std::uint8_t> paletteInUse{0};       // the depth-log image's colour map, 0 to 9
 
     // LAS export options.
     std::array<double, kLasWindows> windStartCps{};

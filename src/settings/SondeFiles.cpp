@@ -7,6 +7,7 @@
 #include "settings/AtomicFile.h"
 #include "settings/Palettes.h"
 #include "settings/Preferences.h"
+#include "settings/SettingsGlobals.h"
 
 namespace {
 
@@ -148,9 +149,9 @@ void CPreferences::LoadPalettes()
         }
     }
     ReplacePalettes(palettes);
-    const std::uint8_t inUse = g_paletteInUse;
+    const std::uint8_t inUse = g_settings.paletteInUse;
     if (inUse >= kPaletteCount || !palettes[inUse].defined) {
-        g_paletteInUse = 0;
+        g_settings.paletteInUse = 0;
     }
     CallLogPaletteBuilder();
 }

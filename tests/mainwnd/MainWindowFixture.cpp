@@ -26,7 +26,7 @@ void MainWindowTest::SetUp()
     theApp.session.prefsLoaded = false;
     theApp.session.printerName.clear();
     ResetSettingsGlobals();
-    ResetPalettes();
+    ReplacePalettes({});
     boxes_ = std::make_unique<MessageBoxRecorder>();
 }
 

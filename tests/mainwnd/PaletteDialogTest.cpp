@@ -4,6 +4,7 @@
 #include "app/BlockSnapshots.h"
 #include "resources/PaletteIds.h"
 #include "settings/Palettes.h"
+#include "settings/SettingsGlobals.h"
 #include "support/ConditionWait.h"
 #include "ui/RenderCheck.h"
 #include "ui/palette/LogPalette.h"
@@ -33,7 +34,7 @@ protected:
             table[n] = Flat(static_cast<std::uint8_t>(20 * n), 100, 200);
         }
         ReplacePalettes(table);
-        g_paletteInUse = static_cast<std::uint8_t>(inUse);
+        g_settings.paletteInUse = static_cast<std::uint8_t>(inUse);
         BuildLogPalette();
         theApp.pStateFlags->blackAndWhite = true;
     }
@@ -64,7 +65,7 @@ TEST_F(PaletteDialogTest, ListsTheDefinedMapsAndPreviewsTheChoice)
     EXPECT_EQ(qobject_cast<QComboBox*>(dialog.GetDlgItem(PaletteId::List))->currentText(), "4");
     EXPECT_FALSE(theApp.pStateFlags->blackAndWhite.load());
     Choose(dialog, "7");
-    EXPECT_EQ(g_paletteInUse.load(), 7);
+    EXPECT_EQ(g_settings.paletteInUse.load(), 7);
     EXPECT_EQ(qRed((*LogPalette())[100].colour), 140);
     ASSERT_TRUE(WaitFor([&] { return dialog.isVisible(); }));
     SaveRender(dialog.grab().toImage(), "palette_dialog");
@@ -82,7 +83,7 @@ TEST_F(PaletteDialogTest, CancelRestoresTheMapAndWritesNothing)
     Choose(dialog, "1");
     EXPECT_EQ(qRed((*LogPalette())[100].colour), 20);
     dialog.OnCancel();
-    EXPECT_EQ(g_paletteInUse.load(), 4);
+    EXPECT_EQ(g_settings.paletteInUse.load(), 4);
     EXPECT_EQ(qRed((*LogPalette())[100].colour), 80);
     EXPECT_TRUE(theApp.pStateFlags->blackAndWhite.load());
     EXPECT_EQ(ReadFile(SnapshotPaths().configPath), before);
@@ -103,7 +104,7 @@ TEST_F(PaletteDialogTest, WithoutMoreMapsTheNoteReplacesTheList)
     const QPoint noteCorner = dialog.GetDlgItem(PaletteId::Note)->mapTo(&dialog, QPoint(1, 1));
     EXPECT_EQ(picture.pixelColor(noteCorner), dialog.palette().color(QPalette::Window));
     dialog.OnOK();
-    EXPECT_EQ(g_paletteInUse.load(), 1);
+    EXPECT_EQ(g_settings.paletteInUse.load(), 1);
 }
 
 TEST(PaletteBar, EachLevelCoversItsShareOfTheWidth)

@@ -1,4 +1,5 @@
 #include "PreferencesTestSupport.h"
+#include "settings/SettingsGlobals.h"
 
 namespace {
 
@@ -61,38 +62,41 @@ TEST_F(PaletteFileTest, LoadKeepsBuiltInsValidatesTheChoiceAndRebuildsTheColourT
     PaletteDefinition before;
     before.defined = 1;
     before.points[3].position = 77;
-    g_palettes[1] = before;
-    g_palettes[5] = before;
+    PaletteTable earlier{};
+    earlier[1] = before;
+    earlier[5] = before;
+    ReplacePalettes(earlier);
     WriteFile(ProgramPath("Palette.ini"), "[color]\r\nPalette1=empty\r\nPalette5=empty\r\n"
                                           "Palette7=0,0,0,0,40,1,1,1,80,2,2,2,100,255,255,255\r\n"
                                           "Palette8=1,2,3\r\n");
     g_builderCalls = 0;
     SetLogPaletteBuilder([] { ++g_builderCalls; });
-    g_paletteInUse = 7;
+    g_settings.paletteInUse = 7;
     CPreferences prefs;
     prefs.LoadPalettes();
     SetLogPaletteBuilder(nullptr);
 
-    EXPECT_EQ(Points(g_palettes[0]), "0:0,0,0 44:0,0,128 128:128,0,0 255:255,255,0 ");
-    EXPECT_EQ(g_palettes[0].defined, 1);
-    EXPECT_EQ(g_palettes[1].defined, 1);
-    EXPECT_EQ(g_palettes[1].points[3].position, 77);
-    EXPECT_EQ(g_palettes[5].defined, 0);
-    EXPECT_EQ(Points(g_palettes[7]), "0:0,0,0 80:1,1,1 160:2,2,2 200:255,255,255 ");
-    EXPECT_EQ(g_palettes[8].defined, 0);
-    EXPECT_EQ(g_paletteInUse, 7);
+    const PaletteTable loaded = SnapshotPalettes();
+    EXPECT_EQ(Points(loaded[0]), "0:0,0,0 44:0,0,128 128:128,0,0 255:255,255,0 ");
+    EXPECT_EQ(loaded[0].defined, 1);
+    EXPECT_EQ(loaded[1].defined, 1);
+    EXPECT_EQ(loaded[1].points[3].position, 77);
+    EXPECT_EQ(loaded[5].defined, 0);
+    EXPECT_EQ(Points(loaded[7]), "0:0,0,0 80:1,1,1 160:2,2,2 200:255,255,255 ");
+    EXPECT_EQ(loaded[8].defined, 0);
+    EXPECT_EQ(g_settings.paletteInUse, 7);
     EXPECT_EQ(g_builderCalls, 1);
 }
 
 TEST_F(PaletteFileTest, AChoiceOfAnUndefinedOrUnknownPaletteFallsBackToTheFirst)
 {
     for (int choice : {3, 10, 255, 8}) {
-        ResetPalettes();
+        ReplacePalettes({});
         WriteFile(ProgramPath("Palette.ini"), "[color]\r\nPalette8=0,0,0,0,1,1,1,1,2,2,2,2,3,3,3,3\r\n");
-        g_paletteInUse = static_cast<std::uint8_t>(choice);
+        g_settings.paletteInUse = static_cast<std::uint8_t>(choice);
         CPreferences prefs;
         prefs.LoadPalettes();
-        EXPECT_EQ(g_paletteInUse, choice == 8 ? 8 : 0) << choice;
+        EXPECT_EQ(g_settings.paletteInUse, choice == 8 ? 8 : 0) << choice;
     }
 }
 
@@ -102,7 +106,7 @@ TEST_F(PaletteFileTest, PaletteInUseIsCutTo8BitsAtLoad)
     WriteFile(ProgramPath("OvZEV.cfg"), "[uDrelLogger]\r\nFileName=x\r\nPaletteInUse=258\r\n");
     CPreferences prefs;
     prefs.Load();
-    EXPECT_EQ(g_paletteInUse, 2);
+    EXPECT_EQ(g_settings.paletteInUse, 2);
 }
 
 } // namespace

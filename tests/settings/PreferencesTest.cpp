@@ -3,6 +3,7 @@
 #include "PreferencesTestSupport.h"
 #include "platform/TextCodec.h"
 #include "settings/IniStore.h"
+#include "settings/SettingsGlobals.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ TEST_F(PreferencesTest, DefaultsOfEveryLoadedSetting)
         EXPECT_EQ(g_settings.useWindCps[i], 0);
     }
     // "PaletteInUse" defaults to 1, which is not defined without a palette file.
-    EXPECT_EQ(g_paletteInUse, 0);
+    EXPECT_EQ(g_settings.paletteInUse, 0);
 }
 
 TEST_F(PreferencesTest, LasOptionsReadWithCommaOrPointAndSaveInOrder)

@@ -23,7 +23,7 @@ protected:
         theApp.session.prefsLoaded = false;
         theApp.session.printerName.clear();
         ResetSettingsGlobals();
-        ResetPalettes();
+        ReplacePalettes({});
         const char* home = std::getenv("HOME");
         savedHome = home ? home : "";
         homeFolder = (folder / "home").string() + "/";
@@ -37,7 +37,7 @@ protected:
         theApp.ResetToStartValues();
         theApp.session.prefsLoaded = false;
         ResetSettingsGlobals();
-        ResetPalettes();
+        ReplacePalettes({});
         SettingsFolderTest::TearDown();
     }
 

@@ -1,4 +1,5 @@
 #include "ui/palette/LogPalette.h"
+#include "settings/SettingsGlobals.h"
 
 #include <atomic>
 #include <cmath>
@@ -51,7 +52,7 @@ LogPaletteTable MakeLogPalette(const PaletteDefinition& palette)
 void BuildLogPalette()
 {
     const PaletteTable palettes = SnapshotPalettes();
-    const int inUse = g_paletteInUse.load();
+    const int inUse = g_settings.paletteInUse.load();
     const PaletteDefinition& palette = palettes[inUse < kPaletteCount ? inUse : 0];
     g_logPalette.store(std::make_shared<const LogPaletteTable>(MakeLogPalette(palette)));
 }

@@ -6,6 +6,7 @@
 #include "resources/PaletteIds.h"
 #include "settings/Ini.h"
 #include "settings/Palettes.h"
+#include "settings/SettingsGlobals.h"
 #include "ui/palette/LogPalette.h"
 #include "ui/palette/PaletteBar.h"
 
@@ -14,7 +15,7 @@ CPaletteDlg::CPaletteDlg(QWidget* parent) : CDialogExt(kPaletteTemplateId, paren
 bool CPaletteDlg::OnInitDialog()
 {
     CDialogExt::OnInitDialog();
-    savedPalette_ = g_paletteInUse;
+    savedPalette_ = g_settings.paletteInUse;
     savedBlackAndWhite_ = theApp.pStateFlags->blackAndWhite;
     theApp.pStateFlags->blackAndWhite = false;
     // The preview lies under the controls over the whole client area.
@@ -34,7 +35,7 @@ bool CPaletteDlg::OnInitDialog()
         list.SetItemData(index, n);
     }
     for (int i = 0; i < list.GetCount(); ++i) {
-        if (list.GetItemData(i) == g_paletteInUse) {
+        if (list.GetItemData(i) == g_settings.paletteInUse) {
             list.SetCurSel(i);
         }
     }
@@ -73,7 +74,7 @@ void CPaletteDlg::OnCbnSelchangePalette()
     if (index < 0) {
         return;
     }
-    g_paletteInUse = static_cast<std::uint8_t>(list.GetItemData(index));
+    g_settings.paletteInUse = static_cast<std::uint8_t>(list.GetItemData(index));
     BuildLogPalette();
     if (preview_) {
         preview_->update();
@@ -86,15 +87,15 @@ void CPaletteDlg::OnOK()
         CComboBox list(GetDlgItem(PaletteId::List));
         const int index = list.GetCurSel();
         if (index >= 0) {
-            g_paletteInUse = static_cast<std::uint8_t>(list.GetItemData(index));
+            g_settings.paletteInUse = static_cast<std::uint8_t>(list.GetItemData(index));
         }
     } else {
-        g_paletteInUse = savedPalette_;
+        g_settings.paletteInUse = savedPalette_;
         BuildLogPalette();
     }
     theApp.pStateFlags->blackAndWhite = savedBlackAndWhite_;
     CIni(SnapshotPaths().configPath, 0)
-        .WriteInt(std::string("uDrelLogger"), std::string("PaletteInUse"), g_paletteInUse.load());
+        .WriteInt(std::string("uDrelLogger"), std::string("PaletteInUse"), g_settings.paletteInUse.load());
     CDialogExt::OnOK();
 }
 
@@ -106,7 +107,7 @@ void CPaletteDlg::OnCancel()
 
 void CPaletteDlg::Restore()
 {
-    g_paletteInUse = savedPalette_;
+    g_settings.paletteInUse = savedPalette_;
     BuildLogPalette();
     theApp.pStateFlags->blackAndWhite = savedBlackAndWhite_;
 }
