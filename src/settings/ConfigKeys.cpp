@@ -77,14 +77,16 @@ template <auto Member> ConfigAccess Param()
     return Field([](const BlocksLock& lock, int) -> auto& { return theApp.Params(lock).*Member; });
 }
 
-template <auto& Setting> ConfigAccess Global()
+// Settings are named by member, not by reference to a subobject of
+// g_settings, which not every compiler takes as a template argument.
+template <auto Member> ConfigAccess Setting()
 {
-    return Field([](const BlocksLock&, int) -> auto& { return Setting; });
+    return Field([](const BlocksLock&, int) -> auto& { return g_settings.*Member; });
 }
 
-template <auto& Settings> ConfigAccess Element()
+template <auto Member> ConfigAccess SettingElement()
 {
-    return Field([](const BlocksLock&, int index) -> auto& { return Settings[index]; });
+    return Field([](const BlocksLock&, int index) -> auto& { return (g_settings.*Member)[index]; });
 }
 
 template <std::string PathSettings::*Member> ConfigAccess Path()
@@ -133,7 +135,7 @@ std::vector<ConfigKey> PathAndParameterKeys()
         TextKey(cfg, "DataFile", "none", paths, Path<&PathSettings::dataPath>()),
         TextKey(cfg, "FilePath", "none", paths, Path<&PathSettings::dataFolder>()),
         // Read with the blank that the key had when it was first written.
-        NumberKey(cfg, "RefreshTime ", Integer, 25, kReadOnly, Global<g_settings.refreshTime>(),
+        NumberKey(cfg, "RefreshTime ", Integer, 25, kReadOnly, Setting<&SettingsGlobals::refreshTime>(),
                   InRange(100, kNoLimit, 25)),
         NumberKey(cfg, "PulleyDir", YesNo, 1, params, Param<&AcquisitionParams::pulleyDir>()),
         NumberKey(cfg, "CableType", Integer, 0, params, Param<&AcquisitionParams::cableType>()),
@@ -164,16 +166,18 @@ std::vector<ConfigKey> PathAndParameterKeys()
                 Field([](const BlocksLock&, int) -> auto& { return theApp.session.printerName; })),
         NumberKey(cfg, "ZEVModus", Integer, 1, params, Param<&AcquisitionParams::traceLength>()),
         // The scope divides by its full scale; 0 falls back to logarithmic.
-        NumberKey(cfg, "ScopeMaximumLevel", Integer, 1, params, Global<g_settings.scopeMaximumLevel>(),
-                  CutTo(16, 1, 1)),
-        NumberKey(cfg, "ScopeCursorLevel", Integer, 66, params, Global<g_settings.scopeCursorLevel>()),
-        NumberKey(cfg, "ScopeSpotType", Integer, 0, params, Global<g_settings.scopeSpotType>()),
-        NumberKey(cfg, "ManualEHTVoltageComp", Integer, 120, params, Global<g_settings.manualEhtComp>(),
-                  CutTo(8)),
-        NumberKey(cfg, "MaxStackingCount", Integer, 60, params, Global<g_settings.maxStackingCount>(),
+        NumberKey(cfg, "ScopeMaximumLevel", Integer, 1, params,
+                  Setting<&SettingsGlobals::scopeMaximumLevel>(), CutTo(16, 1, 1)),
+        NumberKey(cfg, "ScopeCursorLevel", Integer, 66, params,
+                  Setting<&SettingsGlobals::scopeCursorLevel>()),
+        NumberKey(cfg, "ScopeSpotType", Integer, 0, params, Setting<&SettingsGlobals::scopeSpotType>()),
+        NumberKey(cfg, "ManualEHTVoltageComp", Integer, 120, params,
+                  Setting<&SettingsGlobals::manualEhtComp>(), CutTo(8)),
+        NumberKey(cfg, "MaxStackingCount", Integer, 60, params, Setting<&SettingsGlobals::maxStackingCount>(),
                   CutTo(16)),
         // Every start compensates the temperature, whatever was saved.
-        NumberKey(cfg, "AutoTempOn", YesNo, 1, params, Global<g_settings.autoTempOn>(), {.read = false}),
+        NumberKey(cfg, "AutoTempOn", YesNo, 1, params, Setting<&SettingsGlobals::autoTempOn>(),
+                  {.read = false}),
         NumberKey(cfg, "BlackAndWhite", NonZero, 0, kReadOnly,
                   Field([](const BlocksLock&, int) -> auto& { return theApp.pStateFlags->blackAndWhite; })),
     };
@@ -186,22 +190,23 @@ void AppendLasExportKeys(std::vector<ConfigKey>& keys)
     constexpr unsigned las = kSavedWithLasExport;
     for (int i = 0; i < kLasWindows; ++i) {
         keys.push_back(NumberKey(cfg, "WindStartCPS" + std::to_string(i + 1), Real, 0.06, las,
-                                 Element<g_settings.windStartCps>(), {}, i));
+                                 SettingElement<&SettingsGlobals::windStartCps>(), {}, i));
     }
     for (int i = 0; i < kLasWindows; ++i) {
         keys.push_back(NumberKey(cfg, "WindEndCPS" + std::to_string(i + 1), Real, 3.0, las,
-                                 Element<g_settings.windEndCps>(), {}, i));
+                                 SettingElement<&SettingsGlobals::windEndCps>(), {}, i));
     }
     for (int i = 0; i < kLasWindows; ++i) {
         keys.push_back(NumberKey(cfg, "UseWindCPS" + std::to_string(i + 1), YesNo, 0, las,
-                                 Element<g_settings.useWindCps>(), {}, i));
+                                 SettingElement<&SettingsGlobals::useWindCps>(), {}, i));
     }
-    keys.push_back(NumberKey(cfg, "UseSpeed", YesNo, 0, las, Global<g_settings.useSpeed>()));
-    keys.push_back(NumberKey(cfg, "UseNaturalGamma", YesNo, 0, las, Global<g_settings.useNaturalGamma>()));
-    keys.push_back(NumberKey(cfg, "UseTemp", YesNo, 0, las, Global<g_settings.useTemp>()));
-    // Kept in range by the palettes' loader.
+    keys.push_back(NumberKey(cfg, "UseSpeed", YesNo, 0, las, Setting<&SettingsGlobals::useSpeed>()));
     keys.push_back(
-        NumberKey(cfg, "PaletteInUse", Integer, 1, kReadOnly, Global<g_settings.paletteInUse>(), CutTo(8)));
+        NumberKey(cfg, "UseNaturalGamma", YesNo, 0, las, Setting<&SettingsGlobals::useNaturalGamma>()));
+    keys.push_back(NumberKey(cfg, "UseTemp", YesNo, 0, las, Setting<&SettingsGlobals::useTemp>()));
+    // Kept in range by the palettes' loader.
+    keys.push_back(NumberKey(cfg, "PaletteInUse", Integer, 1, kReadOnly,
+                             Setting<&SettingsGlobals::paletteInUse>(), CutTo(8)));
 }
 
 // Section "Spectrograph": the scope's background zones, MeV.
@@ -215,22 +220,23 @@ void AppendZoneKeys(std::vector<ConfigKey>& keys)
     keys.insert(
         keys.end(),
         {
-            NumberKey(zones, "UseBackground", YesNo, 1, writtenBack, Global<g_settings.useBackground>()),
-            NumberKey(zones, "BkgZ1_Min", RealAsFloat, 1.35, writtenBack, Global<g_settings.bkgZ1Min>(),
-                      zoneMin),
-            NumberKey(zones, "BkgZ1_Max", RealAsFloat, 1.55, writtenBack, Global<g_settings.bkgZ1Max>(),
-                      zoneMax),
-            TextKey(zones, "BkgZ1_Label", "K", writtenBack, Global<g_settings.bkgZ1Label>(), label),
-            NumberKey(zones, "BkgZ2_Min", RealAsFloat, 1.66, writtenBack, Global<g_settings.bkgZ2Min>(),
-                      zoneMin),
-            NumberKey(zones, "BkgZ2_Max", RealAsFloat, 1.86, writtenBack, Global<g_settings.bkgZ2Max>(),
-                      zoneMax),
-            TextKey(zones, "BkgZ2_Label", "U", writtenBack, Global<g_settings.bkgZ2Label>(), label),
-            NumberKey(zones, "BkgZ3_Min", RealAsFloat, 2.41, writtenBack, Global<g_settings.bkgZ3Min>(),
-                      zoneMin),
-            NumberKey(zones, "BkgZ3_Max", RealAsFloat, 2.81, writtenBack, Global<g_settings.bkgZ3Max>(),
-                      zoneMax),
-            TextKey(zones, "BkgZ3_Label", "Th", writtenBack, Global<g_settings.bkgZ3Label>(), label),
+            NumberKey(zones, "UseBackground", YesNo, 1, writtenBack,
+                      Setting<&SettingsGlobals::useBackground>()),
+            NumberKey(zones, "BkgZ1_Min", RealAsFloat, 1.35, writtenBack,
+                      Setting<&SettingsGlobals::bkgZ1Min>(), zoneMin),
+            NumberKey(zones, "BkgZ1_Max", RealAsFloat, 1.55, writtenBack,
+                      Setting<&SettingsGlobals::bkgZ1Max>(), zoneMax),
+            TextKey(zones, "BkgZ1_Label", "K", writtenBack, Setting<&SettingsGlobals::bkgZ1Label>(), label),
+            NumberKey(zones, "BkgZ2_Min", RealAsFloat, 1.66, writtenBack,
+                      Setting<&SettingsGlobals::bkgZ2Min>(), zoneMin),
+            NumberKey(zones, "BkgZ2_Max", RealAsFloat, 1.86, writtenBack,
+                      Setting<&SettingsGlobals::bkgZ2Max>(), zoneMax),
+            TextKey(zones, "BkgZ2_Label", "U", writtenBack, Setting<&SettingsGlobals::bkgZ2Label>(), label),
+            NumberKey(zones, "BkgZ3_Min", RealAsFloat, 2.41, writtenBack,
+                      Setting<&SettingsGlobals::bkgZ3Min>(), zoneMin),
+            NumberKey(zones, "BkgZ3_Max", RealAsFloat, 2.81, writtenBack,
+                      Setting<&SettingsGlobals::bkgZ3Max>(), zoneMax),
+            TextKey(zones, "BkgZ3_Label", "Th", writtenBack, Setting<&SettingsGlobals::bkgZ3Label>(), label),
         });
 }
 
