@@ -211,9 +211,12 @@ LasExportResult WriteLasFile(const LasLineSpan& span, const LasRunInfo& info, co
             span.rows.count};
 }
 
-LasExportResult TmpFailure(LasTmpStatus status)
+LasExportResult TmpFailure(LasTmpStatus status, const LasTmpSummary& summary, const std::string& tmpPath)
 {
-    return Failure(status == LasTmpStatus::CannotOpen ? kLasTroubleOpeningText : kLasWriteFailedText);
+    if (status == LasTmpStatus::CannotOpen) {
+        return Failure(FileTroubleText(kLasTroubleOpeningText, tmpPath, std::strerror(summary.openError)));
+    }
+    return Failure(kLasWriteFailedText);
 }
 
 bool EndedByDamage(const LasTmpSummary& summary)
@@ -241,7 +244,7 @@ LasExportResult ExportLasFile(RunRecordSource& source, const LasRunInfo& info,
         status = BuildLasTmpFile(ahead, info, options, callbacks, summary);
     }
     if (status != LasTmpStatus::Built) {
-        return TmpFailure(status);
+        return TmpFailure(status, summary, options.tmpPath);
     }
     const std::optional<LasLineSpan> span = SpanOfLines(options.tmpPath, info, options);
     if (!span) {

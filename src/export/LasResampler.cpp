@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -230,6 +231,7 @@ LasTmpStatus BuildLasTmpFile(RunRecordSource& source, const LasRunInfo& info, co
     std::remove(options.tmpPath.c_str());
     std::FILE* tmp = std::fopen(options.tmpPath.c_str(), "wb");
     if (!tmp) {
+        summary.openError = errno;
         return LasTmpStatus::CannotOpen;
     }
     // Rows of 64 bytes go to the file in large writes rather than page by page.

@@ -12,6 +12,7 @@ struct LasTmpSummary
     std::int64_t rowsWritten = 0;
     bool stoppedAtGap = false; // the operator answered Yes to the gap question
     RecordReadResult endedBy = RecordReadResult::End;
+    int openError = 0; // errno of a "las.tmp" that could not be created
 };
 
 enum class LasTmpStatus

@@ -464,7 +464,8 @@ TEST_F(LasExport, FailedExportLeavesNoFileAndAnEarlierFileAsItWas)
     const auto result = Export(EvenRun(10000, 100, 3), FixtureHeader(HeaderModeDown, 10),
                                [&](LasExportOptions& o) { o.tmpPath = PathOf("no/such/folder/las.tmp"); });
     EXPECT_EQ(result.status, LasExportStatus::Failed);
-    EXPECT_EQ(result.message, kLasTroubleOpeningText);
+    EXPECT_EQ(result.message, std::string(kLasTroubleOpeningText) + "\n" + PathOf("no/such/folder/las.tmp") +
+                                  "\n" + std::strerror(ENOENT));
     EXPECT_EQ(result.icon, MB_ICONSTOP);
     EXPECT_EQ(ReadText(PathOf("out.las")), "earlier export");
 
