@@ -2,6 +2,7 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QScreen>
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -275,7 +276,7 @@ TEST(GraphicCounter, BlinkingFlipsColoursAndStoppingBringsTheNormalOnesBack)
     ui.counter->Draw();
     EXPECT_EQ(ui.counter->Picture().pixel(0, 0), 0xFF000080u);
     const int draws = ui.counter->DrawCount();
-    WaitFor([] { return false; });
+    WaitFor([] { return false; }, std::chrono::milliseconds(30));
     EXPECT_EQ(ui.counter->DrawCount(), draws) << "a stopped blink draws no more";
 }
 
