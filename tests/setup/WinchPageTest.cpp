@@ -1,5 +1,5 @@
+#include "SetupPageFixture.h"
 #include "link/LoggerCommands.h"
-#include "mainwnd/SetupPageFixture.h"
 #include "resources/WinchPageIds.h"
 #include "setup/PWinchDlg.h"
 #include "setup/PropertyLoggerDlg.h"

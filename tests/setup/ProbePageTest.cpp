@@ -1,4 +1,4 @@
-#include "mainwnd/SetupPageFixture.h"
+#include "SetupPageFixture.h"
 #include "platform/Controls.h"
 #include "resources/ProbePageIds.h"
 #include "setup/PProbeDlg.h"
