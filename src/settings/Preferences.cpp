@@ -67,7 +67,8 @@ void LoadKeys(CIni& config)
     }
 }
 
-// Writes the keys that `save` names, their settings taken together.
+// Writes the keys that `save` names, their settings taken together; the
+// caller holds the writes so that they reach the file together.
 void SaveKeys(CIni& config, unsigned save)
 {
     std::vector<std::pair<const ConfigKey*, ConfigValue>> values;
@@ -214,11 +215,13 @@ void CPreferences::Load()
     // Numbers are read and written with the decimal point whatever the
     // process locale is, so the locale is left as the user has it.
     LoadKeys(config);
+    config.HoldWrites();
     ApplyDemoRule(config, folder);
     LoadSwitches(folder);
     LoadPalettes();
     CorrectZones();
     SaveKeys(config, kWrittenBackAtLoad);
+    config.CommitWrites();
     ReportIfNotSaved(config);
     LoadSondes();
 }
@@ -253,16 +256,20 @@ void CPreferences::Save()
     if (anyOn) {
         if (registry.Open(HKEY_CURRENT_USER, g_technicalToolsKey) ||
             registry.Create(HKEY_CURRENT_USER, g_technicalToolsKey)) {
+            std::vector<std::pair<std::string, bool>> values;
             for (int i = 0; i < 5; ++i) {
-                registry.WriteBool(kSwitches[i]->load(), kSwitchNames[i]);
+                values.emplace_back(kSwitchNames[i], kSwitches[i]->load());
             }
+            registry.WriteBools(values);
             registry.Close();
         }
     }
 
     usesAppPaths_ = true;
     CIni config(ConfigPath(), kConfigSection, 1);
+    config.HoldWrites();
     SaveKeys(config, kSavedWithPaths);
+    config.CommitWrites();
     ReportIfNotSaved(config);
 
     WindowStates& states = States();
@@ -278,7 +285,9 @@ void CPreferences::Save()
 void CPreferences::SaveParameters()
 {
     CIni config(ConfigPath(), kConfigSection, 1);
+    config.HoldWrites();
     SaveKeys(config, kSavedWithParameters);
+    config.CommitWrites();
     ReportIfNotSaved(config);
     SaveSondeComm();
 }
@@ -286,7 +295,9 @@ void CPreferences::SaveParameters()
 void CPreferences::SaveLasExportOptions()
 {
     CIni config(ConfigPath(), kConfigSection, 1);
+    config.HoldWrites();
     SaveKeys(config, kSavedWithLasExport);
+    config.CommitWrites();
     ReportIfNotSaved(config);
 }
 
