@@ -16,6 +16,7 @@
 #include "settings/ConfigKeys.h"
 #include "settings/Palettes.h"
 #include "settings/SettingsGlobals.h"
+#include "settings/WholeFileWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -187,6 +188,7 @@ void CPreferences::Init()
     if (theApp.session.prefsLoaded) {
         return;
     }
+    RemoveLeftoverTemporaries();
 
     std::string stateBytes;
     const FileReadResult stateRead = ReadWholeFile(programFolder + kWindowStateFileName, stateBytes);
@@ -203,6 +205,18 @@ void CPreferences::Init()
         *pWindowStates = DecodeWindowStates(std::span<const std::uint8_t>(bytes, n), *pWindowStates);
     }
     theApp.session.prefsLoaded = true;
+}
+
+void CPreferences::RemoveLeftoverTemporaries() const
+{
+    // Only the guard tells that no other instance is writing there now.
+    if (!theApp.instanceChecker.HoldsClaim()) {
+        return;
+    }
+    for (const std::string& folder :
+         {Folder(), Folder() + "Ressources", fs::path(RegistryStorePath()).parent_path().string()}) {
+        ::RemoveLeftoverTemporaries(folder);
+    }
 }
 
 void CPreferences::Load()
