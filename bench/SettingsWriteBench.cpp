@@ -1,7 +1,8 @@
 // What a settings write costs now that every replaced file is flushed to the
 // disk before and after its rename: one key, and a setup page's worth of keys
 // (the configuration file's 47), against the same bytes renamed into place
-// without a flush. The second argument runs a writer in the background that
+// without a flush, and the setup page's keys in one write as the saves now
+// make it. The second argument runs a writer in the background that
 // leaves dirty pages behind as a recording does, since a flush may have to
 // wait for the journal that carries them.
 #include <atomic>
@@ -102,6 +103,31 @@ void BM_SetupPageOfSettingsKeys(benchmark::State& state)
     WriteKeys(state, ConfigurationKeys().size());
 }
 BENCHMARK(BM_SetupPageOfSettingsKeys)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same keys as a save writes them now: held and put into the file in
+// one replacement.
+void BM_SetupPageOfSettingsKeysInOneWrite(benchmark::State& state)
+{
+    const std::string path = TempPath("OvZEV.cfg");
+    const std::vector<std::string> keys = ConfigurationKeys();
+    for (const std::string& key : keys) {
+        IniWriteString(path, "Settings", key, "0");
+    }
+    RecordingLikeWriter background(state.range(0) != 0);
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        std::vector<IniEdit> edits;
+        for (const std::string& key : keys) {
+            edits.push_back({"Settings", key, std::to_string(round)});
+        }
+        if (!IniWriteStrings(path, edits)) {
+            state.SkipWithError("write failed");
+        }
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SetupPageOfSettingsKeysInOneWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The baseline: the same file's bytes written beside it and renamed over it.
 void BM_OneFileRenamedWithoutFlush(benchmark::State& state)

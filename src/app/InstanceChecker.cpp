@@ -93,6 +93,12 @@ bool CInstanceChecker::IsAnotherInstanceRunning()
     return lock_.TryClaim(path) == InstanceLock::Claim::HeldElsewhere;
 }
 
+bool CInstanceChecker::HoldsClaim() const
+{
+    std::lock_guard lock(mutex_);
+    return lock_.IsHeld();
+}
+
 bool CInstanceChecker::RegisterFirstInstance(QWidget* mainWindow)
 {
     if (IsAnotherInstanceRunning()) {

@@ -38,6 +38,9 @@ public:
     // no claim can be made at all, in which case the program runs unguarded.
     bool IsAnotherInstanceRunning();
 
+    // True while this instance holds the claim: it is the only one running.
+    bool HoldsClaim() const;
+
     // Publishes `mainWindow` so that later starts can bring it to the front.
     // False when another instance holds the claim or publishing failed.
     bool RegisterFirstInstance(QWidget* mainWindow);

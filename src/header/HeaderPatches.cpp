@@ -20,9 +20,14 @@ void PatchInt(const std::string& headerPath, const char* section, const char* ke
 
 void PatchHeaderStartKeys(const std::string& headerPath, double depthMetres, std::int32_t step)
 {
-    PatchInt(headerPath, "WellInfo", "Startdepth", HeaderMillimetres(depthMetres));
-    PatchInt(headerPath, "WellInfo", "StartTime", 0);
-    PatchInt(headerPath, "WellInfo", "step", step);
+    // In one write, so that the header never holds the start depth of one
+    // run with the step of another.
+    CIni ini(headerPath, 1);
+    ini.HoldWrites();
+    ini.WriteInt("Startdepth", HeaderMillimetres(depthMetres), "WellInfo");
+    ini.WriteInt("StartTime", 0, "WellInfo");
+    ini.WriteInt("step", step, "WellInfo");
+    ini.CommitWrites();
 }
 
 void PatchHeaderStartDepth(const std::string& headerPath, double depthMetres)

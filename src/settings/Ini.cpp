@@ -104,7 +104,10 @@ CIni::CIni(const std::string& name, const std::string& sectionName, int useModul
     MakeFullPath(fileName, useModuleFolder);
 }
 
-CIni::~CIni() = default;
+CIni::~CIni()
+{
+    WriteHeld();
+}
 
 void CIni::SetFileName(const std::string& name)
 {
@@ -171,7 +174,41 @@ void CIni::Write(const std::string& key, const std::string& value, const char* s
         section = sectionName;
     }
     snapshot.reset();
+    if (holding) {
+        // Writes are held for one file: a change of file writes the held ones.
+        if (fileName != heldFile) {
+            WriteHeld();
+            heldFile = fileName;
+        }
+        held.push_back({section, key, value});
+        return;
+    }
     if (!IniWriteString(fileName, section, key, value) && writeError == 0) {
+        writeError = errno != 0 ? errno : EIO;
+    }
+}
+
+void CIni::HoldWrites()
+{
+    WriteHeld();
+    holding = true;
+    heldFile = fileName;
+}
+
+void CIni::CommitWrites()
+{
+    holding = false;
+    WriteHeld();
+}
+
+void CIni::WriteHeld()
+{
+    if (held.empty()) {
+        return;
+    }
+    const std::vector<IniEdit> edits = std::exchange(held, {});
+    snapshot.reset();
+    if (!IniWriteStrings(heldFile, edits) && writeError == 0) {
         writeError = errno != 0 ? errno : EIO;
     }
 }

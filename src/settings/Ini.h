@@ -1,18 +1,21 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "settings/AtomicFile.h"
+#include "settings/IniStore.h"
 
 class IniSnapshot;
 
 // One INI file and a current section, with typed getters that always name a
 // default and writers with fixed text formats. Each write is one complete
-// write of the file. Reads share one reading of the file until the file
-// changes or this object writes, so that loading a hundred keys reads the
-// file once; several objects may still name the same file. A file larger
-// than kIniFileSizeMax is not read: every getter gives its default, and the
-// operator is told once per version of the file.
+// write of the file, unless writes are held to go into the file together.
+// Reads share one reading of the file until the file changes or this object
+// writes, so that loading a hundred keys reads the file once; several objects
+// may still name the same file. A file larger than kIniFileSizeMax is not
+// read: every getter gives its default, and the operator is told once per
+// version of the file.
 //
 // A call that passes a section makes it the current section for every later
 // call without one.
@@ -83,6 +86,15 @@ public:
     // reach the file (an errno value); 0 when every write did.
     int TakeWriteError();
 
+    // Holds the writes that follow until CommitWrites, which puts them into
+    // the file in one replacement, with the bytes they would give one by
+    // one: a save of many keys leaves the file with all its old values or
+    // all its new ones, whenever the program is stopped. Getters meanwhile
+    // read the file without the held writes. Writes still held when the
+    // object ends are committed then.
+    void HoldWrites();
+    void CommitWrites();
+
 protected:
     // Sets the section when one is given, reads the value (the default when
     // missing) into valueBuffer and returns it.
@@ -92,8 +104,14 @@ protected:
 private:
     std::string ReadValue(const std::string& key, const std::string& defaultValue);
 
+    void WriteHeld();
+
     std::shared_ptr<const IniSnapshot> snapshot;
     int writeError = 0;
+    bool holding = false;
+    // The held writes and the file they are for.
+    std::string heldFile;
+    std::vector<IniEdit> held;
 };
 
 // The comma-or-point rule: "1,5" and "1.5" both read as 1.5.

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 
 #include "settings/AtomicFile.h"
 #include "settings/IniLines.h"
@@ -101,21 +102,11 @@ std::string Rebuild(const std::vector<Line>& lines, std::size_t at, std::string_
     return out;
 }
 
-// Replaces the file with `content` unless it holds those bytes already: a
-// key written again with its value leaves the file, its time and the disk alone.
-bool Replace(const std::string& path, const std::string& current, const std::string& content)
+// The content with key=value set in the section (only the section ensured
+// when `value` is null); the same bytes when the key holds the value already.
+std::string Edited(const std::string& content, std::string_view section, std::string_view key,
+                   const std::string* value)
 {
-    return content == current || WriteFileAtomically(path, content);
-}
-
-bool Modify(const std::string& file, std::string_view section, std::string_view key, const std::string* value)
-{
-    const std::string path = ResolvedFilePath(file);
-    std::lock_guard guard(LockForFile(path));
-    std::string content;
-    if (ReadWholeFile(path, content) == FileReadResult::Failed) {
-        return false;
-    }
     const std::vector<Line> lines = SplitLines(content);
     const Position pos = Locate(lines, Trim(section), Trim(key));
     std::string entry;
@@ -126,15 +117,34 @@ bool Modify(const std::string& file, std::string_view section, std::string_view 
     if (!pos.sectionFound) {
         std::string added = "[";
         added.append(Trim(section)).append("]").append(kLineEnd).append(entryLine);
-        return WriteFileAtomically(path, Rebuild(lines, lines.size(), {}, added));
+        return Rebuild(lines, lines.size(), {}, added);
     }
     if (!value) {
-        return true;
+        return content;
     }
     if (pos.keyLine) {
-        return Replace(path, content, Rebuild(lines, *pos.keyLine, entry, {}));
+        return Rebuild(lines, *pos.keyLine, entry, {});
     }
-    return WriteFileAtomically(path, Rebuild(lines, pos.afterLastContent, {}, entryLine));
+    return Rebuild(lines, pos.afterLastContent, {}, entryLine);
+}
+
+// The edits go into the file in order, in one replacement, so that the file
+// holds all of them or none, whenever the program is stopped. Edits that
+// leave every byte as it was leave the file, its time and the disk alone.
+bool Modify(const std::string& file, std::span<const IniEdit> edits)
+{
+    const std::string path = ResolvedFilePath(file);
+    std::lock_guard guard(LockForFile(path));
+    std::string current;
+    if (ReadWholeFile(path, current) == FileReadResult::Failed) {
+        return false;
+    }
+    std::string content = current;
+    for (const IniEdit& edit : edits) {
+        const std::string cleaned = edit.value ? CleanValue(*edit.value) : std::string();
+        content = Edited(content, edit.section, edit.key, edit.value ? &cleaned : nullptr);
+    }
+    return content == current || WriteFileAtomically(path, content);
 }
 
 } // namespace
@@ -179,13 +189,19 @@ std::string IniReadString(const std::string& file, std::string_view section, std
 bool IniWriteString(const std::string& file, std::string_view section, std::string_view key,
                     std::string_view value)
 {
-    const std::string cleaned = CleanValue(value);
-    return Modify(file, section, key, &cleaned);
+    const IniEdit edit{std::string(section), std::string(key), std::string(value)};
+    return Modify(file, std::span(&edit, 1));
+}
+
+bool IniWriteStrings(const std::string& file, std::span<const IniEdit> edits)
+{
+    return Modify(file, edits);
 }
 
 bool IniEnsureSection(const std::string& file, std::string_view section)
 {
-    return Modify(file, section, {}, nullptr);
+    const IniEdit edit{std::string(section), {}, std::nullopt};
+    return Modify(file, std::span(&edit, 1));
 }
 
 std::vector<std::string> IniSectionNames(const std::string& file)

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,20 @@ std::optional<std::string> IniLookup(const std::string& file, std::string_view s
 // stays as it was.
 bool IniWriteString(const std::string& file, std::string_view section, std::string_view key,
                     std::string_view value);
+
+// One key to write: key=value into the section, or only the section made
+// when there is no value.
+struct IniEdit
+{
+    std::string section;
+    std::string key;
+    std::optional<std::string> value;
+};
+
+// Writes the edits in order as IniWriteString would one by one, but replaces
+// the file once: it holds all of them or none of them, whenever the program
+// is stopped. False when the file cannot be written; it then stays as it was.
+bool IniWriteStrings(const std::string& file, std::span<const IniEdit> edits);
 
 // Adds an empty section when the file lacks it (creating the file).
 bool IniEnsureSection(const std::string& file, std::string_view section);

@@ -16,6 +16,7 @@
 #include "settings/ConfigKeys.h"
 #include "settings/Palettes.h"
 #include "settings/SettingsGlobals.h"
+#include "settings/WholeFileWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -67,7 +68,8 @@ void LoadKeys(CIni& config)
     }
 }
 
-// Writes the keys that `save` names, their settings taken together.
+// Writes the keys that `save` names, their settings taken together; the
+// caller holds the writes so that they reach the file together.
 void SaveKeys(CIni& config, unsigned save)
 {
     std::vector<std::pair<const ConfigKey*, ConfigValue>> values;
@@ -186,6 +188,7 @@ void CPreferences::Init()
     if (theApp.session.prefsLoaded) {
         return;
     }
+    RemoveLeftoverTemporaries();
 
     std::string stateBytes;
     const FileReadResult stateRead = ReadWholeFile(programFolder + kWindowStateFileName, stateBytes);
@@ -204,6 +207,18 @@ void CPreferences::Init()
     theApp.session.prefsLoaded = true;
 }
 
+void CPreferences::RemoveLeftoverTemporaries() const
+{
+    // Only the guard tells that no other instance is writing there now.
+    if (!theApp.instanceChecker.HoldsClaim()) {
+        return;
+    }
+    for (const std::string& folder :
+         {Folder(), Folder() + "Ressources", fs::path(RegistryStorePath()).parent_path().string()}) {
+        ::RemoveLeftoverTemporaries(folder);
+    }
+}
+
 void CPreferences::Load()
 {
     usesAppPaths_ = true;
@@ -214,11 +229,13 @@ void CPreferences::Load()
     // Numbers are read and written with the decimal point whatever the
     // process locale is, so the locale is left as the user has it.
     LoadKeys(config);
+    config.HoldWrites();
     ApplyDemoRule(config, folder);
     LoadSwitches(folder);
     LoadPalettes();
     CorrectZones();
     SaveKeys(config, kWrittenBackAtLoad);
+    config.CommitWrites();
     ReportIfNotSaved(config);
     LoadSondes();
 }
@@ -253,16 +270,20 @@ void CPreferences::Save()
     if (anyOn) {
         if (registry.Open(HKEY_CURRENT_USER, g_technicalToolsKey) ||
             registry.Create(HKEY_CURRENT_USER, g_technicalToolsKey)) {
+            std::vector<std::pair<std::string, bool>> values;
             for (int i = 0; i < 5; ++i) {
-                registry.WriteBool(kSwitches[i]->load(), kSwitchNames[i]);
+                values.emplace_back(kSwitchNames[i], kSwitches[i]->load());
             }
+            registry.WriteBools(values);
             registry.Close();
         }
     }
 
     usesAppPaths_ = true;
     CIni config(ConfigPath(), kConfigSection, 1);
+    config.HoldWrites();
     SaveKeys(config, kSavedWithPaths);
+    config.CommitWrites();
     ReportIfNotSaved(config);
 
     WindowStates& states = States();
@@ -278,7 +299,9 @@ void CPreferences::Save()
 void CPreferences::SaveParameters()
 {
     CIni config(ConfigPath(), kConfigSection, 1);
+    config.HoldWrites();
     SaveKeys(config, kSavedWithParameters);
+    config.CommitWrites();
     ReportIfNotSaved(config);
     SaveSondeComm();
 }
@@ -286,7 +309,9 @@ void CPreferences::SaveParameters()
 void CPreferences::SaveLasExportOptions()
 {
     CIni config(ConfigPath(), kConfigSection, 1);
+    config.HoldWrites();
     SaveKeys(config, kSavedWithLasExport);
+    config.CommitWrites();
     ReportIfNotSaved(config);
 }
 

@@ -80,6 +80,9 @@ private:
     // until then its settings file is the one in its own folder.
     bool usesAppPaths_ = false;
     WindowStates& States();
+    // Removes what saves cut short left in the folders the settings are
+    // written to, when no other instance may be saving there.
+    void RemoveLeftoverTemporaries() const;
     // The technical switches; the debug warning and a fresh trace log when on.
     void LoadSwitches(const std::string& folder);
     // Tells the operator when a write of `file` did not reach it (once a run).

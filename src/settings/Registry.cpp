@@ -144,6 +144,18 @@ bool CRegistry::WriteBool(bool value, const std::string& name)
     return WriteString(value ? "true" : "false", name);
 }
 
+bool CRegistry::WriteBools(const std::vector<std::pair<std::string, bool>>& values)
+{
+    if (!hKey || hKey->path.empty()) {
+        return false;
+    }
+    std::vector<IniEdit> edits;
+    for (const auto& [name, value] : values) {
+        edits.push_back({hKey->path, name, value ? "true" : "false"});
+    }
+    return IniWriteStrings(RegistryStorePath(), edits);
+}
+
 bool CRegistry::ReadString(std::string& out, const std::string& name)
 {
     out.clear();

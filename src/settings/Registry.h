@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 // The per-user key store: named string values under keys with "\"-separated
 // paths. It lives in one INI file under the user's configuration folder
@@ -31,6 +33,9 @@ public:
     void Close();
     bool WriteString(const std::string& value, const std::string& name);
     bool WriteBool(bool value, const std::string& name);
+    // Writes the named values ("true" or "false") of the open key together:
+    // the store holds all of them or none, whenever the program is stopped.
+    bool WriteBools(const std::vector<std::pair<std::string, bool>>& values);
     bool ReadString(std::string& out, const std::string& name);
     void ReadBool(bool& out, const std::string& name, bool defaultValue);
 

@@ -1,7 +1,10 @@
 #include "settings/WholeFileWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -48,6 +51,9 @@ void FlushFolder(const std::string& folder)
     }
 }
 
+constexpr std::string_view kNamedMark = ".tmp";
+constexpr std::string_view kShortPrefix = ".zev";
+
 // Hidden, so that a listing of runs does not show it, and unique to the
 // process and the write, so that two writers never share one. Named after
 // the target, so that a leftover tells whose it was; a target whose name
@@ -63,9 +69,9 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempPat
         const std::string unique = process + std::to_string(counter++);
         tempPath = folder;
         if (named) {
-            tempPath.append(".").append(BaseNameOf(target)).append(".tmp").append(unique);
+            tempPath.append(".").append(BaseNameOf(target)).append(kNamedMark).append(unique);
         } else {
-            tempPath.append(".zev").append(unique).append(".tmp");
+            tempPath.append(kShortPrefix).append(unique).append(kNamedMark);
         }
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && named && errno == ENAMETOOLONG) {
@@ -77,7 +83,69 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempPat
     return -1;
 }
 
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && text.size() <= 18 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "<pid>_<n>", both in decimal digits.
+bool ParseUnique(std::string_view unique, long* pid)
+{
+    const auto underscore = unique.find('_');
+    if (underscore == std::string_view::npos || !AllDigits(unique.substr(0, underscore)) ||
+        !AllDigits(unique.substr(underscore + 1))) {
+        return false;
+    }
+    if (pid) {
+        *pid = std::stol(std::string(unique.substr(0, underscore)));
+    }
+    return true;
+}
+
+bool ProcessRuns(long pid)
+{
+    // A process of another user answers EPERM: it runs all the same.
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
 } // namespace
+
+bool IsTemporaryName(std::string_view name, long* pid)
+{
+    if (name.size() > kShortPrefix.size() + kNamedMark.size() && name.starts_with(kShortPrefix) &&
+        name.ends_with(kNamedMark) &&
+        ParseUnique(name.substr(kShortPrefix.size(), name.size() - kShortPrefix.size() - kNamedMark.size()),
+                    pid)) {
+        return true;
+    }
+    const auto mark = name.rfind(kNamedMark);
+    // A dot, the target's name (not empty), the mark and the unique part.
+    return mark != std::string_view::npos && mark >= 2 && name.front() == '.' &&
+           ParseUnique(name.substr(mark + kNamedMark.size()), pid);
+}
+
+int RemoveLeftoverTemporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        long pid = 0;
+        if (!IsTemporaryName(entry->d_name, &pid) || ProcessRuns(pid)) {
+            continue;
+        }
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat info = {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 void SetDiskFlushObserver(std::function<void(const std::string& path)> observer)
 {

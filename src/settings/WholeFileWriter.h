@@ -46,6 +46,17 @@ private:
     bool failed = false;
 };
 
+// True when `name` (a file name without folder) is one that a writer gives
+// its temporary file: ".<target>.tmp<pid>_<n>", or ".zev<pid>_<n>.tmp" for a
+// target with a long name. `pid` then holds the writer's process.
+bool IsTemporaryName(std::string_view name, long* pid = nullptr);
+
+// Removes from `folder` (not from folders inside it) the temporary files that
+// writers left when their process was stopped before the commit: regular
+// files with a temporary's name whose process no longer runs. Gives how many
+// were removed.
+int RemoveLeftoverTemporaries(const std::string& folder);
+
 // Called with the path of every file and folder flushed to the disk by a
 // commit, just after the flush; tests follow the order of the flushes through
 // it. Empty to stop.

@@ -87,10 +87,11 @@ void Restore(const std::string& path, const Saved& saved)
 
 bool WriteKeys(const std::string& table, int slot, const SondeKeys& keys)
 {
-    const std::string section = SlotSection(slot);
-    return std::all_of(keys.begin(), keys.end(), [&](const auto& key) {
-        return IniWriteString(table, section, key.first, key.second);
-    });
+    std::vector<IniEdit> edits;
+    for (const auto& [key, value] : keys) {
+        edits.push_back({SlotSection(slot), key, value});
+    }
+    return IniWriteStrings(table, edits);
 }
 
 } // namespace
@@ -221,7 +222,7 @@ bool WriteSondeFiles(const SondeFilePaths& paths, int slot, const SondeKeys& key
     }
     if (!WriteKeys(paths.table, slot, keys)) {
         const int reason = errno;
-        Restore(paths.table, table);
+        // The table is written whole or not at all: only the offsets go back.
         Restore(paths.offsets, previousOffsets);
         *failure =
             FileTroubleText("Trouble writing the sonde table file.", paths.table, std::strerror(reason));

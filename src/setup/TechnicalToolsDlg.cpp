@@ -71,10 +71,11 @@ bool WriteTechnicalSwitches()
             return false;
         }
     }
-    bool written = true;
+    std::vector<std::pair<std::string, bool>> values;
     for (const Switch& one : kSwitches) {
-        written = key.WriteBool(*one.value, one.registryName) && written;
+        values.emplace_back(one.registryName, one.value->load());
     }
+    const bool written = key.WriteBools(values);
     key.Close();
     return written;
 }

@@ -1,0 +1,88 @@
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include "MainWindowFixture.h"
+#include "NewLogDriver.h"
+#include "platform/Controls.h"
+#include "platform/FileChooserRecorder.h"
+#include "resources/LoggerSetupIds.h"
+#include "resources/Menus.h"
+#include "resources/ProbePageIds.h"
+#include "settings/WholeFileWriter.h"
+#include "setup/PProbeDlg.h"
+#include "setup/PropertyLoggerDlg.h"
+
+// The operator's saves replace each settings file once: a program stopped
+// during one finds every file with all its old values or all its new ones.
+
+namespace {
+
+class SettingsSaveFlowsTest : public MainWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        SetDiskFlushObserver({});
+        MainWindowTest::TearDown();
+    }
+
+    // How often each file was replaced while `flow` ran, by the name of the
+    // file: a temporary ".<name>.tmp<pid>_<n>" is flushed before each rename.
+    static std::map<std::string, int> Replacements(const std::function<void()>& flow)
+    {
+        std::mutex mutex;
+        std::map<std::string, int> counts;
+        SetDiskFlushObserver([&](const std::string& path) {
+            const std::string name = std::filesystem::path(path).filename().string();
+            const auto mark = name.rfind(".tmp");
+            if (name.starts_with(".") && mark != std::string::npos && mark > 1) {
+                std::lock_guard lock(mutex);
+                ++counts[name.substr(1, mark - 1)];
+            }
+        });
+        flow();
+        SetDiskFlushObserver({});
+        return counts;
+    }
+};
+
+TEST_F(SettingsSaveFlowsTest, ANewLogReplacesTheConfigurationAndTheWindowStatesOnce)
+{
+    CZEV_Dlg& window = OpenWindow();
+    FileChooserRecorder choosers;
+    std::filesystem::create_directories(Path("Data"));
+    choosers.Choose(Path("Data/well7.qvd"));
+    ModalDriver driver(RecordingModeId::UpMode, "Typed company");
+
+    const auto replaced = Replacements([&] { window.OnCommand(MenuId::NewLog, 0); });
+
+    ASSERT_TRUE(driver.headerAnswered);
+    EXPECT_EQ(replaced, (std::map<std::string, int>{{"OvZEV.cfg", 1}, {"OvZEV.dat", 1}, {"well7.hed", 1}}));
+    const std::string config = ReadFile(Path("OvZEV.cfg"));
+    for (const std::string& line :
+         {std::string("FileName=well7.qvd\r\n"), "LastFile=" + Path("Data/well7.hed") + "\r\n",
+          "DataFile=" + Path("Data/well7.qvd") + "\r\n"}) {
+        EXPECT_NE(config.find(line), std::string::npos) << line << config;
+    }
+}
+
+TEST_F(SettingsSaveFlowsTest, EnterInTheLoggerSetupReplacesTheConfigurationAndTheSondeTableOnce)
+{
+    CZEV_Dlg& window = OpenWindow();
+    CPropertyLoggerDlg& setup = *window.loggerSetup;
+    setup.show();
+    CTabCtrl(setup.GetDlgItem(LoggerSetupId::Tabs)).SetCurSel(CPropertyLoggerDlg::ProbeTab);
+    setup.ShowPage(CPropertyLoggerDlg::ProbeTab);
+    CPProbeDlg& probe = setup.ProbePage();
+    probe.SetDlgItemText(ProbePageId::Voltage, "93");
+    ASSERT_TRUE(probe.GotoDlgCtrl(ProbePageId::Voltage));
+
+    const auto replaced = Replacements([&] { setup.OnOK(); });
+
+    EXPECT_EQ(replaced, (std::map<std::string, int>{{"OvZEV.cfg", 1}, {"OvZEV.tol", 1}}));
+    EXPECT_NE(ReadFile(Path("Ressources/OvZEV.tol")).find("Voltage=93\r\n"), std::string::npos);
+}
+
+} // namespace
