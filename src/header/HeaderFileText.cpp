@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 
+#include "header/GammaDepth.h"
 #include "header/WellInfoKeys.h"
 #include "settings/Preferences.h"
 
@@ -114,7 +115,7 @@ std::string HeaderFileText(const WellHeaderBlock& block, const HeaderRunSettings
     CPreferences::WriteKey("HighTemp", YesNoFlag{run.highTemp}, out);
     // The blank after the key is what files in the field carry; readers match
     // keys without regard to blanks around them.
-    CPreferences::WriteKey("OffsetGamma ", static_cast<int>(TruncateToInt32(run.gammaOffset)), out);
+    CPreferences::WriteKey("OffsetGamma ", static_cast<int>(RecordedGammaOffsetCm(run.gammaOffset)), out);
     CPreferences::WriteKey("GammaCoef", static_cast<float>(run.gammaCoef), out);
 
     out << kLineEnd << "[WellInfo]" << kLineEnd;

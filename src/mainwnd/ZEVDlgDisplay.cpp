@@ -2,6 +2,7 @@
 
 #include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
+#include "header/GammaDepth.h"
 #include "mainwnd/ZEVDlg.h"
 #include "platform/GuiWait.h"
 #include "platform/MessageBox.h"
@@ -30,13 +31,15 @@ void CZEV_Dlg::HandToGui(std::function<void()> call)
 void CZEV_Dlg::DisplayAcquiredSample(DisplayedSamplePtr sample)
 {
     // The count and the trace length of this very sample: the next frame may
-    // change them before the GUI thread draws it.
+    // change them before the GUI thread draws it. The image draws the sample
+    // where the replay of its record will.
     const LoggerReadback readback = SnapshotReadback();
-    HandToGui(
-        [this, sample = std::move(sample), count = readback.nGamma, traceLength = readback.spectrumMode] {
-            ShowSampleSpectrum(*sample, traceLength);
-            ShowAcquiredSample(*sample, count, traceLength);
-        });
+    const double imageDepth = LiveGammaDepth(sample->depth, SnapshotSondes().gammaOffset);
+    HandToGui([this, sample = std::move(sample), imageDepth, count = readback.nGamma,
+               traceLength = readback.spectrumMode] {
+        ShowSampleSpectrum(*sample, traceLength);
+        ShowAcquiredSample(*sample, imageDepth, count, traceLength);
+    });
     PostCommand(g_published.hwndAcquisitionPage, kLiveSampleShown);
 }
 
@@ -47,7 +50,7 @@ void CZEV_Dlg::DisplayReplaySample(const ReplayedValues& values, std::span<const
     sample->block1.assign(buffer1.begin(), buffer1.end());
     {
         const BlocksLock lock;
-        sample->depth = values.depth - theApp.WellHeader(lock).OffsetGamma / 100.0;
+        sample->depth = GammaDepth(values.depth, theApp.WellHeader(lock).OffsetGamma);
     }
     if (!IsGuiThread()) {
         replayBacklog_.WaitForRoom(kReplayBacklogLimit, [] {
@@ -67,16 +70,17 @@ void CZEV_Dlg::DisplayReplaySample(const ReplayedValues& values, std::span<const
     PostCommand(g_published.hwndAcquisitionPage, kReplaySampleShown);
 }
 
-void CZEV_Dlg::ShowAcquiredSample(const DisplayedSample& sample, std::uint16_t count, int spectrumMode)
+void CZEV_Dlg::ShowAcquiredSample(const DisplayedSample& sample, double imageDepth, std::uint16_t count,
+                                  int spectrumMode)
 {
     const AcquisitionParams params = SnapshotParams();
     const std::uint16_t rate = TakeCount(count);
     if (drawer && !theApp.run.newLogSetup) {
-        drawer->AddData(sample.block1, sample.depth, params.vScale, params.recordingMode, spectrumMode,
+        drawer->AddData(sample.block1, imageDepth, params.vScale, params.recordingMode, spectrumMode,
                         params.depthInterval, rate);
     }
     ++shown_.acquired;
-    SampleShown(sample.depth);
+    SampleShown(imageDepth);
 }
 
 void CZEV_Dlg::ShowReplaySample(const DisplayedSample& sample, const ReplayedValues& values)

@@ -1,9 +1,23 @@
 #include "stream/DataRecord.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "platform/ByteLayout.h"
 #include "stream/Checksums.h"
+
+std::int32_t DepthMillimetres(double depth)
+{
+    if (std::isnan(depth)) {
+        return 0;
+    }
+    const double mm = depth * 1000.0;
+    const double held = std::clamp(mm + std::copysign(1e-6, mm), static_cast<double>(INT32_MIN),
+                                   static_cast<double>(INT32_MAX));
+    return static_cast<std::int32_t>(std::trunc(held));
+}
 
 std::size_t RecordBlockBytes(std::uint8_t spectrumCode)
 {

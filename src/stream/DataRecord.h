@@ -30,6 +30,13 @@ struct DataRecord
     double DepthMetres() const { return depthMm / 1000.0; }
 };
 
+// The millimetres a record holds of a depth in metres, truncated toward zero.
+// Grid depths are sums of centimetre steps, and 99.8 m is 99.79999... in
+// binary: a nanometre of slack keeps such a depth from losing a whole
+// millimetre. Values beyond the 32-bit range are held at its ends; a value
+// that is not a number gives 0.
+std::int32_t DepthMillimetres(double depth);
+
 // Size of each block that a stored spectrum code announces (code & 3: 1 is
 // 512 bytes, 2 is 1024, anything else none) and how many blocks follow.
 std::size_t RecordBlockBytes(std::uint8_t spectrumCode);

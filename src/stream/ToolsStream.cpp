@@ -46,15 +46,6 @@ std::int64_t TruncSaturated(double value, double low, double high)
     return static_cast<std::int64_t>(std::trunc(std::clamp(value, low, high)));
 }
 
-// Millimetres of a depth in metres, truncated toward zero. Grid depths are
-// sums of centimetre steps, and 99.8 m is 99.79999... in binary: a nanometre
-// of slack keeps such a depth from losing a whole millimetre.
-std::int32_t DepthMillimetres(double depth)
-{
-    const double mm = depth * 1000.0;
-    return static_cast<std::int32_t>(TruncSaturated(mm + std::copysign(1e-6, mm), INT32_MIN, INT32_MAX));
-}
-
 void ClearSpectrumBuffers()
 {
     const BlocksLock lock;

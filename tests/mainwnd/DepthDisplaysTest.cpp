@@ -1,6 +1,9 @@
 #include <QComboBox>
+#include <cmath>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "MainWindowFixture.h"
 #include "app/BlockSnapshots.h"
@@ -46,7 +49,21 @@ protected:
             rb.spectrumMode = 1;
             rb.countTimeMs = 1000;
         });
+        UpdateSondes([&](SondeTable& block) { block.gammaOffset = 180.0; });
         return window;
+    }
+
+    // A depth-log window of the live one's size, fed `samples` in one go at
+    // their depths less `depthLess` (m).
+    QImage DrawnInOneGo(const std::vector<std::pair<double, std::uint16_t>>& samples, double depthLess)
+    {
+        QWidget parent;
+        auto* fresh = new CDrawerKWBCtrl(); // the parent owns it
+        EXPECT_TRUE(fresh->Create(0, QRect(QPoint(0, 0), window_->drawer->size()), &parent, 0));
+        for (const auto& [depth, count] : samples) {
+            fresh->AddData(Sample(depth, 5)->block1, depth - depthLess, 100, RecModeDown, 1, 10, count);
+        }
+        return fresh->Image().Image();
     }
 };
 
@@ -97,7 +114,7 @@ TEST_F(DepthDisplaysTest, EachLiveSampleIsDrawnWithItsOwnFramesCount)
     CZEV_Dlg& window = OpenLive();
     // The curve's full scale, as the depth panel's tick publishes it.
     ASSERT_TRUE(WaitFor([] { return theApp.session.countFullScale.load() == 500; }));
-    const std::pair<double, std::uint16_t> frames[] = {{2.0, 100}, {2.1, 400}, {2.2, 250}};
+    const std::vector<std::pair<double, std::uint16_t>> frames = {{2.0, 100}, {2.1, 400}, {2.2, 250}};
     for (const auto& [depth, count] : frames) {
         {
             const BlocksLock lock;
@@ -106,14 +123,60 @@ TEST_F(DepthDisplaysTest, EachLiveSampleIsDrawnWithItsOwnFramesCount)
         window.DisplayAcquiredSample(Sample(depth, 5));
     }
     ASSERT_TRUE(WaitFor([&] { return window.Shown().acquired == 3; }));
+    EXPECT_TRUE(window.drawer->Image().Image() == DrawnInOneGo(frames, 1.80));
+}
 
-    QWidget parent;
-    auto* fresh = new CDrawerKWBCtrl(); // the parent owns it
-    ASSERT_TRUE(fresh->Create(0, QRect(QPoint(0, 0), window.drawer->size()), &parent, 0));
-    for (const auto& [depth, count] : frames) {
-        fresh->AddData(Sample(depth, 5)->block1, depth, 100, RecModeDown, 1, 10, count);
+// The image draws a live sample where the replay of its record will: at the
+// depth the record holds, in whole millimetres, less the gamma offset in the
+// whole centimetres that the run's header records of the sonde.
+TEST_F(DepthDisplaysTest, ALiveSampleIsDrawnAtItsRecordsDepthLessTheGammaOffsetInWholeCentimetres)
+{
+    struct Case
+    {
+        double gammaOffsetCm;
+        double recordedMetres; // what the header holds, in metres
+    };
+    const Case cases[] = {{180.0, 1.80}, {180.9, 1.80}, {50.8, 0.50}, {0.0, 0.0}};
+    CZEV_Dlg& window = OpenLive();
+    ASSERT_TRUE(WaitFor([] { return theApp.session.countFullScale.load() == 500; }));
+    // The sonde's depths as the stream adds up its 10 cm steps, which binary
+    // fractions hold a hair off the grid, and the records' millimetres.
+    std::vector<std::pair<double, std::uint16_t>> live;
+    std::vector<std::pair<double, std::uint16_t>> recorded;
+    double depth = 3.9;
+    for (int i = 0; i < 16; ++i) {
+        depth += 0.1;
+        const auto count = static_cast<std::uint16_t>(100 + 20 * i);
+        live.emplace_back(depth, count);
+        recorded.emplace_back((4000 + 100 * i) / 1000.0, count);
     }
-    EXPECT_TRUE(window.drawer->Image().Image() == fresh->Image().Image());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gammaOffsetCm);
+        window.ResetDisplays(false, false);
+        const std::uint64_t before = window.Shown().acquired;
+        {
+            const BlocksLock lock;
+            UpdateSondes([&](SondeTable& block) { block.gammaOffset = c.gammaOffsetCm; });
+        }
+        for (const auto& [sondeDepth, count] : live) {
+            {
+                const BlocksLock lock;
+                UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = count; });
+            }
+            window.DisplayAcquiredSample(Sample(sondeDepth, 5));
+        }
+        ASSERT_TRUE(WaitFor([&] { return window.Shown().acquired == before + live.size(); }));
+        EXPECT_EQ(window.Shown().lastDepth, recorded.back().first - c.recordedMetres);
+        const QImage expected = DrawnInOneGo(recorded, c.recordedMetres);
+        EXPECT_TRUE(window.drawer->Image().Image() == expected)
+            << Difference(window.drawer->Image().Image(), expected);
+        // What the image would show with the sonde's depths or the part of a
+        // centimetre that the header leaves out: other depth marks.
+        EXPECT_FALSE(DrawnInOneGo(live, c.recordedMetres) == expected);
+        if (c.gammaOffsetCm != std::trunc(c.gammaOffsetCm)) {
+            EXPECT_FALSE(DrawnInOneGo(recorded, c.gammaOffsetCm / 100) == expected);
+        }
+    }
 }
 
 TEST_F(DepthDisplaysTest, ADepthScaleChoiceGoesIntoTheProgramsFile)

@@ -46,38 +46,6 @@ const Pace kSlowest{"slowest", 1, 250ms, 1, 1, true, 380};
 // Image rows per metre at the demo run's scale, 1/100.
 constexpr double kRowsPerMetre = 50.0;
 
-// The first row where two images differ, and how many pixels do.
-std::string Difference(const QImage& shown, const QImage& expected)
-{
-    if (shown.size() != expected.size()) {
-        return "sizes differ";
-    }
-    std::optional<int> firstRow;
-    long pixels = 0;
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
-            if (shown.pixel(x, y) != expected.pixel(x, y)) {
-                firstRow = firstRow.value_or(y);
-                ++pixels;
-            }
-        }
-    }
-    std::ostringstream text;
-    text << pixels << " pixels differ";
-    if (firstRow) {
-        text << ", the first in row " << *firstRow;
-    }
-    return text.str();
-}
-
-QImage Rendered(CDrawerKWBCtrl& drawer)
-{
-    QImage image(drawer.size(), QImage::Format_RGB32);
-    image.fill(0xFFFF00FF);
-    drawer.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    return image;
-}
-
 // The curve's column over the newest screen, bottom (newest) row first: the
 // mean of its red pixels in a row, averaged over the half metre around it.
 std::vector<double> SmoothedCurve(const LogImage& log)

@@ -79,12 +79,15 @@ TEST_F(DepthLogLinkTest, TheFormationsLayersShowAsChangingColoursWhileTheWinchMo
     // Through the clean sand of 0 to 8 m into the shale of 8 to 13 m.
     ASSERT_TRUE(WaitFor([&] { return winchDepth() >= 12.5; })) << winchDepth();
     setWinchSpeed(0.0);
-    // Every step decoded is drawn before the image is read.
+    // Every step decoded is drawn before the image is read, where its gamma
+    // was measured: the gamma offset above the sonde's depth.
+    const double offset = SnapshotSondes().gammaOffset / 100.0;
     ASSERT_TRUE(WaitFor([&] {
-        return std::abs(window.Shown().lastDepth - theApp.run.lastLogPointDepth.load()) < 1e-6 &&
+        return std::abs(window.Shown().lastDepth - (theApp.run.lastLogPointDepth.load() - offset)) < 1e-6 &&
                window.drawer->refreshTimer == 0;
     }));
-    const double lastDepth = window.Shown().lastDepth;
+    // The emulator's beds lie at the sonde's depths.
+    const double lastDepth = theApp.run.lastLogPointDepth;
     EXPECT_GE(window.Shown().acquired, 40u);
     EXPECT_GT(lastDepth, 11.0);
 
