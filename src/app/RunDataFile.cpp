@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/RegularFile.h"
+
 RunDataFile::~RunDataFile()
 {
     Close();
@@ -27,10 +29,13 @@ bool RunDataFile::Open(const std::string& path, bool truncate, const WholeRecord
         lastError_ = "the records already in the file cannot be checked";
         return false;
     }
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0);
-    const int fd = ::open(path.c_str(), flags, 0644);
+    // The recording flow refuses a pipe or a device before it comes here; a
+    // pipe put in the run's place meanwhile is still refused, without waiting
+    // for a reader that may never come.
+    const int flags = O_WRONLY | O_CREAT | (truncate ? O_TRUNC : 0);
+    const int fd = OpenWithoutWaiting(path, flags, 0644);
     if (fd < 0) {
-        lastError_ = std::strerror(errno);
+        lastError_ = OpenFailureReason(path, errno);
         return false;
     }
     std::int64_t end = ::lseek(fd, 0, SEEK_END);

@@ -259,6 +259,11 @@ void CLasExport::OnBnClickedStart()
 void CLasExport::GenerateLASFormatFile()
 {
     const LasExportOptions options = CollectOptions();
+    // Told before the run is read: a pipe or a device is no file to export
+    // to, and a folder cannot be replaced by one.
+    if (!ConfirmWritableTarget(options.outputPath, kLasWriteFailedText)) {
+        return;
+    }
     if (FileExists(options.outputPath) &&
         AfxMessageBox("Same file name exist, do you want replace this ?",
                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {

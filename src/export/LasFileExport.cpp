@@ -7,6 +7,7 @@
 #include <deque>
 #include <future>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "app/AcquisitionBlocks.h"
@@ -152,10 +153,27 @@ LinesText FormatLines(const std::string& tmpPath, const LasRunInfo& info, const 
     return lines;
 }
 
+// The LAS file being written, with the system's reason of its first failed
+// write kept for the operator: what runs after the failure may change errno.
+struct OutputFile
+{
+    WholeFileWriter writer;
+    int writeError = 0;
+
+    bool Write(std::string_view bytes)
+    {
+        if (writer.Write(bytes)) {
+            return true;
+        }
+        writeError = writeError != 0 ? writeError : errno;
+        return false;
+    }
+};
+
 // Formatting the lines takes several times as long as writing them, so
 // blocks of lines are formatted on worker threads and written in order; a
 // few blocks in hand at a time keep the memory small.
-bool WriteLines(WholeFileWriter& writer, const LasLineSpan& span, const LasRunInfo& info,
+bool WriteLines(OutputFile& output, const LasLineSpan& span, const LasRunInfo& info,
                 const LasExportOptions& options, const LasExportCallbacks& callbacks, bool& readFailed)
 {
     const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers);
@@ -179,7 +197,7 @@ bool WriteLines(WholeFileWriter& writer, const LasLineSpan& span, const LasRunIn
         LinesText lines = blocks.front().get();
         blocks.pop_front();
         readFailed = readFailed || lines.readFailed;
-        ok = ok && !readFailed && writer.Write(lines.text);
+        ok = ok && !readFailed && output.Write(lines.text);
         const std::int64_t before = written;
         written += std::min(kBlockLines, span.rows.count - written);
         for (std::int64_t done = (before / kProgressEvery + 1) * kProgressEvery;
@@ -193,19 +211,23 @@ bool WriteLines(WholeFileWriter& writer, const LasLineSpan& span, const LasRunIn
 LasExportResult WriteLasFile(const LasLineSpan& span, const LasRunInfo& info, const LasExportOptions& options,
                              const LasExportCallbacks& callbacks)
 {
-    WholeFileWriter writer;
-    if (!writer.Open(options.outputPath)) {
+    OutputFile output;
+    if (!output.writer.Open(options.outputPath)) {
         return Failure(kLasCannotCreateText + options.outputPath + "\n" + std::strerror(errno));
     }
     bool readFailed = false;
-    const bool written = writer.Write(LasHeaderText(info, options, span.depths)) &&
-                         WriteLines(writer, span, info, options, callbacks, readFailed);
+    const bool written = output.Write(LasHeaderText(info, options, span.depths)) &&
+                         WriteLines(output, span, info, options, callbacks, readFailed);
     if (readFailed) {
         return Failure(kLasTroubleOpeningText);
     }
-    const WholeFileWriter::Result result = writer.Commit();
-    if (!written || result != WholeFileWriter::Result::Written) {
-        return Failure(kLasWriteFailedText);
+    // A failed write leaves no temporary file behind once the writer is gone.
+    if (!written) {
+        return Failure(
+            FileTroubleText(kLasWriteFailedText, options.outputPath, std::strerror(output.writeError)));
+    }
+    if (output.writer.Commit() != WholeFileWriter::Result::Written) {
+        return Failure(FileTroubleText(kLasWriteFailedText, options.outputPath, std::strerror(errno)));
     }
     return {LasExportStatus::Completed, kLasCompletedText + options.outputPath, MB_ICONINFORMATION,
             span.rows.count};

@@ -51,6 +51,14 @@ bool RunCanBeReplayed(const std::string& path)
     return true;
 }
 
+// Nothing of a new run is written unless both its files can be: a header
+// beside a run that cannot be recorded would pass for a run.
+bool RunTargetsWritable(const PathSettings& paths)
+{
+    return ConfirmWritableTarget(paths.dataPath, "Trouble opening file.") &&
+           ConfirmWritableTarget(paths.headerPath, "Trouble writing file.");
+}
+
 bool FolderExists(const std::string& folder)
 {
     std::error_code error;
@@ -324,7 +332,8 @@ void CZEV_Dlg::StartNewLog()
         headerDialog.DoModal();
         usb.SendCmd8();
         // No recording without its header: the operator has been told why.
-        if (header.WriteHeaderFile(SnapshotPaths().headerPath)) {
+        const PathSettings paths = SnapshotPaths();
+        if (RunTargetsWritable(paths) && header.WriteHeaderFile(paths.headerPath)) {
             theApp.pStateFlags->logPrepared = true;
             StartRecording();
         }
@@ -381,6 +390,11 @@ bool CZEV_Dlg::SelectNewLogFile()
     const RunFileNames names = SplitRunPath(chooser.GetPathName());
     const std::string runPath = names.folder + names.runName + ".qvd";
     const std::string headerPath = names.folder + names.runName + ".hed";
+    // A pipe would hold the recording's open for good and a device would take
+    // the run without a word: refused before the header is asked for.
+    if (RefuseSpecialFile(runPath) || RefuseSpecialFile(headerPath)) {
+        return false;
+    }
     if (FileExists(runPath)) {
         if (AfxMessageBox("Same file name exist, do you want replace this ?",
                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {

@@ -135,6 +135,12 @@ void CZEV_Dlg::OnExportSEG2()
         statusBar.SetText(0, g_seg2StatusFailed);
         return;
     }
+    // Told before the run is read: a pipe or a device is no file to export
+    // to, and a folder cannot be replaced by one.
+    if (!ConfirmWritableTarget(files.outputPath, Seg2OutcomeMessage(Seg2Outcome::CannotCreate))) {
+        statusBar.SetText(0, g_seg2StatusFailed);
+        return;
+    }
     statusBar.SetText(0, g_seg2StatusChecking);
     const Seg2HeaderKeys keys = ReadSeg2HeaderKeys(files.headerPath);
     {

@@ -9,10 +9,14 @@
 #include "platform/FileTroubleText.h"
 #include "platform/MessageBox.h"
 
-int OpenWithoutWaiting(const std::string& path)
+int OpenWithoutWaiting(const std::string& path, int flags, mode_t mode)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     if (fd < 0) {
+        // What a pipe with no reader, or a socket, answers.
+        if (errno == ENXIO) {
+            errno = EINVAL;
+        }
         return -1;
     }
     struct stat info = {};
@@ -72,6 +76,25 @@ bool ConfirmReadableFile(const std::string& path)
     if (error != 0) {
         AfxMessageBox(FileTroubleText("Trouble opening file.", path, OpenFailureReason(path, error)),
                       MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+bool ConfirmWritableTarget(const std::string& path, const std::string& trouble)
+{
+    if (RefuseSpecialFile(path)) {
+        return false;
+    }
+    struct stat info = {};
+    int error = 0;
+    if (::stat(path.c_str(), &info) != 0) {
+        error = errno == ENOENT ? 0 : errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        error = EISDIR;
+    }
+    if (error != 0) {
+        AfxMessageBox(FileTroubleText(trouble, path, std::strerror(error)), MB_ICONSTOP);
         return false;
     }
     return true;

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -71,6 +76,39 @@ TEST_F(RunDataFileOpen, RefusesToAppendWhenTheRecordsCannotBeChecked)
         EXPECT_EQ(FileSize(), 100u) << row.what << ": the file stays as it was";
         EXPECT_EQ(file.WriteRecord(std::vector<std::uint8_t>(28, 7), false),
                   RunDataFile::WriteResult::NotOpen);
+    }
+}
+
+// The recording flow refuses a pipe before it opens the run; one swapped in
+// afterwards must still not hold the open until some reader comes, nor take
+// the run's records.
+TEST_F(RunDataFileOpen, APipeIsRefusedWithoutWaitingForAReader)
+{
+    const std::string pipe = (folder / "pipe.qvd").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const bool withReader : {false, true}) {
+        for (const bool truncate : {false, true}) {
+            SCOPED_TRACE(std::string(withReader ? "a reader" : "no reader") +
+                         (truncate ? ", new" : ", append"));
+            const int reader = withReader ? ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+            std::packaged_task<bool()> open([&] { return file.Open(pipe, truncate, EndsAt(0)); });
+            std::future<bool> opened = open.get_future();
+            std::thread opener(std::move(open));
+            const bool returned = opened.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+            // A reader lets an open that waits for one go on.
+            const int rescuer = returned ? -1 : ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+            opener.join();
+            EXPECT_TRUE(returned) << "the open waited for a reader";
+            EXPECT_FALSE(opened.get());
+            EXPECT_FALSE(file.IsOpen());
+            EXPECT_EQ(file.LastError(), "not a regular file");
+            file.Close();
+            for (const int fd : {reader, rescuer}) {
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+            }
+        }
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <sstream>
+#include <sys/resource.h>
 
 #include "LasFixture.h"
 #include "export/LasFileExport.h"
@@ -475,6 +477,50 @@ TEST_F(LasExport, FailedExportLeavesNoFileAndAnEarlierFileAsItWas)
     EXPECT_EQ(noFolder.message,
               kLasCannotCreateText + PathOf("no/such/out.las") + "\n" + std::strerror(ENOENT));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3) << "run, las.tmp, out.las";
+}
+
+TEST_F(LasExport, AFolderInTheOutputsPlaceIsNamedWithTheSystemsReason)
+{
+    std::filesystem::create_directory(PathOf("out.las"));
+    const auto result = Export(EvenRun(10000, 100, 3), FixtureHeader(HeaderModeDown, 10));
+    EXPECT_EQ(result.status, LasExportStatus::Failed);
+    EXPECT_EQ(result.message,
+              std::string(kLasWriteFailedText) + "\n" + PathOf("out.las") + "\n" + std::strerror(EISDIR));
+    EXPECT_EQ(result.icon, MB_ICONSTOP);
+    EXPECT_TRUE(std::filesystem::is_empty(PathOf("out.las")));
+}
+
+TEST_F(LasExport, AWriteThatFailsHalfWayIsNamedWithTheSystemsReason)
+{
+    // More lines than one block, so that the file is written in two pieces.
+    ASSERT_EQ(LoadLasRunFile(WriteRun(EvenRun(10000, 10, 9000)), FixtureHeader(HeaderModeDown, 1), info),
+              LasLoadStatus::Loaded);
+    options.useNaturalGamma = true;
+    options.inputPath = PathOf("run.qvd");
+    options.outputPath = PathOf("out.las");
+    options.tmpPath = PathOf("las.tmp");
+    options.fromDepth = info.fileFirstDepth;
+    options.toDepth = info.fileLastDepth;
+    // Once the first piece is written, the disk takes no more: as a full disk
+    // would, only with its own reason.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    LasExportCallbacks callbacks;
+    callbacks.progress = [&](LasExportStage stage, std::int64_t, std::int64_t) {
+        if (stage == LasExportStage::Writing) {
+            rlimit limit = old;
+            limit.rlim_cur = 1000;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    };
+    const LasExportResult result = ExportLasRunFile(info, options, callbacks);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result.status, LasExportStatus::Failed);
+    EXPECT_EQ(result.message,
+              std::string(kLasWriteFailedText) + "\n" + PathOf("out.las") + "\n" + std::strerror(EFBIG));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("out.las")));
 }
 
 TEST_F(LasExport, MissingRunFileIsReportedAndWritesNothing)

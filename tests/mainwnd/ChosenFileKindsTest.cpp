@@ -1,6 +1,8 @@
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +13,8 @@
 
 #include "ExportFlowSupport.h"
 #include "MainWindowFixture.h"
+#include "NewLogDriver.h"
+#include "app/BlockSnapshots.h"
 #include "export/LasExportDlg.h"
 #include "platform/FileChooserRecorder.h"
 #include "resources/LasExportIds.h"
@@ -18,13 +22,17 @@
 #include "settings/Preferences.h"
 #include "setup/PProbeDlg.h"
 #include "setup/PropertyLoggerDlg.h"
+#include "support/ConditionWait.h"
 #include "ui/headerdlg/HeaderDlg.h"
+#include "ui/probebar/PowerDlg.h"
 
 using namespace export_test;
 
 // Whatever the operator chooses (or leaves where the program looks), a file
 // that is no regular file is refused at once: a pipe with no writer would
-// hold open() for good and a device would never end a read.
+// hold open() for good and a device would never end a read. Where a flow
+// writes, a pipe would hold the open for good as well, and a device would
+// swallow a run without a word.
 
 namespace {
 
@@ -121,6 +129,16 @@ std::map<std::string, std::string> FilesUnder(const fs::path& folder)
     return files;
 }
 
+// The files of a FilesUnder listing, one a line.
+std::string Names(const std::map<std::string, std::string>& files)
+{
+    std::string names;
+    for (const auto& [path, bytes] : files) {
+        names += "\n" + path;
+    }
+    return names;
+}
+
 struct Flow
 {
     const char* name;
@@ -135,9 +153,63 @@ const Flow kFlows[] = {
     {"sonde import", "x.qvk"},    {"header Load", "x.HED"},
 };
 
+// Where a flow writes: a new log's run and its header, the exports' outputs
+// beside the run "Runs/x.qvd". `trouble` is the flow's own word for a target
+// it cannot write.
+struct WritingFlow
+{
+    const char* name;
+    const char* target;
+    const char* trouble;
+};
+
+const WritingFlow kWritingFlows[] = {
+    {"new log's run", "Runs/new.qvd", "Trouble opening file."},
+    {"new log's header", "Runs/new.hed", "Trouble writing file."},
+    {"LAS output", "Runs/LAS/x.las", "Echec to create file. "},
+    {"SEG-2 output", "Runs/SEG2/x.sg2", "Trouble opening file."},
+};
+
 class ChosenFileKindsTest : public MainWindowTest
 {
 protected:
+    // The logger shows the sonde powered, so that a new log goes on to record.
+    void ShowSondePowered(CZEV_Dlg& window)
+    {
+        theApp.link.linkState = 3;
+        UpdateReadback([](LoggerReadback& readback) { readback.status = 1; });
+        auto& bar = *dynamic_cast<CPowerDlg*>(window.power);
+        ASSERT_TRUE(WaitFor([&] { return bar.ShownPowered(); }));
+    }
+
+    void NewLog(CZEV_Dlg& window, const std::string& run)
+    {
+        choosers_.Choose(run);
+        ModalDriver driver(RecordingModeId::DownMode, "Written company");
+        window.OnCommand(MenuId::NewLog, 0);
+    }
+
+    void RunWritingFlow(CZEV_Dlg& window, const WritingFlow& flow)
+    {
+        const std::string name = flow.name;
+        if (name == "new log's run" || name == "new log's header") {
+            NewLog(window, Path("Runs/new.qvd"));
+        } else if (name == "LAS output") {
+            CLasExport dialog(LasExportHost{window.prefs, window.header, &window, nullptr});
+            ASSERT_TRUE(dialog.Create());
+            choosers_.Choose(Path("Runs/x.qvd"));
+            dialog.OnCommand(LasExportId::SelectInput, 0);
+            ASSERT_EQ(dialog.OutputPath(), Path(flow.target));
+            dialog.CheckDlgButton(LasExportId::LogSpeed, 1);
+            dialog.OnCommand(LasExportId::Start, 0);
+        } else if (name == "SEG-2 output") {
+            // Should the export go on to its depth-range dialog, it writes.
+            RangeAnsweredWithAll answerRange;
+            choosers_.Choose(Path("Runs/x.qvd"));
+            window.OnCommand(MenuId::ExportSeg2, 0);
+        }
+    }
+
     // Runs the flow with the chooser answering the path it reads.
     void RunFlow(CZEV_Dlg& window, const Flow& flow)
     {
@@ -197,6 +269,54 @@ TEST_F(ChosenFileKindsTest, EveryChosenPathThatIsNoRegularFileIsRefusedWithoutWa
             EXPECT_EQ(FilesUnder(folder_), before);
             std::error_code ignored;
             fs::remove_all(Path(flow.special), ignored);
+        }
+    }
+}
+
+TEST_F(ChosenFileKindsTest, EveryTargetThatIsNoRegularFileIsRefusedBeforeAnythingIsWritten)
+{
+    CZEV_Dlg& window = OpenWindow();
+    ShowSondePowered(window);
+    AppStateFlags& flags = *theApp.pStateFlags;
+    // With a regular target the new log records: a refusal below is seen.
+    fs::create_directories(Path("Runs"));
+    NewLog(window, Path("Runs/control.qvd"));
+    ASSERT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
+    ASSERT_TRUE(flags.recording);
+    dynamic_cast<CPowerDlg*>(window.power)->StopRecording();
+    flags.logPrepared = false;
+    fs::remove_all(Path("Runs"));
+
+    const Kind kinds[] = {Kind::Fifo, Kind::Folder, Kind::SymlinkLoop, Kind::Device};
+    for (const WritingFlow& flow : kWritingFlows) {
+        for (const Kind kind : kinds) {
+            const std::string what = std::string(flow.name) + " x " + NameOf(kind);
+            SCOPED_TRACE(what);
+            WriteFile(Path("Runs/x.qvd"), EvenRun(100000, 100, 5));
+            WriteFile(Path("Runs/x.hed"), HeaderText(12, 10));
+            const std::string target = Path(flow.target);
+            Make(kind, target);
+            const auto before = FilesUnder(Path("Runs"));
+            const std::size_t boxesBefore = boxes_->Count();
+            {
+                ReturnGuard guard(what);
+                RunWritingFlow(window, flow);
+            }
+            ASSERT_EQ(boxes_->Count(), boxesBefore + 1) << "one message";
+            if (kind == Kind::Fifo || kind == Kind::Device) {
+                EXPECT_EQ(boxes_->Last().text, target + " is not a regular file");
+            } else {
+                const int reason = kind == Kind::Folder ? EISDIR : ELOOP;
+                EXPECT_EQ(boxes_->Last().text,
+                          std::string(flow.trouble) + "\n" + target + "\n" + std::strerror(reason));
+            }
+            const auto after = FilesUnder(Path("Runs"));
+            EXPECT_TRUE(after == before) << "something written: " << Names(after);
+            EXPECT_FALSE(fs::exists(Path("las.tmp")));
+            EXPECT_FALSE(flags.recording);
+            EXPECT_FALSE(flags.logPrepared);
+            std::error_code ignored;
+            fs::remove_all(Path("Runs"), ignored);
         }
     }
 }
