@@ -420,3 +420,61 @@ TEST_F(ExportedDepthsTest, EveryGammaLiesOnceWhereItWasMeasuredInBothFiles)
         ExportAndCompare(window, cases[i], CaseName(i));
     }
 }
+
+// The demo run the build makes: down from 10.00 to 60.00 m every 10 cm with a
+// sonde whose gamma point lies 1.80 m above its depth point. Its gammas were
+// measured at 8.15 to 58.15 m, its speeds at 9.95 to 59.95 m; the range 20 to
+// 30 m holds the gammas of the records at 21.90 to 31.80 m, at 20.05 to 29.95.
+TEST_F(ExportedDepthsTest, TheDemoRunHoldsTheSameGammasAtTheSameDepthsInBothFiles)
+{
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    const std::filesystem::path demo = program.parent_path().parent_path() / "Demo" / "demo_zev.qvd";
+    ASSERT_TRUE(std::filesystem::exists(demo)) << demo;
+    std::filesystem::create_directories(Path("Runs"));
+    CZEV_Dlg& window = OpenWindow();
+    struct DemoCase
+    {
+        std::optional<Range> range;
+        std::size_t gammas;
+        std::int32_t firstGammaMm;
+        std::int32_t lastGammaMm;
+        std::int32_t firstLineMm;
+        std::int32_t lastLineMm;
+    };
+    const DemoCase cases[] = {
+        {{}, 501, 8150, 58150, 8150, 59950},
+        {Range{"20", "30", "20", "30", 20000, 30000}, 100, 20050, 29950, 20050, 29950},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const DemoCase& d = cases[i];
+        SCOPED_TRACE(d.range ? "20 to 30 m" : "whole run");
+        const std::string name = "demo" + std::to_string(i);
+        for (const char* ext : {".qvd", ".hed"}) {
+            std::filesystem::copy_file(std::filesystem::path(demo).replace_extension(ext),
+                                       Path("Runs/" + name + ext));
+        }
+        Case c{name.c_str(), kDown, 10, 180, {}, d.range};
+        const std::string run = Path("Runs/" + name + ".qvd");
+        const LasRead las = ReadLas(ExportLas(window, c, run));
+        const seg2_reference::File seg2 = ExportSeg2(window, c, run, name);
+        ASSERT_EQ(seg2.error, "");
+        ASSERT_FALSE(las.lines.empty());
+        EXPECT_EQ(las.lines.front().depthMm, d.firstLineMm);
+        EXPECT_EQ(las.lines.back().depthMm, d.lastLineMm);
+        std::vector<std::pair<std::int32_t, double>> lasGammas, traces;
+        for (const LasLineRead& line : las.lines) {
+            if (line.gamma != -999.25) {
+                lasGammas.emplace_back(line.depthMm, line.gamma);
+            }
+        }
+        for (const seg2_reference::Trace& trace : seg2.traces) {
+            const std::string location = seg2_reference::ValueOf(trace.strings, "RECEIVER_LOCATION");
+            traces.emplace_back(Millimetres(Trimmed(location.substr(location.rfind(' ') + 1))),
+                                std::stod(seg2_reference::ValueOf(trace.strings, "NGAMMA")));
+        }
+        ASSERT_EQ(traces.size(), d.gammas);
+        EXPECT_EQ(traces.front().first, d.firstGammaMm);
+        EXPECT_EQ(traces.back().first, d.lastGammaMm);
+        EXPECT_EQ(lasGammas, traces);
+    }
+}
