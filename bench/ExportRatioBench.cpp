@@ -180,8 +180,8 @@ void BM_LasExportBesideReadAndWrite(benchmark::State& state)
                 state.SkipWithError("the run does not load");
             }
         }));
-        options.fromDepth = info.fileFirstDepth;
-        options.toDepth = info.fileLastDepth;
+        options.fromDepth = info.spanFirst;
+        options.toDepth = info.spanLast;
     };
     MeasureBesideReference(
         state, run, options.outputPath,

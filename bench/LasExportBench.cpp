@@ -45,8 +45,8 @@ LasExportOptions Options(const LasRunInfo& info)
     o.inputPath = RunPath();
     o.outputPath = (Folder() / "run.las").string();
     o.tmpPath = (Folder() / "las.tmp").string();
-    o.fromDepth = info.fileFirstDepth;
-    o.toDepth = info.fileLastDepth;
+    o.fromDepth = info.spanFirst;
+    o.toDepth = info.spanLast;
     o.useSpeed = o.useNaturalGamma = o.useTemp = true;
     o.useWindCps.fill(true);
     o.windStartCps = {0.06, 0.3, 1.35, 1.66, 2.5, 0.06};

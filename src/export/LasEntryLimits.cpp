@@ -48,9 +48,10 @@ double StepWindowBound(double value, bool isStart, bool up)
 
 LasDepthCheck CheckLasDepth(const LasDepthSpan& span, double value, bool isFrom, double toDepth)
 {
-    const double first = ToCentimetres(span.fileFirstDepth);
-    const double last = ToCentimetres(span.fileLastDepth);
+    const double first = ToCentimetres(span.first);
+    const double last = ToCentimetres(span.last);
     const double step = std::fabs(span.gridStep);
+    value = ToCentimetres(value);
     double checked = value;
     if (first < last) {
         if (isFrom) {

@@ -23,11 +23,12 @@ LasWindowBounds StoreWindowEnd(LasWindowBounds bounds, double end, bool clamp);
 // One spin step of a bound, up or down, held within its range.
 double StepWindowBound(double value, bool isStart, bool up);
 
-// The run's depths as the range check sees them.
+// The depths a line of the run can be written at, from the end the run
+// started at to the other, as the range check sees them.
 struct LasDepthSpan
 {
-    double fileFirstDepth = 0.0;
-    double fileLastDepth = 0.0;
+    double first = 0.0;
+    double last = 0.0;
     double gridStep = 0.0;
 };
 
@@ -38,6 +39,8 @@ struct LasDepthCheck
     std::string message; // "Bad entry value ..." when corrected
 };
 
-// Holds a From (isFrom) or To entry within the run; `toDepth` is the To
-// entry, which bounds the From of a run whose depths grow.
+// Holds a From (isFrom) or To entry within the span; `toDepth` is the To
+// entry, which bounds the From of a run whose depths grow. The entry is
+// taken as the dialog shows it, to the centimetre, so that the range the
+// export writes is the one the operator sees.
 LasDepthCheck CheckLasDepth(const LasDepthSpan& span, double value, bool isFrom, double toDepth);

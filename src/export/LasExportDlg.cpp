@@ -200,8 +200,8 @@ void CLasExport::ExportFailedOnLoad(const std::string& message, unsigned icon)
 void CLasExport::ShowLoadedRun()
 {
     runLoaded_ = true;
-    fromDepth_ = info_.fileFirstDepth;
-    toDepth_ = info_.fileLastDepth;
+    fromDepth_ = info_.spanFirst;
+    toDepth_ = info_.spanLast;
     ShowDepths();
     SetDlgItemText(Interval, std::to_string(info_.intervalMm));
     SetDlgItemText(LogSpeed, "Log Speed");

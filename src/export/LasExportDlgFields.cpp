@@ -141,7 +141,7 @@ void CLasExport::CheckDepthRange(double* depth, bool isFrom)
         return;
     }
     rangeCheckBusy_ = true;
-    const LasDepthSpan span{info_.fileFirstDepth, info_.fileLastDepth, info_.gridStep};
+    const LasDepthSpan span{info_.spanFirst, info_.spanLast, info_.gridStep};
     const LasDepthCheck check = CheckLasDepth(span, *depth, isFrom, toDepth_);
     *depth = check.value;
     if (check.corrected) {

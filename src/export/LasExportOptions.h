@@ -48,5 +48,10 @@ struct LasRunInfo
     std::int32_t recordCount = 0; // runRecords + offsetRows
     std::int32_t exportMode = 0;  // a RecordingMode
     std::int32_t intervalMm = 0;  // the step as the dialog shows it
+    // The depths a line can be written at, from the end the run started at
+    // to the other, on the whole centimetres that take in every such depth:
+    // what the dialog's From and To start at and are held within.
+    double spanFirst = 0.0; // m
+    double spanLast = 0.0;  // m
     WellHeaderBlock header;
 };

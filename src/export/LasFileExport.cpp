@@ -12,6 +12,7 @@
 
 #include "app/AcquisitionBlocks.h"
 #include "export/LasFileText.h"
+#include "export/LasLines.h"
 #include "export/LasReadAheadSource.h"
 #include "export/LasResampler.h"
 #include "export/LasTexts.h"
@@ -32,95 +33,40 @@ LasExportResult Failure(std::string message, unsigned icon = MB_ICONSTOP)
     return {LasExportStatus::Failed, std::move(message), icon, 0};
 }
 
-// Where the lines lie in "las.tmp": row `first` gives the first line, and
-// each further line the next row in the direction of the file.
-struct LasLineRows
-{
-    std::int64_t first = 0;
-    std::int64_t count = 0;
-    std::int64_t direction = 1;
-};
-
-// Each line sits half a step before its grid depth in the up and down modes.
-double HalfStep(const LasRunInfo& info)
-{
-    return info.exportMode == RecModeUp || info.exportMode == RecModeDown ? info.gridStepAbs / 2 : 0.0;
-}
-
-// The rows of "las.tmp" inside the chosen range, in the order of the file,
-// with their whole-centimetre depths, which tell the spacing without the
-// rounding of printed depths.
-struct RowsInRange
-{
-    std::int64_t first = 0;
-    std::int64_t count = 0;
-    std::int32_t firstCm = 0;
-    std::int32_t lastCm = 0;
-    std::int64_t spacingCm = 0;
-    bool evenlySpaced = true;
-};
-
-// A row's depth only ever moves one way along "las.tmp", so the rows inside
-// the range follow one another and the walk ends at the first row past them.
-RowsInRange FindRowsInRange(LasTmpFileReader& tmp, const LasChosenRange& range)
-{
-    RowsInRange found;
-    for (std::int64_t i = 0; i < tmp.Rows(); ++i) {
-        const LasTmpRecord* row = tmp.Row(i);
-        const bool inside = row && range.Holds(row->depthCm);
-        if (!inside && (!row || found.count > 0)) {
-            break;
-        }
-        if (!inside) {
-            continue;
-        }
-        if (found.count == 0) {
-            found.first = i;
-            found.firstCm = row->depthCm;
-        } else {
-            const std::int64_t gap = static_cast<std::int64_t>(row->depthCm) - found.lastCm;
-            found.spacingCm = found.count == 1 ? gap : found.spacingCm;
-            found.evenlySpaced = found.evenlySpaced && gap == found.spacingCm;
-        }
-        found.lastCm = row->depthCm;
-        ++found.count;
-    }
-    return found;
-}
-
-// STRT and STOP are the first and last lines, STEP their spacing; a spacing
-// that changes along the file gives 0, as the format asks. Found before the
-// header is written.
+// The lines to write, and what the header says of them: STRT and STOP are
+// the first and last lines, STEP their spacing; a spacing that changes along
+// the file gives 0, as the format asks.
 struct LasLineSpan
 {
     LasHeaderDepths depths;
-    LasLineRows rows;
+    std::vector<LasLine> lines;
 };
 
-std::optional<LasLineSpan> SpanOfLines(const std::string& tmpPath, const LasRunInfo& info,
-                                       const LasExportOptions& options)
+LasLineSpan SpanOfLines(const LasRunInfo& info, const LasExportOptions& options,
+                        const std::vector<std::int32_t>& speedDepthsMm)
 {
-    LasTmpFileReader tmp;
-    if (!tmp.Open(tmpPath)) {
-        return std::nullopt;
-    }
-    const RowsInRange found = FindRowsInRange(tmp, ChosenRangeOf(info, options));
-    if (tmp.ReadFailed()) {
-        return std::nullopt;
-    }
-    const bool reversed = options.reverseDepth;
-    const std::int64_t direction = reversed ? -1 : 1;
-    const double firstDepth = found.firstCm / 100.0 - HalfStep(info);
-    const double lastDepth = found.lastCm / 100.0 - HalfStep(info);
     LasLineSpan span;
-    span.rows = {reversed ? found.first + found.count - 1 : found.first, found.count, direction};
-    span.depths.start = reversed ? lastDepth : firstDepth;
-    span.depths.stop = reversed ? firstDepth : lastDepth;
-    if (found.count == 1) {
-        span.depths.step = direction * info.gridStep;
-    } else {
-        span.depths.step = found.evenlySpaced ? direction * found.spacingCm / 100.0 : 0.0;
+    span.lines = LinesInRange(LasLinesOf(info, options, speedDepthsMm), ChosenRangeOf(info, options),
+                              options.reverseDepth);
+    const std::vector<LasLine>& lines = span.lines;
+    if (lines.empty()) {
+        return span;
     }
+    span.depths.start = lines.front().depthMm / 1000.0;
+    span.depths.stop = lines.back().depthMm / 1000.0;
+    const bool betweenCentimetres =
+        std::any_of(lines.begin(), lines.end(), [](const LasLine& line) { return line.depthMm % 10 != 0; });
+    span.depths.decimals = betweenCentimetres ? 3 : 2;
+    if (lines.size() == 1) {
+        span.depths.step = (options.reverseDepth ? -1 : 1) * info.gridStep;
+        return span;
+    }
+    const std::int64_t spacing = static_cast<std::int64_t>(lines[1].depthMm) - lines[0].depthMm;
+    bool even = true;
+    for (std::size_t i = 2; i < lines.size() && even; ++i) {
+        even = static_cast<std::int64_t>(lines[i].depthMm) - lines[i - 1].depthMm == spacing;
+    }
+    span.depths.step = even ? spacing / 1000.0 : 0.0;
     return span;
 }
 
@@ -130,26 +76,23 @@ struct LinesText
     bool readFailed = false;
 };
 
-// The data lines of `rows`, each with its own row's depth and speed and the
-// gamma row's values, through two readers of "las.tmp" of their own: one at
-// the line's row, one at its gamma row, each walking the file in order.
-LinesText FormatLines(const std::string& tmpPath, const LasRunInfo& info, const LasExportOptions& options,
-                      LasLineRows rows)
+// The data lines `first` to `first + count` of the span, through two readers
+// of "las.tmp" of their own: one at the lines' speed rows, one at their
+// gamma rows, each walking the file in order.
+LinesText FormatLines(const std::string& tmpPath, const LasExportOptions& options, const LasLineSpan& span,
+                      std::size_t first, std::size_t count)
 {
     LinesText lines;
-    LasTmpFileReader own, gamma;
-    if (!own.Open(tmpPath) || !gamma.Open(tmpPath)) {
+    LasTmpFileReader speedRows, gammaRows;
+    if (!speedRows.Open(tmpPath) || !gammaRows.Open(tmpPath)) {
         lines.readFailed = true;
         return lines;
     }
-    const int depthDecimals = LasDepthDecimals(info);
-    for (std::int64_t k = 0; k < rows.count; ++k) {
-        LasRow row =
-            ReadTmpRow(own, gamma, rows.first + k * rows.direction, info.offsetRows, info.exportMode);
-        row.depth -= HalfStep(info);
-        AppendLasDataLine(lines.text, row, options, depthDecimals);
+    for (std::size_t k = first; k < first + count; ++k) {
+        AppendLasDataLine(lines.text, ReadTmpLine(speedRows, gammaRows, span.lines[k]), options,
+                          span.depths.decimals);
     }
-    lines.readFailed = own.ReadFailed() || gamma.ReadFailed();
+    lines.readFailed = speedRows.ReadFailed() || gammaRows.ReadFailed();
     return lines;
 }
 
@@ -173,25 +116,25 @@ struct OutputFile
 // Formatting the lines takes several times as long as writing them, so
 // blocks of lines are formatted on worker threads and written in order; a
 // few blocks in hand at a time keep the memory small.
-bool WriteLines(OutputFile& output, const LasLineSpan& span, const LasRunInfo& info,
-                const LasExportOptions& options, const LasExportCallbacks& callbacks, bool& readFailed)
+bool WriteLines(OutputFile& output, const LasLineSpan& span, const LasExportOptions& options,
+                const LasExportCallbacks& callbacks, bool& readFailed)
 {
     const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers);
+    const auto total = static_cast<std::int64_t>(span.lines.size());
     std::deque<std::future<LinesText>> blocks;
     std::int64_t queued = 0;
     std::int64_t written = 0;
     const auto queueBlock = [&] {
-        LasLineRows block = span.rows;
-        block.first += queued * block.direction;
-        block.count = std::min(kBlockLines, span.rows.count - queued);
-        queued += block.count;
+        const std::int64_t count = std::min(kBlockLines, total - queued);
         blocks.push_back(std::async(std::launch::async, FormatLines, std::cref(options.tmpPath),
-                                    std::cref(info), std::cref(options), block));
+                                    std::cref(options), std::cref(span), static_cast<std::size_t>(queued),
+                                    static_cast<std::size_t>(count)));
+        queued += count;
     };
     // Blocks still queued after a failure are waited for as the queue goes.
     bool ok = true;
-    while (ok && written < span.rows.count) {
-        while (queued < span.rows.count && blocks.size() < workers) {
+    while (ok && written < total) {
+        while (queued < total && blocks.size() < workers) {
             queueBlock();
         }
         LinesText lines = blocks.front().get();
@@ -199,10 +142,10 @@ bool WriteLines(OutputFile& output, const LasLineSpan& span, const LasRunInfo& i
         readFailed = readFailed || lines.readFailed;
         ok = ok && !readFailed && output.Write(lines.text);
         const std::int64_t before = written;
-        written += std::min(kBlockLines, span.rows.count - written);
+        written += std::min(kBlockLines, total - written);
         for (std::int64_t done = (before / kProgressEvery + 1) * kProgressEvery;
              done <= written && callbacks.progress; done += kProgressEvery) {
-            callbacks.progress(LasExportStage::Writing, done, span.rows.count);
+            callbacks.progress(LasExportStage::Writing, done, total);
         }
     }
     return ok;
@@ -217,7 +160,7 @@ LasExportResult WriteLasFile(const LasLineSpan& span, const LasRunInfo& info, co
     }
     bool readFailed = false;
     const bool written = output.Write(LasHeaderText(info, options, span.depths)) &&
-                         WriteLines(output, span, info, options, callbacks, readFailed);
+                         WriteLines(output, span, options, callbacks, readFailed);
     if (readFailed) {
         return Failure(kLasTroubleOpeningText);
     }
@@ -230,7 +173,7 @@ LasExportResult WriteLasFile(const LasLineSpan& span, const LasRunInfo& info, co
         return Failure(FileTroubleText(kLasWriteFailedText, options.outputPath, std::strerror(errno)));
     }
     return {LasExportStatus::Completed, kLasCompletedText + options.outputPath, MB_ICONINFORMATION,
-            span.rows.count};
+            static_cast<std::int64_t>(span.lines.size())};
 }
 
 LasExportResult TmpFailure(LasTmpStatus status, const LasTmpSummary& summary, const std::string& tmpPath)
@@ -268,14 +211,11 @@ LasExportResult ExportLasFile(RunRecordSource& source, const LasRunInfo& info,
     if (status != LasTmpStatus::Built) {
         return TmpFailure(status, summary, options.tmpPath);
     }
-    const std::optional<LasLineSpan> span = SpanOfLines(options.tmpPath, info, options);
-    if (!span) {
-        return Failure(kLasTroubleOpeningText);
-    }
-    if (span->rows.count == 0) {
+    const LasLineSpan span = SpanOfLines(info, options, summary.speedDepthsMm);
+    if (span.lines.empty()) {
         return Failure(kLasNoRowsText, MB_ICONEXCLAMATION);
     }
-    LasExportResult result = WriteLasFile(*span, info, options, callbacks);
+    LasExportResult result = WriteLasFile(span, info, options, callbacks);
     if (result.status == LasExportStatus::Completed && EndedByDamage(summary)) {
         result.status = LasExportStatus::StoppedAtDamage;
         result.message = DamageMessage(summary, options.outputPath);

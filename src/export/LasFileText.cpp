@@ -114,7 +114,7 @@ void AppendVersionAndWell(std::string& out, const LasRunInfo& info, const LasHea
            "~WELL INFORMATION\r\n"
            "#MNEM.UNIT         DATA                                DESCRIPTION \r\n";
     out += kRule;
-    const int decimals = LasDepthDecimals(info);
+    const int decimals = depths.decimals;
     AppendDepthLine(out, " STRT.M        ", depths.start, decimals, "START DEPTH");
     AppendDepthLine(out, " STOP.M        ", depths.stop, decimals, "STOP DEPTH");
     AppendDepthLine(out, " STEP.M        ", depths.step, info.exportMode == RecModeTime ? 3 : decimals,
@@ -161,17 +161,6 @@ void AppendOtherAndCurves(std::string& out, const LasRunInfo& info, const LasExp
 }
 
 } // namespace
-
-// The lines of an up or down run stand half a step before their grid depths,
-// which are whole centimetres: half of an odd number of centimetres ends in 5
-// mm, which two decimals would round up or down by the binary value at hand,
-// spacing the lines unevenly.
-int LasDepthDecimals(const LasRunInfo& info)
-{
-    const bool halfStepShift = info.exportMode == RecModeUp || info.exportMode == RecModeDown;
-    const bool oddCentimetres = std::llround(info.gridStepAbs * 100) % 2 != 0;
-    return halfStepShift && oddCentimetres ? 3 : 2;
-}
 
 std::string PadField(const std::string& value)
 {

@@ -14,17 +14,17 @@ struct LasRow
     std::array<double, kLasWindows> windows = ForEveryLasWindow(kLasNull);
 };
 
-// The depth range and step the header states.
+// The depth range and step the header states, and the decimals of the depth
+// column and of STRT and STOP: two, or three where a line lies between
+// centimetres (half a step of an odd number of centimetres, or a time run's
+// record between them), which two decimals would round one way or the other.
 struct LasHeaderDepths
 {
     double start = 0.0;
     double stop = 0.0;
     double step = 0.0;
+    int decimals = 2;
 };
-
-// The decimals of the depth column and of STRT and STOP: two, or three where
-// the lines' depths fall between hundredths.
-int LasDepthDecimals(const LasRunInfo& info);
 
 // A well value: trimmed, "N/A" when empty, blank-padded to 40 characters.
 std::string PadField(const std::string& value);

@@ -11,6 +11,7 @@
 #include "app/FreeHelpers.h"
 #include "export/LasTmpFile.h"
 #include "export/LasWindowCps.h"
+#include "export/MeasuredDepth.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ public:
         : info(info), options(options), callbacks(callbacks), tmp(tmp), step(info.gridStep),
           stepAbs(std::fabs(info.gridStep)),
           stepMm(static_cast<std::int32_t>(RoundHalfAway(info.gridStep * 1000))),
-          firstCm(LasGridCentimetres(info.fileFirstDepth)), lastCm(LasGridCentimetres(info.fileLastDepth))
+          halfStepBackMm(HalfStepBackMm(info.header.RecMode, info.header.step)),
+          gammaOffsetMm(10 * info.header.OffsetGamma)
     {
         gridDepth = info.fileFirstDepth;
         if (info.exportMode == RecModeUp) {
@@ -55,9 +57,8 @@ private:
     GapAnswer ResolveGap(std::int64_t& rows);
     LasTmpRecord RowOfRecord(const DataRecord& record, std::span<const std::uint8_t> block) const;
     std::int32_t NextGridDepthCm();
-    std::int32_t TimeRowDepthCm() const;
-    bool WriteRow(LasTmpRecord row);
-    bool WriteRows(std::int64_t count, const LasTmpRecord& values);
+    bool WriteRow(LasTmpRecord row, std::int32_t recordDepthMm);
+    bool WriteRows(std::int64_t count, const LasTmpRecord& values, std::int32_t recordDepthMm);
     void Report(std::int32_t records) const;
 
     const LasRunInfo& info;
@@ -70,14 +71,15 @@ private:
     // Compared in millimetres, 0.07 m x 100, a hair above 7 in binary, moves
     // no row a centimetre too far.
     const std::int32_t stepMm;
-    const std::int32_t firstCm;
-    const std::int32_t lastCm;
+    const std::int32_t halfStepBackMm;
+    const std::int32_t gammaOffsetMm;
     double gridDepth = 0.0;
     double lastUsedDepth = 0.0;
     std::array<LasWindowChannels, kLasWindows> windows{};
     std::vector<std::uint8_t> block1 = std::vector<std::uint8_t>(kLargeBlockBytes);
     std::vector<std::uint8_t> block2 = std::vector<std::uint8_t>(kLargeBlockBytes);
     std::int64_t rowsWritten = 0;
+    std::vector<std::int32_t> speedDepthsMm;
 };
 
 LasTmpRecord NullRow()
@@ -120,7 +122,7 @@ LasResampler::GapAnswer LasResampler::ResolveGap(std::int64_t& rows)
         return GapAnswer::Stop;
     }
     // Null rows up to the record's own row keep every later row on the grid.
-    if (!WriteRows(rows - 1, NullRow())) {
+    if (!WriteRows(rows - 1, NullRow(), 0)) {
         return GapAnswer::WriteFailed;
     }
     rows = 1;
@@ -155,30 +157,32 @@ std::int32_t LasResampler::NextGridDepthCm()
     return LasGridCentimetres(gridDepth);
 }
 
-// A time run's records came at even times, not at even depths: row k of n
-// lies k/n of the way from the first depth to the last, on its nearest
-// centimetre. Adding up the average spacing, rounded to the millimetre and
-// then to the centimetre row by row, would carry the rows past the last depth.
-std::int32_t LasResampler::TimeRowDepthCm() const
+// A row of an up or down run lies on the grid, and its speed was measured
+// half a step back from it. A time or stacking run's records lie where the
+// sonde happened to be: each is a row of its own, every curve of it measured
+// where its gamma was, as the SEG-2 export places its trace.
+bool LasResampler::WriteRow(LasTmpRecord row, std::int32_t recordDepthMm)
 {
-    const double share = static_cast<double>(rowsWritten + 1) / std::max(info.runRecords, 1);
-    return firstCm + static_cast<std::int32_t>(RoundHalfAway((lastCm - firstCm) * share));
-}
-
-bool LasResampler::WriteRow(LasTmpRecord row)
-{
-    row.depthCm = info.exportMode == RecModeTime ? TimeRowDepthCm() : NextGridDepthCm();
+    std::int32_t speedDepthMm = 0;
+    if (DepthMode()) {
+        row.depthCm = NextGridDepthCm();
+        speedDepthMm = 10 * row.depthCm + halfStepBackMm;
+    } else {
+        row.depthCm = LasGridCentimetres(recordDepthMm / 1000.0);
+        speedDepthMm = recordDepthMm - gammaOffsetMm;
+    }
     if (!WriteTmpRecord(tmp, row)) {
         return false;
     }
+    speedDepthsMm.push_back(speedDepthMm);
     ++rowsWritten;
     return true;
 }
 
-bool LasResampler::WriteRows(std::int64_t count, const LasTmpRecord& values)
+bool LasResampler::WriteRows(std::int64_t count, const LasTmpRecord& values, std::int32_t recordDepthMm)
 {
     for (std::int64_t i = 0; i < count; ++i) {
-        if (!WriteRow(values)) {
+        if (!WriteRow(values, recordDepthMm)) {
             return false;
         }
     }
@@ -212,7 +216,7 @@ LasTmpStatus LasResampler::Run(RunRecordSource& source, LasTmpSummary& summary)
             summary.stoppedAtGap = true;
             break;
         }
-        if (!WriteRows(rows, RowOfRecord(record, FirstBlock(record, block1)))) {
+        if (!WriteRows(rows, RowOfRecord(record, FirstBlock(record, block1)), record.depthMm)) {
             return LasTmpStatus::WriteFailed;
         }
     }
@@ -220,6 +224,7 @@ LasTmpStatus LasResampler::Run(RunRecordSource& source, LasTmpSummary& summary)
         return LasTmpStatus::ReadFailed;
     }
     summary.rowsWritten = rowsWritten;
+    summary.speedDepthsMm = std::move(speedDepthsMm);
     return LasTmpStatus::Built;
 }
 

@@ -1,11 +1,13 @@
 #include "export/LasRunLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "app/AcquisitionBlocks.h"
 #include "app/FreeHelpers.h"
+#include "export/MeasuredDepth.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ struct RunWalk
     std::int32_t records = 0;
     double firstDepth = 0.0;
     double lastDepth = 0.0;
+    std::int32_t shallowestMm = 0;
+    std::int32_t deepestMm = 0;
     bool readFailed = false;
 };
 
@@ -30,7 +34,10 @@ RunWalk WalkRun(RunRecordSource& source)
         }
         if (walk.records == 0) {
             walk.firstDepth = record.DepthMetres();
+            walk.shallowestMm = walk.deepestMm = record.depthMm;
         }
+        walk.shallowestMm = std::min(walk.shallowestMm, record.depthMm);
+        walk.deepestMm = std::max(walk.deepestMm, record.depthMm);
         walk.lastDepth = record.DepthMetres();
         ++walk.records;
     }
@@ -67,6 +74,24 @@ std::int32_t OffsetRows(const LasRunInfo& info)
         RoundHalfAway(info.header.OffsetGamma / (std::fabs(info.gridStep) * 100)));
 }
 
+// Every depth a curve of the run was measured at lies between where the
+// shallowest and the deepest record's speed and gamma were measured.
+void SetSpan(LasRunInfo& info, const RunWalk& walk)
+{
+    const WellHeaderBlock& h = info.header;
+    const bool depthMode = info.exportMode == RecModeUp || info.exportMode == RecModeDown;
+    const std::int32_t speedShiftMm =
+        depthMode ? HalfStepBackMm(h.RecMode, h.step) : GammaDepthMm(0, h.RecMode, h.step, h.OffsetGamma);
+    const std::int32_t gammaShiftMm = GammaDepthMm(0, h.RecMode, h.step, h.OffsetGamma);
+    const std::int32_t lowMm = std::min(speedShiftMm, gammaShiftMm) + walk.shallowestMm;
+    const std::int32_t highMm = std::max(speedShiftMm, gammaShiftMm) + walk.deepestMm;
+    const double shallow = std::floor(lowMm / 10.0) / 100.0;
+    const double deep = std::ceil(highMm / 10.0) / 100.0;
+    const bool rising = walk.lastDepth < walk.firstDepth;
+    info.spanFirst = rising ? deep : shallow;
+    info.spanLast = rising ? shallow : deep;
+}
+
 } // namespace
 
 bool LoadLasRun(RunRecordSource& source, const WellHeaderBlock& header, LasRunInfo& info)
@@ -89,6 +114,7 @@ bool LoadLasRun(RunRecordSource& source, const WellHeaderBlock& header, LasRunIn
     info.offsetRows = OffsetRows(info);
     info.recordCount = info.runRecords + info.offsetRows;
     info.intervalMm = static_cast<std::int32_t>(RoundHalfAway(info.gridStep * 1000));
+    SetSpan(info, walk);
     return true;
 }
 

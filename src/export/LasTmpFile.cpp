@@ -27,8 +27,6 @@ double GetDouble(std::span<const std::uint8_t> in, std::size_t at)
 // Far below a millimetre, far above the binary rounding that a depth or a
 // long sum of steps gathers.
 constexpr double kGridSlackCm = 1e-4;
-// Half the centimetre that the dialog shows a depth to, and a hair, in metres.
-constexpr double kShownDepthSlack = 0.00501;
 
 } // namespace
 
@@ -135,44 +133,4 @@ std::int32_t LasGridCentimetres(double metres)
 {
     const double cm = metres * 100;
     return static_cast<std::int32_t>(std::trunc(cm + std::copysign(kGridSlackCm, cm)));
-}
-
-LasChosenRange ChosenRangeOf(const LasRunInfo& info, const LasExportOptions& options)
-{
-    const auto centimetres = [&info](double depth) {
-        for (const double end : {info.fileFirstDepth, info.fileLastDepth}) {
-            if (std::fabs(depth - end) < kShownDepthSlack) {
-                return LasGridCentimetres(end);
-            }
-        }
-        return LasGridCentimetres(depth);
-    };
-    const std::int32_t fromCm = centimetres(options.fromDepth);
-    const std::int32_t toCm = centimetres(options.toDepth);
-    return {std::min(fromCm, toCm), std::max(fromCm, toCm)};
-}
-
-LasRow ReadTmpRow(LasTmpFileReader& rows, LasTmpFileReader& gammaRows, std::int64_t i,
-                  std::int32_t offsetRows, int exportMode)
-{
-    LasRow row;
-    const LasTmpRecord* own = rows.Row(i);
-    if (!own) {
-        return row;
-    }
-    row.depth = own->depthCm / 100.0;
-    if (own->speedWord != kLasNoSpeedWord) {
-        row.speed = own->speedWord / 100.0;
-    }
-    const std::int64_t j = exportMode == RecModeUp ? i - offsetRows : i + offsetRows;
-    const LasTmpRecord* source = gammaRows.Row(j);
-    if (!source) {
-        return row;
-    }
-    if (source->nGamma != kLasNoGamma) {
-        row.gamma = source->nGamma;
-    }
-    row.temperature = source->temperature;
-    std::copy(source->windows.begin(), source->windows.end(), row.windows.begin());
-    return row;
 }

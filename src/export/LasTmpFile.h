@@ -11,10 +11,10 @@
 #include "export/LasFileText.h"
 #include "settings/SettingsGlobals.h"
 
-// One grid row of "las.tmp": 64 bytes, little-endian, no padding.
+// One row of "las.tmp": 64 bytes, little-endian, no padding.
 struct LasTmpRecord
 {
-    std::int32_t depthCm = 0;   // grid depth, truncated toward zero
+    std::int32_t depthCm = 0;   // grid depth (a time or stacking run: the record's), cut toward zero
     std::int16_t speedWord = 0; // m/min x 100 of the source record
     std::uint16_t nGamma = 0;   // NGAMMA of the source record
     double temperature = 0.0;   // degC
@@ -73,26 +73,3 @@ private:
 // its grid depth. A depth such as 10.05 m is a hair short of its centimetre
 // in binary, as a sum of steps often is: it still counts as that centimetre.
 std::int32_t LasGridCentimetres(double metres);
-
-// The depths the operator chose, From to To whichever is deeper, in the
-// whole centimetres of the rows: the LAS file holds the rows inside it only.
-struct LasChosenRange
-{
-    std::int32_t shallowCm = 0;
-    std::int32_t deepCm = 0;
-
-    bool Holds(std::int32_t depthCm) const { return shallowCm <= depthCm && depthCm <= deepCm; }
-};
-// The dialog shows depths to the nearest centimetre while a row keeps its
-// own cut toward zero: a From or To that shows the run's first or last depth
-// stands for that depth, so that the run's end rows are never cut off.
-LasChosenRange ChosenRangeOf(const LasRunInfo& info, const LasExportOptions& options);
-
-// Row i as the line writer takes it, at its grid depth: its own depth and
-// speed from `rows`, and gamma, temperature and windows from the row that
-// lies the gamma offset away (earlier in an up run, later otherwise), read
-// from `gammaRows`: two readers of the same file, so that each walks it in
-// order. Values that are not there come back as kLasNull; a depth of
-// kLasNull means no row.
-LasRow ReadTmpRow(LasTmpFileReader& rows, LasTmpFileReader& gammaRows, std::int64_t i,
-                  std::int32_t offsetRows, int exportMode);

@@ -19,9 +19,14 @@ double ToMillimetres(double depth)
     return RoundHalfAway(depth * 1000.0) / 1000.0;
 }
 
-std::size_t ToCount(double value)
+Seg2Selection WindowOf(double start, double end)
 {
-    return static_cast<std::size_t>(std::max(0, DoubleToInt(value)));
+    Seg2Selection window;
+    const auto lowMm = static_cast<std::int32_t>(RoundHalfAway(std::min(start, end) * 1000.0));
+    const auto highMm = static_cast<std::int32_t>(RoundHalfAway(std::max(start, end) * 1000.0));
+    window.lowMm = lowMm;
+    window.highMm = highMm;
+    return window;
 }
 
 Seg2RangeAnswer Refuse(std::string message, std::optional<double> start, std::optional<double> end)
@@ -89,14 +94,24 @@ Seg2RangeAnswer CheckSeg2Range(const Seg2DepthSpan& span, double startEntry, dou
     if (auto refused = CheckOrder(span, start, end)) {
         return *refused;
     }
-    const double step = std::fabs(span.step);
-    const double count = RoundHalfAway(std::fabs(start - end) / step);
+    // The traces written between the two depths as the dialog shows them,
+    // both ends included, as the LAS export's From and To take its lines.
+    const Seg2Selection window = WindowOf(start, end);
+    const auto inside = [&window](std::int32_t writtenMm) { return window.Holds(writtenMm); };
+    const auto firstInside = std::find_if(span.writtenMm.begin(), span.writtenMm.end(), inside);
+    if (firstInside == span.writtenMm.end()) {
+        return Refuse(kSeg2NoTraceInRangeText, {}, {});
+    }
+    const auto lastInside = std::find_if(span.writtenMm.rbegin(), span.writtenMm.rend(), inside).base() - 1;
+    const auto count = static_cast<std::size_t>(lastInside - firstInside + 1);
     Seg2RangeAnswer answer;
     if (count <= kSeg2MaxSetTraces) {
-        answer.selection =
-            Seg2Selection{ToCount(std::fabs(RoundHalfAway((start - span.first) / step))), ToCount(count)};
+        answer.selection = window;
+        answer.selection->start = static_cast<std::size_t>(firstInside - span.writtenMm.begin());
+        answer.selection->count = count;
         return answer;
     }
+    const double step = std::fabs(span.step);
     const double maximum = std::ceil(step * 16000.0 * 1000.0) / 1000.0;
     answer.alert = MaximalText(maximum);
     answer.end = end <= start ? start - maximum : start + maximum;

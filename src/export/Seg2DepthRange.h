@@ -5,12 +5,16 @@
 #include "export/Seg2Export.h"
 
 // The arithmetic of the depth-range dialog: from the run's depth span to the
-// traces of an export. Depths in metres; the span's step may be negative
-// (a run logged upwards) and counts by its size.
+// traces of an export. The depths are those the traces are written at (where
+// their gamma was measured), in metres; the span's step may be negative (a
+// run logged upwards) and counts by its size.
 
 // "Set" takes at most this many traces; the first proposal is cut a little
 // later, past kSeg2MaxTraces steps.
-constexpr double kSeg2MaxSetTraces = 16380;
+constexpr std::size_t kSeg2MaxSetTraces = 16380;
+
+inline constexpr const char* kSeg2NoTraceInRangeText =
+    "No record of the run lies in the chosen depth range !!!";
 
 struct Seg2RangeProposal
 {
@@ -31,4 +35,6 @@ struct Seg2RangeAnswer
     std::optional<double> end;
     std::string alert; // set only when the range was too long
 };
+// "Set" takes the traces written between the two entries as shown (to the
+// millimetre), both included.
 Seg2RangeAnswer CheckSeg2Range(const Seg2DepthSpan& span, double startEntry, double endEntry);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "export/MeasuredDepth.h"
 #include "export/Seg2Layout.h"
 #include "export/Seg2Texts.h"
 #include "settings/WholeFileWriter.h"
@@ -57,20 +58,33 @@ Seg2Selection HeldSelection(const Seg2RunScan& scan, Seg2Selection selection)
     return selection;
 }
 
-std::vector<std::uint32_t> TraceSizes(const Seg2RunScan& scan, Seg2Selection selection)
+bool Written(const Seg2HeaderKeys& keys, const Seg2Selection& selection, std::int32_t depthMm)
+{
+    return selection.Holds(Seg2WrittenDepthMm(keys, depthMm));
+}
+
+std::vector<std::uint32_t> TraceSizes(const Seg2RunScan& scan, Seg2Selection selection,
+                                      const Seg2HeaderKeys& keys)
 {
     std::vector<std::uint32_t> sizes;
     for (std::size_t i = selection.start; i < selection.start + selection.count; ++i) {
+        if (!Written(keys, selection, HeldTrace(scan, i).depthMm)) {
+            continue;
+        }
         sizes.push_back(
             static_cast<std::uint32_t>(Seg2TraceBytes(Seg2SampleCount(HeldTrace(scan, i).blockBytes))));
     }
     return sizes;
 }
 
-std::size_t SamplesPerScan(const Seg2RunScan& scan, Seg2Selection selection)
+std::size_t SamplesPerScan(const Seg2RunScan& scan, Seg2Selection selection, const Seg2HeaderKeys& keys)
 {
-    const std::size_t first = selection.count > 0 ? selection.start : scan.firstTrace;
-    return Seg2SampleCount(HeldTrace(scan, first).blockBytes);
+    for (std::size_t i = selection.start; i < selection.start + selection.count; ++i) {
+        if (Written(keys, selection, HeldTrace(scan, i).depthMm)) {
+            return Seg2SampleCount(HeldTrace(scan, i).blockBytes);
+        }
+    }
+    return Seg2SampleCount(HeldTrace(scan, scan.firstTrace).blockBytes);
 }
 
 // The second walk over the run, writing as it goes.
@@ -121,7 +135,7 @@ Seg2Outcome TracePass::WriteTraces(Seg2Selection selection, const Seg2Progress& 
         if (trace >= scan.firstTrace && buffers.BlockBytes() != HeldTrace(scan, trace).blockBytes) {
             return Seg2Outcome::RunChanged;
         }
-        if (trace++ < selection.start) {
+        if (trace++ < selection.start || !Written(keys, selection, buffers.record.depthMm)) {
             continue;
         }
         if (!AppendTrace()) {
@@ -166,6 +180,7 @@ void NoteTrace(Seg2RunScan& scan, std::int32_t depthMm)
         scan.firstDepthMm = depthMm;
     }
     scan.lastDepthMm = depthMm;
+    scan.depthsMm.push_back(depthMm);
     ++scan.traceCount;
 }
 
@@ -208,15 +223,23 @@ Seg2RunScan ScanSeg2Run(Seg2RecordSource& source, Seg2Selection kept)
     return scan;
 }
 
-Seg2DepthSpan Seg2DepthSpanOf(const Seg2RunScan& scan)
+std::int32_t Seg2WrittenDepthMm(const Seg2HeaderKeys& keys, std::int32_t depthMm)
+{
+    return GammaDepthMm(depthMm, keys.RecMode, keys.step, keys.OffsetGamma);
+}
+
+Seg2DepthSpan Seg2DepthSpanOf(const Seg2RunScan& scan, const Seg2HeaderKeys& keys)
 {
     Seg2DepthSpan span;
-    if (scan.traceCount == 0) {
+    if (scan.depthsMm.empty()) {
         return span;
     }
-    span.first = scan.firstDepthMm / 1000.0;
-    span.last = scan.lastDepthMm / 1000.0;
-    span.step = (span.last - span.first) / static_cast<double>(scan.traceCount);
+    for (const std::int32_t depthMm : scan.depthsMm) {
+        span.writtenMm.push_back(Seg2WrittenDepthMm(keys, depthMm));
+    }
+    span.first = span.writtenMm.front() / 1000.0;
+    span.last = span.writtenMm.back() / 1000.0;
+    span.step = (span.last - span.first) / static_cast<double>(span.writtenMm.size());
     return span;
 }
 
@@ -249,8 +272,8 @@ Seg2Outcome WriteSeg2File(Seg2RecordSource& source, const Seg2RunScan& scan, Seg
     if (error || !pass.Open(outputPath)) {
         return Seg2Outcome::CannotCreate;
     }
-    pass.Append(Seg2FileDescriptor(TraceSizes(scan, selection),
-                                   Seg2FileStrings(keys, SamplesPerScan(scan, selection), runTitle)));
+    pass.Append(Seg2FileDescriptor(TraceSizes(scan, selection, keys),
+                                   Seg2FileStrings(keys, SamplesPerScan(scan, selection, keys), runTitle)));
     const Seg2Outcome walked = pass.WriteTraces(selection, progress);
     return walked == Seg2Outcome::Exported ? pass.Finish() : walked;
 }

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,11 +16,18 @@
 // to write it. Records without a block give no trace; the first damaged
 // record ends what the run holds.
 
-// A run of consecutive traces by index.
+// A run of consecutive traces by index, of which those written at a depth
+// (mm, where their gamma was measured) between lowMm and highMm are written:
+// a run whose depth went back and forth may hold traces outside the range
+// between those inside it.
 struct Seg2Selection
 {
     std::size_t start = 0;
     std::size_t count = 0;
+    std::int32_t lowMm = std::numeric_limits<std::int32_t>::min();
+    std::int32_t highMm = std::numeric_limits<std::int32_t>::max();
+
+    bool Holds(std::int32_t writtenMm) const { return lowMm <= writtenMm && writtenMm <= highMm; }
 };
 
 struct Seg2TraceEntry
@@ -35,6 +43,7 @@ struct Seg2RunScan
     std::size_t traceCount = 0;         // the run's traces up to the end or the damage
     std::int32_t firstDepthMm = 0;      // of the run's first trace
     std::int32_t lastDepthMm = 0;       // of the run's last trace
+    std::vector<std::int32_t> depthsMm; // of every trace of the run, in order
     std::size_t records = 0;            // readable records before the end or the damage
     RunRead stop = RunRead::End;        // why the walk ended
 
@@ -51,15 +60,19 @@ struct Seg2RunScan
 Seg2RunScan ScanSeg2Run(Seg2RecordSource& source);
 Seg2RunScan ScanSeg2Run(Seg2RecordSource& source, Seg2Selection kept);
 
-// What the depth-range dialog starts from: the first and last trace's depth
-// in metres, and the run's depth per trace.
+// What the depth-range dialog starts from: the depths the first and last
+// traces are written at (where their gamma was measured) in metres, the
+// run's depth per trace, and where every trace is written (mm).
 struct Seg2DepthSpan
 {
     double first = 0.0;
     double last = 0.0;
     double step = 0.0;
+    std::vector<std::int32_t> writtenMm;
 };
-Seg2DepthSpan Seg2DepthSpanOf(const Seg2RunScan& scan);
+Seg2DepthSpan Seg2DepthSpanOf(const Seg2RunScan& scan, const Seg2HeaderKeys& keys);
+// Where a trace of the run at `depthMm` is written.
+std::int32_t Seg2WrittenDepthMm(const Seg2HeaderKeys& keys, std::int32_t depthMm);
 
 // The traces to write: the chosen ones, or the whole run when nothing was
 // chosen; never past the run's end nor more than a SEG-2 file holds.

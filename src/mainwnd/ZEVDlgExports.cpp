@@ -69,7 +69,7 @@ void ExportSeg2Run(CZEV_Dlg& window, Seg2FileRecordSource& source, const Seg2Run
         window.statusBar.SetText(0, g_seg2StatusFailed);
         return;
     }
-    CPSetDepthPlayer range(Seg2DepthSpanOf(scan));
+    CPSetDepthPlayer range(Seg2DepthSpanOf(scan, keys));
     range.DoModal();
     if (!range.Selection() && !range.AllChosen()) {
         window.statusBar.SetText(0, "");

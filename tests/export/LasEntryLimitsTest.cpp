@@ -78,4 +78,27 @@ TEST(LasDepthRangeTest, ACorrectionNamesTheRunsFirstAndLastDepth)
     EXPECT_TRUE(CheckLasDepth({10.0, 12.0, 0.1}, 11.0, true, 12.0).message.empty());
 }
 
+// The dialog shows centimetres: an entry with more decimals is taken as it
+// shows, so that no line can lie past the bound the operator sees; one that
+// shows inside the span is no correction.
+TEST(LasDepthRangeTest, AnEntryIsTakenAsTheDialogShowsIt)
+{
+    const LasDepthSpan down{10.0, 12.0, 0.1};
+    const struct
+    {
+        bool isFrom;
+        double entry;
+        double expected;
+    } cases[] = {{true, 11.004, 11.0},
+                 {true, 11.006, 11.01},
+                 {true, 9.996, 10.0},
+                 {false, 12.004, 12.0},
+                 {false, 10.7449, 10.74}};
+    for (const auto& c : cases) {
+        const LasDepthCheck check = CheckLasDepth(down, c.entry, c.isFrom, 12.0);
+        EXPECT_DOUBLE_EQ(check.value, c.expected) << c.entry;
+        EXPECT_FALSE(check.corrected) << c.entry;
+    }
+}
+
 } // namespace

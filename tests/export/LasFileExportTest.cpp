@@ -6,6 +6,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <sys/resource.h>
 
@@ -43,8 +44,8 @@ protected:
         options.inputPath = PathOf("run.qvd");
         options.outputPath = PathOf("out.las");
         options.tmpPath = PathOf("las.tmp");
-        options.fromDepth = info.fileFirstDepth;
-        options.toDepth = info.fileLastDepth;
+        options.fromDepth = info.spanFirst;
+        options.toDepth = info.spanLast;
         if (choose) {
             choose(options);
         }
@@ -118,188 +119,233 @@ TEST_F(LasExport, DownRunStatesItsLinesHalfAStepBeforeTheGrid)
 }
 
 // The run of the field report: down from 4.70 to 13.70 m every 10 cm, a
-// sonde whose gamma point lies 1.80 m above its depth point, exported From
-// 4.70 To 13.70. The gamma of a line was measured when the sonde stood 1.80 m
-// deeper: the last 18 lines have none, and no line lies past 13.70.
-TEST_F(LasExport, GammaOffsetWritesNoLinePastToAndNullWhereNoGammaWasMeasured)
+// sonde whose gamma point lies 1.80 m above its depth point, exported whole.
+// A record's counts belong half a step above it; its gamma was measured 1.80 m
+// above that, its speed there: the lines run from the shallowest gamma (2.85)
+// to the deepest speed (13.65), each value at the depth where it was measured
+// and -999.25 where nothing was.
+TEST_F(LasExport, GammaOffsetPutsEveryValueWhereItWasMeasuredAndNullWhereNothingWas)
 {
     constexpr int kRecords = 91;
     constexpr int kOffsetRows = 18;
     Export(EvenRun(4700, 100, kRecords), FixtureHeader(HeaderModeDown, 10, 180), [](LasExportOptions& o) {
         o.useSpeed = o.useTemp = true;
         o.useWindCps[0] = true;
-        o.fromDepth = 4.70;
-        o.toDepth = 13.70;
     });
     std::vector<std::string> expected;
-    for (int k = 0; k < kRecords; ++k) {
-        const int gammaRecord = k + kOffsetRows;
-        const bool measured = gammaRecord < kRecords;
+    for (int k = 0; k < kRecords + kOffsetRows; ++k) {
+        // Line k: the gamma of record k, the speed of record k - 18.
+        const int gammaRecord = k;
+        const int speedRecord = k - kOffsetRows;
+        const bool gamma = gammaRecord < kRecords;
+        const bool speed = speedRecord >= 0;
         char line[96];
-        std::snprintf(line, sizeof line, "%9.2f   %7.2f  %8.2f  %8.2f  %8.2f", 4.70 + k / 10.0 - 0.05,
-                      12.34 + k / 100.0, measured ? 100.0 + gammaRecord : kLasNull,
-                      measured ? 20.0 : kLasNull, measured ? 250.0 * (gammaRecord + 1) : kLasNull);
+        std::snprintf(line, sizeof line, "%9.2f   %7.2f  %8.2f  %8.2f  %8.2f", 2.85 + k / 10.0,
+                      speed ? 12.34 + speedRecord / 100.0 : kLasNull, gamma ? 100.0 + gammaRecord : kLasNull,
+                      gamma ? 20.0 : kLasNull, gamma ? 250.0 * (gammaRecord + 1) : kLasNull);
         expected.push_back(line);
     }
     EXPECT_EQ(DataLines(), expected);
-    EXPECT_EQ(Value("STRT"), "    4.65");
+    EXPECT_EQ(Value("STRT"), "    2.85");
     EXPECT_EQ(Value("STOP"), "   13.65");
+    EXPECT_EQ(info.spanFirst, 2.85);
+    EXPECT_EQ(info.spanLast, 13.65);
 }
 
-// One line per row of the chosen range, in the order asked, each with the
-// gamma measured at its own depth: the up and down modes take it from the
-// record made with the sonde the gamma offset deeper, and a line for which
-// there is none says -999.25. STRT and STOP name the first and last lines.
+// One line per depth of the chosen range at which a ticked curve was
+// measured, in the order asked, each value where it was measured: the speed
+// half a step back from the record toward where the sonde came from, the
+// gamma the offset above that; in a time or stacking run each record is a
+// line at its depth less the offset. STRT and STOP name the first and last
+// lines.
+struct Line
+{
+    double depth;
+    double speed;
+    double gamma;
+};
+
 struct RangeCase
 {
     const char* what;
     std::vector<RunRecord> run;
     WellHeaderBlock header;
-    double from;
-    double to;
+    std::optional<std::pair<double, double>> range; // none: the whole span
     bool reversed;
-    std::vector<std::pair<double, double>> lines; // printed depth, gamma
+    int decimals;
+    std::vector<Line> lines;
 };
 
-TEST_F(LasExport, EveryLineLiesInTheChosenRangeWithTheGammaMeasuredThere)
+TEST_F(LasExport, EveryLineLiesInTheChosenRangeWithTheValuesMeasuredThere)
 {
-    // Records at 10.00 ... 10.50 m (down) or 10.50 ... 10.00 m (up), NGAMMA
-    // 100 ... 105 in the order of the run; a gamma offset of two rows.
+    // Records at 10.00 ... 10.50 m (down) or 10.50 ... 10.00 m (up), speed
+    // 12.34 ... 12.39 and NGAMMA 100 ... 105 in the order of the run; a gamma
+    // offset of 20 cm. Down: speeds at 9.95 ... 10.45, gammas at 9.75 ...
+    // 10.25. Up: speeds at 10.55 ... 10.05, gammas at 10.35 ... 9.85.
     const auto down = EvenRun(10000, 100, 6);
     const auto up = EvenRun(10500, -100, 6);
     const auto downHeader = FixtureHeader(HeaderModeDown, 10, 20);
     const auto upHeader = FixtureHeader(HeaderModeUp, 10, 20);
     const double null = kLasNull;
-    // 0.06 m over five records: the lines advance 1.2 cm a record on average.
+    const std::vector<Line> downLines = {{9.75, null, 100},    {9.85, null, 101},   {9.95, 12.34, 102},
+                                         {10.05, 12.35, 103},  {10.15, 12.36, 104}, {10.25, 12.37, 105},
+                                         {10.35, 12.38, null}, {10.45, 12.39, null}};
+    std::vector<Line> downReversed(downLines.rbegin(), downLines.rend());
+    const std::vector<Line> upLines = {{10.55, 12.34, null}, {10.45, 12.35, null}, {10.35, 12.36, 100},
+                                       {10.25, 12.37, 101},  {10.15, 12.38, 102},  {10.05, 12.39, 103},
+                                       {9.95, null, 104},    {9.85, null, 105}};
+    std::vector<Line> upReversed(upLines.rbegin(), upLines.rend());
+    // A time run moving 1.5 cm a record: each record at its own depth, less
+    // 30 cm of offset.
     const auto time = EvenRun(10000, 15, 5);
-    const auto timeHeader = FixtureHeader(HeaderModeTime, 500);
+    const auto timeHeader = FixtureHeader(HeaderModeTime, 500, 30);
     const RangeCase cases[] = {
-        {"down, whole run",
+        {"down, whole run", down, downHeader, {}, false, 2, downLines},
+        {"down, reversed", down, downHeader, {}, true, 2, downReversed},
+        {"down, inside",
          down,
          downHeader,
-         10.00,
-         10.50,
+         {{10.10, 10.30}},
          false,
-         {{9.95, 102}, {10.05, 103}, {10.15, 104}, {10.25, 105}, {10.35, null}, {10.45, null}}},
-        {"down, reversed",
+         2,
+         {{10.15, 12.36, 104}, {10.25, 12.37, 105}}},
+        {"down, on lines",
          down,
          downHeader,
-         10.00,
-         10.50,
-         true,
-         {{10.45, null}, {10.35, null}, {10.25, 105}, {10.15, 104}, {10.05, 103}, {9.95, 102}}},
-        {"down, inside", down, downHeader, 10.10, 10.30, false, {{10.05, 103}, {10.15, 104}, {10.25, 105}}},
-        {"down, From and To between rows",
+         {{9.85, 10.05}},
+         false,
+         2,
+         {{9.85, null, 101}, {9.95, 12.34, 102}, {10.05, 12.35, 103}}},
+        {"down, To before From",
          down,
          downHeader,
-         10.04,
-         10.26,
+         {{10.05, 9.85}},
          false,
-         {{10.05, 103}, {10.15, 104}}},
-        // Depths between centimetres, From and To as the dialog shows them
-        // (10.03 and 10.53): the run's first and last rows stay.
-        {"down, shown ends",
-         EvenRun(10027, 100, 6),
-         downHeader,
-         10.03,
-         10.53,
-         false,
-         {{9.97, 102}, {10.07, 103}, {10.17, 104}, {10.27, 105}, {10.37, null}, {10.47, null}}},
-        {"up, shown ends",
-         EvenRun(10527, -100, 6),
-         upHeader,
-         10.53,
-         10.03,
-         false,
-         {{10.47, null}, {10.37, null}, {10.27, 100}, {10.17, 101}, {10.07, 102}, {9.97, 103}}},
+         2,
+         {{9.85, null, 101}, {9.95, 12.34, 102}, {10.05, 12.35, 103}}},
         {"down, inside, reversed",
          down,
          downHeader,
-         10.10,
-         10.40,
+         {{10.10, 10.40}},
          true,
-         {{10.35, null}, {10.25, 105}, {10.15, 104}, {10.05, 103}}},
-        {"up, whole run",
-         up,
-         upHeader,
-         10.50,
-         10.00,
+         2,
+         {{10.35, 12.38, null}, {10.25, 12.37, 105}, {10.15, 12.36, 104}}},
+        // Depths between centimetres: the grid's rows lie on whole
+        // centimetres from the first record's (10.02, ...).
+        {"down, records between centimetres",
+         EvenRun(10027, 100, 3),
+         FixtureHeader(HeaderModeDown, 10),
+         {},
          false,
-         {{10.45, null}, {10.35, null}, {10.25, 100}, {10.15, 101}, {10.05, 102}, {9.95, 103}}},
-        {"up, reversed",
-         up,
-         upHeader,
-         10.50,
-         10.00,
-         true,
-         {{9.95, 103}, {10.05, 102}, {10.15, 101}, {10.25, 100}, {10.35, null}, {10.45, null}}},
-        {"up, inside", up, upHeader, 10.40, 10.20, false, {{10.35, null}, {10.25, 100}, {10.15, 101}}},
+         2,
+         {{9.97, 12.34, 100}, {10.07, 12.35, 101}, {10.17, 12.36, 102}}},
+        {"up, whole run", up, upHeader, {}, false, 2, upLines},
+        {"up, reversed", up, upHeader, {}, true, 2, upReversed},
+        {"up, inside", up, upHeader, {{10.40, 10.20}}, false, 2, {{10.35, 12.36, 100}, {10.25, 12.37, 101}}},
         {"up, inside, reversed",
          up,
          upHeader,
-         10.40,
-         10.10,
+         {{10.30, 9.90}},
          true,
-         {{10.05, 102}, {10.15, 101}, {10.25, 100}, {10.35, null}}},
-        // The lines of a time run spread from one average spacing past the
-        // first depth to the last depth, each on its nearest centimetre.
+         2,
+         {{9.95, null, 104}, {10.05, 12.39, 103}, {10.15, 12.38, 102}, {10.25, 12.37, 101}}},
         {"time, whole run",
          time,
          timeHeader,
-         10.00,
-         10.06,
+         {},
          false,
-         {{10.01, 100}, {10.02, 101}, {10.04, 102}, {10.05, 103}, {10.06, 104}}},
+         3,
+         {{9.700, 12.34, 100},
+          {9.715, 12.35, 101},
+          {9.730, 12.36, 102},
+          {9.745, 12.37, 103},
+          {9.760, 12.38, 104}}},
         {"time, reversed",
          time,
          timeHeader,
-         10.00,
-         10.06,
+         {},
          true,
-         {{10.06, 104}, {10.05, 103}, {10.04, 102}, {10.02, 101}, {10.01, 100}}},
-        {"time, inside", time, timeHeader, 10.02, 10.05, false, {{10.02, 101}, {10.04, 102}, {10.05, 103}}},
+         3,
+         {{9.760, 12.38, 104},
+          {9.745, 12.37, 103},
+          {9.730, 12.36, 102},
+          {9.715, 12.35, 101},
+          {9.700, 12.34, 100}}},
+        {"time, inside",
+         time,
+         timeHeader,
+         {{9.71, 9.75}},
+         false,
+         3,
+         {{9.715, 12.35, 101}, {9.730, 12.36, 102}, {9.745, 12.37, 103}}},
         {"stacking",
          EvenRun(25000, 0, 3),
-         FixtureHeader(HeaderModeStacking, 1000),
-         25.00,
-         25.00,
+         FixtureHeader(HeaderModeStacking, 1000, 50),
+         {},
          false,
-         {{25.00, 100}, {25.00, 101}, {25.00, 102}}},
+         2,
+         {{24.50, 12.34, 100}, {24.50, 12.35, 101}, {24.50, 12.36, 102}}},
         {"stacking, reversed",
          EvenRun(25000, 0, 3),
          FixtureHeader(HeaderModeStacking, 1000),
-         25.00,
-         25.00,
+         {},
          true,
-         {{25.00, 102}, {25.00, 101}, {25.00, 100}}},
+         2,
+         {{25.00, 12.36, 102}, {25.00, 12.35, 101}, {25.00, 12.34, 100}}},
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.what);
         const auto result = Export(c.run, c.header, [&](LasExportOptions& o) {
-            o.fromDepth = c.from;
-            o.toDepth = c.to;
+            o.useSpeed = true;
+            if (c.range) {
+                o.fromDepth = c.range->first;
+                o.toDepth = c.range->second;
+            }
             o.reverseDepth = c.reversed;
         });
         ASSERT_EQ(result.status, LasExportStatus::Completed) << result.message;
         std::vector<std::string> expected;
-        for (const auto& [depth, gamma] : c.lines) {
+        for (const Line& l : c.lines) {
             char line[64];
-            std::snprintf(line, sizeof line, "%9.2f  %8.2f", depth, gamma);
+            std::snprintf(line, sizeof line, "%9.*f   %7.2f  %8.2f", c.decimals, l.depth, l.speed, l.gamma);
             expected.push_back(line);
         }
         EXPECT_EQ(DataLines(), expected);
         char strt[16], stop[16];
-        std::snprintf(strt, sizeof strt, "%8.2f", c.lines.front().first);
-        std::snprintf(stop, sizeof stop, "%8.2f", c.lines.back().first);
+        std::snprintf(strt, sizeof strt, "%8.*f", c.decimals, c.lines.front().depth);
+        std::snprintf(stop, sizeof stop, "%8.*f", c.decimals, c.lines.back().depth);
         EXPECT_EQ(Value("STRT"), strt);
         EXPECT_EQ(Value("STOP"), stop);
     }
 }
 
+// With only the speed, or only the gamma, ticked, the lines are those where
+// that curve was measured.
+TEST_F(LasExport, TheLinesSpanTheDepthsOfTheTickedCurvesOnly)
+{
+    Export(EvenRun(10000, 100, 4), FixtureHeader(HeaderModeDown, 10, 20));
+    EXPECT_EQ(DataLines(), (std::vector<std::string>{"     9.75    100.00", "     9.85    101.00",
+                                                     "     9.95    102.00", "    10.05    103.00"}));
+    Export(EvenRun(10000, 100, 4), FixtureHeader(HeaderModeDown, 10, 20), [](LasExportOptions& o) {
+        o.useNaturalGamma = false;
+        o.useSpeed = true;
+    });
+    EXPECT_EQ(DataLines(), (std::vector<std::string>{"     9.95     12.34", "    10.05     12.35",
+                                                     "    10.15     12.36", "    10.25     12.37"}));
+    // An offset of no whole number of steps: the speeds and the gammas lie on
+    // lines of their own, 5 cm apart, and their spacing is STEP.
+    Export(EvenRun(10000, 100, 2), FixtureHeader(HeaderModeDown, 10, 15),
+           [](LasExportOptions& o) { o.useSpeed = true; });
+    EXPECT_EQ(DataLines(),
+              (std::vector<std::string>{"     9.80   -999.25    100.00", "     9.90   -999.25    101.00",
+                                        "     9.95     12.34   -999.25", "    10.05     12.35   -999.25"}));
+    EXPECT_EQ(Value("STEP"), "    0.00");
+}
+
 TEST_F(LasExport, FromInsideTheRunStartsAtItsLine)
 {
     Export(EvenRun(10000, 100, 21), FixtureHeader(HeaderModeDown, 10), [](LasExportOptions& o) {
-        o.fromDepth = 10.70; // 0.70 / 0.10 lies a hair below 7
+        o.fromDepth = 10.65;
         o.toDepth = 11.00;
     });
     const auto depths = DataDepths();
@@ -323,21 +369,25 @@ TEST_F(LasExport, ReversedRunsFromToBackToFromWithTheStepNegated)
 TEST_F(LasExport, ALongRunGivesEveryLineItsGammaRowInBothDirections)
 {
     // More rows than "las.tmp" is read in at once, so that both the line's
-    // row and its gamma row three rows on cross from one read to the next.
+    // speed row and its gamma row three rows on cross from one read to the next.
     constexpr int kRecords = 10000;
-    Export(EvenRun(10000, 100, kRecords), FixtureHeader(HeaderModeDown, 10, 30));
+    const auto speedAndGamma = [](LasExportOptions& o) { o.useSpeed = true; };
+    Export(EvenRun(10000, 100, kRecords), FixtureHeader(HeaderModeDown, 10, 30), speedAndGamma);
     std::vector<std::string> expected;
-    for (int k = 0; k < kRecords; ++k) {
-        const int gammaRow = k + 3;
-        const double gamma = gammaRow < kRecords ? 100 + gammaRow : kLasNull;
+    for (int k = 0; k < kRecords + 3; ++k) {
+        // Line k, at 9.65 m + k steps: the gamma of record k, the speed of record k - 3.
+        const double gamma = k < kRecords ? 100 + k : kLasNull;
+        const double speed = k >= 3 ? (1234 + k - 3) / 100.0 : kLasNull;
         char line[64];
-        std::snprintf(line, sizeof line, "%9.2f  %8.2f", (1000 + 10 * k) / 100.0 - 0.05, gamma);
+        std::snprintf(line, sizeof line, "%9.2f   %7.2f  %8.2f", (965 + 10 * k) / 100.0, speed, gamma);
         expected.push_back(line);
     }
     ASSERT_EQ(DataLines(), expected);
 
-    Export(EvenRun(10000, 100, kRecords), FixtureHeader(HeaderModeDown, 10, 30),
-           [](LasExportOptions& o) { o.reverseDepth = true; });
+    Export(EvenRun(10000, 100, kRecords), FixtureHeader(HeaderModeDown, 10, 30), [](LasExportOptions& o) {
+        o.useSpeed = true;
+        o.reverseDepth = true;
+    });
     std::reverse(expected.begin(), expected.end());
     EXPECT_EQ(DataLines(), expected);
 }
@@ -347,9 +397,10 @@ TEST_F(LasExport, GapAnsweredNoKeepsEveryRowToTheEndOfTheRange)
     const auto run = RunWithGapBefore11m(11);
     Export(run, FixtureHeader(HeaderModeDown, 10, 20));
     const auto depths = DataDepths();
-    ASSERT_EQ(depths.size(), 21u) << "21 grid rows from 10.00 to 12.00";
-    EXPECT_EQ(depths.back(), "    11.95");
-    EXPECT_EQ(Value("STOP"), "   11.95");
+    ASSERT_EQ(depths.size(), 21u) << "21 grid rows from 10.00 to 12.00, their gammas 25 cm above";
+    EXPECT_EQ(depths.front(), "     9.75");
+    EXPECT_EQ(depths.back(), "    11.75");
+    EXPECT_EQ(Value("STOP"), "   11.75");
     EXPECT_EQ(Value("STEP"), "    0.10");
 }
 
@@ -362,16 +413,24 @@ TEST_F(LasExport, GapAnsweredYesStopsAtTheLastLineWrittenNotAtTheToEntry)
     EXPECT_EQ(Value("STOP"), "   10.15");
 }
 
-TEST_F(LasExport, TimeRunStatesTheSpacingOfItsLinesAndItsLastLine)
+TEST_F(LasExport, TimeRunGivesEachRecordALineAtItsDepthLessTheOffset)
 {
-    // 0.06 m over 5 records: the lines advance 1.2 cm a record on average,
-    // each on its nearest centimetre, so their spacing varies (STEP 0), and
-    // the last lies at the run's last depth.
-    Export(EvenRun(10000, 15, 5), FixtureHeader(HeaderModeTime, 500));
+    // A sonde that moved unevenly and stood still for two records: the lines
+    // lie where the records were, 40 cm less, their spacing varies (STEP 0).
+    std::vector<RunRecord> run;
+    for (const std::int32_t depth : {10000, 10020, 10050, 10050, 10090}) {
+        run.push_back(EvenRun(depth, 0, 1).front());
+    }
+    Export(run, FixtureHeader(HeaderModeTime, 500, 40));
     EXPECT_EQ(DataDepths(),
-              (std::vector<std::string>{"    10.01", "    10.02", "    10.04", "    10.05", "    10.06"}));
+              (std::vector<std::string>{"     9.60", "     9.62", "     9.65", "     9.65", "     9.69"}));
+    EXPECT_EQ(Value("STRT"), "    9.60");
     EXPECT_EQ(Value("STEP"), "   0.000");
-    EXPECT_EQ(Value("STOP"), "   10.06");
+    EXPECT_EQ(Value("STOP"), "    9.69");
+    // Evenly spaced records state their spacing.
+    Export(EvenRun(10000, 20, 4), FixtureHeader(HeaderModeTime, 500));
+    EXPECT_EQ(DataDepths(), (std::vector<std::string>{"    10.00", "    10.02", "    10.04", "    10.06"}));
+    EXPECT_EQ(Value("STEP"), "   0.020");
 }
 
 // A depth in thousandths of a metre, and the number of decimals it was printed with.
@@ -427,8 +486,9 @@ TEST_F(LasExport, EveryLineLiesOnTheGridThatStepStates)
         for (std::size_t i = 1; i < lines.size(); ++i) {
             EXPECT_EQ(lines[i] - lines[i - 1], step.thousandths) << "line " << i << ": " << depths[i];
         }
-        // The record at the run's first depth stands half a step before it.
-        const std::int64_t firstLine = firstMm - 5 * c.stepCm;
+        // The record at the run's first depth stands half a step back toward
+        // where the sonde came from: above it going down, below it going up.
+        const std::int64_t firstLine = firstMm + (c.recMode == HeaderModeUp ? 5 : -5) * c.stepCm;
         EXPECT_EQ(c.reversed ? lines.back() : lines.front(), firstLine);
         EXPECT_EQ(ParsePrinted(Value("STRT")).thousandths, lines.front());
         EXPECT_EQ(ParsePrinted(Value("STOP")).thousandths, lines.back());
@@ -551,8 +611,8 @@ TEST_F(LasExport, ProgressReachesTheOperatorWhileReadingAndWriting)
     options.inputPath = PathOf("run.qvd");
     options.outputPath = PathOf("out.las");
     options.tmpPath = PathOf("las.tmp");
-    options.fromDepth = info.fileFirstDepth;
-    options.toDepth = info.fileLastDepth;
+    options.fromDepth = info.spanFirst;
+    options.toDepth = info.spanLast;
     std::vector<std::tuple<LasExportStage, std::int64_t, std::int64_t>> reports;
     LasExportCallbacks callbacks;
     callbacks.progress = [&](LasExportStage stage, std::int64_t done, std::int64_t total) {

@@ -113,8 +113,8 @@ TEST_P(LasGolden, FileMatchesTheGoldenFileByteForByte)
     options.inputPath = PathOf("run.qvd");
     options.outputPath = PathOf(std::string(c.name) + ".las");
     options.tmpPath = PathOf("las.tmp");
-    options.fromDepth = info.fileFirstDepth;
-    options.toDepth = info.fileLastDepth;
+    options.fromDepth = info.spanFirst;
+    options.toDepth = info.spanLast;
     int questions = 0;
     LasExportCallbacks callbacks;
     callbacks.stopAtGap = [&] {

@@ -210,45 +210,55 @@ TEST_F(LasResampling, HighTemperatureSondeCountsHalfDegrees)
     EXPECT_EQ(rows.at(0).temperature, 40.0);
 }
 
-// Row k of n lies k/n of the way from the first depth to the last, on its
-// nearest centimetre: the average spacing, rounded for the dialog, is not
-// added up row by row, so that the rows end at the last depth, not past it.
-TEST_F(LasResampling, TimeRunGivesOneRowPerRecordEndingAtTheLastDepth)
+// A record's counts belong half a step back toward where the sonde came
+// from: above its grid depth in a down run, below it in an up run.
+TEST_F(LasResampling, EachRowsSpeedWasMeasuredHalfAStepBackTowardWhereTheSondeCameFrom)
+{
+    Resample(EvenRun(10000, 100, 3), FixtureHeader(HeaderModeDown, 10, 30));
+    EXPECT_EQ(summary.speedDepthsMm, (std::vector<std::int32_t>{9950, 10050, 10150}));
+    Resample(EvenRun(13000, -100, 3), FixtureHeader(HeaderModeUp, 10, 30));
+    EXPECT_EQ(summary.speedDepthsMm, (std::vector<std::int32_t>{13050, 12950, 12850}));
+    Resample(EvenRun(10000, 50, 3), FixtureHeader(HeaderModeDown, 5));
+    EXPECT_EQ(summary.speedDepthsMm, (std::vector<std::int32_t>{9975, 10025, 10075}));
+}
+
+// A time or stacking run's records lie where the sonde happened to be, not
+// on a grid: each is a row at its own depth, every curve of it measured at
+// that depth less the gamma offset.
+TEST_F(LasResampling, TimeAndStackingRunsGiveEachRecordARowAtItsOwnDepth)
 {
     struct Case
     {
-        std::int32_t firstMm;
-        std::int32_t stepMm;
-        int records;
+        int recMode;
+        std::vector<std::int32_t> depthsMm;
+        int offsetCm;
         std::vector<std::int32_t> depthsCm;
+        std::vector<std::int32_t> measuredMm;
     };
     const Case cases[] = {
-        {10000, 10, 4, {1001, 1002, 1002, 1003}},       // 0.75 cm a row
-        {10000, 15, 5, {1001, 1002, 1004, 1005, 1006}}, // 1.2 cm
-        {10000, 25, 4, {1002, 1004, 1005, 1007}},       // 10.00 to 10.07 m; 0.019 m for the dialog
-        {10000, -25, 4, {998, 996, 994, 992}},          // the depth going up
-        {10000, 0, 3, {1000, 1000, 1000}},              // the sonde standing still
+        {HeaderModeTime,
+         {10000, 10015, 10030, 10030, 10120, 10080},
+         0,
+         {1000, 1001, 1003, 1003, 1012, 1008},
+         {10000, 10015, 10030, 10030, 10120, 10080}},
+        {HeaderModeTime, {10000, 10015, 10030}, 180, {1000, 1001, 1003}, {8200, 8215, 8230}},
+        {HeaderModeTime, {10000, 9975, 9950}, 50, {1000, 997, 995}, {9500, 9475, 9450}}, // going up
+        {HeaderModeStacking, {25000, 25000, 25000}, 50, {2500, 2500, 2500}, {24500, 24500, 24500}},
+        {HeaderModeStacking, {25000, 25010, 25020}, 0, {2500, 2501, 2502}, {25000, 25010, 25020}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.stepMm) + " mm a record");
-        EXPECT_EQ(
-            Depths(Resample(EvenRun(c.firstMm, c.stepMm, c.records), FixtureHeader(HeaderModeTime, 250))),
-            c.depthsCm);
+        SCOPED_TRACE(std::to_string(c.recMode) + ", offset " + std::to_string(c.offsetCm));
+        std::vector<RunRecord> run;
+        for (const std::int32_t depth : c.depthsMm) {
+            run.push_back(EvenRun(depth, 0, 1).front());
+        }
+        EXPECT_EQ(Depths(Resample(run, FixtureHeader(c.recMode, 250, c.offsetCm))), c.depthsCm);
+        EXPECT_EQ(summary.speedDepthsMm, c.measuredMm);
     }
-    const auto rows = Resample(EvenRun(10000, 10, 101), FixtureHeader(HeaderModeTime, 250));
+    Resample(EvenRun(10000, 10, 101), FixtureHeader(HeaderModeTime, 250));
     EXPECT_NEAR(info.gridStepAbs, 0.0099, 0.0001);
     EXPECT_DOUBLE_EQ(info.gridStep, 0.010);
     EXPECT_EQ(info.intervalMm, 10);
-    ASSERT_EQ(rows.size(), 101u);
-    EXPECT_EQ(rows[0].depthCm, 1001);
-    EXPECT_EQ(rows[100].depthCm, 1100);
-}
-
-TEST_F(LasResampling, StackingRunHoldsTheFirstDepthInEveryRow)
-{
-    const auto rows = Resample(EvenRun(25000, 10, 3), FixtureHeader(HeaderModeStacking, 1000));
-    EXPECT_EQ(info.gridStep, 0.0);
-    EXPECT_EQ(Depths(rows), (std::vector<std::int32_t>{2500, 2500, 2500}));
 }
 
 TEST_F(LasResampling, DamagedRecordEndsTheReadingAndSaysSo)

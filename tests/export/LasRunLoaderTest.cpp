@@ -139,4 +139,41 @@ TEST_F(LasLoading, GridOfEachMode)
     }
 }
 
+// The span the dialog offers: from where the run's first line can lie to
+// where its last can, every speed and every gamma inside it, on the whole
+// centimetres that take them all in.
+TEST_F(LasLoading, TheSpanRunsOverEveryDepthACurveWasMeasuredAt)
+{
+    struct Case
+    {
+        const char* what;
+        int recMode;
+        int stepCm;
+        int offsetCm;
+        std::vector<RunRecord> run;
+        double first;
+        double last;
+    };
+    const Case cases[] = {
+        // Gammas at 0.35 ... 12.25 m, speeds at 2.15 ... 14.05 m.
+        {"down from 2.20 to 14.10, offset 1.80", HeaderModeDown, 10, 180, EvenRun(2200, 100, 120), 0.35,
+         14.05},
+        // Speeds at 13.05 ... 10.05, gammas at 12.55 ... 9.55.
+        {"up from 13.00 to 10.00, offset 0.50", HeaderModeUp, 10, 50, EvenRun(13000, -100, 31), 13.05, 9.55},
+        {"up, offset 0", HeaderModeUp, 10, 0, EvenRun(13000, -100, 31), 13.05, 10.05},
+        // Half of 5 cm: the lines between centimetres, the span around them.
+        {"down, 5 cm", HeaderModeDown, 5, 0, EvenRun(10000, 50, 5), 9.97, 10.18},
+        {"time, offset 0.40", HeaderModeTime, 10, 40, EvenRun(10000, 15, 5), 9.60, 9.66},
+        {"time going up", HeaderModeTime, 10, 0, EvenRun(10000, -15, 5), 10.00, 9.94},
+        {"stacking", HeaderModeStacking, 10, 50, EvenRun(25000, 0, 3), 24.50, 24.50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryRunSource source(c.run);
+        ASSERT_TRUE(LoadLasRun(source, FixtureHeader(c.recMode, c.stepCm, c.offsetCm), info));
+        EXPECT_NEAR(info.spanFirst, c.first, 1e-9);
+        EXPECT_NEAR(info.spanLast, c.last, 1e-9);
+    }
+}
+
 } // namespace

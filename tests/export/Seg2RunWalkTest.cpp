@@ -67,10 +67,21 @@ TEST_F(Seg2RunWalk, RecordsWithoutABlockGiveNoTraceAndTheSpanStartsAtTheFirstSpe
     EXPECT_FALSE(scan.Damaged());
     EXPECT_EQ(scan.records, 5u);
     ASSERT_EQ(scan.traces.size(), 2u);
-    const Seg2DepthSpan span = Seg2DepthSpanOf(scan);
+    Seg2HeaderKeys keys;
+    keys.OffsetGamma = 0;
+    const Seg2DepthSpan span = Seg2DepthSpanOf(scan, keys);
     EXPECT_DOUBLE_EQ(span.first, 91.0);
     EXPECT_DOUBLE_EQ(span.last, 92.0);
     EXPECT_DOUBLE_EQ(span.step, 0.5);
+    // The dialog works on the depths the traces are written at: in a down
+    // run half a step above the record, and the gamma offset above that.
+    keys.RecMode = HeaderModeDown;
+    keys.step = 10;
+    keys.OffsetGamma = 180;
+    const Seg2DepthSpan written = Seg2DepthSpanOf(scan, keys);
+    EXPECT_DOUBLE_EQ(written.first, 89.15);
+    EXPECT_DOUBLE_EQ(written.last, 90.15);
+    EXPECT_EQ(written.writtenMm, (std::vector<std::int32_t>{89150, 90150}));
 
     ASSERT_EQ(ExportRun(run.dataPath), Seg2Outcome::Exported);
     EXPECT_EQ(FirstChannels(Output()), (std::vector<float>{1, 2}));
@@ -127,7 +138,10 @@ TEST_F(Seg2RunWalk, TheScanChecksTheRecordsOfOneFileAndOnlyStepsOverTheRest)
     EXPECT_EQ(scan.traces.size(), kSeg2MaxTraces);
     EXPECT_FALSE(scan.Damaged()) << "the damaged record lies past the file and goes unchecked";
     EXPECT_EQ(scan.records, kSeg2MaxTraces + 10);
-    const Seg2DepthSpan span = Seg2DepthSpanOf(scan);
+    Seg2HeaderKeys keys;
+    keys.OffsetGamma = 0;
+    const Seg2DepthSpan span = Seg2DepthSpanOf(scan, keys);
+    EXPECT_EQ(span.writtenMm.size(), kSeg2MaxTraces + 10) << "every trace's depth, checked or not";
     EXPECT_DOUBLE_EQ(span.first, 100.0);
     EXPECT_DOUBLE_EQ(span.last, (100000 + 100 * (kSeg2MaxTraces + 9)) / 1000.0);
 

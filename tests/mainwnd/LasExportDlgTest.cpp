@@ -13,6 +13,7 @@
 #include "resources/Menus.h"
 #include "settings/SettingsGlobals.h"
 #include "support/ConditionWait.h"
+#include "support/RunHeaderFixture.h"
 
 using namespace LasExportId;
 using namespace export_test;
@@ -88,8 +89,10 @@ TEST_F(LasExportDlgTest, LoadingARunFillsTheRangeAndTicksTheStoredChoices)
     EXPECT_EQ(dialog.GetDlgItemText(OutputName), "down.las");
     EXPECT_EQ(dialog.OutputPath(), Path("Runs/LAS/down.las"));
     EXPECT_TRUE(std::filesystem::is_directory(Path("Runs/LAS")));
-    EXPECT_EQ(dialog.GetDlgItemText(FromDepth), "10.00");
-    EXPECT_EQ(dialog.GetDlgItemText(ToDepth), "12.00");
+    // The records' counts belong half a step above them: the lines lie
+    // from 9.95 to 11.95 m.
+    EXPECT_EQ(dialog.GetDlgItemText(FromDepth), "9.95");
+    EXPECT_EQ(dialog.GetDlgItemText(ToDepth), "11.95");
     EXPECT_EQ(dialog.GetDlgItemText(Interval), "100");
     EXPECT_EQ(dialog.IsDlgButtonChecked(LogSpeed), 1);
     EXPECT_EQ(dialog.IsDlgButtonChecked(NaturalGamma), 0);
@@ -157,8 +160,8 @@ TEST_F(LasExportDlgTest, DepthEntriesOutsideTheRunAreCorrectedWithTheRunsSpan)
     TestLasExport& dialog = OpenDialog();
     LoadDownRun();
     dialog.Type(FromDepth, "9");
-    EXPECT_EQ(dialog.GetDlgItemText(FromDepth), "10.00");
-    EXPECT_EQ(boxes_->Last().text, "Bad entry value (begining 10.00 ending 12.00) \n");
+    EXPECT_EQ(dialog.GetDlgItemText(FromDepth), "9.95");
+    EXPECT_EQ(boxes_->Last().text, "Bad entry value (begining 9.95 ending 11.95) \n");
     EXPECT_EQ(boxes_->Last().flags & MB_ICONSTOP, static_cast<unsigned>(MB_ICONSTOP));
     dialog.Type(ToDepth, "10.5");
     dialog.Type(FromDepth, "11");
@@ -167,6 +170,45 @@ TEST_F(LasExportDlgTest, DepthEntriesOutsideTheRunAreCorrectedWithTheRunsSpan)
     dialog.Type(FromDepth, "10.2");
     EXPECT_EQ(dialog.GetDlgItemText(FromDepth), "10.20");
     EXPECT_EQ(boxes_->Count(), boxes);
+}
+
+// From and To take every depth a curve was measured at, and the bounds
+// message names that span: a down run from 2.20 to 14.10 m whose sonde has
+// its gamma point 1.80 m above its depth point has its gammas at 0.35 to
+// 12.25 m and its speeds at 2.15 to 14.05 m; an up run from 13.00 to 10.00 m
+// with a 50 cm offset has its speeds at 13.05 to 10.05 m and its gammas at
+// 12.55 to 9.55 m.
+TEST_F(LasExportDlgTest, FromAndToTakeEveryDepthACurveWasMeasuredAt)
+{
+    TestLasExport& dialog = OpenDialog();
+    const auto load = [&](const std::string& name, int recMode, std::int32_t firstMm, std::int32_t stepMm,
+                          int count, int offsetCm) {
+        WriteFile(Path("Runs/" + name + ".qvd"), EvenRun(firstMm, stepMm, count));
+        WriteFile(Path("Runs/" + name + ".hed"),
+                  RunHeaderFixture{.recMode = recMode, .offsetGamma = offsetCm, .logMode = recMode}.Text());
+        choosers_.Choose(Path("Runs/" + name + ".qvd"));
+        dialog.OnCommand(SelectInput, 0);
+    };
+    load("down", 12, 2200, 100, 120, 180);
+    EXPECT_EQ(dialog.GetDlgItemText(FromDepth), "0.35");
+    EXPECT_EQ(dialog.GetDlgItemText(ToDepth), "14.05");
+    const std::size_t boxes = boxes_->Count();
+    dialog.Type(FromDepth, "0.40");
+    EXPECT_EQ(dialog.GetDlgItemText(FromDepth), "0.40");
+    EXPECT_EQ(boxes_->Count(), boxes) << boxes_->Last().text;
+    dialog.Type(FromDepth, "0.30");
+    EXPECT_EQ(dialog.GetDlgItemText(FromDepth), "0.35");
+    EXPECT_EQ(boxes_->Last().text, "Bad entry value (begining 0.35 ending 14.05) \n");
+
+    load("up", 11, 13000, -100, 31, 50);
+    EXPECT_EQ(dialog.GetDlgItemText(FromDepth), "13.05");
+    EXPECT_EQ(dialog.GetDlgItemText(ToDepth), "9.55");
+    dialog.Type(ToDepth, "9");
+    EXPECT_EQ(dialog.GetDlgItemText(ToDepth), "9.55");
+    EXPECT_EQ(boxes_->Last().text, "Bad entry value (begining 13.05 ending 9.55) \n");
+    // An entry with more decimals than shown is taken as shown.
+    dialog.Type(ToDepth, "9.6049");
+    EXPECT_EQ(dialog.GetDlgItemText(ToDepth), "9.60");
 }
 
 TEST_F(LasExportDlgTest, EnterChecksTheFocusedFieldAndLeavesTheDialogOpen)
@@ -178,7 +220,7 @@ TEST_F(LasExportDlgTest, EnterChecksTheFocusedFieldAndLeavesTheDialogOpen)
     dialog.GotoDlgCtrl(ToDepth);
     ASSERT_TRUE(WaitFor([&] { return dialog.GetFocusId() == ToDepth; }));
     dialog.OnCommand(IDOK, 0);
-    EXPECT_EQ(dialog.GetDlgItemText(ToDepth), "12.00");
+    EXPECT_EQ(dialog.GetDlgItemText(ToDepth), "11.95");
     EXPECT_TRUE(dialog.isVisible());
 }
 

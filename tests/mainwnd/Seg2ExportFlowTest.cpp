@@ -49,8 +49,9 @@ TEST_F(Seg2ExportFlowTest, SetExportsTheChosenRangeWithProgressAndTheFinalStatus
                      [&] { progressShown = progressShown || window.progress->isVisible(); });
     WhenShown<CPSetDepthPlayer>([&](CPSetDepthPlayer& range) {
         infos = range.GetDlgItemText(Infos);
-        EXPECT_EQ(range.GetDlgItemText(StartDepth), "100.000");
-        EXPECT_EQ(range.GetDlgItemText(EndDepth), "104.900");
+        // The traces are written half a step above their records.
+        EXPECT_EQ(range.GetDlgItemText(StartDepth), "99.950");
+        EXPECT_EQ(range.GetDlgItemText(EndDepth), "104.850");
         range.SetDlgItemText(StartDepth, "101");
         range.SetDlgItemText(EndDepth, "102");
         range.OnCommand(Set, 0);
@@ -58,7 +59,7 @@ TEST_F(Seg2ExportFlowTest, SetExportsTheChosenRangeWithProgressAndTheFinalStatus
     window.OnCommand(MenuId::ExportSeg2, 0);
 
     EXPECT_EQ(choosers_.Last().request.filter, "Zevoran (*.qvd)|*.qvd||");
-    EXPECT_EQ(infos, "Logging Depth : 100.000m to 104.900m");
+    EXPECT_EQ(infos, "Logging Depth : 99.950m to 104.850m");
     EXPECT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
     const std::string seg2 = ReadFile(Output());
     ASSERT_GE(seg2.size(), 240u);
@@ -109,8 +110,8 @@ TEST_F(Seg2ExportFlowTest, ARangeInTheWrongOrderIsAnsweredAndTheDialogStaysOpen)
         range.SetDlgItemText(EndDepth, "101");
         range.OnCommand(Set, 0);
         stayedOpen = range.isVisible();
-        EXPECT_EQ(range.GetDlgItemText(StartDepth), "100.000");
-        EXPECT_EQ(range.GetDlgItemText(EndDepth), "104.900");
+        EXPECT_EQ(range.GetDlgItemText(StartDepth), "99.950");
+        EXPECT_EQ(range.GetDlgItemText(EndDepth), "104.850");
         SaveRender(range.grab().toImage(), "seg2_depth_range_dialog");
         range.OnCommand(All, 0);
     });

@@ -6,9 +6,9 @@
 ~WELL INFORMATION
 #MNEM.UNIT         DATA                                DESCRIPTION 
 #------------------------------------------------------------------------------
- STRT.M           10.01                            :   START DEPTH
- STOP.M           10.06                            :   STOP DEPTH
- STEP.M           0.000                            :   STEP VALUE
+ STRT.M          10.000                            :   START DEPTH
+ STOP.M          10.060                            :   STOP DEPTH
+ STEP.M           0.015                            :   STEP VALUE
  NULL.         -999.250                            :   NULL VALUE
  COMP.    Borehole Surveys Ltd                     :   COMPANY NAME
  WELL.    BH-07                                    :   WELL NAME
@@ -34,8 +34,8 @@
  WIN1	   .CPS                               :  Gamma window 1 
 #------------------------------------------------------------------------------
 ~A  DEPTH     SPEED     GAMMA     WIN1
-    10.01     12.34    100.00    250.00
-    10.02     12.35    101.00    500.00
-    10.04     12.36    102.00    750.00
-    10.05     12.37    103.00   1000.00
-    10.06     12.38    104.00   1250.00
+   10.000     12.34    100.00    250.00
+   10.015     12.35    101.00    500.00
+   10.030     12.36    102.00    750.00
+   10.045     12.37    103.00   1000.00
+   10.060     12.38    104.00   1250.00
