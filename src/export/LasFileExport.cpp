@@ -6,7 +6,6 @@
 #include <cstring>
 #include <deque>
 #include <future>
-#include <optional>
 #include <string_view>
 #include <thread>
 
