@@ -11,7 +11,7 @@
 #include "app/FreeHelpers.h"
 #include "export/LasTmpFile.h"
 #include "export/LasWindowCps.h"
-#include "export/MeasuredDepth.h"
+#include "header/MeasuredDepth.h"
 
 namespace {
 

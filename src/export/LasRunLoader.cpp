@@ -7,7 +7,7 @@
 
 #include "app/AcquisitionBlocks.h"
 #include "app/FreeHelpers.h"
-#include "export/MeasuredDepth.h"
+#include "header/MeasuredDepth.h"
 
 namespace {
 

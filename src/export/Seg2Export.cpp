@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "export/MeasuredDepth.h"
 #include "export/Seg2Layout.h"
 #include "export/Seg2Texts.h"
+#include "header/MeasuredDepth.h"
 #include "settings/WholeFileWriter.h"
 
 namespace {

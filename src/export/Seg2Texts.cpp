@@ -8,6 +8,7 @@
 
 #include "app/WellHeaderBlock.h"
 #include "export/Seg2Layout.h"
+#include "header/MeasuredDepth.h"
 #include "platform/ByteLayout.h"
 #include "settings/NumberText.h"
 
@@ -64,17 +65,9 @@ std::string TraceLogType(int recMode)
     }
 }
 
-// The sonde's gamma point sits OffsetGamma cm above the depth reference; in
-// the depth modes a sample stands for the middle of the step it closes.
 double ReceiverDepth(const Seg2HeaderKeys& keys, std::int32_t depthMm)
 {
-    double depth = depthMm / 1000.0 - keys.OffsetGamma / 100.0;
-    if (keys.RecMode == HeaderModeUp) {
-        depth += keys.step / 200.0;
-    } else if (keys.RecMode == HeaderModeDown) {
-        depth -= keys.step / 200.0;
-    }
-    return depth;
+    return GammaDepthMm(depthMm, keys.RecMode, keys.step, keys.OffsetGamma) / 1000.0;
 }
 
 bool HasLineSeparation(int recMode)

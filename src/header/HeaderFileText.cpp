@@ -4,7 +4,7 @@
 #include <limits>
 #include <sstream>
 
-#include "header/GammaDepth.h"
+#include "header/MeasuredDepth.h"
 #include "header/WellInfoKeys.h"
 #include "settings/Preferences.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
-#include "header/GammaDepth.h"
+#include "header/MeasuredDepth.h"
 #include "mainwnd/ZEVDlg.h"
 #include "platform/GuiWait.h"
 #include "platform/MessageBox.h"

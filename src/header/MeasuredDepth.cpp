@@ -1,4 +1,4 @@
-#include "header/GammaDepth.h"
+#include "header/MeasuredDepth.h"
 
 #include "header/HeaderFileText.h"
 #include "stream/DataRecord.h"

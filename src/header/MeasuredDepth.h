@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+
+#include "app/WellHeaderBlock.h"
+
+// Where a record's measurements were made: the one rule that the depth-log
+// image, live and replayed, and both exports place them by; the counters show
+// the sonde's depth. A record carries the depth of the sonde's depth point
+// when the logger crossed a depth step; its counts were gathered over the step
+// just travelled, so they belong half a step back toward where the sonde came
+// from (up the hole in a down run, down it in an up run). The gamma detector
+// sits the gamma offset above the depth point: gamma, temperature and the
+// windows were measured that much shallower, the speed at the depth point
+// itself.
+
+// Half a step back toward where the sonde came from, for a header mode and
+// step (cm); none in time and stacking runs, whose records close no step.
+constexpr std::int32_t HalfStepBackMm(int headerRecMode, int stepCm)
+{
+    if (headerRecMode == HeaderModeDown) {
+        return -5 * stepCm;
+    }
+    if (headerRecMode == HeaderModeUp) {
+        return 5 * stepCm;
+    }
+    return 0;
+}
+
+// Where the gamma of a record at `depthMm` was measured, as the exports write it.
+constexpr std::int32_t GammaDepthMm(std::int32_t depthMm, int headerRecMode, int stepCm, int offsetGammaCm)
+{
+    return depthMm + HalfStepBackMm(headerRecMode, stepCm) - 10 * offsetGammaCm;
+}
+
+// The depth-log image draws each record on a row of its own at its depth less
+// the gamma offset, without the half step.
+
+// A sonde's gamma offset (cm) as a run's header records it: whole centimetres.
+std::int32_t RecordedGammaOffsetCm(double gammaOffsetCm);
+
+// Where the gamma of a record was measured: the depth the record holds (m)
+// less the gamma offset that the run's header holds (cm).
+double GammaDepth(double recordDepth, std::int32_t offsetGammaCm);
+
+// Where the gamma of a live sample at the sonde's depth `sondeDepth` (m) was
+// measured, with the current sonde's gamma offset (cm): exactly where the
+// replay of its record will place it.
+double LiveGammaDepth(double sondeDepth, double gammaOffsetCm);
