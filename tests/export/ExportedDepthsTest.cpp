@@ -6,10 +6,10 @@
 #include <optional>
 #include <sstream>
 
-#include "../export/Seg2ReferenceReader.h"
-#include "ExportFlowSupport.h"
-#include "MainWindowFixture.h"
+#include "Seg2ReferenceReader.h"
 #include "export/LasExportDlg.h"
+#include "mainwnd/ExportFlowSupport.h"
+#include "mainwnd/MainWindowFixture.h"
 #include "platform/Controls.h"
 #include "platform/FileChooserRecorder.h"
 #include "platform/MessageBox.h"

@@ -2,14 +2,14 @@
 #include <QProgressBar>
 #include <filesystem>
 
-#include "../ui/RenderCheck.h"
-#include "ExportFlowSupport.h"
-#include "MainWindowFixture.h"
 #include "export/SetDepthPlayerDlg.h"
+#include "mainwnd/ExportFlowSupport.h"
+#include "mainwnd/MainWindowFixture.h"
 #include "platform/FileChooserRecorder.h"
 #include "platform/MessageBox.h"
 #include "resources/Menus.h"
 #include "resources/SetDepthPlayerIds.h"
+#include "ui/RenderCheck.h"
 
 using namespace export_test;
 using namespace SetDepthPlayerId;

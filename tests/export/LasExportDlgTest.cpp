@@ -2,10 +2,9 @@
 #include <QProgressBar>
 #include <filesystem>
 
-#include "../ui/RenderCheck.h"
-#include "ExportFlowSupport.h"
-#include "MainWindowFixture.h"
 #include "export/LasExportDlg.h"
+#include "mainwnd/ExportFlowSupport.h"
+#include "mainwnd/MainWindowFixture.h"
 #include "platform/Controls.h"
 #include "platform/FileChooserRecorder.h"
 #include "platform/MessageBox.h"
@@ -14,6 +13,7 @@
 #include "settings/SettingsGlobals.h"
 #include "support/ConditionWait.h"
 #include "support/RunHeaderFixture.h"
+#include "ui/RenderCheck.h"
 
 using namespace LasExportId;
 using namespace export_test;
