@@ -212,7 +212,7 @@ bool DemoRecorder::ReadbackMatchesCommand8() const
 {
     const BlocksLock lock;
     const LoggerReadback rb = SnapshotReadback();
-    const auto& cmd8 = theApp.buffers.pCmd8Buffer;
+    const auto& cmd8 = theApp.LastSent(lock).pCmd8Buffer;
     const auto interval = static_cast<std::uint16_t>(cmd8[2] | (cmd8[3] << 8));
     return ModeNibble(rb.status) == RecModeDown && rb.upGainReadback == cmd8[5] &&
            rb.downDriveReadback == cmd8[6] && rb.intervalReadback == interval;

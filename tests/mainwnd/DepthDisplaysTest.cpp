@@ -141,16 +141,19 @@ TEST_F(DepthDisplaysTest, TheDepthResetSendsTheEnteredDepthPlusTheSondeLength)
     dialog.show();
     EXPECT_EQ(dialog.GetDlgItemText(DepthResetId::Depth), "0.00");
     SaveRender(dialog.grab().toImage(), "depth_reset");
-    theApp.buffers.pCmd2Buffer = {};
+    {
+        const BlocksLock lock;
+        theApp.LastSent(lock).pCmd2Buffer = {};
+    }
     dialog.SetDlgItemText(DepthResetId::Depth, "12,5");
     dialog.OnOK();
-    EXPECT_EQ(theApp.buffers.pCmd2Buffer, (std::array<std::uint8_t, 6>{}));
+    EXPECT_EQ(SnapshotLastSent().pCmd2Buffer, (std::array<std::uint8_t, 6>{}));
     EXPECT_TRUE(dialog.isVisible());
     dialog.SetDlgItemText(DepthResetId::Depth, "12.5");
     dialog.OnOK();
     EXPECT_DOUBLE_EQ(SnapshotParams().setDepth, 15.5);
     const Cmd2 expected = BuildCmd2(SnapshotParams());
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), theApp.buffers.pCmd2Buffer.begin()));
+    EXPECT_EQ(SnapshotLastSent().pCmd2Buffer, expected);
 }
 
 TEST_F(DepthDisplaysTest, TheMagnifierOpensCentredAndKeepsItsPlacement)

@@ -322,14 +322,17 @@ TEST_F(DepthPanelTest, TheModeButtonOpensTheDisplayVariantWhichTellsTheLogger)
                                  RecordingModeId::UpMode);
         dialog->OnOK();
     });
-    theApp.buffers.pCmd8Buffer = {};
+    {
+        const BlocksLock lock;
+        theApp.LastSent(lock).pCmd8Buffer = {};
+    }
     panel->OnCommand(DepthPanelId::RecordingMode, 0);
     EXPECT_EQ(group, "Display Mode ...");
     EXPECT_FALSE(stackingEnabled);
     EXPECT_EQ(SnapshotParams().recordingMode, RecModeUp);
     EXPECT_FALSE(theApp.link.directionDown.load());
     EXPECT_FALSE(theApp.session.recModeDisplayVariant);
-    EXPECT_NE(theApp.buffers.pCmd8Buffer, decltype(theApp.buffers.pCmd8Buffer){});
+    EXPECT_NE(SnapshotLastSent().pCmd8Buffer, decltype(SentCommands::pCmd8Buffer){});
     EXPECT_DOUBLE_EQ(theApp.run.lastLogPointDepth.load(), 7.5);
 }
 

@@ -150,11 +150,7 @@ void CPowerDlg::OnPowerOnModeZero()
 
 void CPowerDlg::OnPowerOnEcho()
 {
-    Cmd8 sent;
-    {
-        const BlocksLock lock;
-        sent = theApp.buffers.pCmd8Buffer;
-    }
+    const Cmd8 sent = SnapshotLastSent().pCmd8Buffer;
     const LoggerReadback readback = SnapshotReadback();
     if (EchoMatchesCmd8(sent, readback)) {
         powerRetries_ = 0;
