@@ -200,10 +200,7 @@ bool DemoRecorder::Connect(double presetDepth)
     usb_.SendCmd1();
     usb_.SendCmd3();
     usb_.SendCmd10();
-    {
-        const BlocksLock lock;
-        UpdateParams([&](AcquisitionParams& block) { block.setDepth = presetDepth; });
-    }
+    UpdateParams([&](AcquisitionParams& block) { block.setDepth = presetDepth; });
     usb_.SendCmd2();
     return WriteCommands() && Run(kConnectMs);
 }

@@ -481,10 +481,10 @@ void CToolsStream::RebinSpectrum(std::uint8_t spectrumMode, std::span<std::uint8
     RebinBlock(spectrumMode, block, coefficients);
 }
 
-// The head and trailer copies and the sum; a good block goes to block_.
+// Checks the block against its mode byte and sum; a good block goes to
+// block_, its mode and size to the readback.
 bool CToolsStream::TakeSpectrumBlock(std::span<const std::uint8_t> record, SpectrumBlock& block)
 {
-    const BlocksLock lock;
     theApp.run.waitLastDepth = false;
     if (record.size() < kSpectrumHeadSize + kSpectrumTrailerSize) {
         return false;

@@ -35,7 +35,6 @@ protected:
     CZEV_Dlg& OpenLive()
     {
         CZEV_Dlg& window = OpenWindow();
-        const BlocksLock lock;
         UpdateParams([&](AcquisitionParams& block) {
             block.vScale = 100;
             block.depthInterval = 10;
@@ -72,14 +71,11 @@ TEST_F(DepthDisplaysTest, ThePanelAndTheImageSitInTheirPlaces)
 TEST_F(DepthDisplaysTest, SamplesFeedTheCountRateAndAResetClearsTheImage)
 {
     CZEV_Dlg& window = OpenLive();
-    {
-        const BlocksLock lock;
-        UpdateParams([&](AcquisitionParams& block) {
-            block.gammaIsAverage = 1;
-            block.gammaFilter = 3;
-        });
-        UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = 40; });
-    }
+    UpdateParams([&](AcquisitionParams& block) {
+        block.gammaIsAverage = 1;
+        block.gammaFilter = 3;
+    });
+    UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = 40; });
     window.DisplayAcquiredSample(Sample(1.0, 10));
     ASSERT_TRUE(WaitFor([&] { return window.Shown().acquired == 1; }));
     window.depthPanel->UpdateCountDisplay();
@@ -99,10 +95,7 @@ TEST_F(DepthDisplaysTest, EachLiveSampleIsDrawnWithItsOwnFramesCount)
     ASSERT_TRUE(WaitFor([] { return theApp.session.countFullScale.load() == 500; }));
     const std::pair<double, std::uint16_t> frames[] = {{2.0, 100}, {2.1, 400}, {2.2, 250}};
     for (const auto& [depth, count] : frames) {
-        {
-            const BlocksLock lock;
-            UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = count; });
-        }
+        UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = count; });
         window.DisplayAcquiredSample(Sample(depth, 5));
     }
     ASSERT_TRUE(WaitFor([&] { return window.Shown().acquired == 3; }));
@@ -132,10 +125,7 @@ TEST_F(DepthDisplaysTest, ADepthScaleChoiceGoesIntoTheProgramsFile)
 TEST_F(DepthDisplaysTest, TheDepthResetSendsTheEnteredDepthPlusTheSondeLength)
 {
     CZEV_Dlg& window = OpenLive();
-    {
-        const BlocksLock lock;
-        UpdateSondes([&](SondeTable& block) { block.sondeLength = 300; });
-    }
+    UpdateSondes([&](SondeTable& block) { block.sondeLength = 300; });
     CPSetDepthDlg& dialog = window.depthPanel->setDepthDlg;
     ASSERT_TRUE(dialog.Create(nullptr));
     dialog.show();

@@ -101,13 +101,8 @@ void CPowerDlg::TakeFramesSeen()
 // A frame decoded while a command is still in flight tells nothing of it.
 bool CPowerDlg::WaitingForFrame()
 {
-    std::uint32_t decoded = 0;
-    bool inFlight = false;
-    {
-        const BlocksLock lock;
-        decoded = FramesDecoded(SnapshotReadback());
-        inFlight = theApp.link.txLength > 0;
-    }
+    const std::uint32_t decoded = FramesDecoded(SnapshotReadback());
+    const bool inFlight = theApp.link.txLength > 0;
     const bool waiting = inFlight || decoded == framesSeen_;
     framesSeen_ = decoded;
     return waiting;
