@@ -32,8 +32,12 @@ void WriteRecords(benchmark::State& state, bool withSyncer)
         rb.spectrumMode = 1;
         rb.spectrumBytes = 512;
     });
-    for (std::size_t i = 0; i < 512; ++i) {
-        theApp.buffers.pSpectrumBuf1[i] = static_cast<std::uint8_t>(i * 13);
+    {
+        const BlocksLock lock;
+        auto& buffer1 = theApp.Spectra(lock).pSpectrumBuf1;
+        for (std::size_t i = 0; i < 512; ++i) {
+            buffer1[i] = static_cast<std::uint8_t>(i * 13);
+        }
     }
     theApp.pStateFlags->recording = true;
     CToolsStream stream;

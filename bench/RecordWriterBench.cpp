@@ -22,8 +22,12 @@ void BM_WriteRecords(benchmark::State& state)
         rb.spectrumMode = blockBytes == 1024 ? 2 : 1;
         rb.spectrumBytes = blockBytes;
     });
-    for (std::size_t i = 0; i < blockBytes; ++i) {
-        theApp.buffers.pSpectrumBuf1[i] = static_cast<std::uint8_t>(i * 13);
+    {
+        const BlocksLock lock;
+        auto& buffer1 = theApp.Spectra(lock).pSpectrumBuf1;
+        for (std::size_t i = 0; i < blockBytes; ++i) {
+            buffer1[i] = static_cast<std::uint8_t>(i * 13);
+        }
     }
     theApp.pStateFlags->recording = true;
     CToolsStream stream;

@@ -200,10 +200,7 @@ bool DemoRecorder::Connect(double presetDepth)
     usb_.SendCmd1();
     usb_.SendCmd3();
     usb_.SendCmd10();
-    {
-        const BlocksLock lock;
-        UpdateParams([&](AcquisitionParams& block) { block.setDepth = presetDepth; });
-    }
+    UpdateParams([&](AcquisitionParams& block) { block.setDepth = presetDepth; });
     usb_.SendCmd2();
     return WriteCommands() && Run(kConnectMs);
 }
@@ -212,7 +209,7 @@ bool DemoRecorder::ReadbackMatchesCommand8() const
 {
     const BlocksLock lock;
     const LoggerReadback rb = SnapshotReadback();
-    const auto& cmd8 = theApp.buffers.pCmd8Buffer;
+    const auto& cmd8 = theApp.LastSent(lock).pCmd8Buffer;
     const auto interval = static_cast<std::uint16_t>(cmd8[2] | (cmd8[3] << 8));
     return ModeNibble(rb.status) == RecModeDown && rb.upGainReadback == cmd8[5] &&
            rb.downDriveReadback == cmd8[6] && rb.intervalReadback == interval;

@@ -135,11 +135,7 @@ bool CheckHeader(const std::string& headerPath, const DemoRunPlan& plan, const s
         problem = "the header reader could not read " + headerPath;
         return false;
     }
-    WellHeaderBlock h;
-    {
-        const BlocksLock lock;
-        h = SnapshotWellHeader();
-    }
+    const WellHeaderBlock h = SnapshotWellHeader();
     struct Key
     {
         const char* name;

@@ -277,14 +277,11 @@ int main(int argc, char** argv)
         if (bar == nullptr) {
             Fail("no probe-control bar");
         }
-        {
-            const BlocksLock lock;
-            UpdateSondes([&](SondeTable& block) {
-                block.currentIndex = 0;
-                block.records[0].SerialNumber = 1;
-                block.serialNumber = 1;
-            });
-        }
+        UpdateSondes([&](SondeTable& block) {
+            block.currentIndex = 0;
+            block.records[0].SerialNumber = 1;
+            block.serialNumber = 1;
+        });
         window.depthPanel->UpdateSerialNumber();
         // Start-up work (first draws, the settings written) is not idle cost.
         RunEventLoop(3000);
@@ -310,18 +307,15 @@ int main(int argc, char** argv)
                 }
             }
             if (state == "recording" && !theApp.pStateFlags->recording) {
-                {
-                    const BlocksLock lock;
-                    UpdatePaths([&](PathSettings& paths) {
-                        paths.dataPath = (folder / "run.dat").string();
-                        paths.headerPath = (folder / "run.hed").string();
-                    });
-                    UpdateParams([&](AcquisitionParams& block) {
-                        block.recordingMode = RecModeTime;
-                        block.timeInterval = 250;
-                    });
-                    UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = HeaderModeTime; });
-                }
+                UpdatePaths([&](PathSettings& paths) {
+                    paths.dataPath = (folder / "run.dat").string();
+                    paths.headerPath = (folder / "run.hed").string();
+                });
+                UpdateParams([&](AcquisitionParams& block) {
+                    block.recordingMode = RecModeTime;
+                    block.timeInterval = 250;
+                });
+                UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = HeaderModeTime; });
                 std::ofstream(folder / "run.hed") << "[WellInfo]\nEndDepth=-1\n";
                 bar->StartRecording();
                 if (!theApp.pStateFlags->recording) {

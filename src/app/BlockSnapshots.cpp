@@ -117,6 +117,12 @@ std::vector<std::uint8_t> SnapshotEhtOffsets()
     return theApp.EhtOffsets(lock);
 }
 
+SentCommands SnapshotLastSent()
+{
+    const BlocksLock lock;
+    return theApp.LastSent(lock);
+}
+
 void SetReplayDepth(double depth)
 {
     const BlocksLock lock;

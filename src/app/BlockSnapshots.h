@@ -18,6 +18,7 @@ SondeTable SnapshotSondes();
 WellHeaderBlock SnapshotWellHeader();
 int CurrentSondeIndex();
 std::vector<std::uint8_t> SnapshotEhtOffsets();
+SentCommands SnapshotLastSent();
 
 // An edit of a whole block under its lock, for a caller that holds none; the
 // same rules as for the paths below hold.

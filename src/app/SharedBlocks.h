@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/CopyableAtomic.h"
 
@@ -48,6 +49,29 @@ struct LinkFlags
     CopyableAtomic<bool> exitRequested{false};
     CopyableAtomic<bool> usbAvailable{false};
     CopyableAtomic<int> frameCount{0}; // frames dispatched since the last connection
+};
+
+// The last command of each kind built. Any thread may send one while the
+// status decoder and the power-on check compare the logger's echo with it.
+struct SentCommands
+{
+    std::array<std::uint8_t, 8> pCmd1Buffer{};
+    std::array<std::uint8_t, 6> pCmd2Buffer{};
+    std::array<std::uint8_t, 4> pCmd3Buffer{};
+    std::array<std::uint8_t, 3> pCmd0Buffer{};
+    std::array<std::uint8_t, 15> pCmd8Buffer{};
+    std::array<std::uint8_t, 6> pCmd9Buffer{};
+    std::array<std::uint8_t, 5> pCmd10Buffer{};
+};
+
+// The spectrum blocks of the current sample and the stacking run's sums, which
+// the decoders fill and the record writer and the displayed sample copy.
+struct SpectrumBuffers
+{
+    std::vector<std::uint8_t> pSpectrumBuf1 = std::vector<std::uint8_t>(16 * 1024);
+    std::vector<std::uint8_t> pSpectrumBuf2 = std::vector<std::uint8_t>(16 * 1024);
+    std::vector<std::uint8_t> pSpectrumBuf3 = std::vector<std::uint8_t>(16 * 1024);
+    std::vector<std::uint32_t> stackAccumulator = std::vector<std::uint32_t>(2048);
 };
 
 // Folders and file paths. Kept as strings so that any path the system accepts

@@ -51,33 +51,11 @@ struct SessionValues
     CopyableAtomic<int> countFullScale{0};
 };
 
-// The last command of each kind built, copies of the last records, and the
-// buffers that the link and the decoders fill, at their start sizes.
+// Raw receive buffer of the receive thread: only the one receive thread that
+// runs at a time reads into it.
 struct LoggerBuffers
 {
-    std::array<std::uint8_t, 8> pCmd1Buffer{};
-    std::array<std::uint8_t, 6> pCmd2Buffer{};
-    std::array<std::uint8_t, 4> pCmd3Buffer{};
-    std::array<std::uint8_t, 3> pCmd0Buffer{};
-    std::array<std::uint8_t, 15> pCmd8Buffer{};
-    std::array<std::uint8_t, 6> pCmd9Buffer{};
-    std::array<std::uint8_t, 5> pCmd10Buffer{};
-
-    // Copies of the last status record, depth record, spectrum head and trailer.
-    std::array<std::uint8_t, 20> pStatusFrame{};
-    std::array<std::uint8_t, 16> pDepthFrame{};
-    std::array<std::uint8_t, 22> pSpectrumHeader{};
-    std::array<std::uint8_t, 5> pSpectrumTrailer{};
-
-    std::vector<std::uint8_t> pFrameBuffer = std::vector<std::uint8_t>(128 * 1024); // frame reassembly
-    std::vector<std::uint8_t> pSpectrumBuf1 = std::vector<std::uint8_t>(16 * 1024);
-    std::vector<std::uint8_t> pSpectrumBuf2 = std::vector<std::uint8_t>(16 * 1024);
-    std::vector<std::uint8_t> pSpectrumBuf3 = std::vector<std::uint8_t>(16 * 1024);
-    // Raw receive buffer of the receive thread, the stacking sums and the
-    // sonde import buffer.
     std::vector<std::uint8_t> rxBuffer = std::vector<std::uint8_t>(128 * 1024);
-    std::vector<std::uint32_t> stackAccumulator = std::vector<std::uint32_t>(2048);
-    std::vector<std::uint8_t> importBuffer = std::vector<std::uint8_t>(512);
 };
 
 // Latest thread of each worker kind; each stays waitable after it ended.
@@ -151,6 +129,8 @@ public:
     SampleBlock& Sample(const BlocksLock&) { return blocks_.sample; }
     // The EHT offset tables, kEhtTableSize bytes per sonde slot.
     std::vector<std::uint8_t>& EhtOffsets(const BlocksLock&) { return blocks_.ehtOffsets; }
+    SentCommands& LastSent(const BlocksLock&) { return blocks_.lastSent; }
+    SpectrumBuffers& Spectra(const BlocksLock&) { return blocks_.spectra; }
     // A lock made for the call alone would be gone before the reference is used.
     AcquisitionParams& Params(BlocksLock&&) = delete;
     SondeTable& Sondes(BlocksLock&&) = delete;
@@ -158,6 +138,8 @@ public:
     WellHeaderBlock& WellHeader(BlocksLock&&) = delete;
     SampleBlock& Sample(BlocksLock&&) = delete;
     std::vector<std::uint8_t>& EhtOffsets(BlocksLock&&) = delete;
+    SentCommands& LastSent(BlocksLock&&) = delete;
+    SpectrumBuffers& Spectra(BlocksLock&&) = delete;
 
     LoggerBuffers buffers;
     RunCounters run;
@@ -216,6 +198,8 @@ private:
         AcquisitionParams params;
         SondeTable sondes;
         std::vector<std::uint8_t> ehtOffsets = std::vector<std::uint8_t>(kEhtTables * kEhtTableSize);
+        SentCommands lastSent;
+        SpectrumBuffers spectra;
     };
     LockedBlocks blocks_;
     // Guards blocks_; taken only by making a BlocksLock.

@@ -6,6 +6,7 @@
 #include <span>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "app/ZEV.h"
 #include "platform/ByteLayout.h"
@@ -162,9 +163,9 @@ template <auto Builder> void Fill(const CommandInputs& inputs, std::span<std::ui
     std::copy_n(bytes.begin(), std::min(bytes.size(), out.size()), out.begin());
 }
 
-template <auto Buffer> std::span<std::uint8_t> LastBuilt()
+template <auto Buffer> std::span<std::uint8_t> LastBuilt(const BlocksLock& lock)
 {
-    return theApp.buffers.*Buffer;
+    return theApp.LastSent(lock).*Buffer;
 }
 
 // The length comes from the builder, and the buffer that keeps the command
@@ -174,19 +175,19 @@ constexpr LoggerCommand Row(LoggerCommand::Prepare prepare = nullptr,
                             LoggerCommand::EchoCheck echoMatches = nullptr)
 {
     using Bytes = std::invoke_result_t<decltype(Builder), const CommandInputs&>;
-    using Kept = std::remove_reference_t<decltype(theApp.buffers.*Buffer)>;
+    using Kept = std::remove_reference_t<decltype(std::declval<SentCommands&>().*Buffer)>;
     static_assert(std::tuple_size_v<Bytes> == std::tuple_size_v<Kept>, "builder and buffer differ in length");
     return {Code, std::tuple_size_v<Bytes>, prepare, &Fill<Builder>, &LastBuilt<Buffer>, echoMatches};
 }
 
 constexpr std::array kCommands{
-    Row<0x00, Stop, &LoggerBuffers::pCmd0Buffer>(),
-    Row<0x01, Encoder, &LoggerBuffers::pCmd1Buffer>(UpdateEncoderScale, EncoderEchoMatches),
-    Row<0x02, DepthPreset, &LoggerBuffers::pCmd2Buffer>(),
-    Row<0x03, GainAndDrive, &LoggerBuffers::pCmd3Buffer>(),
-    Row<0x08, Acquisition, &LoggerBuffers::pCmd8Buffer>(nullptr, AcquisitionEchoMatches),
-    Row<0x09, HighVoltage, &LoggerBuffers::pCmd9Buffer>(),
-    Row<0x0A, UpholeDrive, &LoggerBuffers::pCmd10Buffer>(),
+    Row<0x00, Stop, &SentCommands::pCmd0Buffer>(),
+    Row<0x01, Encoder, &SentCommands::pCmd1Buffer>(UpdateEncoderScale, EncoderEchoMatches),
+    Row<0x02, DepthPreset, &SentCommands::pCmd2Buffer>(),
+    Row<0x03, GainAndDrive, &SentCommands::pCmd3Buffer>(),
+    Row<0x08, Acquisition, &SentCommands::pCmd8Buffer>(nullptr, AcquisitionEchoMatches),
+    Row<0x09, HighVoltage, &SentCommands::pCmd9Buffer>(),
+    Row<0x0A, UpholeDrive, &SentCommands::pCmd10Buffer>(),
 };
 
 } // namespace

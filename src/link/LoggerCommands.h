@@ -5,6 +5,7 @@
 #include <span>
 
 #include "app/AcquisitionBlocks.h"
+#include "app/BlocksLock.h"
 
 // The logger commands: a builder for each, and the table that the senders and
 // the echo checks find them in by their code. Each builder returns the whole
@@ -43,7 +44,8 @@ Cmd8 BuildCmd8(const AcquisitionParams& params, const SondeTable& sondes, std::u
 Cmd9 BuildCmd9(std::uint8_t ehtValue);
 Cmd10 BuildCmd10(const AcquisitionParams& params);
 
-// What a command is built from, taken by the sender under blocksMutex.
+// What a command is built from: the sender takes the blocks through the
+// accessors of the lock it holds while the command is built.
 struct CommandInputs
 {
     const AcquisitionParams& params;
@@ -68,8 +70,9 @@ struct LoggerCommand
     Prepare prepare;
     // Writes the whole command, `length` bytes, into `out`.
     void (*build)(const CommandInputs& inputs, std::span<std::uint8_t> out);
-    // Where theApp keeps the last command of this kind built.
-    std::span<std::uint8_t> (*lastBuilt)();
+    // Where theApp keeps the last command of this kind built; the span must
+    // not outlive the lock.
+    std::span<std::uint8_t> (*lastBuilt)(const BlocksLock& lock);
     // True when the logger's read-back echoes the command as sent (null: the
     // status frames do not echo it).
     EchoCheck echoMatches;

@@ -34,7 +34,7 @@ void CUSB::Send(std::uint8_t code)
     }
     const CommandInputs inputs{theApp.Params(lock), theApp.Sondes(lock), g_settings.autoTempOn != 0,
                                g_settings.manualEhtComp.load(), theApp.link.maxCountsPerCm.load()};
-    const std::span<std::uint8_t> kept = command->lastBuilt();
+    const std::span<std::uint8_t> kept = command->lastBuilt(lock);
     command->build(inputs, kept);
     Enqueue(kept);
 }

@@ -87,7 +87,6 @@ void CZEV_Dlg::ShowReplaySample(const DisplayedSample& sample, const ReplayedVal
 {
     const std::span<const std::uint8_t> block = sample.block1;
     if (block.size() >= 7) {
-        const BlocksLock lock;
         UpdateReadback([&](LoggerReadback& rb) {
             rb.countTimeMs = block[0] | (block[1] << 8);
             rb.totalCounts =

@@ -22,8 +22,9 @@ DisplayedSamplePtr CopyDisplayedSample(double depth)
     auto sample = std::make_shared<DisplayedSample>();
     sample->depth = depth;
     const BlocksLock lock;
-    sample->block1 = Head(theApp.buffers.pSpectrumBuf1);
-    sample->block2 = Head(theApp.buffers.pSpectrumBuf2);
-    sample->block3 = Head(theApp.buffers.pSpectrumBuf3);
+    const SpectrumBuffers& spectra = theApp.Spectra(lock);
+    sample->block1 = Head(spectra.pSpectrumBuf1);
+    sample->block2 = Head(spectra.pSpectrumBuf2);
+    sample->block3 = Head(spectra.pSpectrumBuf3);
     return sample;
 }

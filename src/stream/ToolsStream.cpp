@@ -49,8 +49,8 @@ std::int64_t TruncSaturated(double value, double low, double high)
 void ClearSpectrumBuffers()
 {
     const BlocksLock lock;
-    for (auto* buffer :
-         {&theApp.buffers.pSpectrumBuf1, &theApp.buffers.pSpectrumBuf2, &theApp.buffers.pSpectrumBuf3}) {
+    SpectrumBuffers& spectra = theApp.Spectra(lock);
+    for (auto* buffer : {&spectra.pSpectrumBuf1, &spectra.pSpectrumBuf2, &spectra.pSpectrumBuf3}) {
         std::fill_n(buffer->begin(), std::min(kClearedSpectrumBytes, buffer->size()), std::uint8_t{0});
     }
 }
@@ -87,12 +87,6 @@ bool StackingRun()
     return theApp.Params(lock).recordingMode == RecModeStacking;
 }
 
-template <std::size_t N>
-void KeepCopy(std::span<const std::uint8_t> record, std::array<std::uint8_t, N>& copy)
-{
-    std::copy_n(record.begin(), std::min(record.size(), N), copy.begin());
-}
-
 // What every frame says of the sonde's depth, speed and power.
 void StoreLiveValues(const BlocksLock& lock, double depth, double speed, std::uint8_t voltage,
                      std::uint8_t current)
@@ -111,7 +105,7 @@ void StoreLiveValues(const BlocksLock& lock, double depth, double speed, std::ui
 void TakeBlockHead(std::uint8_t hvRaw)
 {
     const BlocksLock lock;
-    const SpectrumBlockHeader head = ReadSpectrumBlockHeader(theApp.buffers.pSpectrumBuf1);
+    const SpectrumBlockHeader head = ReadSpectrumBlockHeader(theApp.Spectra(lock).pSpectrumBuf1);
     UpdateReadback([&](LoggerReadback& rb) {
         rb.countTimeMs = head.countTimeMs;
         rb.totalCounts = head.totalCounts;
@@ -243,7 +237,6 @@ bool CToolsStream::TakeStatusFrame(std::span<const std::uint8_t> record, bool& e
                                    std::uint8_t& status)
 {
     const BlocksLock lock;
-    KeepCopy(record, theApp.buffers.pStatusFrame);
     theApp.AcqState(lock).overrun = 0;
     theApp.run.waitLastDepth = false;
     theApp.run.downholeDataState = -1;
@@ -263,7 +256,7 @@ bool CToolsStream::TakeStatusFrame(std::span<const std::uint8_t> record, bool& e
         rb.newDataFrame = 0;
         rb.newFrame = 1;
         ++rb.statusFrameSeq;
-        echoDiffers = !EncoderEchoMatches(theApp.buffers.pCmd1Buffer, rb);
+        echoDiffers = !EncoderEchoMatches(theApp.LastSent(lock).pCmd1Buffer, rb);
     });
 
     const double depth = DepthFromCounter(le::I32(record, 10), theApp.Params(lock).countsPerCm);
@@ -363,7 +356,6 @@ bool CToolsStream::TakeDepthFrame(std::span<const std::uint8_t> record, DataFram
 {
     const BlocksLock lock;
     theApp.AcqState(lock).overrun = 0;
-    KeepCopy(record, theApp.buffers.pDepthFrame);
     if (record.size() != kDepthRecordSize || !CheckDepthFrameChecksum(record)) {
         return false;
     }
@@ -480,11 +472,10 @@ void CToolsStream::RebinSpectrum(std::uint8_t spectrumMode, std::span<std::uint8
     RebinBlock(spectrumMode, block, coefficients);
 }
 
-// The head and trailer copies and the sum; a good block goes to block_.
+// Checks the block against its mode byte and sum; a good block goes to
+// block_, its mode and size to the readback.
 bool CToolsStream::TakeSpectrumBlock(std::span<const std::uint8_t> record, SpectrumBlock& block)
 {
-    const BlocksLock lock;
-    KeepCopy(record, theApp.buffers.pSpectrumHeader);
     theApp.run.waitLastDepth = false;
     if (record.size() < kSpectrumHeadSize + kSpectrumTrailerSize) {
         return false;
@@ -492,7 +483,6 @@ bool CToolsStream::TakeSpectrumBlock(std::span<const std::uint8_t> record, Spect
     block.mode = record[21];
     block.bytes = SpectrumBytesForMode(block.mode);
     const auto trailer = record.last(kSpectrumTrailerSize);
-    std::copy(trailer.begin(), trailer.end(), theApp.buffers.pSpectrumTrailer.begin());
     // A mode byte that announces another block than the frame carries
     // makes the frame as bad as a wrong sum.
     if (record.size() != kSpectrumHeadSize + block.bytes + kSpectrumTrailerSize) {
@@ -546,7 +536,8 @@ CToolsStream::DataFrame CToolsStream::TakeSpectrumFrame(std::span<const std::uin
 void CToolsStream::StoreSpectrum(std::span<const std::uint8_t> block)
 {
     const BlocksLock lock;
-    auto buffer1 = std::span<std::uint8_t>(theApp.buffers.pSpectrumBuf1);
+    SpectrumBuffers& spectra = theApp.Spectra(lock);
+    auto buffer1 = std::span<std::uint8_t>(spectra.pSpectrumBuf1);
     const bool stacking = theApp.Params(lock).recordingMode == RecModeStacking;
     if (stacking && theApp.run.firstRecordPending) {
         stackEndPosted_ = false;
@@ -557,7 +548,7 @@ void CToolsStream::StoreSpectrum(std::span<const std::uint8_t> block)
         // A finished stacking run keeps its last sum until it is stopped.
         std::uint16_t count16 = theApp.run.stackCount;
         const std::uint32_t rate = StackSpectrum(block, buffer1, theApp.run.firstRecordPending,
-                                                 StackingSums{theApp.buffers.stackAccumulator, count16});
+                                                 StackingSums{spectra.stackAccumulator, count16});
         theApp.run.stackCount = count16;
         UpdateReadback([&](LoggerReadback& rb) {
             rb.nGamma = static_cast<std::uint16_t>(std::min<std::uint32_t>(rate, 0xFFFF));
@@ -725,7 +716,7 @@ bool CToolsStream::WriteDataFile(double depth)
         record.hvRaw = readback.hvRaw;
         const std::size_t blockBytes = readback.spectrumBytes;
         record.spectrumCode = SpectrumCodeForBlockBytes(blockBytes);
-        length = EncodeDataRecord(record, theApp.buffers.pSpectrumBuf1, {}, recordBytes_);
+        length = EncodeDataRecord(record, theApp.Spectra(lock).pSpectrumBuf1, {}, recordBytes_);
     }
     const auto result = file.WriteRecord(std::span<const std::uint8_t>(recordBytes_).first(length), stacking);
     if (result == RunDataFile::WriteResult::Ok) {

@@ -20,6 +20,20 @@ template <typename App>
 concept ReachesDeviceIdentity = requires(App& app) { app.deviceIdentity; };
 static_assert(!ReachesPaths<CZEV_App> && !ReachesReadback<CZEV_App> && !ReachesDeviceIdentity<CZEV_App>);
 
+// The last commands sent and the spectrum buffers are reached only through
+// accessors that take the lock: no public field and no way without a lock.
+template <typename App>
+concept ReachesSentCommandsUnlocked = requires(App& app) { app.buffers.pCmd8Buffer; };
+template <typename App>
+concept ReachesSpectraUnlocked = requires(App& app) { app.buffers.pSpectrumBuf1; };
+template <typename App>
+concept ReachesSentCommandsWithATemporaryLock = requires(App& app) { app.LastSent(BlocksLock{}); };
+template <typename App>
+concept ReachesSpectraWithATemporaryLock = requires(App& app) { app.Spectra(BlocksLock{}); };
+static_assert(!ReachesSentCommandsUnlocked<CZEV_App> && !ReachesSpectraUnlocked<CZEV_App>);
+static_assert(!ReachesSentCommandsWithATemporaryLock<CZEV_App> &&
+              !ReachesSpectraWithATemporaryLock<CZEV_App>);
+
 class BlockAccess : public ::testing::Test
 {
 protected:

@@ -393,15 +393,15 @@ TEST(ApplicationBlocks, BuffersHaveTheirSizesAndStartZeroFilled)
     auto allZero = [](const auto& v) {
         return std::all_of(v.begin(), v.end(), [](auto x) { return x == 0; });
     };
+    const BlocksLock lock;
+    const SpectrumBuffers& spectra = theApp.Spectra(lock);
     const Buffer buffers[] = {
-        {"frame", theApp.buffers.pFrameBuffer.size(), 128 * 1024, allZero(theApp.buffers.pFrameBuffer)},
-        {"spectrum 1", theApp.buffers.pSpectrumBuf1.size(), 16 * 1024, allZero(theApp.buffers.pSpectrumBuf1)},
-        {"spectrum 2", theApp.buffers.pSpectrumBuf2.size(), 16 * 1024, allZero(theApp.buffers.pSpectrumBuf2)},
-        {"spectrum 3", theApp.buffers.pSpectrumBuf3.size(), 16 * 1024, allZero(theApp.buffers.pSpectrumBuf3)},
+        {"spectrum 1", spectra.pSpectrumBuf1.size(), 16 * 1024, allZero(spectra.pSpectrumBuf1)},
+        {"spectrum 2", spectra.pSpectrumBuf2.size(), 16 * 1024, allZero(spectra.pSpectrumBuf2)},
+        {"spectrum 3", spectra.pSpectrumBuf3.size(), 16 * 1024, allZero(spectra.pSpectrumBuf3)},
         {"rx", theApp.buffers.rxBuffer.size(), 128 * 1024, allZero(theApp.buffers.rxBuffer)},
-        {"stack", theApp.buffers.stackAccumulator.size(), 2048, allZero(theApp.buffers.stackAccumulator)},
-        {"eht", SnapshotEhtOffsets().size(), 20 * 256, allZero(SnapshotEhtOffsets())},
-        {"import", theApp.buffers.importBuffer.size(), 512, allZero(theApp.buffers.importBuffer)},
+        {"stack", spectra.stackAccumulator.size(), 2048, allZero(spectra.stackAccumulator)},
+        {"eht", theApp.EhtOffsets(lock).size(), 20 * 256, allZero(theApp.EhtOffsets(lock))},
     };
     for (const auto& b : buffers) {
         SCOPED_TRACE(b.name);

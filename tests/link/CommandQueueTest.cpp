@@ -184,7 +184,7 @@ TEST_F(SenderTest, SendersKeepTheLastCommandOfEachKindAndQueueIt)
     CUSB usb;
     usb.SendCmd1();
     EXPECT_DOUBLE_EQ(SnapshotParams().countsPerCm, 80.0);
-    EXPECT_EQ(theApp.buffers.pCmd1Buffer,
+    EXPECT_EQ(SnapshotLastSent().pCmd1Buffer,
               (std::array<std::uint8_t, 8>{0x01, 0x30, 0xDC, 0x05, 0x00, 0x50, 0x30, 0x92}));
     usb.SendCmd1(); // the start of a connection sends it twice
     usb.SendCmd9();
@@ -228,13 +228,49 @@ TEST_F(SenderTest, CommandEightCarriesTrackedOrManualHighVoltage)
     g_settings.manualEhtComp = 120;
     g_settings.autoTempOn = 1;
     usb.SendCmd8();
-    EXPECT_EQ(theApp.buffers.pCmd8Buffer[10], 0x40);
+    EXPECT_EQ(SnapshotLastSent().pCmd8Buffer[10], 0x40);
     g_settings.autoTempOn = 0;
     usb.SendCmd8();
-    EXPECT_EQ(theApp.buffers.pCmd8Buffer[10], 120);
-    EXPECT_TRUE(CheckCommandChecksum8(theApp.buffers.pCmd8Buffer));
+    EXPECT_EQ(SnapshotLastSent().pCmd8Buffer[10], 120);
+    EXPECT_TRUE(CheckCommandChecksum8(SnapshotLastSent().pCmd8Buffer));
     g_settings.autoTempOn = autoWas;
     g_settings.manualEhtComp = manualWas;
+}
+
+// The receive thread and the power-on check compare the logger's echo with
+// the last command sent while any thread may send the next one: a reader sees
+// one command or the other, whole.
+TEST_F(SenderTest, TheLastCommandSentIsReadWholeWhileAnotherThreadSends)
+{
+    theApp.link.usbAvailable = false; // nothing queues: only the kept copy matters
+    CUSB usb;
+    auto sendWithMode = [&usb](int mode) {
+        UpdateParams([mode](AcquisitionParams& p) { p.recordingMode = mode; });
+        usb.SendCmd8();
+    };
+    sendWithMode(RecModeDown);
+    const auto down = SnapshotLastSent().pCmd8Buffer;
+    sendWithMode(RecModeTime);
+    const auto time = SnapshotLastSent().pCmd8Buffer;
+    ASSERT_NE(down, time);
+
+    constexpr int kSends = 2000;
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        for (int i = 0; i < kSends; ++i) {
+            sendWithMode(i % 2 == 0 ? RecModeDown : RecModeTime);
+        }
+        done = true;
+    });
+    int torn = 0;
+    int reads = 0;
+    while (!done || reads == 0) {
+        const auto seen = SnapshotLastSent().pCmd8Buffer;
+        torn += seen == down || seen == time ? 0 : 1;
+        ++reads;
+    }
+    sender.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
 }
 
 TEST_F(SenderTest, WithoutDriverQueuedCommandsAreDropped)

@@ -47,7 +47,7 @@ TEST(LoggerCommandTable, EveryRowBuildsAWholeCommandOfItsOwnCodeAndLength)
         SCOPED_TRACE("code " + std::to_string(row.code));
         EXPECT_TRUE(codes.insert(row.code).second) << "code listed twice";
         ASSERT_LE(row.length, CommandQueue::kMaxCommandBytes) << "the queue would refuse it";
-        EXPECT_EQ(row.lastBuilt().size(), row.length);
+        EXPECT_EQ(row.lastBuilt(BlocksLock{}).size(), row.length);
         // A marker byte past the end shows a builder writing more than its row says.
         std::vector<std::uint8_t> out(row.length + 1, 0xA5);
         row.build(settings.Inputs(), std::span(out).first(row.length));

@@ -199,7 +199,7 @@ void LinkTest::SetUp()
         auto& params = theApp.Params(lock);
         params.pulsResolution = 1000;
         params.pulleysCircumference = 5000;
-        UpdateSondes([&](SondeTable& block) { block.voltage = 90; });
+        theApp.Sondes(lock).voltage = 90;
     }
 
     char pattern[] = "/tmp/zev_link_XXXXXX";

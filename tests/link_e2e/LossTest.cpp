@@ -46,10 +46,7 @@ TEST_F(LossTest, ShortLossReconnectsWithoutTheInitialCommands)
     emu.SetPlugged(0);
     ASSERT_TRUE(WaitFor([] { return !theApp.link.linkConnected && g_linkChecks.failedChecks >= 1; }));
     EXPECT_GT(window.refreshes, 0);
-    {
-        const BlocksLock lock;
-        EXPECT_TRUE(SnapshotSample().voltageText.empty());
-    }
+    EXPECT_TRUE(SnapshotSample().voltageText.empty());
     ReplugAndExpectFrames();
     EXPECT_EQ(g_linkChecks.failedChecks, 0);
     EXPECT_EQ(emu.CountCommands(0x00), 0);

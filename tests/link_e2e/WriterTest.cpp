@@ -40,13 +40,11 @@ TEST_F(WriterTest, CommandsSentTogetherReachTheLoggerWholeAndInOrder)
         }
     }
     ASSERT_EQ(ours.size(), 4u);
-    EXPECT_EQ(ours[0], (std::vector<std::uint8_t>(theApp.buffers.pCmd3Buffer.begin(),
-                                                  theApp.buffers.pCmd3Buffer.end())));
-    EXPECT_EQ(ours[1], (std::vector<std::uint8_t>(theApp.buffers.pCmd10Buffer.begin(),
-                                                  theApp.buffers.pCmd10Buffer.end())));
+    const SentCommands sent = SnapshotLastSent();
+    EXPECT_EQ(ours[0], (std::vector<std::uint8_t>(sent.pCmd3Buffer.begin(), sent.pCmd3Buffer.end())));
+    EXPECT_EQ(ours[1], (std::vector<std::uint8_t>(sent.pCmd10Buffer.begin(), sent.pCmd10Buffer.end())));
     EXPECT_EQ(ours[2], ours[0]);
-    EXPECT_EQ(ours[3], (std::vector<std::uint8_t>(theApp.buffers.pCmd9Buffer.begin(),
-                                                  theApp.buffers.pCmd9Buffer.end())));
+    EXPECT_EQ(ours[3], (std::vector<std::uint8_t>(sent.pCmd9Buffer.begin(), sent.pCmd9Buffer.end())));
     EXPECT_EQ(ours[0][1], 7);
 }
 

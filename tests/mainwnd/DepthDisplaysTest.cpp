@@ -38,7 +38,6 @@ protected:
     CZEV_Dlg& OpenLive()
     {
         CZEV_Dlg& window = OpenWindow();
-        const BlocksLock lock;
         UpdateParams([&](AcquisitionParams& block) {
             block.vScale = 100;
             block.depthInterval = 10;
@@ -89,14 +88,11 @@ TEST_F(DepthDisplaysTest, ThePanelAndTheImageSitInTheirPlaces)
 TEST_F(DepthDisplaysTest, SamplesFeedTheCountRateAndAResetClearsTheImage)
 {
     CZEV_Dlg& window = OpenLive();
-    {
-        const BlocksLock lock;
-        UpdateParams([&](AcquisitionParams& block) {
-            block.gammaIsAverage = 1;
-            block.gammaFilter = 3;
-        });
-        UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = 40; });
-    }
+    UpdateParams([&](AcquisitionParams& block) {
+        block.gammaIsAverage = 1;
+        block.gammaFilter = 3;
+    });
+    UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = 40; });
     window.DisplayAcquiredSample(Sample(1.0, 10));
     ASSERT_TRUE(WaitFor([&] { return window.Shown().acquired == 1; }));
     window.depthPanel->UpdateCountDisplay();
@@ -116,10 +112,7 @@ TEST_F(DepthDisplaysTest, EachLiveSampleIsDrawnWithItsOwnFramesCount)
     ASSERT_TRUE(WaitFor([] { return theApp.session.countFullScale.load() == 500; }));
     const std::vector<std::pair<double, std::uint16_t>> frames = {{2.0, 100}, {2.1, 400}, {2.2, 250}};
     for (const auto& [depth, count] : frames) {
-        {
-            const BlocksLock lock;
-            UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = count; });
-        }
+        UpdateReadback([&](LoggerReadback& rb) { rb.nGamma = count; });
         window.DisplayAcquiredSample(Sample(depth, 5));
     }
     ASSERT_TRUE(WaitFor([&] { return window.Shown().acquired == 3; }));
@@ -195,25 +188,25 @@ TEST_F(DepthDisplaysTest, ADepthScaleChoiceGoesIntoTheProgramsFile)
 TEST_F(DepthDisplaysTest, TheDepthResetSendsTheEnteredDepthPlusTheSondeLength)
 {
     CZEV_Dlg& window = OpenLive();
-    {
-        const BlocksLock lock;
-        UpdateSondes([&](SondeTable& block) { block.sondeLength = 300; });
-    }
+    UpdateSondes([&](SondeTable& block) { block.sondeLength = 300; });
     CPSetDepthDlg& dialog = window.depthPanel->setDepthDlg;
     ASSERT_TRUE(dialog.Create(nullptr));
     dialog.show();
     EXPECT_EQ(dialog.GetDlgItemText(DepthResetId::Depth), "0.00");
     SaveRender(dialog.grab().toImage(), "depth_reset");
-    theApp.buffers.pCmd2Buffer = {};
+    {
+        const BlocksLock lock;
+        theApp.LastSent(lock).pCmd2Buffer = {};
+    }
     dialog.SetDlgItemText(DepthResetId::Depth, "12,5");
     dialog.OnOK();
-    EXPECT_EQ(theApp.buffers.pCmd2Buffer, (std::array<std::uint8_t, 6>{}));
+    EXPECT_EQ(SnapshotLastSent().pCmd2Buffer, (std::array<std::uint8_t, 6>{}));
     EXPECT_TRUE(dialog.isVisible());
     dialog.SetDlgItemText(DepthResetId::Depth, "12.5");
     dialog.OnOK();
     EXPECT_DOUBLE_EQ(SnapshotParams().setDepth, 15.5);
     const Cmd2 expected = BuildCmd2(SnapshotParams());
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), theApp.buffers.pCmd2Buffer.begin()));
+    EXPECT_EQ(SnapshotLastSent().pCmd2Buffer, expected);
 }
 
 TEST_F(DepthDisplaysTest, TheMagnifierOpensCentredAndKeepsItsPlacement)

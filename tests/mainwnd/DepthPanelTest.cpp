@@ -51,7 +51,6 @@ protected:
     static void Live(int mode, double depth, double speed)
     {
         theApp.link.linkState = 17;
-        const BlocksLock lock;
         UpdateReadback([&](LoggerReadback& rb) { rb.status = static_cast<std::uint8_t>(mode); });
         UpdateSample([&](SampleBlock& block) {
             block.depth = depth;
@@ -92,13 +91,10 @@ protected:
 
 TEST_F(DepthPanelTest, TheSpeedTurnsFromYellowThroughOrangeToABlinkingRed)
 {
-    {
-        const BlocksLock lock;
-        UpdateParams([&](AcquisitionParams& block) {
-            block.recordingMode = RecModeDown;
-            block.depthInterval = 10;
-        });
-    }
+    UpdateParams([&](AcquisitionParams& block) {
+        block.recordingMode = RecModeDown;
+        block.depthInterval = 10;
+    });
     const double max = MaxSpeed();
     ASSERT_GT(max, 2.0);
     const struct
@@ -131,10 +127,7 @@ TEST_F(DepthPanelTest, TheSpeedTurnsFromYellowThroughOrangeToABlinkingRed)
 
 TEST_F(DepthPanelTest, TheDepthIsShownLessTheSondeLengthUnlessTheReferenceIsRaw)
 {
-    {
-        const BlocksLock lock;
-        UpdateSondes([&](SondeTable& block) { block.sondeLength = 300; });
-    }
+    UpdateSondes([&](SondeTable& block) { block.sondeLength = 300; });
     // The tick may meanwhile see the link's own state: the values are put
     // on the counters again each time round.
     const auto shows = [&](bool raw, const std::string& text) {
@@ -152,13 +145,10 @@ TEST_F(DepthPanelTest, TheDepthIsShownLessTheSondeLengthUnlessTheReferenceIsRaw)
 
 TEST_F(DepthPanelTest, TheCountRateIsTheMeanOfTheLastCounts)
 {
-    {
-        const BlocksLock lock;
-        UpdateParams([&](AcquisitionParams& block) {
-            block.gammaIsAverage = 1;
-            block.gammaFilter = 3;
-        });
-    }
+    UpdateParams([&](AcquisitionParams& block) {
+        block.gammaIsAverage = 1;
+        block.gammaFilter = 3;
+    });
     panel->OnResetCountAverage();
     std::vector<std::string> shown;
     for (const int count : {10, 20, 30, 40}) {
@@ -168,10 +158,7 @@ TEST_F(DepthPanelTest, TheCountRateIsTheMeanOfTheLastCounts)
     EXPECT_EQ(shown, (std::vector<std::string>{"10", "15", "20", "30"}));
     EXPECT_DOUBLE_EQ(theApp.session.countRate.load(), 30.0);
     // Averaging off: the last count alone.
-    {
-        const BlocksLock lock;
-        UpdateParams([&](AcquisitionParams& block) { block.gammaIsAverage = 0; });
-    }
+    UpdateParams([&](AcquisitionParams& block) { block.gammaIsAverage = 0; });
     panel->AddCountSample(7);
     EXPECT_EQ(CountShown(), "7");
     // A rate below 1 shows nothing.
@@ -230,20 +217,14 @@ TEST_F(DepthPanelTest, TheSerialLabelBlinksWithoutASerialNumber)
         bool blinking;
     } cases[] = {{0, "SN : -", true}, {1234, "SN: 1234", false}, {-5, "SN : -", true}};
     for (const auto& c : cases) {
-        {
-            const BlocksLock lock;
-            UpdateSondes([&](SondeTable& block) { block.serialNumber = c.serial; });
-        }
+        UpdateSondes([&](SondeTable& block) { block.serialNumber = c.serial; });
         panel->UpdateSerialNumber();
         EXPECT_EQ(panel->GetDlgItemText(DepthPanelId::SerialNumber), c.text);
         EXPECT_EQ(panel->serialLabel->IsBlinkTimerRunning(), c.blinking) << c.serial;
         EXPECT_EQ(panel->serialLabel->GetBkColor(), kLightGrey);
     }
     theApp.pStateFlags->playerMode = true;
-    {
-        const BlocksLock lock;
-        UpdateWellHeader([&](WellHeaderBlock& block) { block.SerialNumber = 0; });
-    }
+    UpdateWellHeader([&](WellHeaderBlock& block) { block.SerialNumber = 0; });
     panel->UpdateSerialNumber();
     EXPECT_EQ(panel->GetDlgItemText(DepthPanelId::SerialNumber), "SN : -");
     EXPECT_FALSE(panel->serialLabel->IsBlinkTimerRunning());
@@ -254,10 +235,7 @@ TEST_F(DepthPanelTest, TheSerialLabelBlinksWithoutASerialNumber)
 // the serial number stands steady again, black on grey.
 TEST_F(DepthPanelTest, TheSerialLabelStopsBlinkingWhenThePowerChangeAlertEnds)
 {
-    {
-        const BlocksLock lock;
-        UpdateSondes([&](SondeTable& block) { block.serialNumber = 1234; });
-    }
+    UpdateSondes([&](SondeTable& block) { block.serialNumber = 1234; });
     panel->UpdateSerialNumber();
     ASSERT_FALSE(panel->serialLabel->IsBlinkTimerRunning());
     theApp.link.sondePowered = true;
@@ -277,13 +255,10 @@ TEST_F(DepthPanelTest, TheMagnifierShowsAReplayOnlyWhileThePlayerRuns)
     CBigDepth& magnifier = panel->bigDepth;
     magnifier.ShowMagnifier();
     ASSERT_TRUE(WaitFor([&] { return magnifier.isVisible(); }));
-    {
-        const BlocksLock lock;
-        UpdateSample([&](SampleBlock& block) {
-            block.depth = 42.25;
-            block.speed = 0.0;
-        });
-    }
+    UpdateSample([&](SampleBlock& block) {
+        block.depth = 42.25;
+        block.speed = 0.0;
+    });
     theApp.pStateFlags->replayMode = true;
     theApp.pStateFlags->playerRunning = true;
     magnifier.Refresh();
@@ -301,11 +276,8 @@ TEST_F(DepthPanelTest, TheMagnifierShowsAReplayOnlyWhileThePlayerRuns)
 
 TEST_F(DepthPanelTest, TheModeButtonOpensTheDisplayVariantWhichTellsTheLogger)
 {
-    {
-        const BlocksLock lock;
-        UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeStacking; });
-        UpdateAcqState([&](AcquisitionState& block) { block.liveDepth = 7.5; });
-    }
+    UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeStacking; });
+    UpdateAcqState([&](AcquisitionState& block) { block.liveDepth = 7.5; });
     std::string group;
     bool stackingEnabled = true;
     QTimer::singleShot(0, [&] {
@@ -322,27 +294,27 @@ TEST_F(DepthPanelTest, TheModeButtonOpensTheDisplayVariantWhichTellsTheLogger)
                                  RecordingModeId::UpMode);
         dialog->OnOK();
     });
-    theApp.buffers.pCmd8Buffer = {};
+    {
+        const BlocksLock lock;
+        theApp.LastSent(lock).pCmd8Buffer = {};
+    }
     panel->OnCommand(DepthPanelId::RecordingMode, 0);
     EXPECT_EQ(group, "Display Mode ...");
     EXPECT_FALSE(stackingEnabled);
     EXPECT_EQ(SnapshotParams().recordingMode, RecModeUp);
     EXPECT_FALSE(theApp.link.directionDown.load());
     EXPECT_FALSE(theApp.session.recModeDisplayVariant);
-    EXPECT_NE(theApp.buffers.pCmd8Buffer, decltype(theApp.buffers.pCmd8Buffer){});
+    EXPECT_NE(SnapshotLastSent().pCmd8Buffer, decltype(SentCommands::pCmd8Buffer){});
     EXPECT_DOUBLE_EQ(theApp.run.lastLogPointDepth.load(), 7.5);
 }
 
 TEST_F(DepthPanelTest, ThePanelRendersWithItsCountersAndPaletteStrip)
 {
-    {
-        const BlocksLock lock;
-        UpdateSondes([&](SondeTable& block) { block.serialNumber = 4711; });
-        UpdateParams([&](AcquisitionParams& block) {
-            block.gammaIsAverage = 1;
-            block.gammaFilter = 1;
-        });
-    }
+    UpdateSondes([&](SondeTable& block) { block.serialNumber = 4711; });
+    UpdateParams([&](AcquisitionParams& block) {
+        block.gammaIsAverage = 1;
+        block.gammaFilter = 1;
+    });
     panel->UpdateSerialNumber();
     Live(RecModeDown, 123.45, 3.0);
     panel->AddCountSample(250);

@@ -86,18 +86,12 @@ TEST_F(ProbeControlBarTest, StatusLineShowsErrorOverValid)
     CZEV_Dlg& window = OpenWindow();
     CPowerDlg& bar = Bar(window);
     theApp.link.hardwareDetected = true;
-    {
-        const BlocksLock lock;
-        UpdateAcqState([&](AcquisitionState& block) {
-            block.frameStatus = 0x09;
-            block.overrun = 0;
-        });
-    }
+    UpdateAcqState([&](AcquisitionState& block) {
+        block.frameStatus = 0x09;
+        block.overrun = 0;
+    });
     ASSERT_TRUE(WaitFor([&] { return bar.StatusStatic().text() == QStringLiteral("CheckSum Error"); }));
-    {
-        const BlocksLock lock;
-        UpdateAcqState([&](AcquisitionState& block) { block.frameStatus = 0x01; });
-    }
+    UpdateAcqState([&](AcquisitionState& block) { block.frameStatus = 0x01; });
     ASSERT_TRUE(WaitFor([&] { return bar.StatusStatic().text() == QStringLiteral("Status OK"); }));
     SaveRender(bar.grab().toImage(), "probe_control_bar_status_ok");
 }

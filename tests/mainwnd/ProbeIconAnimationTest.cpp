@@ -68,13 +68,10 @@ TEST_F(ProbeIconAnimationTest, ThePowerButtonBlinksWhilePowerComesOn)
 {
     CZEV_Dlg& window = OpenWindow();
     CPowerDlg& bar = Bar(window);
-    {
-        const BlocksLock lock;
-        UpdateSondes([&](SondeTable& block) {
-            block.currentIndex = 0;
-            block.records[0].SerialNumber = 7;
-        });
-    }
+    UpdateSondes([&](SondeTable& block) {
+        block.currentIndex = 0;
+        block.records[0].SerialNumber = 7;
+    });
     theApp.link.linkState = 17;
     ASSERT_TRUE(WaitFor([&] { return bar.IsDlgItemEnabled(Power); }));
     const QImage off = IconFrame(bar, Power);

@@ -80,9 +80,10 @@ TEST_F(RecordingHeaderTest, TheEndDepthIsWrittenAtMostOnceASecondAndEachWriteIsF
         versions.insert({stamp.inode, stamp.modifiedNs, stamp.size});
         if (bar.TickCount() != seenTick) {
             seenTick = bar.TickCount();
-            const BlocksLock lock;
-            UpdateAcqState([&](AcquisitionState& block) { block.liveDepth += 0.01; });
-            depthMmAtTick.push_back(static_cast<int>(SnapshotAcqState().liveDepth * 1000 + 0.5));
+            UpdateAcqState([&](AcquisitionState& block) {
+                block.liveDepth += 0.01;
+                depthMmAtTick.push_back(static_cast<int>(block.liveDepth * 1000 + 0.5));
+            });
         }
         return bar.TickCount() >= first + kTicks;
     }));

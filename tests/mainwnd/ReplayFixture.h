@@ -124,7 +124,6 @@ protected:
 
     void SetScale(int vScale)
     {
-        const BlocksLock lock;
         UpdateParams([&](AcquisitionParams& block) { block.vScale = vScale; });
     }
 

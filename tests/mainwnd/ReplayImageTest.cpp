@@ -119,16 +119,14 @@ protected:
         CZEV_Dlg& window = OpenRun(run_);
         EXPECT_EQ(boxes_->Count(), 0u) << boxes_->Last().text;
         EXPECT_TRUE(WaitShown(1));
-        {
-            const BlocksLock lock;
-            UpdateParams([&](AcquisitionParams& block) {
-                block.gammaIsAverage = filter > 0 ? 1 : 0;
-                block.gammaFilter = std::max(filter, 1);
-            });
-            offsetGammaCm_ = SnapshotWellHeader().OffsetGamma;
-            step_ = SnapshotWellHeader().step;
-            vScale_ = SnapshotParams().vScale;
-        }
+        UpdateParams([&](AcquisitionParams& block) {
+            block.gammaIsAverage = filter > 0 ? 1 : 0;
+            block.gammaFilter = std::max(filter, 1);
+            vScale_ = block.vScale;
+        });
+        const WellHeaderBlock header = SnapshotWellHeader();
+        offsetGammaCm_ = header.OffsetGamma;
+        step_ = header.step;
         EXPECT_EQ(vScale_, 100);
         filter_ = filter;
         // The image scales its curve by what the panel's tick publishes.

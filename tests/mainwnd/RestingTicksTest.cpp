@@ -116,13 +116,10 @@ TEST_P(RestingTicksTest, ATickThatChangesNothingPaintsNothing)
     CZEV_Dlg& window = OpenWindow();
     window.resize(1000, 700);
     // A sonde with a serial number, so that its label does not blink.
-    {
-        const BlocksLock lock;
-        UpdateSondes([&](SondeTable& block) {
-            block.currentIndex = 0;
-            block.serialNumber = 7;
-        });
-    }
+    UpdateSondes([&](SondeTable& block) {
+        block.currentIndex = 0;
+        block.serialNumber = 7;
+    });
     window.depthPanel->UpdateSerialNumber();
     theApp.link.linkState = c.linkState;
     // The first ticks show the state, and within two seconds the status bar

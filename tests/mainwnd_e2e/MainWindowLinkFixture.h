@@ -56,13 +56,10 @@ protected:
         CZEV_Dlg& window = OpenWindow();
         auto* bar = dynamic_cast<CPowerDlg*>(window.power);
         EXPECT_NE(bar, nullptr);
-        {
-            const BlocksLock lock;
-            UpdateSondes([&](SondeTable& block) {
-                block.currentIndex = 0;
-                block.records[0].SerialNumber = 1;
-            });
-        }
+        UpdateSondes([&](SondeTable& block) {
+            block.currentIndex = 0;
+            block.records[0].SerialNumber = 1;
+        });
         emu.SetClockRate(4.0);
         EXPECT_TRUE(WaitFor([] { return theApp.link.linkConnected && theApp.link.linkState >= 4; }));
         emu.ClearCommandLog();

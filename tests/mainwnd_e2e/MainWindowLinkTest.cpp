@@ -59,10 +59,7 @@ TEST_F(MainWindowLinkTest, TheDepthResetReachesTheLoggerAndARefusedEntrySendsNot
 {
     CZEV_Dlg& window = OpenWindow();
     ASSERT_TRUE(WaitFor([&] { return theApp.link.linkConnected && FrameCountShown(window) >= 2; }));
-    {
-        const BlocksLock lock;
-        UpdateSondes([&](SondeTable& block) { block.sondeLength = 300; });
-    }
+    UpdateSondes([&](SondeTable& block) { block.sondeLength = 300; });
     CPSetDepthDlg& dialog = window.depthPanel->setDepthDlg;
     ASSERT_TRUE(dialog.Create(nullptr));
     dialog.SetDlgItemText(DepthResetId::Depth, "abc");

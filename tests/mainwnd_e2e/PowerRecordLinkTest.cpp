@@ -91,19 +91,15 @@ TEST_F(PowerRecordLinkTest, AnEchoThatDiffersIsNamedInTheRefusalAndPowerGoesOff)
     // it took: it takes one with another voltage than the sonde's, then no
     // more, so the voltage that 0x08 asks for is never echoed.
     int voltage = 0;
-    {
-        const BlocksLock lock;
-        voltage = SnapshotSondes().voltage;
-        UpdateSondes([&](SondeTable& block) { block.voltage = voltage - 5; });
-    }
+    UpdateSondes([&](SondeTable& block) {
+        voltage = block.voltage;
+        block.voltage = voltage - 5;
+    });
     const int echoed = voltage - 5;
     window_->usb.SendCmd1();
     ASSERT_TRUE(WaitFor([&] { return SnapshotReadback().voltageReadback == echoed; }));
     emu.SetIgnoreCommand(0x01, 1);
-    {
-        const BlocksLock lock;
-        UpdateSondes([&](SondeTable& block) { block.voltage = voltage; });
-    }
+    UpdateSondes([&](SondeTable& block) { block.voltage = voltage; });
     PressPower(bar);
     ASSERT_TRUE(WaitFor([&] { return !boxes_->Boxes().empty(); }));
     EXPECT_EQ(boxes_->Boxes().front().text, "Order refused !!!\nVoltage setting -> send " +
@@ -124,18 +120,15 @@ TEST_F(PowerRecordLinkTest, ADownRunWithTheWinchAtRestShowsNoOverrun)
     PowerOn(bar);
     const std::uint32_t spectra = SnapshotReadback().spectrumFrameSeq;
     ASSERT_TRUE(WaitFor([&] { return SnapshotReadback().spectrumFrameSeq >= spectra + 2; }));
-    {
-        const BlocksLock lock;
-        UpdatePaths([&](PathSettings& paths) {
-            paths.dataPath = Path("run.dat");
-            paths.headerPath = Path("run.hed");
-        });
-        UpdateParams([&](AcquisitionParams& block) {
-            block.recordingMode = RecModeDown;
-            block.depthInterval = 10;
-        });
-        UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = HeaderModeDown; });
-    }
+    UpdatePaths([&](PathSettings& paths) {
+        paths.dataPath = Path("run.dat");
+        paths.headerPath = Path("run.hed");
+    });
+    UpdateParams([&](AcquisitionParams& block) {
+        block.recordingMode = RecModeDown;
+        block.depthInterval = 10;
+    });
+    UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = HeaderModeDown; });
     theApp.link.directionDown = true;
     WriteFile(Path("run.hed"), "[WellInfo]\nEndDepth=-1\n");
     window_->usb.SendCmd8();
@@ -202,18 +195,16 @@ protected:
     {
         CPowerDlg& bar = ConnectedBar();
         PowerOn(bar);
-        {
-            const BlocksLock lock;
-            UpdatePaths([&](PathSettings& paths) {
-                paths.dataPath = dataPath.empty() ? Path("run.dat") : dataPath;
-                paths.headerPath = Path("run.hed");
-            });
-            AcquisitionParams& params = theApp.Params(lock);
+        UpdatePaths([&](PathSettings& paths) {
+            paths.dataPath = dataPath.empty() ? Path("run.dat") : dataPath;
+            paths.headerPath = Path("run.hed");
+        });
+        UpdateParams([&](AcquisitionParams& params) {
             params.recordingMode = c.mode;
             params.depthInterval = 10;
             params.timeInterval = 250;
-            UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = c.headerMode; });
-        }
+        });
+        UpdateWellHeader([&](WellHeaderBlock& block) { block.LogMode = c.headerMode; });
         WriteFile(Path("run.hed"), "[WellInfo]\nEndDepth=-1\n");
         g_settings.maxStackingCount = 4;
         setWinchSpeed(c.winchMetresPerMinute);

@@ -106,11 +106,7 @@ TEST_F(SetupPagesLinkTest, ATraceLengthChangeReachesTheLoggerIsVerifiedAndSaved)
     CComboBox(page.GetDlgItem(AcquisitionPageId::TraceLength)).SetCurSel(1);
     page.OnControlNotify(AcquisitionPageId::TraceLength, CBN_SELCHANGE);
     ASSERT_TRUE(WaitFor([&] { return emu.CountCommands(0x08) >= 1; }));
-    std::vector<std::uint8_t> expected;
-    {
-        const BlocksLock lock;
-        expected = Bytes(theApp.buffers.pCmd8Buffer);
-    }
+    const std::vector<std::uint8_t> expected = Bytes(SnapshotLastSent().pCmd8Buffer);
     EXPECT_EQ(LastCommand(0x08), expected);
     ASSERT_TRUE(WaitFor([] { return SnapshotReadback().spectrumMode == 2; }));
     ASSERT_TRUE(WaitFor([&] { return !page.IsTimerActive(CPAcquisitionDlg::kVerifyTimer); }));

@@ -328,11 +328,7 @@ TEST_F(WinchProbeLinkTest, AVoltageChangeWhilePoweredGoesAsCommand8)
     page.SetDlgItemText(ProbePageId::Voltage, "85");
     page.OnControlNotify(ProbePageId::Voltage, EN_KILLFOCUS);
     ASSERT_TRUE(WaitFor([&] { return emu.CountCommands(0x08) >= 1; }));
-    std::vector<std::uint8_t> expected;
-    {
-        const BlocksLock lock;
-        expected = Bytes(theApp.buffers.pCmd8Buffer);
-    }
+    const std::vector<std::uint8_t> expected = Bytes(SnapshotLastSent().pCmd8Buffer);
     EXPECT_EQ(LastCommand(0x08), expected);
     EXPECT_EQ(expected[4], 85);
     EXPECT_EQ(emu.CountCommands(0x01), 0);

@@ -395,7 +395,7 @@ TEST_F(PreferencesTest, SaveParametersWritesTheNineteenKeysThenTheSondeLinkValue
     p.timeInterval = 500;
     p.depthInterval = 20;
     p.vScale = 50;
-    UpdateSondes([&](SondeTable& block) { block.currentIndex = 3; });
+    theApp.Sondes(lock).currentIndex = 3;
     theApp.session.printerName = "Office";
     p.traceLength = 2;
     g_settings.scopeMaximumLevel = 200;
@@ -408,7 +408,7 @@ TEST_F(PreferencesTest, SaveParametersWritesTheNineteenKeysThenTheSondeLinkValue
     p.upBaudDivisor = 20;
     p.upholeDrive = 4;
     p.downholeDrive = 3;
-    UpdateSondes([&](SondeTable& block) { block.voltage = 95; });
+    theApp.Sondes(lock).voltage = 95;
     WriteFile(ProgramPath("Ressources/OvZEV.tol"), "[Sonde3]\r\nSerialNumber=1234\r\nGammaOffset=15\r\n");
 
     CPreferences prefs;

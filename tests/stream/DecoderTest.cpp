@@ -29,6 +29,20 @@ protected:
         return out;
     }
 
+    static void SetLastCommand1(const std::array<std::uint8_t, 8>& command)
+    {
+        const BlocksLock lock;
+        theApp.LastSent(lock).pCmd1Buffer = command;
+    }
+
+    // The head of the spectrum buffer that a live frame fills.
+    static Bytes FirstSpectrumBuffer(std::size_t bytes)
+    {
+        const BlocksLock lock;
+        const auto& buffer1 = theApp.Spectra(lock).pSpectrumBuf1;
+        return Bytes(buffer1.begin(), buffer1.begin() + static_cast<std::ptrdiff_t>(bytes));
+    }
+
     std::vector<std::int32_t> ShownDepthsMm() const
     {
         std::vector<std::int32_t> out;
@@ -67,7 +81,7 @@ TEST_F(Decoders, StatusFrameFillsTheReadbackAndTheSample)
     r[7] = 30;
     PutLE(r, 8, 1000, 2);
     ResumStatus(r);
-    theApp.buffers.pCmd1Buffer = {0x01, 0x20, 0xDC, 0x05, 0x00, 0x50, 90, 0};
+    SetLastCommand1({0x01, 0x20, 0xDC, 0x05, 0x00, 0x50, 90, 0});
     stream.DecodeStatusFrame(r);
 
     const LoggerReadback rb = SnapshotReadback();
@@ -95,7 +109,7 @@ TEST_F(Decoders, StatusFrameFillsTheReadbackAndTheSample)
 
 TEST_F(Decoders, EveryStatusFrameWithAnotherEchoResendsTheEncoderCommand)
 {
-    theApp.buffers.pCmd1Buffer = {0x01, 0x20, 0xDC, 0x05, 0x00, 0x50, 90, 0};
+    SetLastCommand1({0x01, 0x20, 0xDC, 0x05, 0x00, 0x50, 90, 0});
     Bytes r = StatusRecord(12);
     PutLE(r, 1, 1500, 2);
     PutLE(r, 3, 20480, 2);
@@ -550,8 +564,7 @@ TEST_F(Decoders, SpectrumFrameFillsTheReadback)
     EXPECT_EQ(theApp.run.downholeDataState, 1);
     EXPECT_EQ(sinks.alerts, std::vector<int>{1});
     EXPECT_EQ(theApp.run.validFrameCount, 1);
-    EXPECT_EQ(Bytes(theApp.buffers.pSpectrumBuf1.begin(), theApp.buffers.pSpectrumBuf1.begin() + 512),
-              SampleBlock512());
+    EXPECT_EQ(FirstSpectrumBuffer(512), SampleBlock512());
     EXPECT_EQ(sinks.PostsOf(Notify::SpectrumFrame), 1);
     EXPECT_EQ(sinks.refreshes, std::vector<int>{0x400});
 }
@@ -579,8 +592,7 @@ TEST_F(Decoders, SettingUpdateWithValidDataClearsTheSpectrum)
     SpectrumFrameSpec s;
     s.frameStatus = 0x21;
     stream.DecodeSpectrumFrame(SpectrumRecord(s));
-    EXPECT_TRUE(std::all_of(theApp.buffers.pSpectrumBuf1.begin(), theApp.buffers.pSpectrumBuf1.begin() + 4096,
-                            [](auto b) { return b == 0; }));
+    EXPECT_EQ(FirstSpectrumBuffer(4096), Bytes(4096, 0));
     EXPECT_EQ(theApp.run.validFrameCount, 0);
     EXPECT_EQ(RecordedDepthsMm().size(), 1u);
 }
@@ -592,11 +604,10 @@ TEST_F(Decoders, LinearisationFollowsTheSonde)
         block.rangeCoef = {0.0, 1.0, 0.0, 0.0};
     });
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
-    EXPECT_EQ(Bytes(theApp.buffers.pSpectrumBuf1.begin(), theApp.buffers.pSpectrumBuf1.begin() + 512),
-              SampleBlock512());
+    EXPECT_EQ(FirstSpectrumBuffer(512), SampleBlock512());
     UpdateSondes([](SondeTable& block) { block.rangeCoef = {2.0, 1.0, 0.0, 0.0}; }); // word j to bin j + 1
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
-    EXPECT_EQ(le::U16(theApp.buffers.pSpectrumBuf1, 2 * 7), le::U16(SampleBlock512(), 2 * 6));
+    EXPECT_EQ(le::U16(FirstSpectrumBuffer(512), 2 * 7), le::U16(SampleBlock512(), 2 * 6));
 }
 
 TEST_F(Decoders, SimulatorReplacesTheSpectrumEvenWhileStacking)
@@ -605,8 +616,9 @@ TEST_F(Decoders, SimulatorReplacesTheSpectrumEvenWhileStacking)
     UpdateParams([&](AcquisitionParams& block) { block.recordingMode = RecModeStacking; });
     StartRecording(true);
     stream.DecodeSpectrumFrame(Spectrum(12, 1.0, 0));
-    EXPECT_EQ(le::U32(theApp.buffers.pSpectrumBuf1, 2), 15625u);
-    EXPECT_EQ(theApp.buffers.pSpectrumBuf1[6], 0x41);
+    const Bytes buffer1 = FirstSpectrumBuffer(7);
+    EXPECT_EQ(le::U32(buffer1, 2), 15625u);
+    EXPECT_EQ(buffer1[6], 0x41);
     EXPECT_EQ(SnapshotReadback().nGamma, 5000);
 }
 

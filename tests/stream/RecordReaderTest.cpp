@@ -24,9 +24,12 @@ protected:
 
     bool ReadAt(std::int64_t position)
     {
-        return stream.ReadDataLineInFileZEV(position, theApp.buffers.pSpectrumBuf1,
-                                            theApp.buffers.pSpectrumBuf2, theApp.buffers.pSpectrumBuf3);
+        return stream.ReadDataLineInFileZEV(position, block1, block2, block3);
     }
+
+    Bytes block1 = Bytes(16 * 1024);
+    Bytes block2 = Bytes(16 * 1024);
+    Bytes block3 = Bytes(16 * 1024);
 
     MessageBoxRecorder boxes;
     CToolsStream stream;
@@ -93,8 +96,7 @@ TEST_F(RecordReader, ReplayLineFillsTheReplayFields)
     EXPECT_DOUBLE_EQ(SnapshotSample().depth, 12.345);
     EXPECT_DOUBLE_EQ(SnapshotSample().speed, -2.5);
     EXPECT_EQ(SnapshotSample().elapsedText, "100:00:00");
-    EXPECT_EQ(Bytes(theApp.buffers.pSpectrumBuf1.begin(), theApp.buffers.pSpectrumBuf1.begin() + 512),
-              SampleBlock512(42));
+    EXPECT_EQ(Bytes(block1.begin(), block1.begin() + 512), SampleBlock512(42));
     EXPECT_EQ(theApp.run.readPos, 540);
     EXPECT_TRUE(ReadAt(theApp.run.readPos)) << "the last record reads too";
 }

@@ -24,7 +24,8 @@ protected:
             rb.spectrumBytes = 512;
         });
         const Bytes block = SampleBlock512();
-        std::copy(block.begin(), block.end(), theApp.buffers.pSpectrumBuf1.begin());
+        const BlocksLock lock;
+        std::copy(block.begin(), block.end(), theApp.Spectra(lock).pSpectrumBuf1.begin());
     }
 
     std::vector<DataRecord> Records(std::vector<Bytes>* blocks = nullptr)

@@ -180,7 +180,6 @@ protected:
 
     static void SetHeader(std::int32_t step, std::int32_t logMode)
     {
-        const BlocksLock lock;
         UpdateWellHeader([&](WellHeaderBlock& block) {
             block.step = step;
             block.LogMode = logMode;
@@ -188,7 +187,6 @@ protected:
     }
     static void SetScale(std::int32_t vScale)
     {
-        const BlocksLock lock;
         UpdateParams([&](AcquisitionParams& block) { block.vScale = vScale; });
     }
 

@@ -356,8 +356,8 @@ TEST_F(RunFileReading, TwoReadersKeepTheirOwnPositions)
     // The replay line reader opens a reader of its own and moves neither.
     MessageBoxRecorder boxes;
     CToolsStream stream;
-    ASSERT_TRUE(stream.ReadDataLineInFileZEV(0, theApp.buffers.pSpectrumBuf1, theApp.buffers.pSpectrumBuf2,
-                                             theApp.buffers.pSpectrumBuf3));
+    std::vector<std::uint8_t> block1(16 * 1024), block2(16 * 1024), block3(16 * 1024);
+    ASSERT_TRUE(stream.ReadDataLineInFileZEV(0, block1, block2, block3));
     EXPECT_EQ(Join(Trace(player)), "3000 end");
     EXPECT_EQ(Join(Trace(exporter)), "2000 3000 end");
 }

@@ -101,13 +101,8 @@ void CPowerDlg::TakeFramesSeen()
 // A frame decoded while a command is still in flight tells nothing of it.
 bool CPowerDlg::WaitingForFrame()
 {
-    std::uint32_t decoded = 0;
-    bool inFlight = false;
-    {
-        const BlocksLock lock;
-        decoded = FramesDecoded(SnapshotReadback());
-        inFlight = theApp.link.txLength > 0;
-    }
+    const std::uint32_t decoded = FramesDecoded(SnapshotReadback());
+    const bool inFlight = theApp.link.txLength > 0;
     const bool waiting = inFlight || decoded == framesSeen_;
     framesSeen_ = decoded;
     return waiting;
@@ -150,11 +145,7 @@ void CPowerDlg::OnPowerOnModeZero()
 
 void CPowerDlg::OnPowerOnEcho()
 {
-    Cmd8 sent;
-    {
-        const BlocksLock lock;
-        sent = theApp.buffers.pCmd8Buffer;
-    }
+    const Cmd8 sent = SnapshotLastSent().pCmd8Buffer;
     const LoggerReadback readback = SnapshotReadback();
     if (EchoMatchesCmd8(sent, readback)) {
         powerRetries_ = 0;

@@ -102,15 +102,10 @@ protected:
 
     static void SetMode(int mode)
     {
-        const BlocksLock lock;
         UpdateParams([&](AcquisitionParams& block) { block.recordingMode = mode; });
     }
     static int Mode() { return SnapshotMode(); }
-    static int SnapshotMode()
-    {
-        const BlocksLock lock;
-        return SnapshotParams().recordingMode;
-    }
+    static int SnapshotMode() { return SnapshotParams().recordingMode; }
 
     std::unique_ptr<CPRecordingMode> Open()
     {
