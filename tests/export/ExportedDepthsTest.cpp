@@ -427,8 +427,7 @@ TEST_F(ExportedDepthsTest, EveryGammaLiesOnceWhereItWasMeasuredInBothFiles)
 // 30 m holds the gammas of the records at 21.90 to 31.80 m, at 20.05 to 29.95.
 TEST_F(ExportedDepthsTest, TheDemoRunHoldsTheSameGammasAtTheSameDepthsInBothFiles)
 {
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
-    const std::filesystem::path demo = program.parent_path().parent_path() / "Demo" / "demo_zev.qvd";
+    const std::filesystem::path demo = ZEV_DEMO_RUN;
     ASSERT_TRUE(std::filesystem::exists(demo)) << demo;
     std::filesystem::create_directories(Path("Runs"));
     CZEV_Dlg& window = OpenWindow();

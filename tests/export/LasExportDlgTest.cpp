@@ -337,11 +337,10 @@ TEST_F(LasExportDlgTest, AGapAsksOnceAndAnExistingFileIsOnlyReplacedWhenAsked)
     EXPECT_EQ(ReadFile(dialog.OutputPath()), written);
 }
 
-// The demo run the build makes, in the build folder above the test programs.
+// The demo run the build makes.
 std::string DemoRunPath()
 {
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
-    return (program.parent_path().parent_path() / "Demo" / "demo_zev.qvd").string();
+    return ZEV_DEMO_RUN;
 }
 
 TEST_F(LasExportDlgTest, TheDemoRunExportsFromTheMainWindowsCommand)
