@@ -125,6 +125,28 @@ TEST(DialogModality, TheMainWindowsOwnLoopBlocksNoWindow)
     EXPECT_EQ(ownBlockedWhileRunning, 0);
 }
 
+// A modeless window the main window owns, as the depth magnifier, stays
+// usable while the main window's loop runs.
+TEST(DialogModality, TheMainWindowsOwnLoopBlocksNoWindowItOwns)
+{
+    EnsureTestApplication();
+    RecordingDialog mainWindow(ModalTemplate());
+    SetProgramMainWindow(&mainWindow);
+    BlockedWindow owned;
+    owned.setParent(&mainWindow, Qt::Dialog);
+    int ownedBlockedWhileRunning = -1;
+    QTimer::singleShot(50, &mainWindow, [&] {
+        owned.show();
+        QTimer::singleShot(50, &mainWindow, [&] {
+            ownedBlockedWhileRunning = owned.blocked;
+            mainWindow.EndDialog(IDCANCEL);
+        });
+    });
+    EXPECT_EQ(mainWindow.DoModal(), IDCANCEL);
+    SetProgramMainWindow(nullptr);
+    EXPECT_EQ(ownedBlockedWhileRunning, 0);
+}
+
 // A box opened with no window active, as a worker's box may be, still
 // belongs to the main window.
 TEST(DialogModality, AMessageBoxWithNoActiveWindowBelongsToTheMainWindow)
