@@ -45,8 +45,8 @@ stays_above() {
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 # The depth panel's magnifier button, and a quiet place of the main window's
 # client area (the depth-log image) away from the magnifier.
-magnifier_button=(27 312)
-log_image=(200 700)
+magnifier_button=(415 100)
+log_image=(250 450)
 
 (cd "$demo" && exec ./ZEV) &
 program=$!
@@ -54,7 +54,6 @@ main=$(find_window '^ZEV Acquisition software version' 60) || fail "main window 
 until_true 30 'xdotool search --onlyvisible --name "^Channel$" >/dev/null 2>&1' || fail "the scope window never appeared"
 until_true 30 '[ -f "$demo/OvZEV.cfg" ]' || fail "the settings were never written"
 
-xdotool windowactivate --sync "$main"
 click "$main" "${magnifier_button[@]}"
 magnifier=$(find_window '^Depth magnifier$' 20) || fail "the depth panel's button did not open the magnifier"
 until_true 10 'viewable "$magnifier"' || fail "the magnifier never showed"
@@ -72,7 +71,7 @@ for round in 1 2 3; do
     fail "a click on the main window did not make it the active window (round $round)"
   stays_above 2 || fail "the magnifier fell behind the main window after a click on it (round $round)"
 done
-xdotool windowactivate --sync "$main"
+until_true 10 'xdotool windowactivate --sync "$main" 2>/dev/null' || fail "the main window could not be activated"
 stays_above 2 || fail "the magnifier fell behind the main window when it was activated"
 import -window root "$shots/depth_magnifier_after_clicks.png"
 
