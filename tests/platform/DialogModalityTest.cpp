@@ -1,8 +1,8 @@
 // A modal dialog blocks every other window of the program until it is
 // answered, whatever parent it was given: the window it is opened over and a
-// window of its own, owned by no window (the depth magnifier beside the main
-// window). One without a parent belongs to the main window. The main window's
-// own loop, the program's working life, blocks no window.
+// window of its own, owned by no window. One without a parent belongs to the
+// main window. The main window's own loop, the program's working life, blocks
+// no window, neither its own (the depth magnifier) nor others.
 #include <QAbstractButton>
 #include <QEvent>
 #include <QMessageBox>
