@@ -363,7 +363,7 @@ bool CDialog::SetDlgItemText(int id, const std::string& value)
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
         text->setPlainText(ToWidgetLines(value));
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(FromCodePage(value));
+        label->setText(FromProgramText(value));
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(FromCodePage(value));
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {

@@ -105,18 +105,31 @@ class CaseBlindFileDialog : public QFileDialog
 public:
     using QFileDialog::QFileDialog;
 
+    // The file opened, where its name is no UTF-8 and so cannot pass through
+    // Qt; empty otherwise.
+    const std::string& OpenedBytes() const { return openedBytes_; }
+
 protected:
     void accept() override
     {
         const QStringList files = selectedFiles();
         if (files.size() == 1 && !QFileInfo::exists(files.front())) {
             const std::string match = FindFileIgnoringCase(FromPath(files.front()));
-            if (!match.empty()) {
+            if (!match.empty() && QFileInfo::exists(ToPath(match))) {
                 selectFile(ToPath(match));
+            } else if (!match.empty() && acceptMode() == AcceptOpen) {
+                // Qt cannot hold a name that is no UTF-8 and would not find
+                // the file again: the program takes it by its bytes.
+                openedBytes_ = match;
+                QDialog::accept();
+                return;
             }
         }
         QFileDialog::accept();
     }
+
+private:
+    std::string openedBytes_;
 };
 
 // The real chooser, modal. The owner may be destroyed by a command handled
@@ -131,11 +144,13 @@ bool ShowModal(const FileChooserRequest& request, std::string& path)
         return false;
     }
     const QStringList files = dialog->selectedFiles();
+    const auto* caseBlind = dynamic_cast<const CaseBlindFileDialog*>(dialog.data());
+    const std::string opened = caseBlind != nullptr ? caseBlind->OpenedBytes() : std::string();
     delete dialog.data();
     if (result != QDialog::Accepted || files.isEmpty()) {
         return false;
     }
-    path = FromPath(files.front());
+    path = opened.empty() ? FromPath(files.front()) : opened;
     return true;
 }
 
@@ -190,11 +205,15 @@ std::string FindFileIgnoringCase(const std::string& path)
     if (IsFileEntry(path)) {
         return path;
     }
+    // A name is matched as the operator reads it, and as Qt gives it back,
+    // with U+FFFD for the bytes that are no UTF-8 (a proposed run that is
+    // no UTF-8 comes back so).
     const QString wanted = FromProgramText(path.substr(folder.size()));
     std::string match;
     for (const std::string& entry : FolderEntries(folder.empty() ? "." : folder)) {
-        if (FromProgramText(entry).compare(wanted, Qt::CaseInsensitive) != 0 ||
-            !IsFileEntry(folder + entry)) {
+        const bool named = FromProgramText(entry).compare(wanted, Qt::CaseInsensitive) == 0 ||
+                           ToPath(entry).compare(wanted, Qt::CaseInsensitive) == 0;
+        if (!named || !IsFileEntry(folder + entry)) {
             continue;
         }
         if (!match.empty()) {

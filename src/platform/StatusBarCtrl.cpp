@@ -90,12 +90,12 @@ bool CStatusBarCtrl::SetText(int part, const std::string& text)
         if (part < 0 || part >= static_cast<int>(parts_.size())) {
             return false;
         }
-        QString shown = FromCodePage(text);
         // The link's ticks set the same texts again and again.
-        if (parts_[part].text == shown) {
+        if (parts_[part].given == text) {
             return true;
         }
-        parts_[part].text = std::move(shown);
+        parts_[part].given = text;
+        parts_[part].text = FromProgramText(text);
         parts_[part].shownWidth = -1;
     }
     RepaintPart(part);
@@ -108,7 +108,16 @@ std::string CStatusBarCtrl::GetText(int part) const
     if (part < 0 || part >= static_cast<int>(parts_.size())) {
         return {};
     }
-    return ToCodePage(parts_[part].text);
+    return parts_[part].given;
+}
+
+QString CStatusBarCtrl::DrawnText(int part) const
+{
+    const std::lock_guard lock(mutex_);
+    if (part < 0 || part >= static_cast<int>(parts_.size())) {
+        return {};
+    }
+    return parts_[part].text;
 }
 
 bool CStatusBarCtrl::SetIcon(int part, const QIcon& icon)
@@ -139,7 +148,7 @@ bool CStatusBarCtrl::SetTipText(int part, const std::string& text)
     if (part < 0 || part >= static_cast<int>(parts_.size())) {
         return false;
     }
-    parts_[part].tip = FromCodePage(text);
+    parts_[part].tip = FromProgramText(text);
     return true;
 }
 

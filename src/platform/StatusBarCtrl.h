@@ -27,6 +27,8 @@ public:
     int GetParts() const;
     bool SetText(int part, const std::string& text);
     std::string GetText(int part) const;
+    // The part's text as the bar draws it, before it is shortened to fit.
+    QString DrawnText(int part) const;
     bool SetIcon(int part, const QIcon& icon);
     bool HasIcon(int part) const;
     bool SetTipText(int part, const std::string& text);
@@ -42,6 +44,7 @@ protected:
 private:
     struct Part
     {
+        std::string given; // the text as the program gave it
         QString text;
         QIcon icon;
         QString tip;

@@ -1,6 +1,5 @@
 #include "platform/TextCodec.h"
 
-#include <QStringDecoder>
 #include <array>
 
 namespace {
@@ -12,6 +11,56 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+QChar FromCodePageByte(unsigned char byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F && kHighControls[byte - 0x80] != 0) {
+        return QChar(kHighControls[byte - 0x80]);
+    }
+    return QChar(static_cast<char16_t>(byte));
+}
+
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the well-formed UTF-8 sequence of two to four bytes that
+// starts at `at`; 0 where none starts there (ASCII included). Overlong forms,
+// surrogates and code points past U+10FFFF are not well formed.
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length) {
+        return 0;
+    }
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    if (second < low || second > high) {
+        return 0;
+    }
+    for (std::size_t k = 2; k < length; ++k) {
+        if (!IsContinuation(static_cast<unsigned char>(text[at + k]))) {
+            return 0;
+        }
+    }
+    return length;
+}
+
 } // namespace
 
 QString FromCodePage(const std::string& text)
@@ -19,24 +68,26 @@ QString FromCodePage(const std::string& text)
     QString out;
     out.reserve(static_cast<qsizetype>(text.size()));
     for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 && byte <= 0x9F && kHighControls[byte - 0x80] != 0) {
-            out.append(QChar(kHighControls[byte - 0x80]));
-        } else {
-            out.append(QChar(static_cast<char16_t>(byte)));
-        }
+        out.append(FromCodePageByte(static_cast<unsigned char>(c)));
     }
     return out;
 }
 
 QString FromProgramText(const std::string& text)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    if (!utf8.hasError()) {
-        return decoded;
+    QString out;
+    out.reserve(static_cast<qsizetype>(text.size()));
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8SequenceAt(text, at);
+        if (length == 0) {
+            out.append(FromCodePageByte(static_cast<unsigned char>(text[at])));
+            ++at;
+            continue;
+        }
+        out.append(QString::fromUtf8(text.data() + at, static_cast<qsizetype>(length)));
+        at += length;
     }
-    return FromCodePage(text);
+    return out;
 }
 
 std::string ToCodePage(const QString& text)

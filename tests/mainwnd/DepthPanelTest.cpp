@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTimer>
+#include <QWindow>
 #include <fstream>
 
 #include "MainWindowFixture.h"
@@ -272,6 +273,24 @@ TEST_F(DepthPanelTest, TheMagnifierShowsAReplayOnlyWhileThePlayerRuns)
     magnifier.Refresh();
     ASSERT_TRUE(WaitFor([&] { return magnifier.depthCounter->Text().empty(); }));
     theApp.pStateFlags->replayMode = false;
+}
+
+// The window manager keeps a window above the one that owns it: the
+// magnifier is the main window's, so a click there leaves it in front; being
+// modeless, it holds no other window.
+TEST_F(DepthPanelTest, TheMagnifierIsAModelessWindowOfTheMainWindow)
+{
+    CBigDepth& magnifier = panel->bigDepth;
+    window->show();
+    magnifier.ShowMagnifier();
+    ASSERT_TRUE(WaitFor([&] { return magnifier.isVisible(); }));
+    EXPECT_TRUE(magnifier.isWindow());
+    EXPECT_EQ(magnifier.parentWidget(), window);
+    ASSERT_NE(magnifier.windowHandle(), nullptr);
+    EXPECT_EQ(magnifier.windowHandle()->transientParent(), window->windowHandle());
+    EXPECT_EQ(magnifier.windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(window->isEnabled());
 }
 
 TEST_F(DepthPanelTest, TheModeButtonOpensTheDisplayVariantWhichTellsTheLogger)

@@ -1,8 +1,8 @@
 // A modal dialog blocks every other window of the program until it is
 // answered, whatever parent it was given: the window it is opened over and a
-// window of its own, owned by no window (the depth magnifier beside the main
-// window). One without a parent belongs to the main window. The main window's
-// own loop, the program's working life, blocks no window.
+// window of its own, owned by no window. One without a parent belongs to the
+// main window. The main window's own loop, the program's working life, blocks
+// no window, neither its own (the depth magnifier) nor others.
 #include <QAbstractButton>
 #include <QEvent>
 #include <QMessageBox>
@@ -123,6 +123,28 @@ TEST(DialogModality, TheMainWindowsOwnLoopBlocksNoWindow)
     EXPECT_EQ(mainWindow.DoModal(), IDCANCEL);
     SetProgramMainWindow(nullptr);
     EXPECT_EQ(ownBlockedWhileRunning, 0);
+}
+
+// A modeless window the main window owns, as the depth magnifier, stays
+// usable while the main window's loop runs.
+TEST(DialogModality, TheMainWindowsOwnLoopBlocksNoWindowItOwns)
+{
+    EnsureTestApplication();
+    RecordingDialog mainWindow(ModalTemplate());
+    SetProgramMainWindow(&mainWindow);
+    BlockedWindow owned;
+    owned.setParent(&mainWindow, Qt::Dialog);
+    int ownedBlockedWhileRunning = -1;
+    QTimer::singleShot(50, &mainWindow, [&] {
+        owned.show();
+        QTimer::singleShot(50, &mainWindow, [&] {
+            ownedBlockedWhileRunning = owned.blocked;
+            mainWindow.EndDialog(IDCANCEL);
+        });
+    });
+    EXPECT_EQ(mainWindow.DoModal(), IDCANCEL);
+    SetProgramMainWindow(nullptr);
+    EXPECT_EQ(ownedBlockedWhileRunning, 0);
 }
 
 // A box opened with no window active, as a worker's box may be, still

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -226,6 +228,51 @@ TEST(FileChooserWidgetTest, AShownChooserAnswersWithTheFileTheOperatorTyped)
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_TRUE(ownerSeen);
     EXPECT_EQ(dialog.GetPathName(), dir.filePath("Demo_Zev.qvd").toStdString());
+}
+
+// The program gets the chosen run's name as the file system holds it, typed
+// as the operator reads it: one in UTF-8, and one that is no UTF-8, which Qt
+// leaves out of its listing; both in a folder named in UTF-8.
+TEST(FileChooserWidgetTest, AChosenRunIsAnsweredWithItsNamesBytes)
+{
+    EnsureTestApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString() + "/Mes donn\xc3\xa9"
+                                                          "es/";
+    std::filesystem::create_directories(folder);
+    struct Choice
+    {
+        const char* label;
+        std::string name;
+        QString read;
+    };
+    const Choice choices[] = {
+        {"UTF-8", "Brunnen \xc3\xb6lberg.qvd", QString::fromUtf16(u"Brunnen \u00f6lberg.qvd")},
+        {"Windows-1252", "Br\xfcnnen \x80.qvd", QString::fromUtf16(u"Br\u00fcnnen \u20ac.qvd")},
+    };
+    for (const Choice& choice : choices) {
+        std::ofstream(folder + choice.name) << "run";
+    }
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.label);
+        const auto answer = OnChooser([&](QFileDialog* chooser) {
+            chooser->selectFile(choice.read);
+            static_cast<QDialog*>(chooser)->accept();
+            // A chooser that refused the name would wait for the operator.
+            if (chooser->isVisible()) {
+                chooser->reject();
+            }
+        });
+        const auto guard = CloseStrayModalsAfter(60s);
+        CFileDialog dialog(true, ".qvd", "*.qvd", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                           "Zevoran (*.qvd)|*.qvd||");
+        dialog.SetInitialFolder(folder);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.GetPathName(), folder + choice.name);
+    }
+    // Qt could not remove a name it cannot hold.
+    std::filesystem::remove_all(folder);
 }
 
 TEST(FileChooserWidgetTest, AnOwnerThatGoesWhileItsChooserIsOpenEndsItAsACancel)

@@ -61,7 +61,9 @@ bool CDephtDlg::OnInitDialog()
 {
     CDialogExt::OnInitDialog();
     SetDepthLabel();
-    bigDepth.Create(nullptr);
+    // The window manager keeps an owned window above its owner: a click on the
+    // main window must not bury the magnifier. Modeless, it holds no window.
+    bigDepth.Create(window());
     CProgressCtrl bar(GetDlgItem(CountBar));
     ShowDlgItem(CountBar, false);
     bar.SetBarColor(RGB(255, 160, 0));

@@ -11,6 +11,7 @@
 #include "app/ZEV.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
+#include "platform/TextCodec.h"
 #include "ui/print/PrinterFont.h"
 #include "ui/print/PrinterSettings.h"
 #include "ui/scope/WaveCtrl.h"
@@ -64,13 +65,13 @@ bool PrintScopePage(QPrinter& printer, const QImage& picture, const std::string&
     PrinterFont font;
     CreatePrinterFont(font, 16, 0, "Times New Roman", info);
     painter.setFont(font.font);
-    WriteBottomLeft(painter, kPictureLeft, place.top() - kTitleAbovePicture, QString::fromStdString(title));
+    WriteBottomLeft(painter, kPictureLeft, place.top() - kTitleAbovePicture, FromProgramText(title));
     CreatePrinterFont(font, 11, 0, "Times New Roman", info);
     painter.setFont(font.font);
     const QFontMetrics metrics(font.font);
     WriteBottomLeft(painter, static_cast<int>(info.physOffsetX) + kFooterIndent,
                     pageHeight - metrics.height(), QString::fromStdString(date));
-    const QString file = QString::fromStdString(runFile);
+    const QString file = FromProgramText(runFile);
     WriteBottomLeft(painter, (pageWidth - metrics.horizontalAdvance(file)) / 2, pageHeight - metrics.height(),
                     file);
     return painter.end();
