@@ -79,18 +79,7 @@ xdotool windowactivate --sync "$magnifier" key Escape
 until_true 10 '! viewable "$magnifier"' || fail "Escape did not hide the magnifier"
 
 # Close through the window manager: Yes to the question while frames arrive.
-for _ in $(seq 1 100); do
-  kill -0 "$program" 2>/dev/null || break
-  box=$(xdotool search --onlyvisible --name '^ZEV Acquisition software$' 2>/dev/null | head -n 1 || true)
-  if [ -n "$box" ]; then
-    xdotool windowactivate --sync "$box" key --clearmodifiers alt+y 2>/dev/null || true
-  else
-    wmctrl -i -c "$main" 2>/dev/null || true
-  fi
-  sleep 0.3
-done
-until_true 30 '! kill -0 "$program" 2>/dev/null' || { kill -9 "$program"; fail "the program did not end"; }
-wait "$program" || fail "the program ended with a failure"
+close_program "$program" "$main"
 kill "$wm" 2>/dev/null || true
 SESSION
 chmod +x "$work/session.sh"

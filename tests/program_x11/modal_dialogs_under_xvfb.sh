@@ -131,20 +131,7 @@ until_true 20 '[ -n "$(find "$demo" -name runA.qvd -size +0)" ]' || fail "no run
 # Power off, then close through the window manager: Yes to the question, OK
 # to the refusal while the sonde is still powered.
 click "$main" "${power[@]}"
-for _ in $(seq 1 100); do
-  kill -0 "$program" 2>/dev/null || break
-  box=$(xdotool search --onlyvisible --name '^ZEV Acquisition software$' 2>/dev/null | head -n 1 || true)
-  if [ -n "$box" ]; then
-    xdotool windowactivate --sync "$box" key --clearmodifiers alt+y 2>/dev/null || true
-    until_true 1 '! viewable "$box"' ||
-      xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
-  else
-    wmctrl -i -c "$main" 2>/dev/null || true
-  fi
-  sleep 0.3
-done
-until_true 30 '! kill -0 "$program" 2>/dev/null' || { kill -9 "$program"; fail "the program did not end"; }
-wait "$program" || fail "the program ended with a failure"
+close_program "$program" "$main"
 kill "$wm" 2>/dev/null || true
 SESSION
 chmod +x "$work/session.sh"

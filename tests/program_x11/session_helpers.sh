@@ -28,3 +28,22 @@ until_true() {
   return 1
 }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+# Closes the program $1 through the window manager (its main window $2),
+# answering Yes to the exit question, and waits until it ended well.
+close_program() {
+  local program="$1" main="$2" box
+  for _ in $(seq 1 100); do
+    kill -0 "$program" 2>/dev/null || break
+    box=$(xdotool search --onlyvisible --name '^ZEV Acquisition software$' 2>/dev/null | head -n 1 || true)
+    if [ -n "$box" ]; then
+      xdotool windowactivate --sync "$box" key --clearmodifiers alt+y 2>/dev/null || true
+      until_true 1 '! viewable "$box"' ||
+        xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
+    else
+      wmctrl -i -c "$main" 2>/dev/null || true
+    fi
+    sleep 0.3
+  done
+  until_true 30 '! kill -0 "$program" 2>/dev/null' || { kill -9 "$program"; fail "the program did not end"; }
+  wait "$program" || fail "the program ended with a failure"
+}
