@@ -72,13 +72,20 @@ private:
     std::thread thread;
 };
 
-void WriteKeys(benchmark::State& state, std::size_t keyCount)
+// A configuration file holding every key, as a save finds it.
+std::string SeededConfiguration(const std::vector<std::string>& keys)
 {
     const std::string path = TempPath("OvZEV.cfg");
-    const std::vector<std::string> keys = ConfigurationKeys();
     for (const std::string& key : keys) {
         IniWriteString(path, "Settings", key, "0");
     }
+    return path;
+}
+
+void WriteKeys(benchmark::State& state, std::size_t keyCount)
+{
+    const std::vector<std::string> keys = ConfigurationKeys();
+    const std::string path = SeededConfiguration(keys);
     RecordingLikeWriter background(state.range(0) != 0);
     int round = 0;
     for (auto _ : state) {
@@ -108,11 +115,8 @@ BENCHMARK(BM_SetupPageOfSettingsKeys)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 // one replacement.
 void BM_SetupPageOfSettingsKeysInOneWrite(benchmark::State& state)
 {
-    const std::string path = TempPath("OvZEV.cfg");
     const std::vector<std::string> keys = ConfigurationKeys();
-    for (const std::string& key : keys) {
-        IniWriteString(path, "Settings", key, "0");
-    }
+    const std::string path = SeededConfiguration(keys);
     RecordingLikeWriter background(state.range(0) != 0);
     int round = 0;
     for (auto _ : state) {
