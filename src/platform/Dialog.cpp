@@ -71,6 +71,24 @@ std::string FromWidgetLines(const QString& text)
     return ToCodePage(copy.replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
 }
 
+// A window that ends takes the windows it owns along: the main window's end
+// is the end of the scope, the magnifier and the Logger Setup window on
+// screen, whatever the program still does before it exits.
+void HideOwnedWindows(const QWidget& owner)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == &owner || !window->isVisible()) {
+            continue;
+        }
+        for (const QWidget* up = window->parentWidget(); up != nullptr; up = up->parentWidget()) {
+            if (up == &owner) {
+                window->hide();
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
@@ -283,6 +301,7 @@ int CDialog::DoModal()
     AnswerCursor cursor;
     const int result = exec();
     running_modal_ = false;
+    HideOwnedWindows(*this);
     return result;
 }
 

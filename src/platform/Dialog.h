@@ -50,7 +50,8 @@ public:
     bool Create(QWidget* parent = nullptr);
     // Builds, initialises and runs the dialog modally; gives EndDialog's code.
     // Until then it holds every other window of the program, whatever its
-    // parent (ModalOwner.h); the main window's own loop holds none.
+    // parent (ModalOwner.h); the main window's own loop holds none. When it
+    // ends, the windows it owns are hidden with it.
     int DoModal();
     // Ends a modal run with `result`; hides a modeless window.
     void EndDialog(int result);
