@@ -39,6 +39,7 @@ struct LinkFlags
     CopyableAtomic<bool> directionDown{false};
     CopyableAtomic<std::uint16_t> maxCountsPerCm{250};
     CopyableAtomic<bool> frameReceived{false};
+    CopyableAtomic<bool> spectrumReceived{false}; // since the main window's last status tick
     CopyableAtomic<bool> commandSent{false};
     CopyableAtomic<bool> hardwareDetected{false};
     CopyableAtomic<bool> monitorRunning{false};

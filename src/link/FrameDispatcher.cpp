@@ -44,6 +44,7 @@ void FrameDispatcher::DispatchFrame(std::span<const std::uint8_t> record)
         break;
     case LinkStates::SpectrumFrame:
         decoder_.DecodeSpectrumFrame(record);
+        theApp.link.spectrumReceived = true;
         break;
     default:
         break;

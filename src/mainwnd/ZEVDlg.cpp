@@ -31,6 +31,10 @@ namespace {
 constexpr std::array<int, 8> kPartEdgesFromRight{470, 310, 150, 75, 55, 35, 15, 0};
 constexpr unsigned kStatusPeriodMs = 250;
 constexpr int kScreenFitHeight = 600;
+// Spectra count as arriving until three seconds pass without one, the span
+// after which the link itself shows "Data wait ...": in a depth run depth
+// frames come between the spectra, and the lamp must not blink for those.
+constexpr int kTicksSpectraKeepArriving = 3000 / kStatusPeriodMs;
 
 } // namespace
 
@@ -174,7 +178,9 @@ void CZEV_Dlg::StartStatusDisplay()
     blinkCounter_ = 0;
     theApp.link.sondePowered = false;
     theApp.link.frameReceived = false;
+    theApp.link.spectrumReceived = false;
     theApp.link.commandSent = false;
+    ticksWithoutSpectrum_ = kTicksSpectraKeepArriving;
 }
 
 void CZEV_Dlg::ShowInStoredPlace()
@@ -355,8 +361,13 @@ void CZEV_Dlg::OnTimer(unsigned id)
 
 void CZEV_Dlg::ShowStatusIcons()
 {
+    if (theApp.link.spectrumReceived.exchange(false)) {
+        ticksWithoutSpectrum_ = 0;
+    } else if (ticksWithoutSpectrum_ < kTicksSpectraKeepArriving) {
+        ++ticksWithoutSpectrum_;
+    }
     if (theApp.link.sondePowered) {
-        const bool spectraArrive = theApp.link.linkState >= 64;
+        const bool spectraArrive = ticksWithoutSpectrum_ < kTicksSpectraKeepArriving;
         const bool lampOn = spectraArrive || (blinkCounter_++ % 2) == 0;
         statusBar.SetIcon(6, statusIcons_[lampOn ? IconId::GreenLamp : IconId::GreyLamp]);
     } else {

@@ -192,6 +192,9 @@ private:
     std::map<int, QIcon> statusIcons_; // the six status bar icons by id
     int statusTick_ = 5;
     int blinkCounter_ = 0;
+    // Status ticks since the last spectrum frame, up to the lamp's limit (at
+    // it from the start of the status display: no spectrum yet).
+    int ticksWithoutSpectrum_ = 0;
     unsigned statusTimer_ = 0;
     ShownSamples shown_;
     ReplayBacklog replayBacklog_;
