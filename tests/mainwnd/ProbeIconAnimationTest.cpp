@@ -64,6 +64,21 @@ TEST_F(ProbeIconAnimationTest, TheRecordButtonBlinksWhileRecording)
     EXPECT_TRUE(SeesFrames(bar, Record, 2));
 }
 
+// The player's end comes at any frame of Play's blink. Caught on its pale
+// frame, Play looked greyed while it stayed enabled: once the player stops,
+// Play shows its plain icon again.
+TEST_F(ProbeIconAnimationTest, PlayShowsItsPlainIconOnceThePlayerStops)
+{
+    CZEV_Dlg& window = OpenWindow();
+    CPowerDlg& bar = Bar(window);
+    const QImage plain = IconFrame(bar, Play);
+    theApp.pStateFlags->playerRunning = true;
+    ASSERT_TRUE(WaitFor([&] { return IconFrame(bar, Play) != plain; }));
+    // The player thread reads past the last record.
+    theApp.pStateFlags->playerRunning = false;
+    EXPECT_TRUE(WaitFor([&] { return IconFrame(bar, Play) == plain; }));
+}
+
 TEST_F(ProbeIconAnimationTest, ThePowerButtonBlinksWhilePowerComesOn)
 {
     CZEV_Dlg& window = OpenWindow();

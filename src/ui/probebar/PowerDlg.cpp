@@ -315,30 +315,28 @@ void CPowerDlg::TickPowerButton()
 
 void CPowerDlg::TickAnimations()
 {
-    if (theApp.pStateFlags->playerRunning) {
-        if (iconTick_ == 5) {
-            SetButtonIcon(Play, IconId::Playing);
+    Blink(Play, IconId::Play, IconId::Playing, theApp.pStateFlags->playerRunning, playBlinkActive_);
+    Blink(Pause, IconId::Pause, IconId::Paused, paused_, pauseBlinkActive_);
+}
+
+void CPowerDlg::Blink(int id, int plainIcon, int blinkIcon, bool on, bool& blinking)
+{
+    if (!on) {
+        if (blinking) {
+            SetButtonIcon(id, plainIcon);
+            blinking = false;
         }
-        if (iconTick_ >= 10) {
-            SetButtonIcon(Play, IconId::Play);
-            iconTick_ = 0;
-        }
-        ++iconTick_;
+        return;
     }
-    if (paused_) {
-        if (iconTick_ == 5) {
-            SetButtonIcon(Pause, IconId::Paused);
-        }
-        if (iconTick_ >= 10) {
-            SetButtonIcon(Pause, IconId::Pause);
-            iconTick_ = 0;
-        }
-        ++iconTick_;
-        pauseBlinkActive_ = true;
-    } else if (pauseBlinkActive_) {
-        SetButtonIcon(Pause, IconId::Pause);
-        pauseBlinkActive_ = false;
+    if (iconTick_ == 5) {
+        SetButtonIcon(id, blinkIcon);
     }
+    if (iconTick_ >= 10) {
+        SetButtonIcon(id, plainIcon);
+        iconTick_ = 0;
+    }
+    ++iconTick_;
+    blinking = true;
 }
 
 void CPowerDlg::TickRecording()

@@ -85,6 +85,9 @@ private:
     void TickAnimations();
     void TickRecording();
     void Animate(int id, int normalIcon, int alternateIcon);
+    // One tick of a transport button's blink while `on`; once it stops, the
+    // button shows its plain icon again, whichever frame was on show.
+    void Blink(int id, int plainIcon, int blinkIcon, bool on, bool& blinking);
     void UpdateAlarmBlink(int voltage, int current);
     void ShowStatus(const StatusLine& line);
     void PowerOff();
@@ -122,6 +125,7 @@ private:
     int iconTick_ = 0;
     std::uint64_t ticks_ = 0;
     bool pauseBlinkActive_ = false;
+    bool playBlinkActive_ = false;
     int powerRetries_ = 0;
     int powerOffRetries_ = 0;
     // Frames decoded when the power sequences last looked or sent.
