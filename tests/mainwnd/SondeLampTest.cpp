@@ -1,9 +1,9 @@
-#include <QImage>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "MainWindowFixture.h"
+#include "SondeLamp.h"
 #include "link/FrameDispatcher.h"
 #include "stream/RecordDecoder.h"
 
@@ -44,23 +44,6 @@ std::size_t LengthOf(Frame frame)
         return 27 + 512;
     }
     return 0;
-}
-
-// The lamp as drawn in the status bar: 'G' green, 'g' grey. The grey lamp
-// has no pixel where green stands well above red and blue.
-char LampAsDrawn(CZEV_Dlg& window)
-{
-    const QImage bar = window.statusBar.grab().toImage();
-    const QRect part = window.statusBar.GetRect(6);
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-        for (int x = part.left(); x <= part.right(); ++x) {
-            const QColor colour = bar.pixelColor(x, y);
-            if (colour.green() > colour.red() + 60 && colour.green() > colour.blue() + 60) {
-                return 'G';
-            }
-        }
-    }
-    return 'g';
 }
 
 std::string Repeat(const std::string& text, int times)

@@ -14,6 +14,7 @@
 #include "app/BlockSnapshots.h"
 #include "app/RunFileSyncer.h"
 #include "app/RunFiles.h"
+#include "mainwnd/SondeLamp.h"
 #include "platform/PrinterRecorder.h"
 #include "settings/Ini.h"
 #include "settings/SettingsGlobals.h"
@@ -309,6 +310,26 @@ INSTANTIATE_TEST_SUITE_P(
                     RecordingCase{"Time", RecModeTime, 10.0, RecModeTime, HeaderModeTime},
                     RecordingCase{"Stacking", RecModeStacking, 0.0, RecModeTime, HeaderModeStacking}),
     [](const testing::TestParamInfo<RecordingCase>& info) { return info.param.name; });
+
+using SondeLampRecordingTest = RecordingLinkTest;
+
+// A Down run at 3 m/min with a 10 cm step: a spectrum every 2 s, depth frames
+// between them. The lamp stays green all along.
+TEST_F(SondeLampRecordingTest, StaysGreenBetweenTheSpectraOfADepthRun)
+{
+    CPowerDlg& bar = StartRecordingRun(RecordingCase{"Down", RecModeDown, 3.0, RecModeDown, HeaderModeDown});
+    emu.SetClockRate(1.0);
+    // From the second spectrum on, the status tick has seen one.
+    ASSERT_TRUE(WaitFor([] { return Walk().records >= 2; }));
+    const int first = Walk().records;
+    std::string lamp;
+    ASSERT_TRUE(WaitFor([&] {
+        lamp += LampAsDrawn(*window_);
+        return Walk().records >= first + 4;
+    }));
+    EXPECT_EQ(std::count(lamp.begin(), lamp.end(), 'g'), 0) << lamp.size() << " looks: " << lamp;
+    bar.OnBnClickedStop();
+}
 
 // A disk that fills up after a few kilobytes: a file system of that size
 // mounted over the folder where root may mount one, otherwise a limit on the
