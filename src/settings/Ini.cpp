@@ -104,10 +104,7 @@ CIni::CIni(const std::string& name, const std::string& sectionName, int useModul
     MakeFullPath(fileName, useModuleFolder);
 }
 
-CIni::~CIni()
-{
-    WriteHeld();
-}
+CIni::~CIni() = default;
 
 void CIni::SetFileName(const std::string& name)
 {
@@ -195,10 +192,11 @@ void CIni::HoldWrites()
     heldFile = fileName;
 }
 
-void CIni::CommitWrites()
+void CIni::DropHeld()
 {
     holding = false;
-    WriteHeld();
+    held.clear();
+    snapshot.reset();
 }
 
 void CIni::WriteHeld()
@@ -211,6 +209,25 @@ void CIni::WriteHeld()
     if (!IniWriteStrings(heldFile, edits) && writeError == 0) {
         writeError = errno != 0 ? errno : EIO;
     }
+}
+
+IniSave::IniSave(CIni& ini) : ini_(ini)
+{
+    ini_.HoldWrites();
+}
+
+IniSave::~IniSave()
+{
+    if (!committed_) {
+        ini_.DropHeld();
+    }
+}
+
+void IniSave::Commit()
+{
+    committed_ = true;
+    ini_.holding = false;
+    ini_.WriteHeld();
 }
 
 int CIni::TakeWriteError()

@@ -116,13 +116,13 @@ void CPreferences::SaveSondeComm()
         voltage = theApp.Sondes(lock).voltage;
     }
     const std::string slot = SondeSection(index);
-    HoldWrites();
+    IniSave save(*this);
     WriteInt("UpGain", upGain, slot.c_str());
     WriteInt("UpBaudDivisor", baud);
     WriteInt("UpholePulseWidth", uphole);
     WriteInt("DownholeComDataDrv", downhole);
     WriteInt("Voltage", voltage);
-    CommitWrites();
+    save.Commit();
     ReportIfNotSaved(*this);
     fileName = previousFile;
     section = previousSection;

@@ -180,15 +180,6 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    // The logger shows the sonde powered, so that a new log goes on to record.
-    void ShowSondePowered(CZEV_Dlg& window)
-    {
-        theApp.link.linkState = 3;
-        UpdateReadback([](LoggerReadback& readback) { readback.status = 1; });
-        auto& bar = *dynamic_cast<CPowerDlg*>(window.power);
-        ASSERT_TRUE(WaitFor([&] { return bar.ShownPowered(); }));
-    }
-
     void NewLog(CZEV_Dlg& window, const std::string& run)
     {
         choosers_.Choose(run);

@@ -5,6 +5,7 @@
 
 #include "MainWindowFixture.h"
 #include "NewLogDriver.h"
+#include "app/BlockSnapshots.h"
 #include "platform/Controls.h"
 #include "platform/FileChooserRecorder.h"
 #include "resources/LoggerSetupIds.h"
@@ -13,6 +14,7 @@
 #include "settings/WholeFileWriter.h"
 #include "setup/PProbeDlg.h"
 #include "setup/PropertyLoggerDlg.h"
+#include "ui/probebar/PowerDlg.h"
 
 // The operator's saves replace each settings file once: a program stopped
 // during one finds every file with all its old values or all its new ones.
@@ -83,6 +85,41 @@ TEST_F(SettingsSaveFlowsTest, EnterInTheLoggerSetupReplacesTheConfigurationAndTh
 
     EXPECT_EQ(replaced, (std::map<std::string, int>{{"OvZEV.cfg", 1}, {"OvZEV.tol", 1}}));
     EXPECT_NE(ReadFile(Path("Ressources/OvZEV.tol")).find("Voltage=93\r\n"), std::string::npos);
+}
+
+// The end keys of a run go into its header together: a program stopped
+// meanwhile leaves them all from the run's end or none of them.
+TEST_F(SettingsSaveFlowsTest, TheEndOfARunReplacesItsHeaderOnce)
+{
+    CZEV_Dlg& window = OpenWindow();
+    ShowSondePowered(window);
+    auto& bar = *dynamic_cast<CPowerDlg*>(window.power);
+    const std::string header = Path("run.hed");
+    UpdatePaths([&](PathSettings& paths) {
+        paths.headerPath = header;
+        paths.dataPath = Path("run.qvd");
+    });
+    for (const bool stacking : {false, true}) {
+        SCOPED_TRACE(stacking ? "stacking" : "time");
+        WriteFile(header, "[General]\r\nLogName=Well 7\r\n[WellInfo]\r\nStartdepth=0\r\n");
+        UpdateParams([&](AcquisitionParams& params) {
+            params.recordingMode = stacking ? RecModeStacking : RecModeTime;
+        });
+        ASSERT_TRUE(bar.StartRecording());
+        ASSERT_TRUE(theApp.pStateFlags->recording);
+        theApp.run.lastWrittenDepth = 12.3456;
+        theApp.run.elapsedMsCopy = 98765;
+        theApp.run.stackCount = 4;
+
+        const auto replaced = Replacements([&] { bar.StopRecording(); });
+
+        EXPECT_EQ(replaced, (std::map<std::string, int>{{"run.hed", 1}}));
+        const std::string text = ReadFile(header);
+        for (const std::string line : {"LogName=Well 7\r\n", "EndDepth=12345\r\n", "EndTime=98765\r\n"}) {
+            EXPECT_NE(text.find(line), std::string::npos) << line << text;
+        }
+        EXPECT_EQ(text.find("StackingCount=4\r\n") != std::string::npos, stacking) << text;
+    }
 }
 
 } // namespace

@@ -119,13 +119,12 @@ std::string CPowerDlg::CloseRunDataFile()
 
 void CPowerDlg::PatchEndKeys(bool stacking)
 {
-    const std::string headerPath = SnapshotPaths().headerPath;
-    PatchHeaderEndDepth(headerPath, theApp.run.lastWrittenDepth.load());
-    PatchHeaderEndTime(headerPath, theApp.run.elapsedMsCopy.load());
+    PatchHeaderEndKeys(SnapshotPaths().headerPath, theApp.run.lastWrittenDepth.load(),
+                       theApp.run.elapsedMsCopy.load(),
+                       stacking ? std::optional<std::int32_t>(theApp.run.stackCount.load()) : std::nullopt);
     if (!stacking) {
         return;
     }
-    PatchHeaderStackingCount(headerPath, theApp.run.stackCount.load());
     host_.AutoPrintScope();
     {
         const BlocksLock lock;
