@@ -192,6 +192,12 @@ void CIni::HoldWrites()
     heldFile = fileName;
 }
 
+void CIni::CommitHeld()
+{
+    holding = false;
+    WriteHeld();
+}
+
 void CIni::DropHeld()
 {
     holding = false;
@@ -226,8 +232,7 @@ IniSave::~IniSave()
 void IniSave::Commit()
 {
     committed_ = true;
-    ini_.holding = false;
-    ini_.WriteHeld();
+    ini_.CommitHeld();
 }
 
 int CIni::TakeWriteError()

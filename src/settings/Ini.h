@@ -97,9 +97,11 @@ private:
 
     std::string ReadValue(const std::string& key, const std::string& defaultValue);
 
+    // The three steps of an IniSave.
     void HoldWrites();
-    void WriteHeld();
+    void CommitHeld();
     void DropHeld();
+    void WriteHeld();
 
     std::shared_ptr<const IniSnapshot> snapshot;
     int writeError = 0;
