@@ -287,8 +287,7 @@ void DemoRecorder::StopRecording(const std::string& headerPath)
 {
     theApp.pDataFile->Close();
     theApp.pStateFlags->recording = false;
-    PatchHeaderEndDepth(headerPath, theApp.run.lastWrittenDepth);
-    PatchHeaderEndTime(headerPath, theApp.run.elapsedMsCopy);
+    PatchHeaderEndKeys(headerPath, theApp.run.lastWrittenDepth, theApp.run.elapsedMsCopy, std::nullopt);
 }
 
 void DemoRecorder::PowerOff()

@@ -22,6 +22,7 @@ bool RunDataFile::Open(const std::string& path, bool truncate, const WholeRecord
         fd_ = -1;
     }
     failed_ = false;
+    noRegularFile_ = false;
     lastError_.clear();
     cutBytes_ = 0;
     path_ = path;
@@ -29,13 +30,14 @@ bool RunDataFile::Open(const std::string& path, bool truncate, const WholeRecord
         lastError_ = "the records already in the file cannot be checked";
         return false;
     }
-    // The recording flow refuses a pipe or a device before it comes here; a
-    // pipe put in the run's place meanwhile is still refused, without waiting
-    // for a reader that may never come.
+    // The recording flow looks at the path before it writes the header; a
+    // device put in the run's place meanwhile would take the whole run
+    // without a word, and a pipe could hold the open for good.
     const int flags = O_WRONLY | O_CREAT | (truncate ? O_TRUNC : 0);
-    const int fd = OpenWithoutWaiting(path, flags, 0644);
+    const int fd = OpenRegularFile(path, flags, 0644);
     if (fd < 0) {
-        lastError_ = OpenFailureReason(path, errno);
+        noRegularFile_ = errno == EINVAL || errno == EISDIR;
+        lastError_ = noRegularFile_ ? "not a regular file" : std::strerror(errno);
         return false;
     }
     std::int64_t end = ::lseek(fd, 0, SEEK_END);
@@ -179,4 +181,10 @@ std::string RunDataFile::LastError() const
 {
     std::lock_guard lock(mutex_);
     return lastError_;
+}
+
+bool RunDataFile::FoundNoRegularFile() const
+{
+    std::lock_guard lock(mutex_);
+    return noRegularFile_;
 }

@@ -37,7 +37,8 @@ public:
     // finds: the bytes of a record cut by a crash or a full disk would turn
     // every record behind them into garbage, so they are cut off and
     // CutNotice() tells the operator. False with the reason in LastError()
-    // when the file cannot be opened or its records cannot be walked.
+    // when the file cannot be opened or its records cannot be walked, or is
+    // no regular file.
     bool Open(const std::string& path, bool truncate, const WholeRecordsEnd& wholeRecordsEnd = {});
     // Bytes of a cut record that the last Open removed, and the text that
     // says so (empty when nothing was cut).
@@ -61,6 +62,9 @@ public:
     // writer meanwhile. True when the file is closed or the sync succeeded.
     bool SyncToDisk();
     std::string LastError() const;
+    // The last Open found something else than a regular file at the path
+    // (LastError() then says "not a regular file").
+    bool FoundNoRegularFile() const;
 
 private:
     // Cuts the file back to the end of its last whole record; `end` follows.
@@ -72,6 +76,7 @@ private:
     std::int64_t cutBytes_ = 0;
     std::string path_;
     bool failed_ = false;
+    bool noRegularFile_ = false;
     std::string lastError_;
     std::function<void()> writeObserver_;
 };

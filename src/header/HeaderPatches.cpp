@@ -23,11 +23,11 @@ void PatchHeaderStartKeys(const std::string& headerPath, double depthMetres, std
     // In one write, so that the header never holds the start depth of one
     // run with the step of another.
     CIni ini(headerPath, 1);
-    ini.HoldWrites();
+    IniSave save(ini);
     ini.WriteInt("Startdepth", HeaderMillimetres(depthMetres), "WellInfo");
     ini.WriteInt("StartTime", 0, "WellInfo");
     ini.WriteInt("step", step, "WellInfo");
-    ini.CommitWrites();
+    save.Commit();
 }
 
 void PatchHeaderStartDepth(const std::string& headerPath, double depthMetres)
@@ -40,18 +40,22 @@ void PatchHeaderEndDepth(const std::string& headerPath, double depthMetres)
     PatchInt(headerPath, "WellInfo", "EndDepth", HeaderMillimetres(depthMetres));
 }
 
-void PatchHeaderEndTime(const std::string& headerPath, std::uint32_t elapsedMs)
+void PatchHeaderEndKeys(const std::string& headerPath, double depthMetres, std::uint32_t elapsedMs,
+                        std::optional<std::int32_t> stackCount)
 {
     // The key is a signed 32-bit field; a run of more than 24 days is held at its end.
-    const auto capped = elapsedMs > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())
-                            ? std::numeric_limits<std::int32_t>::max()
-                            : static_cast<std::int32_t>(elapsedMs);
-    PatchInt(headerPath, "WellInfo", "EndTime", capped);
-}
-
-void PatchHeaderStackingCount(const std::string& headerPath, std::int32_t stackCount)
-{
-    PatchInt(headerPath, "General", "StackingCount", stackCount);
+    const auto endTime = elapsedMs > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())
+                             ? std::numeric_limits<std::int32_t>::max()
+                             : static_cast<std::int32_t>(elapsedMs);
+    // In one write, so that the header never holds end keys from two moments.
+    CIni ini(headerPath, 1);
+    IniSave save(ini);
+    ini.WriteInt("EndDepth", HeaderMillimetres(depthMetres), "WellInfo");
+    ini.WriteInt("EndTime", endTime, "WellInfo");
+    if (stackCount) {
+        ini.WriteInt("StackingCount", *stackCount, "General");
+    }
+    save.Commit();
 }
 
 void PatchHeaderScale(const std::string& headerPath, std::int32_t scale)

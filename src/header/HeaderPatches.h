@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Single keys written into a run's header file after it was written whole.
@@ -13,11 +14,12 @@
 void PatchHeaderStartKeys(const std::string& headerPath, double depthMetres, std::int32_t step);
 // At the first record of a run.
 void PatchHeaderStartDepth(const std::string& headerPath, double depthMetres);
-// While recording and when it stops.
+// While recording.
 void PatchHeaderEndDepth(const std::string& headerPath, double depthMetres);
-void PatchHeaderEndTime(const std::string& headerPath, std::uint32_t elapsedMs);
-// Stacking runs, when they stop.
-void PatchHeaderStackingCount(const std::string& headerPath, std::int32_t stackCount);
+// When a recording stops, in one write: "EndDepth", "EndTime" and, for a
+// stacking run, "StackingCount".
+void PatchHeaderEndKeys(const std::string& headerPath, double depthMetres, std::uint32_t elapsedMs,
+                        std::optional<std::int32_t> stackCount);
 // The depth scale chosen while the run is replayed.
 void PatchHeaderScale(const std::string& headerPath, std::int32_t scale);
 

@@ -158,8 +158,12 @@ private:
     void ShowStatusIcons();
     void OnServiceShortcut(std::intptr_t value);
     void StartNewLog();
+    // Writes the new log's header, then opens its run; a run that does not
+    // open takes its header back.
+    void WriteHeaderAndRecord(const std::string& headerPath);
     void LoadReplayRun(const std::string& runName);
-    void StartRecording();
+    // False only when the run data file did not open.
+    bool StartRecording();
     void EnablePlayerButtons();
     void DisablePlayerButtons();
     void ShowAcquiredSample(const DisplayedSample& sample, double imageDepth, std::uint16_t count,

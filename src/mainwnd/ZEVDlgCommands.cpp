@@ -16,6 +16,7 @@
 #include "platform/WindowPlacement.h"
 #include "platform/WorkerThread.h"
 #include "resources/Menus.h"
+#include "settings/AtomicFile.h"
 #include "settings/Ini.h"
 #include "setup/PropertyLoggerDlg.h"
 #include "ui/depthlog/DrawerKWBCtrl.h"
@@ -302,11 +303,9 @@ void CZEV_Dlg::LoadReplayRun(const std::string& runName)
     }
 }
 
-void CZEV_Dlg::StartRecording()
+bool CZEV_Dlg::StartRecording()
 {
-    if (power) {
-        power->StartRecording();
-    }
+    return power == nullptr || power->StartRecording();
 }
 
 void CZEV_Dlg::EnablePlayerButtons()
@@ -333,12 +332,29 @@ void CZEV_Dlg::StartNewLog()
         usb.SendCmd8();
         // No recording without its header: the operator has been told why.
         const PathSettings paths = SnapshotPaths();
-        if (RunTargetsWritable(paths) && header.WriteHeaderFile(paths.headerPath)) {
-            theApp.pStateFlags->logPrepared = true;
-            StartRecording();
+        if (RunTargetsWritable(paths)) {
+            WriteHeaderAndRecord(paths.headerPath);
         }
     }
     theApp.run.newLogSetup = false;
+}
+
+void CZEV_Dlg::WriteHeaderAndRecord(const std::string& headerPath)
+{
+    FileBefore headerBefore;
+    const bool kept = KeepFileBefore(headerPath, headerBefore);
+    if (!header.WriteHeaderFile(headerPath)) {
+        return;
+    }
+    const bool wasPrepared = theApp.pStateFlags->logPrepared.exchange(true);
+    if (StartRecording()) {
+        return;
+    }
+    // A header beside a run that could not be opened would pass for a run.
+    theApp.pStateFlags->logPrepared = wasPrepared;
+    if (kept) {
+        PutFileBack(headerPath, headerBefore);
+    }
 }
 
 // Also the depth panel's display variant, which sends the mode at once.

@@ -37,6 +37,27 @@ int OpenWithoutWaiting(const std::string& path, int flags, mode_t mode)
     return fd;
 }
 
+int OpenRegularFile(const std::string& path, int flags, mode_t mode)
+{
+    const int fd = OpenWithoutWaiting(path, flags, mode);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info = {};
+    int refusal = 0;
+    if (::fstat(fd, &info) != 0) {
+        refusal = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        refusal = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    }
+    if (refusal != 0) {
+        ::close(fd);
+        errno = refusal;
+        return -1;
+    }
+    return fd;
+}
+
 bool IsSpecialFile(const std::string& path)
 {
     struct stat info = {};
@@ -62,15 +83,9 @@ bool ConfirmReadableFile(const std::string& path)
     if (RefuseSpecialFile(path)) {
         return false;
     }
-    const int fd = OpenWithoutWaiting(path);
-    int error = fd < 0 ? errno : 0;
+    const int fd = OpenRegularFile(path);
+    const int error = fd < 0 ? errno : 0;
     if (fd >= 0) {
-        struct stat info = {};
-        if (::fstat(fd, &info) != 0) {
-            error = errno;
-        } else if (!S_ISREG(info.st_mode)) {
-            error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        }
         ::close(fd);
     }
     if (error != 0) {

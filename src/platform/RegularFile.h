@@ -17,6 +17,13 @@
 // set when it does not open.
 int OpenWithoutWaiting(const std::string& path, int flags = O_RDONLY, mode_t mode = 0);
 
+// `path` opened as OpenWithoutWaiting does, but only when it is a regular
+// file: the open itself looks at what it opened, so that nothing put in the
+// path's place after a flow looked at it gets through. A folder gives -1 with
+// errno EISDIR, anything else that is no regular file (a device, a link to
+// one, a pipe, a socket) -1 with errno EINVAL.
+int OpenRegularFile(const std::string& path, int flags = O_RDONLY, mode_t mode = 0);
+
 // True when `path` names something that exists but is neither a regular
 // file nor a folder: a pipe, a device or a socket. Folders, missing files
 // and link loops are left to each flow's own messages.

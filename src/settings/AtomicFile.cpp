@@ -96,6 +96,22 @@ bool WriteFileAtomically(const std::string& path, std::string_view content)
     return writer.Commit() == WholeFileWriter::Result::Written && written;
 }
 
+bool KeepFileBefore(const std::string& path, FileBefore& before)
+{
+    const FileReadResult read = ReadWholeFile(path, before.content);
+    before.existed = read == FileReadResult::Ok;
+    return read == FileReadResult::Ok || read == FileReadResult::Missing;
+}
+
+void PutFileBack(const std::string& path, const FileBefore& before)
+{
+    if (before.existed) {
+        WriteFileAtomically(path, before.content);
+    } else {
+        ::unlink(path.c_str());
+    }
+}
+
 std::string ResolvedFilePath(const std::string& file)
 {
     std::error_code ec;

@@ -44,6 +44,20 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& content,
 // and no temporary file is left.
 bool WriteFileAtomically(const std::string& path, std::string_view content);
 
+// A file as it was before a flow replaced it, so that the flow can put it
+// back when a later step fails.
+struct FileBefore
+{
+    bool existed = false;
+    std::string content;
+};
+
+// False when the file exists but cannot be read (errno says why).
+bool KeepFileBefore(const std::string& path, FileBefore& before);
+
+// Writes the kept bytes back whole, or removes the file when there was none.
+void PutFileBack(const std::string& path, const FileBefore& before);
+
 // The absolute path of the file; a link is followed so that a rename replaces
 // the file it points at, not the link.
 std::string ResolvedFilePath(const std::string& file);

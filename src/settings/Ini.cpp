@@ -104,10 +104,7 @@ CIni::CIni(const std::string& name, const std::string& sectionName, int useModul
     MakeFullPath(fileName, useModuleFolder);
 }
 
-CIni::~CIni()
-{
-    WriteHeld();
-}
+CIni::~CIni() = default;
 
 void CIni::SetFileName(const std::string& name)
 {
@@ -195,10 +192,17 @@ void CIni::HoldWrites()
     heldFile = fileName;
 }
 
-void CIni::CommitWrites()
+void CIni::CommitHeld()
 {
     holding = false;
     WriteHeld();
+}
+
+void CIni::DropHeld()
+{
+    holding = false;
+    held.clear();
+    snapshot.reset();
 }
 
 void CIni::WriteHeld()
@@ -211,6 +215,24 @@ void CIni::WriteHeld()
     if (!IniWriteStrings(heldFile, edits) && writeError == 0) {
         writeError = errno != 0 ? errno : EIO;
     }
+}
+
+IniSave::IniSave(CIni& ini) : ini_(ini)
+{
+    ini_.HoldWrites();
+}
+
+IniSave::~IniSave()
+{
+    if (!committed_) {
+        ini_.DropHeld();
+    }
+}
+
+void IniSave::Commit()
+{
+    committed_ = true;
+    ini_.CommitHeld();
 }
 
 int CIni::TakeWriteError()

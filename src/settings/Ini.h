@@ -10,7 +10,7 @@ class IniSnapshot;
 
 // One INI file and a current section, with typed getters that always name a
 // default and writers with fixed text formats. Each write is one complete
-// write of the file, unless writes are held to go into the file together.
+// write of the file, unless an IniSave holds the writes of a save.
 // Reads share one reading of the file until the file changes or this object
 // writes, so that loading a hundred keys reads the file once; several objects
 // may still name the same file. A file larger than kIniFileSizeMax is not
@@ -86,15 +86,6 @@ public:
     // reach the file (an errno value); 0 when every write did.
     int TakeWriteError();
 
-    // Holds the writes that follow until CommitWrites, which puts them into
-    // the file in one replacement, with the bytes they would give one by
-    // one: a save of many keys leaves the file with all its old values or
-    // all its new ones, whenever the program is stopped. Getters meanwhile
-    // read the file without the held writes. Writes still held when the
-    // object ends are committed then.
-    void HoldWrites();
-    void CommitWrites();
-
 protected:
     // Sets the section when one is given, reads the value (the default when
     // missing) into valueBuffer and returns it.
@@ -102,8 +93,14 @@ protected:
     void Write(const std::string& key, const std::string& value, const char* sectionName);
 
 private:
+    friend class IniSave;
+
     std::string ReadValue(const std::string& key, const std::string& defaultValue);
 
+    // The three steps of an IniSave.
+    void HoldWrites();
+    void CommitHeld();
+    void DropHeld();
     void WriteHeld();
 
     std::shared_ptr<const IniSnapshot> snapshot;
@@ -112,6 +109,28 @@ private:
     // The held writes and the file they are for.
     std::string heldFile;
     std::vector<IniEdit> held;
+};
+
+// One save of several keys: the writes to the CIni while the guard lives are
+// held, and Commit puts them into the file in one replacement, with the bytes
+// they would give one by one. A guard that ends without Commit, left by an
+// exception or a return before the save was whole, writes none of them. So
+// the file holds all its old values or all its new ones, whenever the program
+// is stopped and however the save ends. Getters meanwhile read the file
+// without the held writes.
+class IniSave
+{
+public:
+    explicit IniSave(CIni& ini);
+    ~IniSave();
+    IniSave(const IniSave&) = delete;
+    IniSave& operator=(const IniSave&) = delete;
+
+    void Commit();
+
+private:
+    CIni& ini_;
+    bool committed_ = false;
 };
 
 // The comma-or-point rule: "1,5" and "1.5" both read as 1.5.

@@ -229,13 +229,13 @@ void CPreferences::Load()
     // Numbers are read and written with the decimal point whatever the
     // process locale is, so the locale is left as the user has it.
     LoadKeys(config);
-    config.HoldWrites();
+    IniSave save(config);
     ApplyDemoRule(config, folder);
     LoadSwitches(folder);
     LoadPalettes();
     CorrectZones();
     SaveKeys(config, kWrittenBackAtLoad);
-    config.CommitWrites();
+    save.Commit();
     ReportIfNotSaved(config);
     LoadSondes();
 }
@@ -281,9 +281,9 @@ void CPreferences::Save()
 
     usesAppPaths_ = true;
     CIni config(ConfigPath(), kConfigSection, 1);
-    config.HoldWrites();
+    IniSave save(config);
     SaveKeys(config, kSavedWithPaths);
-    config.CommitWrites();
+    save.Commit();
     ReportIfNotSaved(config);
 
     WindowStates& states = States();
@@ -299,9 +299,9 @@ void CPreferences::Save()
 void CPreferences::SaveParameters()
 {
     CIni config(ConfigPath(), kConfigSection, 1);
-    config.HoldWrites();
+    IniSave save(config);
     SaveKeys(config, kSavedWithParameters);
-    config.CommitWrites();
+    save.Commit();
     ReportIfNotSaved(config);
     SaveSondeComm();
 }
@@ -309,9 +309,9 @@ void CPreferences::SaveParameters()
 void CPreferences::SaveLasExportOptions()
 {
     CIni config(ConfigPath(), kConfigSection, 1);
-    config.HoldWrites();
+    IniSave save(config);
     SaveKeys(config, kSavedWithLasExport);
-    config.CommitWrites();
+    save.Commit();
     ReportIfNotSaved(config);
 }
 

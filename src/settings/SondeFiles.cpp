@@ -8,6 +8,7 @@
 #include "settings/Palettes.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsGlobals.h"
+#include "settings/SondeLinkKeys.h"
 
 namespace {
 
@@ -105,24 +106,19 @@ void CPreferences::SaveSondeComm()
     const std::string previousFile = fileName;
     const std::string previousSection = section;
     SetFileName(Folder() + kSondeTableFileName);
-    int index, upGain, baud, uphole, downhole, voltage;
+    int index = 0;
+    SondeKeys keys;
     {
         const BlocksLock lock;
         index = theApp.Sondes(lock).currentIndex;
-        upGain = theApp.Params(lock).upGain;
-        baud = theApp.Params(lock).upBaudDivisor;
-        uphole = theApp.Params(lock).upholeDrive;
-        downhole = theApp.Params(lock).downholeDrive;
-        voltage = theApp.Sondes(lock).voltage;
+        keys = SondeLinkKeys(theApp.Params(lock), theApp.Sondes(lock).voltage);
     }
     const std::string slot = SondeSection(index);
-    HoldWrites();
-    WriteInt("UpGain", upGain, slot.c_str());
-    WriteInt("UpBaudDivisor", baud);
-    WriteInt("UpholePulseWidth", uphole);
-    WriteInt("DownholeComDataDrv", downhole);
-    WriteInt("Voltage", voltage);
-    CommitWrites();
+    IniSave save(*this);
+    for (const auto& [key, value] : keys) {
+        WriteString(slot, key, value);
+    }
+    save.Commit();
     ReportIfNotSaved(*this);
     fileName = previousFile;
     section = previousSection;

@@ -165,9 +165,14 @@ void CPProbeDlg::OnBnClickedAdd()
         return;
     }
     const std::vector<std::uint8_t> offsets = OffsetFileWith(slot, table);
+    // The slot takes the link values in use with the sonde, so that their
+    // save below finds them in the table: one replacement of the table, which
+    // a program stopped meanwhile cannot leave with the sonde alone.
+    SondeKeys keys = ImportedSondeKeys(*imported);
+    const SondeKeys link = SondeLinkKeys(SnapshotParams(), sondes.voltage);
+    keys.insert(keys.end(), link.begin(), link.end());
     std::string failure;
-    if (!WriteSondeFiles(SondeFilesIn(SnapshotPaths().programFolder), slot, ImportedSondeKeys(*imported),
-                         &offsets, &failure)) {
+    if (!WriteSondeFiles(SondeFilesIn(SnapshotPaths().programFolder), slot, keys, &offsets, &failure)) {
         AfxMessageBox(failure, MB_ICONSTOP);
         return;
     }

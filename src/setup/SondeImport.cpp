@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/FileTroubleText.h"
 #include "platform/MessageBox.h"
@@ -59,30 +58,6 @@ std::vector<std::string_view> Lines(std::string_view text)
         text.remove_prefix(end + 1);
     }
     return lines;
-}
-
-// The file's content before a write, so that a failed write can put it back.
-struct Saved
-{
-    bool existed = false;
-    std::string content;
-};
-
-bool Save(const std::string& path, Saved& saved)
-{
-    const FileReadResult read = ReadWholeFile(path, saved.content);
-    saved.existed = read == FileReadResult::Ok;
-    return read == FileReadResult::Ok || read == FileReadResult::Missing;
-}
-
-void Restore(const std::string& path, const Saved& saved)
-{
-    std::error_code error;
-    if (saved.existed) {
-        WriteFileAtomically(path, saved.content);
-    } else {
-        std::filesystem::remove(path, error);
-    }
 }
 
 bool WriteKeys(const std::string& table, int slot, const SondeKeys& keys)
@@ -205,9 +180,9 @@ SondeKeys RemovedSondeKeys()
 bool WriteSondeFiles(const SondeFilePaths& paths, int slot, const SondeKeys& keys,
                      const std::vector<std::uint8_t>* offsets, std::string* failure)
 {
-    Saved table, previousOffsets;
-    for (const auto& [path, saved] : {std::pair{&paths.table, &table}, {&paths.offsets, &previousOffsets}}) {
-        if (!Save(*path, *saved)) {
+    FileBefore table, previousOffsets;
+    for (const auto& [path, before] : {std::pair{&paths.table, &table}, {&paths.offsets, &previousOffsets}}) {
+        if (!KeepFileBefore(*path, *before)) {
             *failure =
                 FileTroubleText("Trouble for read file. Transfer aborted !!!", *path, std::strerror(errno));
             return false;
@@ -223,7 +198,7 @@ bool WriteSondeFiles(const SondeFilePaths& paths, int slot, const SondeKeys& key
     if (!WriteKeys(paths.table, slot, keys)) {
         const int reason = errno;
         // The table is written whole or not at all: only the offsets go back.
-        Restore(paths.offsets, previousOffsets);
+        PutFileBack(paths.offsets, previousOffsets);
         *failure =
             FileTroubleText("Trouble writing the sonde table file.", paths.table, std::strerror(reason));
         return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AcquisitionBlocks.h"
+#include "settings/SondeLinkKeys.h"
 
 // The sonde import file: a [Sonde] section with the calibration, then, after
 // a line that begins with the marker "~A", 256 lines "index,value" (or
@@ -38,7 +39,6 @@ struct SondeFilePaths
 SondeFilePaths SondeFilesIn(const std::string& programFolder);
 
 // The key lines of a slot's section as an import or a removal writes them.
-using SondeKeys = std::vector<std::pair<std::string, std::string>>;
 SondeKeys ImportedSondeKeys(const SondeRecord& sonde);
 SondeKeys RemovedSondeKeys();
 

@@ -112,6 +112,34 @@ TEST_F(RunDataFileOpen, APipeIsRefusedWithoutWaitingForAReader)
     }
 }
 
+// A device, a link to one or a folder put in the run's place after the flow
+// looked at it: a device would swallow the whole run without a word.
+TEST_F(RunDataFileOpen, AnythingButARegularFileIsRefusedByTheOpenItself)
+{
+    const std::string link = (folder / "link.qvd").string();
+    fs::create_symlink("/dev/zero", link);
+    const std::string subfolder = (folder / "folder.qvd").string();
+    fs::create_directory(subfolder);
+    const struct
+    {
+        const char* what;
+        std::string path;
+    } rows[] = {{"device", "/dev/null"}, {"link to a device", link}, {"folder", subfolder}};
+    for (const auto& row : rows) {
+        for (const bool truncate : {false, true}) {
+            SCOPED_TRACE(std::string(row.what) + (truncate ? ", new" : ", append"));
+            EXPECT_FALSE(file.Open(row.path, truncate, EndsAt(0)));
+            EXPECT_FALSE(file.IsOpen());
+            EXPECT_TRUE(file.FoundNoRegularFile());
+            EXPECT_EQ(file.LastError(), "not a regular file");
+            EXPECT_EQ(file.WriteRecord(std::vector<std::uint8_t>(28, 7), false),
+                      RunDataFile::WriteResult::NotOpen);
+        }
+    }
+    ASSERT_TRUE(file.Open(path, false, EndsAt(100)));
+    EXPECT_FALSE(file.FoundNoRegularFile()) << "a regular file opens";
+}
+
 TEST_F(RunDataFileOpen, ReopeningForgetsTheLastCut)
 {
     ASSERT_TRUE(file.Open(path, false, EndsAt(60)));

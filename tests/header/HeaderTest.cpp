@@ -374,9 +374,7 @@ TEST_F(HeaderFile, PatchesReplaceTheirKeyAndKeepEveryOtherLine)
     const std::string before = ReadAll(path);
 
     PatchHeaderStartKeys(path, 12.3456, 25);
-    PatchHeaderEndDepth(path, 99.9999);
-    PatchHeaderEndTime(path, 3600000);
-    PatchHeaderStackingCount(path, 60);
+    PatchHeaderEndKeys(path, 99.9999, 3600000, 60);
     PatchHeaderScale(path, 500);
 
     std::string expected = before;

@@ -20,6 +20,7 @@
 #include "resources/LasExportIds.h"
 #include "resources/Menus.h"
 #include "settings/Preferences.h"
+#include "settings/WholeFileWriter.h"
 #include "setup/PProbeDlg.h"
 #include "setup/PropertyLoggerDlg.h"
 #include "support/ConditionWait.h"
@@ -173,13 +174,10 @@ const WritingFlow kWritingFlows[] = {
 class ChosenFileKindsTest : public MainWindowTest
 {
 protected:
-    // The logger shows the sonde powered, so that a new log goes on to record.
-    void ShowSondePowered(CZEV_Dlg& window)
+    void TearDown() override
     {
-        theApp.link.linkState = 3;
-        UpdateReadback([](LoggerReadback& readback) { readback.status = 1; });
-        auto& bar = *dynamic_cast<CPowerDlg*>(window.power);
-        ASSERT_TRUE(WaitFor([&] { return bar.ShownPowered(); }));
+        SetDiskFlushObserver({});
+        MainWindowTest::TearDown();
     }
 
     void NewLog(CZEV_Dlg& window, const std::string& run)
@@ -315,6 +313,59 @@ TEST_F(ChosenFileKindsTest, EveryTargetThatIsNoRegularFileIsRefusedBeforeAnythin
             EXPECT_FALSE(fs::exists(Path("las.tmp")));
             EXPECT_FALSE(flags.recording);
             EXPECT_FALSE(flags.logPrepared);
+            std::error_code ignored;
+            fs::remove_all(Path("Runs"), ignored);
+        }
+    }
+}
+
+// The new log looks at its run's path before it writes the header and opens
+// the run afterwards. Whatever is put in the run's place in between is
+// refused by the open itself, and the header written for it goes again: a
+// header beside no run would pass for a run.
+TEST_F(ChosenFileKindsTest, ARunSwappedForNoRegularFileAfterTheCheckIsNotRecordedAndLeavesNoHeader)
+{
+    CZEV_Dlg& window = OpenWindow();
+    ShowSondePowered(window);
+    AppStateFlags& flags = *theApp.pStateFlags;
+    const std::string run = Path("Runs/new.qvd");
+    for (const Kind kind : {Kind::Device, Kind::Fifo, Kind::Folder}) {
+        for (const bool oldHeader : {false, true}) {
+            SCOPED_TRACE(std::string(NameOf(kind)) + (oldHeader ? ", a header there before" : ""));
+            fs::create_directories(Path("Runs"));
+            if (oldHeader) {
+                WriteFile(Path("Runs/new.hed"), HeaderText(12, 10));
+            }
+            const auto before = FilesUnder(Path("Runs"));
+            const std::size_t boxesBefore = boxes_->Count();
+            // The header's temporary file is flushed just before it replaces the
+            // header: after the check and before the open.
+            bool swapped = false;
+            SetDiskFlushObserver([&](const std::string& flushed) {
+                if (!swapped && fs::path(flushed).filename().string().starts_with(".new.hed.tmp")) {
+                    swapped = true;
+                    Make(kind, run);
+                }
+            });
+            {
+                ReturnGuard guard(NameOf(kind));
+                NewLog(window, run);
+            }
+            SetDiskFlushObserver({});
+            ASSERT_TRUE(swapped) << "no header was written";
+            EXPECT_EQ(boxes_->Count(), boxesBefore + 1) << "one message";
+            if (boxes_->Count() > boxesBefore) {
+                EXPECT_EQ(boxes_->Last().text, run + " is not a regular file");
+            }
+            EXPECT_FALSE(flags.recording);
+            EXPECT_FALSE(flags.logPrepared);
+            EXPECT_FALSE(theApp.pDataFile->IsOpen());
+            const auto after = FilesUnder(Path("Runs"));
+            EXPECT_TRUE(after == before) << "left behind: " << Names(after);
+            if (flags.recording) {
+                dynamic_cast<CPowerDlg*>(window.power)->StopRecording();
+            }
+            flags.logPrepared = false;
             std::error_code ignored;
             fs::remove_all(Path("Runs"), ignored);
         }

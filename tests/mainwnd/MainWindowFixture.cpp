@@ -4,12 +4,14 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "app/BlockSnapshots.h"
 #include "platform/ProgramFolder.h"
 #include "settings/Palettes.h"
 #include "settings/Registry.h"
 #include "settings/SettingsGlobals.h"
 #include "support/ConditionWait.h"
 #include "support/TestApplication.h"
+#include "ui/probebar/PowerDlg.h"
 
 void MainWindowTest::SetUp()
 {
@@ -67,4 +69,12 @@ std::string MainWindowTest::ReadFile(const std::string& path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+void MainWindowTest::ShowSondePowered(CZEV_Dlg& window)
+{
+    theApp.link.linkState = 3;
+    UpdateReadback([](LoggerReadback& readback) { readback.status = 1; });
+    auto& bar = *dynamic_cast<CPowerDlg*>(window.power);
+    ASSERT_TRUE(WaitFor([&] { return bar.ShownPowered(); }));
 }

@@ -23,6 +23,8 @@ protected:
 
     // Builds and initialises the main window.
     CZEV_Dlg& OpenWindow();
+    // The logger shows the sonde powered, so that a new log goes on to record.
+    static void ShowSondePowered(CZEV_Dlg& window);
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
     static void WriteFile(const std::string& path, const std::string& bytes);
     static std::string ReadFile(const std::string& path);

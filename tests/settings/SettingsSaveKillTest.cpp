@@ -260,6 +260,11 @@ const SaveFlow kFlows[] = {
                                  "step=10\r\n");
      },
      [] { PatchHeaderStartKeys(ProgramFolder() + "run3.hed", 12.5, 20); }},
+    {"RunHeaderEndKeys",
+     [](SettingsSaveKill& t) {
+         t.WriteFile(t.Header(), "[General]\r\nScale=100\r\n[WellInfo]\r\nEndDepth=1000\r\nEndTime=5\r\n");
+     },
+     [] { PatchHeaderEndKeys(ProgramFolder() + "run3.hed", 12.5, 60000, 4); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Saves, SettingsSaveKill, ::testing::ValuesIn(kFlows),

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <thread>
 
@@ -9,6 +11,32 @@
 #include "stream/DataRecord.h"
 
 namespace {
+
+// A disk that takes `bytes` per file: a limit on the size of every file the
+// process writes, which fails a write past it as a full disk would.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &old_), 0);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
 
 class RecordWriter : public StreamTest
 {
@@ -188,14 +216,16 @@ TEST_F(RecordWriter, AppendsBehindAnExistingRun)
 
 TEST_F(RecordWriter, WriteErrorStopsTheRecordingWithOneMessage)
 {
-    ASSERT_TRUE(theApp.pDataFile->Open("/dev/full", false, RunFileWholeRecordsEnd));
-    theApp.run.firstRecordPending = true;
-    theApp.pStateFlags->recording = true;
-    stream.WriteDataFile(1.0);
-    stream.WriteDataFile(2.0);
+    // A run is recorded only into a regular file: a disk that takes no byte.
+    StartRecording();
+    {
+        const FileSizeLimit full(0);
+        stream.WriteDataFile(1.0);
+        stream.WriteDataFile(2.0);
+    }
     ASSERT_EQ(sinks.failures.size(), 1u);
     EXPECT_NE(sinks.failures[0].find("Trouble writing file."), std::string::npos);
-    EXPECT_NE(sinks.failures[0].find("No space left on device"), std::string::npos) << sinks.failures[0];
+    EXPECT_NE(sinks.failures[0].find(std::strerror(EFBIG)), std::string::npos) << sinks.failures[0];
     EXPECT_TRUE(theApp.pDataFile->HasFailed());
     EXPECT_EQ(theApp.run.writePos, 0);
 }
@@ -203,18 +233,13 @@ TEST_F(RecordWriter, WriteErrorStopsTheRecordingWithOneMessage)
 TEST_F(RecordWriter, PartialRecordIsCutOffAndNothingFollowsIt)
 {
     StartRecording();
-    // A disk that takes 1000 bytes: the second record only half fits.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old;
-    limit.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    stream.WriteDataFile(1.0);
-    stream.WriteDataFile(2.0);
-    stream.WriteDataFile(3.0);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        // A disk that takes 1000 bytes: the second record only half fits.
+        const FileSizeLimit full(1000);
+        stream.WriteDataFile(1.0);
+        stream.WriteDataFile(2.0);
+        stream.WriteDataFile(3.0);
+    }
 
     EXPECT_EQ(FileBytes().size(), 540u);
     const auto records = Records();

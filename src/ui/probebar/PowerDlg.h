@@ -36,7 +36,7 @@ public:
     void OnBnClickedPlay();
     void OnBnClickedResetPlayer();
 
-    void StartRecording() override;
+    bool StartRecording() override;
     void StopRecording();
     std::string EndFailedRecording() override;
     void EnablePlayerButtons() override;

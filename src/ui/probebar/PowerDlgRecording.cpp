@@ -7,6 +7,7 @@
 #include "header/HeaderPatches.h"
 #include "platform/FileTroubleText.h"
 #include "platform/MessageBox.h"
+#include "platform/RegularFile.h"
 #include "resources/IconIds.h"
 #include "resources/ProbeControlIds.h"
 #include "stream/RunFileReader.h"
@@ -15,8 +16,9 @@
 
 using namespace ProbeControlId;
 
-void CPowerDlg::StartRecording()
+bool CPowerDlg::StartRecording()
 {
+    bool opened = true;
     theApp.run.elapsedMs = 0;
     theApp.run.elapsedMsCopy = 0;
     AppStateFlags& flags = *theApp.pStateFlags;
@@ -26,7 +28,8 @@ void CPowerDlg::StartRecording()
     }
     if (shownPowered_ && theApp.link.linkState >= 1 && !flags.recording) {
         recordingMode_ = SnapshotParams().recordingMode;
-        if (OpenRunDataFile(recordingMode_ == RecModeStacking)) {
+        opened = OpenRunDataFile(recordingMode_ == RecModeStacking);
+        if (opened) {
             theApp.run.elapsedRef = CZEV_App::SteadyNowNs();
             theApp.run.firstRecordPending = true;
             flags.recording = true;
@@ -47,13 +50,17 @@ void CPowerDlg::StartRecording()
         }
     }
     EnableDlgItem(Stop, true);
+    return opened;
 }
 
 bool CPowerDlg::OpenRunDataFile(bool stacking)
 {
     RunDataFile& file = *theApp.pDataFile;
-    if (!file.Open(SnapshotPaths().dataPath, stacking, RunFileWholeRecordsEnd)) {
-        AfxMessageBox(FileTroubleText("Trouble opening file.", SnapshotPaths().dataPath, file.LastError()),
+    const std::string path = SnapshotPaths().dataPath;
+    if (!file.Open(path, stacking, RunFileWholeRecordsEnd)) {
+        AfxMessageBox(file.FoundNoRegularFile()
+                          ? NotRegularFileText(path)
+                          : FileTroubleText("Trouble opening file.", path, file.LastError()),
                       MB_ICONSTOP);
         return false;
     }
@@ -112,13 +119,12 @@ std::string CPowerDlg::CloseRunDataFile()
 
 void CPowerDlg::PatchEndKeys(bool stacking)
 {
-    const std::string headerPath = SnapshotPaths().headerPath;
-    PatchHeaderEndDepth(headerPath, theApp.run.lastWrittenDepth.load());
-    PatchHeaderEndTime(headerPath, theApp.run.elapsedMsCopy.load());
+    PatchHeaderEndKeys(SnapshotPaths().headerPath, theApp.run.lastWrittenDepth.load(),
+                       theApp.run.elapsedMsCopy.load(),
+                       stacking ? std::optional<std::int32_t>(theApp.run.stackCount.load()) : std::nullopt);
     if (!stacking) {
         return;
     }
-    PatchHeaderStackingCount(headerPath, theApp.run.stackCount.load());
     host_.AutoPrintScope();
     {
         const BlocksLock lock;

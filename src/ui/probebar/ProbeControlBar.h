@@ -13,8 +13,9 @@ class ProbeControlBar
 public:
     virtual ~ProbeControlBar() = default;
     // Opens the run data file and starts the recording under the bar's own
-    // conditions (the sonde shown as powered).
-    virtual void StartRecording() = 0;
+    // conditions (the sonde shown as powered). False only when the run data
+    // file did not open: nothing was recorded and the operator was told.
+    virtual bool StartRecording() = 0;
     // Ends a recording whose file refused a record, without its end keys: the
     // file is closed and its sync worker has ended when this returns. Gives
     // what the close reported, empty when the file closed cleanly.
