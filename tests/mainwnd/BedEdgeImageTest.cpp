@@ -156,9 +156,6 @@ protected:
         ASSERT_TRUE(WaitFor([] { return theApp.session.countFullScale.load() == 500; }));
     }
 
-    // The sonde's depths as the stream has them: the logger's counter at the
-    // run's first step (an up run's one count past it, at 80 counts a cm),
-    // then steps added in binary.
     // The run drawn afresh in a depth-log window of the live one's size, each
     // record's rows from where the test worked out that they begin.
     QImage DrawnAfresh(bool down)
@@ -177,8 +174,8 @@ protected:
         return fresh->Image().Image();
     }
 
-    // The edge lies on the image's 10 m line, with one line a metre away from
-    // it on either side at most, and the picture is the run drawn afresh.
+    // The edge lies on the image's 10 m line, and the picture is the run
+    // drawn afresh.
     void ExpectTheEdgeOnTheTenMetreLine(bool down, const char* what)
     {
         const LogImage& log = window_->drawer->Image();
@@ -186,8 +183,8 @@ protected:
         EXPECT_EQ(edge.drawnRows, 5 * kRecords) << what;
         ASSERT_TRUE(edge.firstRowOfTheSecondBed.has_value()) << what;
         const int edgeRow = *edge.firstRowOfTheSecondBed;
-        // 50 rows a metre; 10 m is the line where the edge is, 11 m the one
-        // 50 rows deeper (down: below; up: also below, drawn earlier).
+        // 50 rows a metre, the image's rows deepening downward in both
+        // directions: the 11 m line lies 50 rows below the 10 m one.
         EXPECT_TRUE(std::find(edge.metreLines.begin(), edge.metreLines.end(), edgeRow) !=
                     edge.metreLines.end())
             << what << ": the edge in row " << edgeRow << ", the metre lines in rows "
@@ -199,6 +196,9 @@ protected:
         EXPECT_TRUE(log.Image() == expected) << what << ": " << Difference(log.Image(), expected);
     }
 
+    // The sonde's depths as the stream has them: the logger's counter at the
+    // run's first step (an up run's one count past it, at 80 counts a cm),
+    // then steps added in binary.
     static std::vector<double> LiveDepths(bool down)
     {
         std::vector<double> depths;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "StreamFixture.h"
 #include "stream/DataRecord.h"
