@@ -28,6 +28,8 @@ struct RecordedDepthCase
     const char* typedReset; // nullptr: no depth reset, the sonde lowered from the surface
     int sondeLengthCm;
     std::int32_t resetMm; // where the reset puts the sonde: typed plus the sonde's length
+    // The uplink sends a spectrum within each step at 12 m/min, even of 5 cm.
+    double metresPerMinute = 12.0;
 };
 
 std::ostream& operator<<(std::ostream& out, const RecordedDepthCase& c)
@@ -131,8 +133,7 @@ TEST_P(RecordedDepthsLinkTest, EveryRecordHoldsItsStepOfTheGridToTheMillimetre)
     // that the logger sends each spectrum as the sonde crosses its step.
     const std::uint32_t frames = SnapshotReadback().dataFrameSeq;
     ASSERT_TRUE(WaitFor([&] { return SnapshotReadback().dataFrameSeq >= frames + 2; }));
-    // 12 m/min: the uplink sends a spectrum within each step, even of 5 cm.
-    setWinchSpeed(down ? 12.0 : -12.0);
+    setWinchSpeed(down ? c.metresPerMinute : -c.metresPerMinute);
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(run) && ReadAll(run).size() >= 12; }));
     bar.OnBnClickedStop();
     ASSERT_FALSE(theApp.pStateFlags->recording);
@@ -157,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordedDepthCase{"UpAfterLowering", RecordingModeId::UpMode, 10, nullptr, 204, 0},
         RecordedDepthCase{"DownAfterAReset", RecordingModeId::DownMode, 10, "20", 204, 22'040},
         RecordedDepthCase{"UpAfterAReset", RecordingModeId::UpMode, 10, "20", 204, 22'040},
+        RecordedDepthCase{"UpAtTheDemosWinchSpeed", RecordingModeId::UpMode, 10, "20", 204, 22'040, 3.0},
         RecordedDepthCase{"UpAfterAResetWithMillimetres", RecordingModeId::UpMode, 10, "20.007", 204, 22'047},
         RecordedDepthCase{"DownAfterAResetWithMillimetres", RecordingModeId::DownMode, 10, "20.007", 204,
                           22'047},
