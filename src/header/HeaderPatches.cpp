@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "app/WellHeaderBlock.h"
-#include "header/HeaderFileText.h"
 #include "settings/Ini.h"
+#include "stream/DataRecord.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void PatchHeaderStartKeys(const std::string& headerPath, double depthMetres, std
     // run with the step of another.
     CIni ini(headerPath, 1);
     IniSave save(ini);
-    ini.WriteInt("Startdepth", HeaderMillimetres(depthMetres), "WellInfo");
+    ini.WriteInt("Startdepth", DepthMillimetres(depthMetres), "WellInfo");
     ini.WriteInt("StartTime", 0, "WellInfo");
     ini.WriteInt("step", step, "WellInfo");
     save.Commit();
@@ -32,12 +32,12 @@ void PatchHeaderStartKeys(const std::string& headerPath, double depthMetres, std
 
 void PatchHeaderStartDepth(const std::string& headerPath, double depthMetres)
 {
-    PatchInt(headerPath, "WellInfo", "Startdepth", HeaderMillimetres(depthMetres));
+    PatchInt(headerPath, "WellInfo", "Startdepth", DepthMillimetres(depthMetres));
 }
 
 void PatchHeaderEndDepth(const std::string& headerPath, double depthMetres)
 {
-    PatchInt(headerPath, "WellInfo", "EndDepth", HeaderMillimetres(depthMetres));
+    PatchInt(headerPath, "WellInfo", "EndDepth", DepthMillimetres(depthMetres));
 }
 
 void PatchHeaderEndKeys(const std::string& headerPath, double depthMetres, std::uint32_t elapsedMs,
@@ -50,7 +50,7 @@ void PatchHeaderEndKeys(const std::string& headerPath, double depthMetres, std::
     // In one write, so that the header never holds end keys from two moments.
     CIni ini(headerPath, 1);
     IniSave save(ini);
-    ini.WriteInt("EndDepth", HeaderMillimetres(depthMetres), "WellInfo");
+    ini.WriteInt("EndDepth", DepthMillimetres(depthMetres), "WellInfo");
     ini.WriteInt("EndTime", endTime, "WellInfo");
     if (stackCount) {
         ini.WriteInt("StackingCount", *stackCount, "General");

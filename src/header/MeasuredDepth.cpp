@@ -19,3 +19,9 @@ double LiveGammaDepth(double sondeDepth, double gammaOffsetCm)
     record.depthMm = DepthMillimetres(sondeDepth);
     return GammaDepth(record.DepthMetres(), RecordedGammaOffsetCm(gammaOffsetCm));
 }
+
+double ImageRowsStart(double shownDepth, int recordingMode, int stepCm)
+{
+    return ImageRowsStartMm(DepthMillimetres(shownDepth), HeaderRecModeFor(recordingMode), stepCm, 0) /
+           1000.0;
+}

@@ -32,8 +32,15 @@ constexpr std::int32_t GammaDepthMm(std::int32_t depthMm, int headerRecMode, int
     return depthMm + HalfStepBackMm(headerRecMode, stepCm) - 10 * offsetGammaCm;
 }
 
-// The depth-log image draws each record on a row of its own at its depth less
-// the gamma offset, without the half step.
+// The depth-log image draws a record over the step its counts were gathered
+// in: its rows begin half a step further back than where the exports write its
+// gamma, and so centre on it.
+constexpr std::int32_t ImageRowsStartMm(std::int32_t depthMm, int headerRecMode, int stepCm,
+                                        int offsetGammaCm)
+{
+    return GammaDepthMm(depthMm, headerRecMode, stepCm, offsetGammaCm) +
+           HalfStepBackMm(headerRecMode, stepCm);
+}
 
 // A sonde's gamma offset (cm) as a run's header records it: whole centimetres.
 std::int32_t RecordedGammaOffsetCm(double gammaOffsetCm);
@@ -46,3 +53,8 @@ double GammaDepth(double recordDepth, std::int32_t offsetGammaCm);
 // measured, with the current sonde's gamma offset (cm): exactly where the
 // replay of its record will place it.
 double LiveGammaDepth(double sondeDepth, double gammaOffsetCm);
+
+// Where the image's rows begin (m) of a record that the displays hold at
+// `shownDepth` (GammaDepth, LiveGammaDepth: its depth less the gamma offset),
+// in a run of `recordingMode` sampled every `stepCm`.
+double ImageRowsStart(double shownDepth, int recordingMode, int stepCm);

@@ -93,7 +93,7 @@ public:
     {
         std::uint64_t acquired = 0;
         std::uint64_t replayed = 0;
-        double lastDepth = 0.0; // m, where the image drew the last sample
+        double lastDepth = 0.0; // m, the last sample's depth less the gamma offset
     };
     const ShownSamples& Shown() const { return shown_; }
     // Replayed samples on their way to the GUI thread (the replay benchmark).
@@ -166,7 +166,7 @@ private:
     bool StartRecording();
     void EnablePlayerButtons();
     void DisablePlayerButtons();
-    void ShowAcquiredSample(const DisplayedSample& sample, double imageDepth, std::uint16_t count,
+    void ShowAcquiredSample(const DisplayedSample& sample, double shownDepth, std::uint16_t count,
                             int spectrumMode);
     void ShowReplaySample(const DisplayedSample& sample, const ReplayedValues& values);
     void SampleShown(double depth);

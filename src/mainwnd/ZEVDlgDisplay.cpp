@@ -34,11 +34,11 @@ void CZEV_Dlg::DisplayAcquiredSample(DisplayedSamplePtr sample)
     // change them before the GUI thread draws it. The image draws the sample
     // where the replay of its record will.
     const LoggerReadback readback = SnapshotReadback();
-    const double imageDepth = LiveGammaDepth(sample->depth, SnapshotSondes().gammaOffset);
-    HandToGui([this, sample = std::move(sample), imageDepth, count = readback.nGamma,
+    const double shownDepth = LiveGammaDepth(sample->depth, SnapshotSondes().gammaOffset);
+    HandToGui([this, sample = std::move(sample), shownDepth, count = readback.nGamma,
                traceLength = readback.spectrumMode] {
         ShowSampleSpectrum(*sample, traceLength);
-        ShowAcquiredSample(*sample, imageDepth, count, traceLength);
+        ShowAcquiredSample(*sample, shownDepth, count, traceLength);
     });
     PostCommand(g_published.hwndAcquisitionPage, kLiveSampleShown);
 }
@@ -70,17 +70,17 @@ void CZEV_Dlg::DisplayReplaySample(const ReplayedValues& values, std::span<const
     PostCommand(g_published.hwndAcquisitionPage, kReplaySampleShown);
 }
 
-void CZEV_Dlg::ShowAcquiredSample(const DisplayedSample& sample, double imageDepth, std::uint16_t count,
+void CZEV_Dlg::ShowAcquiredSample(const DisplayedSample& sample, double shownDepth, std::uint16_t count,
                                   int spectrumMode)
 {
     const AcquisitionParams params = SnapshotParams();
     const std::uint16_t rate = TakeCount(count);
     if (drawer && !theApp.run.newLogSetup) {
-        drawer->AddData(sample.block1, imageDepth, params.vScale, params.recordingMode, spectrumMode,
-                        params.depthInterval, rate);
+        drawer->AddData(sample.block1, ImageRowsStart(shownDepth, params.recordingMode, params.depthInterval),
+                        params.vScale, params.recordingMode, spectrumMode, params.depthInterval, rate);
     }
     ++shown_.acquired;
-    SampleShown(imageDepth);
+    SampleShown(shownDepth);
 }
 
 void CZEV_Dlg::ShowReplaySample(const DisplayedSample& sample, const ReplayedValues& values)
@@ -96,8 +96,9 @@ void CZEV_Dlg::ShowReplaySample(const DisplayedSample& sample, const ReplayedVal
     }
     const std::uint16_t rate = TakeCount(values.nGamma);
     if (drawer) {
-        drawer->AddData(block, sample.depth, SnapshotParams().vScale, values.modeByte,
-                        static_cast<int>(values.spectrumCode), static_cast<int>(values.step), rate);
+        const auto step = static_cast<int>(values.step);
+        drawer->AddData(block, ImageRowsStart(sample.depth, values.modeByte, step), SnapshotParams().vScale,
+                        values.modeByte, static_cast<int>(values.spectrumCode), step, rate);
     }
     ++shown_.replayed;
     SampleShown(sample.depth);

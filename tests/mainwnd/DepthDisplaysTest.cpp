@@ -52,15 +52,17 @@ protected:
         return window;
     }
 
-    // A depth-log window of the live one's size, fed `samples` in one go at
-    // their depths less `depthLess` (m).
+    // A depth-log window of the live one's size, fed `samples` of a down run
+    // every 10 cm in one go at their depths less `depthLess` (m): each
+    // sample's rows begin at the top of the step it gathered its counts over.
     QImage DrawnInOneGo(const std::vector<std::pair<double, std::uint16_t>>& samples, double depthLess)
     {
         QWidget parent;
         auto* fresh = new CDrawerKWBCtrl(); // the parent owns it
         EXPECT_TRUE(fresh->Create(0, QRect(QPoint(0, 0), window_->drawer->size()), &parent, 0));
         for (const auto& [depth, count] : samples) {
-            fresh->AddData(Sample(depth, 5)->block1, depth - depthLess, 100, RecModeDown, 1, 10, count);
+            fresh->AddData(Sample(depth, 5)->block1, depth - depthLess - 0.10, 100, RecModeDown, 1, 10,
+                           count);
         }
         return fresh->Image().Image();
     }
@@ -163,9 +165,10 @@ TEST_F(DepthDisplaysTest, ALiveSampleIsDrawnAtItsRecordsDepthLessTheGammaOffsetI
         const QImage expected = DrawnInOneGo(recorded, c.recordedMetres);
         EXPECT_TRUE(window.drawer->Image().Image() == expected)
             << Difference(window.drawer->Image().Image(), expected);
-        // What the image would show with the sonde's depths or the part of a
-        // centimetre that the header leaves out: other depth marks.
-        EXPECT_FALSE(DrawnInOneGo(live, c.recordedMetres) == expected);
+        // The sonde's depths, a hair off the records' millimetres, give each
+        // row the same nearest centimetre; the part of a centimetre that the
+        // header leaves out would give other depth marks.
+        EXPECT_TRUE(DrawnInOneGo(live, c.recordedMetres) == expected);
         if (c.gammaOffsetCm != std::trunc(c.gammaOffsetCm)) {
             EXPECT_FALSE(DrawnInOneGo(recorded, c.gammaOffsetCm / 100) == expected);
         }

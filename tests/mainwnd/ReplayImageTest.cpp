@@ -220,9 +220,11 @@ protected:
             const std::span<const std::uint8_t> block = record.Block(0);
             UpdateReadback(
                 [&](LoggerReadback& readback) { readback.countTimeMs = block[0] | (block[1] << 8); });
-            fresh_->drawer->AddData(block, record.head.DepthMetres() - offsetGammaCm_ / 100.0, vScale_,
-                                    RecModeDown, record.head.spectrumCode & 3, step_,
-                                    ExpectedRate(fresh_->fed));
+            // A down record's rows begin at the top of the step over which its
+            // counts were gathered, less the gamma offset.
+            const double firstRow = (record.head.depthMm - 10 * step_ - 10 * offsetGammaCm_) / 1000.0;
+            fresh_->drawer->AddData(block, firstRow, vScale_, RecModeDown, record.head.spectrumCode & 3,
+                                    step_, ExpectedRate(fresh_->fed));
             ++fresh_->fed;
         }
     }

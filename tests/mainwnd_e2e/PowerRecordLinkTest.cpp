@@ -281,7 +281,8 @@ TEST_P(RecordingLinkTest, RecordsAreWrittenAndTheHeaderKeysFollowTheRun)
     }
     const std::vector<RunRecord> records = ReadAll();
     ASSERT_FALSE(records.empty());
-    EXPECT_EQ(HeaderInt("WellInfo", "EndDepth"), static_cast<int>(theApp.run.lastWrittenDepth * 1000));
+    // The header's end depth is the last record's, both to the nearest millimetre.
+    EXPECT_EQ(HeaderInt("WellInfo", "EndDepth"), records.back().head.depthMm);
     EXPECT_EQ(HeaderInt("WellInfo", "EndTime"), static_cast<int>(theApp.run.elapsedMsCopy.load()));
     EXPECT_EQ(static_cast<std::uint32_t>(HeaderInt("WellInfo", "EndTime")), records.back().head.elapsedMs);
     EXPECT_NEAR(records.back().head.depthMm, theApp.run.lastWrittenDepth * 1000, 1.0);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/AcquisitionBlocks.h"
+#include "app/FreeHelpers.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ SampleLines LinesForSample(int depthScale, int depthIntervalCm, int recordingMod
 
 std::int64_t DepthCentimetres(double metres)
 {
-    const double cm = std::trunc(metres * 100.0);
+    const double cm = RoundHalfAway(metres * 100.0);
     if (std::isnan(cm)) {
         return 0;
     }

@@ -17,7 +17,7 @@ SampleLines LinesForSample(int depthScale, int depthIntervalCm, int recordingMod
 // A depth scale outside the table counts as 25.
 int KnownDepthScale(int depthScale);
 
-// Centimetres of a depth in metres, truncated; a damaged depth (not a number,
+// Centimetres of a depth in metres, the nearest; a damaged depth (not a number,
 // or beyond a million kilometres) is held at that bound so that no sum of
 // centimetres overflows.
 std::int64_t DepthCentimetres(double metres);

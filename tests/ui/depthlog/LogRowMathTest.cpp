@@ -66,7 +66,7 @@ TEST(DepthMarks, TicksAndLabelsBySpanAndScale)
 
 TEST(DepthMarks, DamagedDepthsAreHeldWithinBounds)
 {
-    EXPECT_EQ(DepthCentimetres(12.345), 1234);
+    EXPECT_EQ(DepthCentimetres(12.345), 1235); // 1234.5 cm, the half away from zero
     EXPECT_EQ(DepthCentimetres(-1.0), -100);
     EXPECT_EQ(DepthCentimetres(std::numeric_limits<double>::quiet_NaN()), 0);
     const std::int64_t huge = DepthCentimetres(1e300);
@@ -74,6 +74,18 @@ TEST(DepthMarks, DamagedDepthsAreHeldWithinBounds)
     EXPECT_EQ(DepthCentimetres(-1e300), -huge);
     const DepthMark mark = ExamineDepthMarks(-huge, huge, 25);
     EXPECT_TRUE(mark.label);
+}
+
+// A row's depth is a sum of binary fractions (0.29 m is 0.28999...) or a
+// record's millimetres: its centimetre is the nearest.
+TEST(DepthMarks, ARowsCentimetreIsTheNearest)
+{
+    EXPECT_EQ(DepthCentimetres(0.29), 29);
+    EXPECT_EQ(DepthCentimetres(8.15 - 0.1), 805);
+    EXPECT_EQ(DepthCentimetres(12.347), 1235);
+    EXPECT_EQ(DepthCentimetres(12.343), 1234);
+    EXPECT_EQ(DepthCentimetres(-0.29), -29);
+    EXPECT_EQ(DepthCentimetres(-12.347), -1235);
 }
 
 TEST(DepthMarks, LabelTextIsTheMetreNumber)
