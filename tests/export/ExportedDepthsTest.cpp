@@ -97,7 +97,7 @@ struct Case
     int stepCm;
     int offsetCm;
     std::vector<Rec> run;
-    std::optional<Range> range; // none: the whole run ("All", From and To as proposed)
+    std::optional<Range> range{}; // none: the whole run ("All", From and To as proposed)
     bool reversed = false;
 };
 
@@ -178,6 +178,7 @@ struct LasRead
 {
     std::vector<LasLineRead> lines;
     std::string strt, stop;
+    std::int32_t step = 0; // mm
 };
 
 LasRead ReadLas(const std::string& text)
@@ -201,10 +202,21 @@ LasRead ReadLas(const std::string& text)
             las.strt = line.substr(15, 8);
         } else if (line.starts_with(" STOP.M")) {
             las.stop = line.substr(15, 8);
+        } else if (line.starts_with(" STEP.M")) {
+            las.step = Millimetres(line.substr(15, 8));
         }
         data = data || line.starts_with("~A");
     }
     return las;
+}
+
+// Millimetres as metres with three decimals, worked out in whole numbers.
+std::string Metres(std::int32_t mm)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%d.%03d", mm < 0 ? "-" : "", std::abs(mm) / 1000,
+                  std::abs(mm) % 1000);
+    return text;
 }
 
 std::string Trimmed(std::string text)
@@ -247,13 +259,17 @@ protected:
         return run;
     }
 
-    // The LAS file of the run with SPEED and GAMMA ticked.
+    // The LAS file of the run with SPEED and GAMMA ticked, and the From and
+    // To that the dialog showed when the run was chosen.
     std::string ExportLas(CZEV_Dlg& window, const Case& c, const std::string& run)
     {
         LeftLasExport dialog(LasExportHost{window.prefs, window.header, &window, nullptr});
         EXPECT_TRUE(dialog.Create());
         choosers_.Choose(run);
         dialog.OnCommand(LasExportId::SelectInput, 0);
+        lasShown_ = {dialog.GetDlgItemText(LasExportId::FromDepth),
+                     dialog.GetDlgItemText(LasExportId::ToDepth),
+                     dialog.GetDlgItemText(LasExportId::Interval)};
         dialog.CheckDlgButton(LasExportId::LogSpeed, 1);
         dialog.CheckDlgButton(LasExportId::NaturalGamma, 1);
         dialog.CheckDlgButton(LasExportId::Temp, 0);
@@ -275,7 +291,8 @@ protected:
     {
         choosers_.Choose(run);
         const std::optional<Range> range = c.range;
-        WhenShown<CPSetDepthPlayer>([range](CPSetDepthPlayer& dialog) {
+        WhenShown<CPSetDepthPlayer>([this, range](CPSetDepthPlayer& dialog) {
+            seg2Shown_ = dialog.GetDlgItemText(SetDepthPlayerId::Infos);
             if (!range) {
                 dialog.OnCommand(SetDepthPlayerId::All, 0);
                 return;
@@ -303,24 +320,36 @@ protected:
 
         // The LAS lines, as worked out from the records.
         const std::vector<Expected> expected = ExpectedLines(c);
+        // Two decimals, or three where a line lies between centimetres.
+        const bool betweenCentimetres = std::any_of(expected.begin(), expected.end(),
+                                                    [](const Expected& e) { return e.depthMm % 10 != 0; });
+        const int decimals = betweenCentimetres ? 3 : 2;
         ASSERT_EQ(las.lines.size(), expected.size());
         for (std::size_t k = 0; k < expected.size(); ++k) {
             SCOPED_TRACE("line " + std::to_string(k));
             EXPECT_EQ(las.lines[k].depthMm, expected[k].depthMm);
             EXPECT_EQ(las.lines[k].speed, expected[k].speed.value_or(-999.25));
             EXPECT_EQ(las.lines[k].gamma, expected[k].gamma.value_or(-999.25));
-            EXPECT_EQ(las.lines[k].decimals, c.stepCm % 2 == 1 && c.recMode != kTime ? 3 : 2);
+            EXPECT_EQ(las.lines[k].decimals, decimals);
         }
         if (!expected.empty()) {
             EXPECT_EQ(Millimetres(las.strt), expected.front().depthMm);
             EXPECT_EQ(Millimetres(las.stop), expected.back().depthMm);
         }
+        // The LAS dialog shows the whole run's first and last lines and its spacing.
+        if (!c.range && !expected.empty()) {
+            const auto& [first, last] =
+                c.reversed ? std::pair(las.stop, las.strt) : std::pair(las.strt, las.stop);
+            EXPECT_EQ(Millimetres(lasShown_.from), Millimetres(first)) << lasShown_.from;
+            EXPECT_EQ(Millimetres(lasShown_.to), Millimetres(last)) << lasShown_.to;
+            if (las.step != 0 && !c.reversed) {
+                EXPECT_EQ(std::stoi(lasShown_.interval), las.step) << lasShown_.interval;
+            }
+        }
 
         // The SEG-2 traces: where the gammas were measured, in the order of the run.
         const auto traces = ExpectedTraces(c);
         ASSERT_EQ(seg2.traces.size(), traces.size());
-        // A depth between centimetres is written with two decimals in SEG-2.
-        const std::int32_t slack = c.stepCm % 2 == 1 && c.recMode != kTime ? 5 : 0;
         std::vector<std::pair<std::int32_t, double>> lasGammas;
         for (const LasLineRead& line : las.lines) {
             if (line.gamma != -999.25) {
@@ -335,16 +364,30 @@ protected:
             SCOPED_TRACE("trace " + std::to_string(k));
             const auto& strings = seg2.traces[k].strings;
             const std::string location = seg2_reference::ValueOf(strings, "RECEIVER_LOCATION");
-            const std::int32_t traceMm = Millimetres(Trimmed(location.substr(location.rfind(' ') + 1)));
-            EXPECT_LE(std::abs(traceMm - traces[k].first), slack) << location;
+            const std::string written = Trimmed(location.substr(location.rfind(' ') + 1));
+            const std::int32_t traceMm = Millimetres(written);
+            EXPECT_EQ(traceMm, traces[k].first) << location;
+            EXPECT_EQ(written.size() - written.find('.') - 1, traces[k].first % 10 != 0 ? 3u : 2u)
+                << location;
             EXPECT_EQ(std::stod(seg2_reference::ValueOf(strings, "NGAMMA")), traces[k].second);
             // The same measurement at the same depth in both files.
-            EXPECT_LE(std::abs(traceMm - lasGammas[k].first), slack);
+            EXPECT_EQ(traceMm, lasGammas[k].first);
             EXPECT_EQ(lasGammas[k].second, traces[k].second);
         }
+        // The SEG-2 dialog shows the first and last traces of the run.
+        const auto whole = ExpectedTraces(Case{c.what, c.recMode, c.stepCm, c.offsetCm, c.run});
+        std::ostringstream shown;
+        shown << "Logging Depth : " << Metres(whole.front().first) << "m to " << Metres(whole.back().first)
+              << "m";
+        EXPECT_EQ(seg2Shown_, shown.str());
     }
 
     FileChooserRecorder choosers_;
+    struct LasShown
+    {
+        std::string from, to, interval;
+    } lasShown_;
+    std::string seg2Shown_; // "Logging Depth : ... m to ... m"
 };
 
 std::string CaseName(std::size_t i)
@@ -379,12 +422,12 @@ TEST_F(ExportedDepthsTest, EveryGammaLiesOnceWhereItWasMeasuredInBothFiles)
          Range{"9.70", "10.20", "9.700", "10.200", 9700, 10200}, true},
         // An offset of no whole number of steps: speeds and gammas on lines of their own.
         {"down, offset 15 cm", kDown, 10, 15, down},
-        // A step of 5 cm: the lines lie between centimetres; a bound typed
-        // with more decimals than shown (10.125, shown 10.13) lets in no line
-        // before 10.13.
+        // A step of 5 cm: the lines lie between centimetres and the dialog
+        // shows millimetres; a bound typed with more decimals than shown
+        // (10.1301, shown 10.130) is taken as shown.
         {"down, 5 cm", kDown, 5, 0, Even(10000, 50, 11)},
         {"down, 5 cm, more decimals", kDown, 5, 0, Even(10000, 50, 11),
-         Range{"10.125", "10.3749", "10.130", "10.370", 10130, 10370}},
+         Range{"10.1301", "10.3699", "10.130", "10.370", 10130, 10370}},
         // Up, offset 0: the first record (13.00) at 13.05, as the SEG-2 export has it.
         {"up", kUp, 10, 0, up},
         {"up, reversed", kUp, 10, 0, up, {}, true},
@@ -409,6 +452,23 @@ TEST_F(ExportedDepthsTest, EveryGammaLiesOnceWhereItWasMeasuredInBothFiles)
          true},
         {"time, offset, inside", kTime, 10, 50, AtDepths({10000, 10030, 10030, 10080, 10150, 10120, 10200}),
          Range{"9.53", "9.64", "9.530", "9.640", 9530, 9640}},
+        // Up runs recorded a millimetre short of the step grid (21.199 for
+        // 21.200): each record at its depth, half a step below it, less the
+        // offset, to the millimetre in both files.
+        {"up, 1 mm short, offset 15", kUp, 10, 15, Even(21199, -100, 11)},
+        {"up, 1 mm short, offset 180", kUp, 10, 180, Even(21199, -100, 11)},
+        {"up, 1 mm short, offset 180, reversed", kUp, 10, 180, Even(21199, -100, 11), {}, true},
+        {"up, 1 mm short, narrowed", kUp, 10, 180, Even(21199, -100, 11),
+         Range{"19.249", "18.649", "19.249", "18.649", 18649, 19249}},
+        // Down runs whose records lie 7 mm past the centimetre (a depth reset).
+        {"down, 7 mm past", kDown, 10, 0, Even(10007, 100, 11)},
+        {"down, 7 mm past, offset 50", kDown, 10, 50, Even(10007, 100, 11)},
+        {"down, 7 mm past, narrowed", kDown, 10, 50, Even(10007, 100, 11),
+         Range{"9.657", "10.157", "9.657", "10.157", 9657, 10157}},
+        // A time run moving 5 cm a record between centimetres: 14.275, 14.325 ...
+        {"time, 5 cm between centimetres", kTime, 10, 15, Even(14425, 50, 6)},
+        {"time, 5 cm, narrowed", kTime, 10, 15, Even(14425, 50, 6),
+         Range{"14.325", "14.475", "14.325", "14.475", 14325, 14475}},
         // A stacking run stands still: one depth on every line.
         {"stacking", kStacking, 10, 0, AtDepths({25000, 25000, 25000})},
         {"stacking, offset", kStacking, 10, 50, AtDepths({25000, 25000, 25000})},
