@@ -99,6 +99,7 @@ struct Case
     std::vector<Rec> run;
     std::optional<Range> range{}; // none: the whole run ("All", From and To as proposed)
     bool reversed = false;
+    bool headerWithoutOffset = false; // the header file lacks its gamma offset key
 };
 
 // The rule, worked out here from the records: the counts of an up or down
@@ -256,6 +257,14 @@ protected:
                                                                   .company = "Test Co",
                                                                   .date = "14 December 2026"}
                                                      .Text());
+        if (c.headerWithoutOffset) {
+            std::istringstream in(ReadFile(Path("Runs/" + name + ".hed")));
+            std::string kept;
+            for (std::string line; std::getline(in, line);) {
+                kept += line.starts_with("OffsetGamma") ? "" : line + "\n";
+            }
+            WriteFile(Path("Runs/" + name + ".hed"), kept);
+        }
         return run;
     }
 
@@ -469,6 +478,9 @@ TEST_F(ExportedDepthsTest, EveryGammaLiesOnceWhereItWasMeasuredInBothFiles)
         {"time, 5 cm between centimetres", kTime, 10, 15, Even(14425, 50, 6)},
         {"time, 5 cm, narrowed", kTime, 10, 15, Even(14425, 50, 6),
          Range{"14.325", "14.475", "14.325", "14.475", 14325, 14475}},
+        // A header without its gamma offset: 1.80 m in both files.
+        {"down, header without its offset", kDown, 10, 180, down, {}, false, true},
+        {"up, 1 mm short, header without its offset", kUp, 10, 180, Even(21199, -100, 11), {}, false, true},
         // A stacking run stands still: one depth on every line.
         {"stacking", kStacking, 10, 0, AtDepths({25000, 25000, 25000})},
         {"stacking, offset", kStacking, 10, 50, AtDepths({25000, 25000, 25000})},
