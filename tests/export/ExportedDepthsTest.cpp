@@ -6,16 +6,9 @@
 #include <optional>
 #include <sstream>
 
-#include "Seg2ReferenceReader.h"
-#include "export/LasExportDlg.h"
-#include "mainwnd/ExportFlowSupport.h"
+#include "mainwnd/BothExportsDriver.h"
 #include "mainwnd/MainWindowFixture.h"
-#include "platform/Controls.h"
-#include "platform/FileChooserRecorder.h"
 #include "platform/MessageBox.h"
-#include "resources/LasExportIds.h"
-#include "resources/Menus.h"
-#include "resources/SetDepthPlayerIds.h"
 #include "support/RunHeaderFixture.h"
 
 // One run exported through both dialogs, the LAS file and the SEG-2 file
@@ -23,7 +16,7 @@
 // depth where it was measured, which is the depth its SEG-2 trace is written
 // at, for the whole run and for the same range chosen in both dialogs.
 
-using namespace export_test;
+using namespace both_exports;
 
 namespace {
 
@@ -88,7 +81,14 @@ struct Range
     std::string seg2End;
     std::int32_t lowMm;
     std::int32_t highMm;
+
+    TypedRange Typed() const { return {lasFrom, lasTo, seg2Start, seg2End}; }
 };
+
+std::optional<TypedRange> TypedOf(const std::optional<Range>& range)
+{
+    return range ? std::optional(range->Typed()) : std::nullopt;
+}
 
 struct Case
 {
@@ -162,82 +162,6 @@ std::vector<std::pair<std::int32_t, double>> ExpectedTraces(const Case& c)
     return traces;
 }
 
-std::int32_t Millimetres(const std::string& text)
-{
-    return static_cast<std::int32_t>(std::llround(std::stod(text) * 1000));
-}
-
-struct LasLineRead
-{
-    std::int32_t depthMm;
-    int decimals;
-    double speed;
-    double gamma;
-};
-
-struct LasRead
-{
-    std::vector<LasLineRead> lines;
-    std::string strt, stop;
-    std::int32_t step = 0; // mm
-};
-
-LasRead ReadLas(const std::string& text)
-{
-    LasRead las;
-    std::istringstream in(text);
-    bool data = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (data) {
-            std::istringstream fields(line);
-            std::string depth;
-            double speed = 0, gamma = 0;
-            fields >> depth >> speed >> gamma;
-            const auto point = depth.find('.');
-            las.lines.push_back(
-                {Millimetres(depth), static_cast<int>(depth.size() - point - 1), speed, gamma});
-        } else if (line.starts_with(" STRT.M")) {
-            las.strt = line.substr(15, 8);
-        } else if (line.starts_with(" STOP.M")) {
-            las.stop = line.substr(15, 8);
-        } else if (line.starts_with(" STEP.M")) {
-            las.step = Millimetres(line.substr(15, 8));
-        }
-        data = data || line.starts_with("~A");
-    }
-    return las;
-}
-
-// Millimetres as metres with three decimals, worked out in whole numbers.
-std::string Metres(std::int32_t mm)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%s%d.%03d", mm < 0 ? "-" : "", std::abs(mm) / 1000,
-                  std::abs(mm) % 1000);
-    return text;
-}
-
-std::string Trimmed(std::string text)
-{
-    text.erase(0, text.find_first_not_of(' '));
-    return text;
-}
-
-// The LAS dialog with its focus-loss handler in reach, as leaving a field calls it.
-class LeftLasExport : public CLasExport
-{
-public:
-    using CLasExport::CLasExport;
-    void Type(int id, const std::string& text)
-    {
-        SetDlgItemText(id, text);
-        OnControlNotify(id, EN_KILLFOCUS);
-    }
-};
-
 class ExportedDepthsTest : public MainWindowTest
 {
 protected:
@@ -268,64 +192,16 @@ protected:
         return run;
     }
 
-    // The LAS file of the run with SPEED and GAMMA ticked, and the From and
-    // To that the dialog showed when the run was chosen.
-    std::string ExportLas(CZEV_Dlg& window, const Case& c, const std::string& run)
-    {
-        LeftLasExport dialog(LasExportHost{window.prefs, window.header, &window, nullptr});
-        EXPECT_TRUE(dialog.Create());
-        choosers_.Choose(run);
-        dialog.OnCommand(LasExportId::SelectInput, 0);
-        lasShown_ = {dialog.GetDlgItemText(LasExportId::FromDepth),
-                     dialog.GetDlgItemText(LasExportId::ToDepth),
-                     dialog.GetDlgItemText(LasExportId::Interval)};
-        dialog.CheckDlgButton(LasExportId::LogSpeed, 1);
-        dialog.CheckDlgButton(LasExportId::NaturalGamma, 1);
-        dialog.CheckDlgButton(LasExportId::Temp, 0);
-        for (const auto& window : LasExportId::kWindows) {
-            dialog.CheckDlgButton(window.box, 0);
-        }
-        dialog.CheckDlgButton(LasExportId::ReverseDepth, c.reversed ? 1 : 0);
-        if (c.range) {
-            dialog.Type(LasExportId::ToDepth, c.range->lasTo);
-            dialog.Type(LasExportId::FromDepth, c.range->lasFrom);
-        }
-        dialog.OnCommand(LasExportId::Start, 0);
-        EXPECT_EQ(dialog.LastResult().status, LasExportStatus::Completed) << dialog.LastResult().message;
-        return ReadFile(dialog.OutputPath());
-    }
-
-    seg2_reference::File ExportSeg2(CZEV_Dlg& window, const Case& c, const std::string& run,
-                                    const std::string& name)
-    {
-        choosers_.Choose(run);
-        const std::optional<Range> range = c.range;
-        WhenShown<CPSetDepthPlayer>([this, range](CPSetDepthPlayer& dialog) {
-            seg2Shown_ = dialog.GetDlgItemText(SetDepthPlayerId::Infos);
-            if (!range) {
-                dialog.OnCommand(SetDepthPlayerId::All, 0);
-                return;
-            }
-            dialog.SetDlgItemText(SetDepthPlayerId::StartDepth, range->seg2Start);
-            dialog.SetDlgItemText(SetDepthPlayerId::EndDepth, range->seg2End);
-            dialog.OnCommand(SetDepthPlayerId::Set, 0);
-            // A range the dialog refused would hold the export: all of it then.
-            if (dialog.isVisible()) {
-                dialog.OnCommand(SetDepthPlayerId::All, 0);
-            }
-        });
-        window.OnCommand(MenuId::ExportSeg2, 0);
-        const std::string bytes = ReadFile(Path("Runs/SEG2/" + name + ".sg2"));
-        return seg2_reference::Read(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    }
-
     // Exports the run both ways and sets the two files against the records.
     void ExportAndCompare(CZEV_Dlg& window, const Case& c, const std::string& name)
     {
         const std::string run = WriteRun(c, name);
-        const LasRead las = ReadLas(ExportLas(window, c, run));
-        const seg2_reference::File seg2 = ExportSeg2(window, c, run, name);
+        BothExports exports(window, choosers_);
+        const LasRead las = ReadLas(exports.Las(run, TypedOf(c.range), c.reversed));
+        const seg2_reference::File seg2 =
+            exports.Seg2(run, Path("Runs/SEG2/" + name + ".sg2"), TypedOf(c.range));
         ASSERT_EQ(seg2.error, "");
+        const auto& lasShown = exports.lasShown;
 
         // The LAS lines, as worked out from the records.
         const std::vector<Expected> expected = ExpectedLines(c);
@@ -349,10 +225,10 @@ protected:
         if (!c.range && !expected.empty()) {
             const auto& [first, last] =
                 c.reversed ? std::pair(las.stop, las.strt) : std::pair(las.strt, las.stop);
-            EXPECT_EQ(Millimetres(lasShown_.from), Millimetres(first)) << lasShown_.from;
-            EXPECT_EQ(Millimetres(lasShown_.to), Millimetres(last)) << lasShown_.to;
+            EXPECT_EQ(Millimetres(lasShown.from), Millimetres(first)) << lasShown.from;
+            EXPECT_EQ(Millimetres(lasShown.to), Millimetres(last)) << lasShown.to;
             if (las.step != 0 && !c.reversed) {
-                EXPECT_EQ(std::stoi(lasShown_.interval), las.step) << lasShown_.interval;
+                EXPECT_EQ(std::stoi(lasShown.interval), las.step) << lasShown.interval;
             }
         }
 
@@ -369,18 +245,14 @@ protected:
             std::reverse(lasGammas.begin(), lasGammas.end());
         }
         ASSERT_EQ(lasGammas.size(), traces.size());
+        const std::vector<TraceRead> written = TracesOf(seg2);
         for (std::size_t k = 0; k < traces.size(); ++k) {
             SCOPED_TRACE("trace " + std::to_string(k));
-            const auto& strings = seg2.traces[k].strings;
-            const std::string location = seg2_reference::ValueOf(strings, "RECEIVER_LOCATION");
-            const std::string written = Trimmed(location.substr(location.rfind(' ') + 1));
-            const std::int32_t traceMm = Millimetres(written);
-            EXPECT_EQ(traceMm, traces[k].first) << location;
-            EXPECT_EQ(written.size() - written.find('.') - 1, traces[k].first % 10 != 0 ? 3u : 2u)
-                << location;
-            EXPECT_EQ(std::stod(seg2_reference::ValueOf(strings, "NGAMMA")), traces[k].second);
+            EXPECT_EQ(written[k].depthMm, traces[k].first);
+            EXPECT_EQ(written[k].decimals, traces[k].first % 10 != 0 ? 3 : 2);
+            EXPECT_EQ(written[k].gamma, traces[k].second);
             // The same measurement at the same depth in both files.
-            EXPECT_EQ(traceMm, lasGammas[k].first);
+            EXPECT_EQ(written[k].depthMm, lasGammas[k].first);
             EXPECT_EQ(lasGammas[k].second, traces[k].second);
         }
         // The SEG-2 dialog shows the first and last traces of the run.
@@ -388,15 +260,10 @@ protected:
         std::ostringstream shown;
         shown << "Logging Depth : " << Metres(whole.front().first) << "m to " << Metres(whole.back().first)
               << "m";
-        EXPECT_EQ(seg2Shown_, shown.str());
+        EXPECT_EQ(exports.seg2Shown, shown.str());
     }
 
     FileChooserRecorder choosers_;
-    struct LasShown
-    {
-        std::string from, to, interval;
-    } lasShown_;
-    std::string seg2Shown_; // "Logging Depth : ... m to ... m"
 };
 
 std::string CaseName(std::size_t i)
@@ -524,10 +391,11 @@ TEST_F(ExportedDepthsTest, TheDemoRunHoldsTheSameGammasAtTheSameDepthsInBothFile
             std::filesystem::copy_file(std::filesystem::path(demo).replace_extension(ext),
                                        Path("Runs/" + name + ext));
         }
-        Case c{name.c_str(), kDown, 10, 180, {}, d.range};
         const std::string run = Path("Runs/" + name + ".qvd");
-        const LasRead las = ReadLas(ExportLas(window, c, run));
-        const seg2_reference::File seg2 = ExportSeg2(window, c, run, name);
+        BothExports exports(window, choosers_);
+        const LasRead las = ReadLas(exports.Las(run, TypedOf(d.range), false));
+        const seg2_reference::File seg2 =
+            exports.Seg2(run, Path("Runs/SEG2/" + name + ".sg2"), TypedOf(d.range));
         ASSERT_EQ(seg2.error, "");
         ASSERT_FALSE(las.lines.empty());
         EXPECT_EQ(las.lines.front().depthMm, d.firstLineMm);
@@ -538,10 +406,8 @@ TEST_F(ExportedDepthsTest, TheDemoRunHoldsTheSameGammasAtTheSameDepthsInBothFile
                 lasGammas.emplace_back(line.depthMm, line.gamma);
             }
         }
-        for (const seg2_reference::Trace& trace : seg2.traces) {
-            const std::string location = seg2_reference::ValueOf(trace.strings, "RECEIVER_LOCATION");
-            traces.emplace_back(Millimetres(Trimmed(location.substr(location.rfind(' ') + 1))),
-                                std::stod(seg2_reference::ValueOf(trace.strings, "NGAMMA")));
+        for (const TraceRead& trace : TracesOf(seg2)) {
+            traces.emplace_back(trace.depthMm, trace.gamma);
         }
         ASSERT_EQ(traces.size(), d.gammas);
         EXPECT_EQ(traces.front().first, d.firstGammaMm);
