@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -167,6 +168,8 @@ public:
             dialog.Type(LasExportId::ToDepth, range->lasTo);
             dialog.Type(LasExportId::FromDepth, range->lasFrom);
         }
+        // A new file each time: an earlier one would be asked about.
+        std::filesystem::remove(dialog.OutputPath());
         dialog.OnCommand(LasExportId::Start, 0);
         EXPECT_EQ(dialog.LastResult().status, LasExportStatus::Completed) << dialog.LastResult().message;
         return ReadWholeFile(dialog.OutputPath());
