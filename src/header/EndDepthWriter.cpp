@@ -1,7 +1,7 @@
 #include "header/EndDepthWriter.h"
 
-#include "header/HeaderFileText.h"
 #include "header/HeaderPatches.h"
+#include "stream/DataRecord.h"
 
 void EndDepthWriter::Start(const std::string& headerPath, Clock::time_point now)
 {
@@ -16,7 +16,7 @@ void EndDepthWriter::Offer(const std::string& headerPath, double depthMetres, Cl
         Start(headerPath, now);
         return;
     }
-    const std::int32_t millimetres = HeaderMillimetres(depthMetres);
+    const std::int32_t millimetres = DepthMillimetres(depthMetres);
     if (writtenMm_ == millimetres || now - lastWrite_ < interval_) {
         return;
     }

@@ -72,11 +72,6 @@ std::int32_t TruncateToInt32(double value)
     return static_cast<std::int32_t>(truncated);
 }
 
-std::int32_t HeaderMillimetres(double depthMetres)
-{
-    return TruncateToInt32(depthMetres * 1000.0);
-}
-
 void WriteWellInfo(std::ostream& out, const WellHeaderBlock& block, std::uint16_t timeInterval)
 {
     for (const WellInfoKey& key : WellInfoKeys()) {

@@ -39,6 +39,3 @@ std::string HeaderFileText(const WellHeaderBlock& block, const HeaderRunSettings
 // Truncates toward zero; values beyond the 32-bit range are held at its ends
 // and a value that is not a number gives 0.
 std::int32_t TruncateToInt32(double value);
-// The millimetres that the header keys "Startdepth" and "EndDepth" hold for a
-// depth in metres.
-std::int32_t HeaderMillimetres(double depthMetres);

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "app/WellHeaderBlock.h"
-#include "header/HeaderFileText.h"
 #include "settings/Ini.h"
+#include "stream/DataRecord.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void PatchHeaderStartKeys(const std::string& headerPath, double depthMetres, std
     // run with the step of another.
     CIni ini(headerPath, 1);
     ini.HoldWrites();
-    ini.WriteInt("Startdepth", HeaderMillimetres(depthMetres), "WellInfo");
+    ini.WriteInt("Startdepth", DepthMillimetres(depthMetres), "WellInfo");
     ini.WriteInt("StartTime", 0, "WellInfo");
     ini.WriteInt("step", step, "WellInfo");
     ini.CommitWrites();
@@ -32,12 +32,12 @@ void PatchHeaderStartKeys(const std::string& headerPath, double depthMetres, std
 
 void PatchHeaderStartDepth(const std::string& headerPath, double depthMetres)
 {
-    PatchInt(headerPath, "WellInfo", "Startdepth", HeaderMillimetres(depthMetres));
+    PatchInt(headerPath, "WellInfo", "Startdepth", DepthMillimetres(depthMetres));
 }
 
 void PatchHeaderEndDepth(const std::string& headerPath, double depthMetres)
 {
-    PatchInt(headerPath, "WellInfo", "EndDepth", HeaderMillimetres(depthMetres));
+    PatchInt(headerPath, "WellInfo", "EndDepth", DepthMillimetres(depthMetres));
 }
 
 void PatchHeaderEndTime(const std::string& headerPath, std::uint32_t elapsedMs)

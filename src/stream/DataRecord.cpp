@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/FreeHelpers.h"
 #include "platform/ByteLayout.h"
 #include "stream/Checksums.h"
 
@@ -13,10 +14,9 @@ std::int32_t DepthMillimetres(double depth)
     if (std::isnan(depth)) {
         return 0;
     }
-    const double mm = depth * 1000.0;
-    const double held = std::clamp(mm + std::copysign(1e-6, mm), static_cast<double>(INT32_MIN),
-                                   static_cast<double>(INT32_MAX));
-    return static_cast<std::int32_t>(std::trunc(held));
+    const double mm = RoundHalfAway(depth * 1000.0);
+    return static_cast<std::int32_t>(
+        std::clamp(mm, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 std::size_t RecordBlockBytes(std::uint8_t spectrumCode)

@@ -30,10 +30,11 @@ struct DataRecord
     double DepthMetres() const { return depthMm / 1000.0; }
 };
 
-// The millimetres a record holds of a depth in metres, truncated toward zero.
-// Grid depths are sums of centimetre steps, and 99.8 m is 99.79999... in
-// binary: a nanometre of slack keeps such a depth from losing a whole
-// millimetre. Values beyond the 32-bit range are held at its ends; a value
+// The millimetres a record holds of a depth in metres: the nearest, halves
+// away from zero. A record's depth is the logger's counter (an up run leaves
+// a step's counter value one count past it) or steps summed in binary (99.8 m
+// is 99.79999...): either lies a fraction of a millimetre off the step the
+// sonde reached. Values beyond the 32-bit range are held at its ends; a value
 // that is not a number gives 0.
 std::int32_t DepthMillimetres(double depth);
 

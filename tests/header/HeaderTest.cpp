@@ -385,10 +385,10 @@ TEST_F(HeaderFile, PatchesReplaceTheirKeyAndKeepEveryOtherLine)
         ASSERT_NE(at, std::string::npos) << from;
         expected.replace(at, from.size(), to);
     };
-    replace("\r\nStartdepth=0\r\n", "\r\nStartdepth=12345\r\n");
+    replace("\r\nStartdepth=0\r\n", "\r\nStartdepth=12346\r\n"); // 12345.6 mm to the nearest
     replace("\r\nStartTime=0\r\n", "\r\nStartTime=0\r\n");
     replace("\r\nstep=10\r\n", "\r\nstep=25\r\n");
-    replace("\r\nEndDepth=0\r\n", "\r\nEndDepth=99999\r\n");
+    replace("\r\nEndDepth=0\r\n", "\r\nEndDepth=100000\r\n"); // 99999.9 mm
     replace("\r\nEndTime=0\r\n", "\r\nEndTime=3600000\r\n");
     replace("\r\nScale=200\r\n", "\r\nScale=500\r\n");
     std::string actual = ReadAll(path);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "StreamFixture.h"
 #include "stream/DataRecord.h"
 #include "support/ByteTable.h"
@@ -190,5 +193,56 @@ TEST(RecordEncode, RefusesMissingBlocksAndShortOutput)
     Bytes tiny(27);
     EXPECT_EQ(EncodeDataRecord(SampleRecord(0), {}, {}, tiny), 0u);
 }
+
+// The millimetres a record holds of the depths the recorder reaches: the
+// logger's counter one count past a step (an up run leaves the step's counter
+// value on crossing it), steps added to such a depth in floating point, and
+// depths taken to the nearest millimetre, halves away from zero.
+struct RecordDepthCase
+{
+    const char* name;
+    double metres;
+    std::int32_t millimetres;
+};
+
+std::ostream& operator<<(std::ostream& out, const RecordDepthCase& c)
+{
+    return out << c.name;
+}
+
+double Counted(std::int32_t counter, double countsPerCm)
+{
+    return counter / (countsPerCm * 100.0);
+}
+
+class RecordDepth : public ::testing::TestWithParam<RecordDepthCase>
+{
+};
+
+TEST_P(RecordDepth, IsTheNearestMillimetre)
+{
+    EXPECT_EQ(DepthMillimetres(GetParam().metres), GetParam().millimetres);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, RecordDepth,
+    ::testing::Values(
+        RecordDepthCase{"UpCrossingOneCountPastTheStep", Counted(169'599, 80.0), 21'200},
+        RecordDepthCase{"UpCrossingWithFractionalCountsPerStep", Counted(165'624, 78.125), 21'200},
+        RecordDepthCase{"UpCrossingWithNearlyHalfAMillimetreACount", Counted(43'459, 20.5), 21'200},
+        RecordDepthCase{"DownCrossingOnTheStep", Counted(169'600, 80.0), 21'200},
+        RecordDepthCase{"UpStepsAddedToACrossing", Counted(169'599, 80.0) + 3 * -0.1, 20'900},
+        RecordDepthCase{"ManyUpStepsAdded", Counted(169'599, 80.0) + 85 * -0.1, 12'700},
+        RecordDepthCase{"DownStepsAddedPastABinaryFraction", 99.0 + 8 * 0.1, 99'800},
+        RecordDepthCase{"ASondeLengthWithMillimetres", 20.0 + 204.7 / 100.0, 22'047},
+        RecordDepthCase{"FiveStepsOfFiveCentimetres", 14.275 + 5 * 0.05, 14'525},
+        RecordDepthCase{"JustUnderHalfAMillimetre", 0.0124999, 12},
+        RecordDepthCase{"HalfAMillimetreGoesAwayFromZero", 0.0625, 63},
+        RecordDepthCase{"ANegativeHalfGoesAwayFromZero", -0.0625, -63},
+        RecordDepthCase{"AboveTheSurfaceOneCountPastTheStep", Counted(-8'001, 80.0), -1'000},
+        RecordDepthCase{"NotANumber", std::nan(""), 0},
+        RecordDepthCase{"BeyondTheDeepestHeld", 1e12, INT32_MAX},
+        RecordDepthCase{"BeyondTheHighestHeld", -1e12, INT32_MIN}),
+    [](const ::testing::TestParamInfo<RecordDepthCase>& info) { return info.param.name; });
 
 } // namespace

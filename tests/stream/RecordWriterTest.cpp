@@ -62,7 +62,7 @@ TEST_F(RecordWriter, WritesTheCurrentSampleAsOneRecord)
     const auto records = Records(&blocks);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(FileBytes().size(), 540u);
-    EXPECT_EQ(records[0].depthMm, 12345);
+    EXPECT_EQ(records[0].depthMm, 12346); // 12345.6 mm to the nearest
     EXPECT_EQ(records[0].speed100, -321);
     EXPECT_EQ(records[0].nGamma, 321);
     EXPECT_EQ(records[0].autoTemp, 1);
@@ -81,7 +81,7 @@ TEST_F(RecordWriter, FirstRecordPatchesTheStartDepthOnce)
     stream.WriteDataFile(12.5);
     ASSERT_EQ(sinks.startDepths.size(), 1u);
     EXPECT_EQ(sinks.startDepths[0].first, SnapshotPaths().headerPath);
-    EXPECT_EQ(sinks.startDepths[0].second, 12345);
+    EXPECT_EQ(sinks.startDepths[0].second, 12346);
     EXPECT_FALSE(theApp.run.firstRecordPending);
     EXPECT_EQ(Records().size(), 2u);
 }
