@@ -144,10 +144,10 @@ bool LoadLasRun(RunRecordSource& source, const WellHeaderBlock& header, LasRunIn
     if (mode == 0 || header.step <= 0) {
         return false;
     }
-    info = LasRunInfo{};
-    info.header = header;
-    info.exportMode = mode;
-    LineDepths lines(info);
+    LasRunInfo loaded;
+    loaded.header = header;
+    loaded.exportMode = mode;
+    LineDepths lines(loaded);
     std::optional<LasRowGrid> grid;
     const RunWalk walk = WalkRun(source, [&](std::int32_t depthMm) {
         if (!DepthMode(mode)) {
@@ -155,7 +155,7 @@ bool LoadLasRun(RunRecordSource& source, const WellHeaderBlock& header, LasRunIn
             return;
         }
         if (!grid) {
-            grid.emplace(depthMm, LasGridStepMm(info));
+            grid.emplace(depthMm, LasGridStepMm(loaded));
         }
         if (grid->RowsFor(depthMm) > 0) {
             lines.Add(grid->LastRowMm());
@@ -164,13 +164,14 @@ bool LoadLasRun(RunRecordSource& source, const WellHeaderBlock& header, LasRunIn
     if (walk.records == 0 || walk.readFailed) {
         return false;
     }
-    info.runRecords = walk.records;
-    info.firstDepthMm = walk.firstMm;
-    info.fileFirstDepth = walk.firstMm / 1000.0;
-    info.fileLastDepth = walk.lastMm / 1000.0;
-    SetGrid(info, header.step);
-    info.intervalMm = IntervalMm(info, walk);
-    SetSpan(info, lines, walk.lastMm < walk.firstMm);
+    loaded.runRecords = walk.records;
+    loaded.firstDepthMm = walk.firstMm;
+    loaded.fileFirstDepth = walk.firstMm / 1000.0;
+    loaded.fileLastDepth = walk.lastMm / 1000.0;
+    SetGrid(loaded, header.step);
+    loaded.intervalMm = IntervalMm(loaded, walk);
+    SetSpan(loaded, lines, walk.lastMm < walk.firstMm);
+    info = loaded;
     return true;
 }
 
