@@ -90,8 +90,9 @@ struct LinesText
     bool readFailed = false;
 };
 
-// The data lines of block `block` of the span, in the order of the run or,
-// reversed, the other way, through a walker of their own.
+// The data lines of block `block` of the span, through a walker of their
+// own, formatted as the walk reads them or, reversed, once the block's lines
+// have been read, last first.
 LinesText FormatBlock(const LasRunInfo& info, const LasExportOptions& options, const LasLineSpan& span,
                       std::size_t block)
 {
@@ -104,18 +105,17 @@ LinesText FormatBlock(const LasRunInfo& info, const LasExportOptions& options, c
     walker.MoveTo(span.blockStarts[block]);
     const std::int64_t count =
         std::min(kBlockLines, span.lines - static_cast<std::int64_t>(block) * kBlockLines);
-    std::vector<LasLine> blockLines;
-    blockLines.reserve(static_cast<std::size_t>(count));
-    for (LasLine line; static_cast<std::int64_t>(blockLines.size()) < count && walker.Next(line);) {
-        blockLines.push_back(line);
+    std::vector<LasRow> reversed;
+    for (LasLine line; lines.count < count && walker.Next(line); ++lines.count) {
+        if (options.reverseDepth) {
+            reversed.push_back(walker.Read(line));
+        } else {
+            AppendLasDataLine(lines.text, walker.Read(line), options, span.depths.decimals);
+        }
     }
-    if (options.reverseDepth) {
-        std::reverse(blockLines.begin(), blockLines.end());
+    for (auto row = reversed.rbegin(); row != reversed.rend(); ++row) {
+        AppendLasDataLine(lines.text, *row, options, span.depths.decimals);
     }
-    for (const LasLine& line : blockLines) {
-        AppendLasDataLine(lines.text, walker.Read(line), options, span.depths.decimals);
-    }
-    lines.count = static_cast<std::int64_t>(blockLines.size());
     lines.readFailed = walker.ReadFailed() || lines.count < count;
     return lines;
 }

@@ -1,14 +1,11 @@
 #include "export/LasResampler.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "app/AcquisitionBlocks.h"
-#include "app/FreeHelpers.h"
 #include "export/LasRowGrid.h"
 #include "export/LasTmpFile.h"
 #include "export/LasWindowCps.h"

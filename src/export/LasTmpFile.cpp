@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 
 #include "app/AcquisitionBlocks.h"
 #include "platform/ByteLayout.h"

@@ -14,8 +14,8 @@
 // One row of "las.tmp": 64 bytes, little-endian, no padding.
 struct LasTmpRecord
 {
-    std::int32_t depthMm =
-        0; // where the depth point stood: the row's grid depth, or a time or stacking run's record
+    // Where the depth point stood: the row's grid depth, or a time or stacking run's record's.
+    std::int32_t depthMm = 0;
     std::int16_t speedWord = 0; // m/min x 100 of the source record
     std::uint16_t nGamma = 0;   // NGAMMA of the source record
     double temperature = 0.0;   // degC
