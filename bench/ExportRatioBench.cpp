@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "DownRunFile.h"
+#include "PeakMemory.h"
 #include "export/LasFileExport.h"
 #include "export/LasRunLoader.h"
 #include "export/Seg2Export.h"
@@ -95,28 +95,6 @@ void WriteSynced(const std::string& path, std::size_t bytes)
         writer.Write(std::string_view(piece).substr(0, std::min(piece.size(), bytes - at)));
     }
     writer.Commit();
-}
-
-std::int64_t StatusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0) {
-            return std::stoll(line.substr(std::strlen(key)));
-        }
-    }
-    return 0;
-}
-
-// Resident size before `work` and the peak while it ran, in kB: the kernel
-// forgets the earlier peak when told "5".
-std::int64_t PeakRiseKb(const std::function<void()>& work)
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const std::int64_t before = StatusKb("VmRSS:");
-    work();
-    return StatusKb("VmHWM:") - before;
 }
 
 double Median(std::vector<double> values)

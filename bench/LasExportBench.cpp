@@ -1,9 +1,12 @@
 // The LAS export of a 100,000-record run against the two things it cannot do
 // without: reading the run file once from end to end, and writing a file of
 // the LAS file's size (whole, through the same writer). Their sum over the
-// export's time is what the resampling and formatting cost on top.
+// export's time is what the resampling and formatting cost on top. The
+// export runs on a run of a million records too: "peak_MB", how far the
+// resident size rose while it ran, stays the same whatever the run's length.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "DownRunFile.h"
+#include "PeakMemory.h"
 #include "export/LasFileExport.h"
 #include "export/LasRunLoader.h"
 #include "settings/WholeFileWriter.h"
@@ -18,6 +22,7 @@
 namespace {
 
 constexpr int kRecords = 100000;
+constexpr int kLongRun = 1000000;
 
 std::filesystem::path Folder()
 {
@@ -29,20 +34,15 @@ std::filesystem::path Folder()
     return folder;
 }
 
-std::string RunPath()
+std::string RunPath(std::int64_t records = kRecords)
 {
-    return (Folder() / "run.qvd").string();
+    return (Folder() / ("run" + std::to_string(records) + ".qvd")).string();
 }
 
-void WriteRun()
-{
-    WriteDownRunFile(RunPath(), kRecords);
-}
-
-LasExportOptions Options(const LasRunInfo& info)
+LasExportOptions Options(const LasRunInfo& info, std::int64_t records = kRecords)
 {
     LasExportOptions o;
-    o.inputPath = RunPath();
+    o.inputPath = RunPath(records);
     o.outputPath = (Folder() / "run.las").string();
     o.tmpPath = (Folder() / "las.tmp").string();
     o.fromDepth = info.spanFirst;
@@ -54,35 +54,41 @@ LasExportOptions Options(const LasRunInfo& info)
     return o;
 }
 
-LasRunInfo LoadRun()
+LasRunInfo LoadRun(std::int64_t records = kRecords)
 {
-    static const bool written = (WriteRun(), true);
-    (void)written;
+    if (!std::filesystem::exists(RunPath(records))) {
+        WriteDownRunFile(RunPath(records), records);
+    }
     WellHeaderBlock header;
     header.RecMode = HeaderModeDown;
     header.step = 1;
     header.OffsetGamma = 30;
     LasRunInfo info;
-    LoadLasRunFile(RunPath(), header, info);
+    LoadLasRunFile(RunPath(records), header, info);
     return info;
 }
 
 void BM_LasExport(benchmark::State& state)
 {
-    const LasRunInfo info = LoadRun();
-    const LasExportOptions options = Options(info);
+    const std::int64_t records = state.range(0);
+    const LasRunInfo info = LoadRun(records);
+    const LasExportOptions options = Options(info, records);
+    std::int64_t peakKb = 0;
     for (auto _ : state) {
-        LasRunInfo loaded;
-        LoadLasRunFile(RunPath(), info.header, loaded);
-        const LasExportResult result = ExportLasRunFile(loaded, options, {});
-        if (result.status != LasExportStatus::Completed) {
-            state.SkipWithError(result.message.c_str());
-        }
-        benchmark::DoNotOptimize(result.linesWritten);
+        peakKb = std::max(peakKb, PeakRiseKb([&] {
+                              LasRunInfo loaded;
+                              LoadLasRunFile(RunPath(records), info.header, loaded);
+                              const LasExportResult result = ExportLasRunFile(loaded, options, {});
+                              if (result.status != LasExportStatus::Completed) {
+                                  state.SkipWithError(result.message.c_str());
+                              }
+                              benchmark::DoNotOptimize(result.linesWritten);
+                          }));
     }
-    state.SetItemsProcessed(state.iterations() * kRecords);
+    state.SetItemsProcessed(state.iterations() * records);
+    state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024;
 }
-BENCHMARK(BM_LasExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LasExport)->Arg(kRecords)->Arg(kLongRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadRunFile(benchmark::State& state)
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/FreeHelpers.h"
+#include "header/MeasuredDepth.h"
 #include "settings/NumberText.h"
 
 namespace {
@@ -12,11 +12,6 @@ constexpr double kLowestStart = 0.06;
 constexpr double kHighestStart = 2.99;
 constexpr double kLowestEnd = 0.07;
 constexpr double kHighestEnd = 3.0;
-
-double ToCentimetres(double depth)
-{
-    return RoundHalfAway(depth * 100.0) / 100.0;
-}
 
 } // namespace
 
@@ -48,10 +43,11 @@ double StepWindowBound(double value, bool isStart, bool up)
 
 LasDepthCheck CheckLasDepth(const LasDepthSpan& span, double value, bool isFrom, double toDepth)
 {
-    const double first = ToCentimetres(span.first);
-    const double last = ToCentimetres(span.last);
+    const auto shown = [&span](double depth) { return ShownDepthMm(depth, span.decimals) / 1000.0; };
+    const double first = shown(span.first);
+    const double last = shown(span.last);
     const double step = std::fabs(span.gridStep);
-    value = ToCentimetres(value);
+    value = shown(value);
     double checked = value;
     if (first < last) {
         if (isFrom) {
@@ -68,8 +64,9 @@ LasDepthCheck CheckLasDepth(const LasDepthSpan& span, double value, bool isFrom,
     }
     LasDepthCheck check{checked, checked != value, {}};
     if (check.corrected) {
-        check.message = "Bad entry value (begining " + FormatWithFixedFormat(first, "%#.2f") + " ending " +
-                        FormatWithFixedFormat(last, "%#.2f") + ") \n";
+        const char* format = span.decimals >= 3 ? "%#.3f" : "%#.2f";
+        check.message = "Bad entry value (begining " + FormatWithFixedFormat(first, format) + " ending " +
+                        FormatWithFixedFormat(last, format) + ") \n";
     }
     return check;
 }

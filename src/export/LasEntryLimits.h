@@ -24,12 +24,14 @@ LasWindowBounds StoreWindowEnd(LasWindowBounds bounds, double end, bool clamp);
 double StepWindowBound(double value, bool isStart, bool up);
 
 // The depths a line of the run can be written at, from the end the run
-// started at to the other, as the range check sees them.
+// started at to the other, as the range check sees them, and the decimals
+// the dialog shows them with.
 struct LasDepthSpan
 {
     double first = 0.0;
     double last = 0.0;
     double gridStep = 0.0;
+    int decimals = 2;
 };
 
 struct LasDepthCheck
@@ -41,6 +43,6 @@ struct LasDepthCheck
 
 // Holds a From (isFrom) or To entry within the span; `toDepth` is the To
 // entry, which bounds the From of a run whose depths grow. The entry is
-// taken as the dialog shows it, to the centimetre, so that the range the
+// taken as the dialog shows it, to the span's decimals, so that the range the
 // export writes is the one the operator sees.
 LasDepthCheck CheckLasDepth(const LasDepthSpan& span, double value, bool isFrom, double toDepth);

@@ -141,7 +141,7 @@ void CLasExport::CheckDepthRange(double* depth, bool isFrom)
         return;
     }
     rangeCheckBusy_ = true;
-    const LasDepthSpan span{info_.spanFirst, info_.spanLast, info_.gridStep};
+    const LasDepthSpan span{info_.spanFirst, info_.spanLast, info_.gridStep, info_.depthDecimals};
     const LasDepthCheck check = CheckLasDepth(span, *depth, isFrom, toDepth_);
     *depth = check.value;
     if (check.corrected) {
@@ -153,8 +153,8 @@ void CLasExport::CheckDepthRange(double* depth, bool isFrom)
 
 void CLasExport::ShowDepths()
 {
-    SetDlgItemDouble(ToDepth, toDepth_, 2, false);
-    SetDlgItemDouble(FromDepth, fromDepth_, 2, false);
+    SetDlgItemDouble(ToDepth, toDepth_, info_.depthDecimals, false);
+    SetDlgItemDouble(FromDepth, fromDepth_, info_.depthDecimals, false);
 }
 
 void CLasExport::ResetControls()

@@ -39,19 +39,20 @@ struct LasExportOptions
 // What loading a run found out: its depths, its grid and its header.
 struct LasRunInfo
 {
-    double fileFirstDepth = 0.0;  // m
-    double fileLastDepth = 0.0;   // m
-    double gridStep = 0.0;        // m, signed in the direction of the run
-    double gridStepAbs = 0.0;     // m
-    std::int32_t runRecords = 0;  // records read whole from the start of the run
-    std::int32_t offsetRows = 0;  // gamma offset in grid rows (up and down runs)
-    std::int32_t recordCount = 0; // runRecords + offsetRows
-    std::int32_t exportMode = 0;  // a RecordingMode
-    std::int32_t intervalMm = 0;  // the step as the dialog shows it
+    double fileFirstDepth = 0.0;   // m
+    double fileLastDepth = 0.0;    // m
+    std::int32_t firstDepthMm = 0; // the first record's depth as it holds it
+    double gridStep = 0.0;         // m, signed in the direction of the run
+    double gridStepAbs = 0.0;      // m
+    std::int32_t runRecords = 0;   // records read whole from the start of the run
+    std::int32_t exportMode = 0;   // a RecordingMode
+    std::int32_t intervalMm = 0;   // the spacing of the lines as STEP states it, as the dialog shows it
     // The depths a line can be written at, from the end the run started at
-    // to the other, on the whole centimetres that take in every such depth:
-    // what the dialog's From and To start at and are held within.
+    // to the other: what the dialog's From and To start at and are held
+    // within, shown with `depthDecimals` (3 where a line falls between
+    // centimetres, as the file writes them).
     double spanFirst = 0.0; // m
     double spanLast = 0.0;  // m
+    int depthDecimals = 2;
     WellHeaderBlock header;
 };

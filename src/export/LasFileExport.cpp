@@ -16,6 +16,7 @@
 #include "export/LasResampler.h"
 #include "export/LasTexts.h"
 #include "export/LasTmpFile.h"
+#include "header/MeasuredDepth.h"
 #include "platform/FileTroubleText.h"
 #include "platform/MessageBox.h"
 #include "settings/WholeFileWriter.h"
@@ -34,64 +35,88 @@ LasExportResult Failure(std::string message, unsigned icon = MB_ICONSTOP)
 
 // The lines to write, and what the header says of them: STRT and STOP are
 // the first and last lines, STEP their spacing; a spacing that changes along
-// the file gives 0, as the format asks.
+// the file gives 0, as the format asks. The lines themselves are walked again
+// when they are written: only where each block of them starts is kept.
 struct LasLineSpan
 {
     LasHeaderDepths depths;
-    std::vector<LasLine> lines;
+    std::int64_t lines = 0;
+    bool holdsRecord = false; // a line holds a record's value, not only a gap's nulls
+    bool readFailed = false;
+    std::vector<LasLinePlace> blockStarts; // in the order of the run
 };
 
-LasLineSpan SpanOfLines(const LasRunInfo& info, const LasExportOptions& options,
-                        const std::vector<std::int32_t>& speedDepthsMm)
+LasLineSpan SpanOfLines(const LasRunInfo& info, const LasExportOptions& options)
 {
     LasLineSpan span;
-    span.lines = LinesInRange(LasLinesOf(info, options, speedDepthsMm), ChosenRangeOf(info, options),
-                              options.reverseDepth);
-    const std::vector<LasLine>& lines = span.lines;
-    if (lines.empty()) {
+    LasLineWalker walker(info, options);
+    if (!walker.Open(options.tmpPath)) {
+        span.readFailed = true;
         return span;
     }
-    span.depths.start = lines.front().depthMm / 1000.0;
-    span.depths.stop = lines.back().depthMm / 1000.0;
-    const bool betweenCentimetres =
-        std::any_of(lines.begin(), lines.end(), [](const LasLine& line) { return line.depthMm % 10 != 0; });
+    std::int32_t firstMm = 0, lastMm = 0;
+    std::int64_t spacing = 0;
+    bool even = true, betweenCentimetres = false;
+    LasLinePlace place = walker.Place();
+    for (LasLine line; walker.Next(line); place = walker.Place()) {
+        if (span.lines % kBlockLines == 0) {
+            span.blockStarts.push_back(place);
+        }
+        if (span.lines == 0) {
+            firstMm = line.depthMm;
+        } else if (span.lines == 1) {
+            spacing = std::int64_t{line.depthMm} - lastMm;
+        } else {
+            even = even && std::int64_t{line.depthMm} - lastMm == spacing;
+        }
+        lastMm = line.depthMm;
+        betweenCentimetres = betweenCentimetres || WrittenDepthDecimals(line.depthMm) == 3;
+        span.holdsRecord = span.holdsRecord || walker.HoldsRecord(line);
+        ++span.lines;
+    }
+    span.readFailed = walker.ReadFailed();
+    const int sign = options.reverseDepth ? -1 : 1;
+    span.depths.start = (options.reverseDepth ? lastMm : firstMm) / 1000.0;
+    span.depths.stop = (options.reverseDepth ? firstMm : lastMm) / 1000.0;
     span.depths.decimals = betweenCentimetres ? 3 : 2;
-    if (lines.size() == 1) {
-        span.depths.step = (options.reverseDepth ? -1 : 1) * info.gridStep;
-        return span;
-    }
-    const std::int64_t spacing = static_cast<std::int64_t>(lines[1].depthMm) - lines[0].depthMm;
-    bool even = true;
-    for (std::size_t i = 2; i < lines.size() && even; ++i) {
-        even = static_cast<std::int64_t>(lines[i].depthMm) - lines[i - 1].depthMm == spacing;
-    }
-    span.depths.step = even ? spacing / 1000.0 : 0.0;
+    span.depths.step = span.lines == 1 ? sign * info.gridStep : even ? sign * spacing / 1000.0 : 0.0;
     return span;
 }
 
 struct LinesText
 {
     std::string text;
+    std::int64_t count = 0;
     bool readFailed = false;
 };
 
-// The data lines `first` to `first + count` of the span, through two readers
-// of "las.tmp" of their own: one at the lines' speed rows, one at their
-// gamma rows, each walking the file in order.
-LinesText FormatLines(const std::string& tmpPath, const LasExportOptions& options, const LasLineSpan& span,
-                      std::size_t first, std::size_t count)
+// The data lines of block `block` of the span, through a walker of their
+// own, formatted as the walk reads them or, reversed, once the block's lines
+// have been read, last first.
+LinesText FormatBlock(const LasRunInfo& info, const LasExportOptions& options, const LasLineSpan& span,
+                      std::size_t block)
 {
     LinesText lines;
-    LasTmpFileReader speedRows, gammaRows;
-    if (!speedRows.Open(tmpPath) || !gammaRows.Open(tmpPath)) {
+    LasLineWalker walker(info, options);
+    if (!walker.Open(options.tmpPath)) {
         lines.readFailed = true;
         return lines;
     }
-    for (std::size_t k = first; k < first + count; ++k) {
-        AppendLasDataLine(lines.text, ReadTmpLine(speedRows, gammaRows, span.lines[k]), options,
-                          span.depths.decimals);
+    walker.MoveTo(span.blockStarts[block]);
+    const std::int64_t count =
+        std::min(kBlockLines, span.lines - static_cast<std::int64_t>(block) * kBlockLines);
+    std::vector<LasRow> reversed;
+    for (LasLine line; lines.count < count && walker.Next(line); ++lines.count) {
+        if (options.reverseDepth) {
+            reversed.push_back(walker.Read(line));
+        } else {
+            AppendLasDataLine(lines.text, walker.Read(line), options, span.depths.decimals);
+        }
     }
-    lines.readFailed = speedRows.ReadFailed() || gammaRows.ReadFailed();
+    for (auto row = reversed.rbegin(); row != reversed.rend(); ++row) {
+        AppendLasDataLine(lines.text, *row, options, span.depths.decimals);
+    }
+    lines.readFailed = walker.ReadFailed() || lines.count < count;
     return lines;
 }
 
@@ -115,25 +140,25 @@ struct OutputFile
 // Formatting the lines takes several times as long as writing them, so
 // blocks of lines are formatted on worker threads and written in order; a
 // few blocks in hand at a time keep the memory small.
-bool WriteLines(OutputFile& output, const LasLineSpan& span, const LasExportOptions& options,
-                const LasExportCallbacks& callbacks, bool& readFailed)
+bool WriteLines(OutputFile& output, const LasLineSpan& span, const LasRunInfo& info,
+                const LasExportOptions& options, const LasExportCallbacks& callbacks, bool& readFailed)
 {
     const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers);
-    const auto total = static_cast<std::int64_t>(span.lines.size());
+    const std::size_t blockCount = span.blockStarts.size();
     std::deque<std::future<LinesText>> blocks;
-    std::int64_t queued = 0;
+    std::size_t queued = 0;
     std::int64_t written = 0;
+    // Reversed, the blocks go out last first, each turned round.
     const auto queueBlock = [&] {
-        const std::int64_t count = std::min(kBlockLines, total - queued);
-        blocks.push_back(std::async(std::launch::async, FormatLines, std::cref(options.tmpPath),
-                                    std::cref(options), std::cref(span), static_cast<std::size_t>(queued),
-                                    static_cast<std::size_t>(count)));
-        queued += count;
+        const std::size_t block = options.reverseDepth ? blockCount - 1 - queued : queued;
+        blocks.push_back(std::async(std::launch::async, FormatBlock, std::cref(info), std::cref(options),
+                                    std::cref(span), block));
+        ++queued;
     };
     // Blocks still queued after a failure are waited for as the queue goes.
     bool ok = true;
-    while (ok && written < total) {
-        while (queued < total && blocks.size() < workers) {
+    while (ok && (queued < blockCount || !blocks.empty())) {
+        while (queued < blockCount && blocks.size() < workers) {
             queueBlock();
         }
         LinesText lines = blocks.front().get();
@@ -141,10 +166,10 @@ bool WriteLines(OutputFile& output, const LasLineSpan& span, const LasExportOpti
         readFailed = readFailed || lines.readFailed;
         ok = ok && !readFailed && output.Write(lines.text);
         const std::int64_t before = written;
-        written += std::min(kBlockLines, total - written);
+        written += lines.count;
         for (std::int64_t done = (before / kProgressEvery + 1) * kProgressEvery;
              done <= written && callbacks.progress; done += kProgressEvery) {
-            callbacks.progress(LasExportStage::Writing, done, total);
+            callbacks.progress(LasExportStage::Writing, done, span.lines);
         }
     }
     return ok;
@@ -159,7 +184,7 @@ LasExportResult WriteLasFile(const LasLineSpan& span, const LasRunInfo& info, co
     }
     bool readFailed = false;
     const bool written = output.Write(LasHeaderText(info, options, span.depths)) &&
-                         WriteLines(output, span, options, callbacks, readFailed);
+                         WriteLines(output, span, info, options, callbacks, readFailed);
     if (readFailed) {
         return Failure(kLasTroubleOpeningText);
     }
@@ -172,7 +197,7 @@ LasExportResult WriteLasFile(const LasLineSpan& span, const LasRunInfo& info, co
         return Failure(FileTroubleText(kLasWriteFailedText, options.outputPath, std::strerror(errno)));
     }
     return {LasExportStatus::Completed, kLasCompletedText + options.outputPath, MB_ICONINFORMATION,
-            static_cast<std::int64_t>(span.lines.size())};
+            span.lines};
 }
 
 LasExportResult TmpFailure(LasTmpStatus status, const LasTmpSummary& summary, const std::string& tmpPath)
@@ -210,8 +235,12 @@ LasExportResult ExportLasFile(RunRecordSource& source, const LasRunInfo& info,
     if (status != LasTmpStatus::Built) {
         return TmpFailure(status, summary, options.tmpPath);
     }
-    const LasLineSpan span = SpanOfLines(info, options, summary.speedDepthsMm);
-    if (span.lines.empty()) {
+    const LasLineSpan span = SpanOfLines(info, options);
+    if (span.readFailed) {
+        return Failure(kLasTroubleOpeningText);
+    }
+    // A range that holds only the nulls of a gap holds no measurement.
+    if (!span.holdsRecord) {
         return Failure(kLasNoRowsText, MB_ICONEXCLAMATION);
     }
     LasExportResult result = WriteLasFile(span, info, options, callbacks);

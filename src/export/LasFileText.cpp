@@ -72,27 +72,44 @@ std::string_view ModeNote(int exportMode)
     }
 }
 
+// Where a curve was measured: the cable's speed at the sonde's depth point,
+// everything the sonde counts at its gamma detector.
+enum class MeasuredAt
+{
+    DepthPoint,
+    GammaPoint
+};
+
 struct CurveText
 {
     std::string_view line;
     std::string_view title;
+    MeasuredAt at;
 };
 
 // Speed, gamma, temperature, then one curve for each energy window, in the
 // order of the data lines. The temperature unit's degree sign is the single
 // byte 0xB0.
 constexpr CurveText kCurves[] = {
-    {" SPEED     .M/Min                             :  Logging speed\r\n", "     SPEED"},
-    {" GAMMA     .CPS                               :  Natural gamma\r\n", "     GAMMA"},
+    {" SPEED     .M/Min                             :  Logging speed\r\n", "     SPEED",
+     MeasuredAt::DepthPoint},
+    {" GAMMA     .CPS                               :  Natural gamma\r\n", "     GAMMA",
+     MeasuredAt::GammaPoint},
     {" TEMP      .\xB0"
      "C                                :  Sonde temperature\r\n",
-     "      TEMP"},
-    {" WIN1\t   .CPS                               :  Gamma window 1 \r\n", "     WIN1"},
-    {" WIN2      .CPS                               :  Gamma window 2\r\n", "      WIN2"},
-    {" WIN3\t   .CPS                               :  Gamma window 3\r\n", "      WIN3"},
-    {" WIN4      .CPS                               :  Gamma window 4\r\n", "      WIN4"},
-    {" WIN5\t   .CPS                               :  Gamma window 5\r\n", "      WIN5"},
-    {" WIN6      .CPS                               :  Gamma window 6\r\n", "      WIN6"},
+     "      TEMP", MeasuredAt::GammaPoint},
+    {" WIN1\t   .CPS                               :  Gamma window 1 \r\n", "     WIN1",
+     MeasuredAt::GammaPoint},
+    {" WIN2      .CPS                               :  Gamma window 2\r\n", "      WIN2",
+     MeasuredAt::GammaPoint},
+    {" WIN3\t   .CPS                               :  Gamma window 3\r\n", "      WIN3",
+     MeasuredAt::GammaPoint},
+    {" WIN4      .CPS                               :  Gamma window 4\r\n", "      WIN4",
+     MeasuredAt::GammaPoint},
+    {" WIN5\t   .CPS                               :  Gamma window 5\r\n", "      WIN5",
+     MeasuredAt::GammaPoint},
+    {" WIN6      .CPS                               :  Gamma window 6\r\n", "      WIN6",
+     MeasuredAt::GammaPoint},
 };
 constexpr std::size_t kFixedCurves = 3;
 static_assert(std::size(kCurves) == kFixedCurves + kLasWindows,
@@ -161,6 +178,18 @@ void AppendOtherAndCurves(std::string& out, const LasRunInfo& info, const LasExp
 }
 
 } // namespace
+
+LasMeasurePoints TickedMeasurePoints(const LasExportOptions& options)
+{
+    const auto ticked = TickedCurves(options);
+    LasMeasurePoints points;
+    for (std::size_t i = 0; i < std::size(kCurves); ++i) {
+        if (ticked[i]) {
+            (kCurves[i].at == MeasuredAt::DepthPoint ? points.depthPoint : points.gammaPoint) = true;
+        }
+    }
+    return points;
+}
 
 std::string PadField(const std::string& value)
 {

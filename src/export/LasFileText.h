@@ -26,6 +26,15 @@ struct LasHeaderDepths
     int decimals = 2;
 };
 
+// Whether a ticked curve was measured at the sonde's depth point (the speed),
+// and whether one was measured at its gamma detector (the others).
+struct LasMeasurePoints
+{
+    bool depthPoint = false;
+    bool gammaPoint = false;
+};
+LasMeasurePoints TickedMeasurePoints(const LasExportOptions& options);
+
 // A well value: trimmed, "N/A" when empty, blank-padded to 40 characters.
 std::string PadField(const std::string& value);
 

@@ -1,11 +1,10 @@
 #include "export/LasLines.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "app/AcquisitionBlocks.h"
-#include "app/FreeHelpers.h"
+#include "header/MeasuredDepth.h"
 
 namespace {
 
@@ -14,101 +13,90 @@ bool DepthMode(const LasRunInfo& info)
     return info.exportMode == RecModeUp || info.exportMode == RecModeDown;
 }
 
-bool GammaSideTicked(const LasExportOptions& options)
-{
-    return options.useNaturalGamma || options.useTemp ||
-           std::any_of(options.useWindCps.begin(), options.useWindCps.end(), [](bool on) { return on; });
-}
-
-// The depth as the dialog shows it: whole centimetres.
-std::int64_t ShownCentimetres(double depth)
-{
-    return static_cast<std::int64_t>(RoundHalfAway(depth * 100.0));
-}
-
-std::int32_t ToMillimetres(std::int64_t centimetres)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(10 * centimetres,
-                                                              std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
-// The rows' speeds and their gammas, two sequences that each run one way
-// (deeper along a down run, shallower along an up run), merged into one:
-// a speed and a gamma measured at the same depth share a line.
-std::vector<LasLine> MergedLines(const std::vector<std::int32_t>& speedDepthsMm, std::int32_t gammaOffsetMm,
-                                 bool deeperAlongRun, bool speeds, bool gammas)
-{
-    const auto rows = static_cast<std::int32_t>(speedDepthsMm.size());
-    const auto before = [deeperAlongRun](std::int32_t a, std::int32_t b) {
-        return deeperAlongRun ? a < b : a > b;
-    };
-    std::vector<LasLine> lines;
-    lines.reserve(speedDepthsMm.size() * ((speeds ? 1 : 0) + (gammas ? 1 : 0)));
-    std::int32_t s = speeds ? 0 : rows;
-    std::int32_t g = gammas ? 0 : rows;
-    while (s < rows || g < rows) {
-        const std::int32_t speedAt = s < rows ? speedDepthsMm[s] : 0;
-        const std::int32_t gammaAt = g < rows ? speedDepthsMm[g] - gammaOffsetMm : 0;
-        if (s < rows && g < rows && speedAt == gammaAt) {
-            lines.push_back({speedAt, s++, g++});
-        } else if (g < rows && (s >= rows || before(gammaAt, speedAt))) {
-            lines.push_back({gammaAt, kLasNoRow, g++});
-        } else {
-            lines.push_back({speedAt, s++, kLasNoRow});
-        }
-    }
-    return lines;
-}
-
 } // namespace
-
-std::vector<LasLine> LasLinesOf(const LasRunInfo& info, const LasExportOptions& options,
-                                const std::vector<std::int32_t>& speedDepthsMm)
-{
-    if (DepthMode(info)) {
-        return MergedLines(speedDepthsMm, 10 * info.header.OffsetGamma, info.exportMode == RecModeDown,
-                           options.useSpeed, GammaSideTicked(options));
-    }
-    std::vector<LasLine> lines;
-    lines.reserve(speedDepthsMm.size());
-    for (std::size_t i = 0; i < speedDepthsMm.size(); ++i) {
-        const auto row = static_cast<std::int32_t>(i);
-        lines.push_back({speedDepthsMm[i], row, row});
-    }
-    return lines;
-}
 
 LasChosenRange ChosenRangeOf(const LasRunInfo& info, const LasExportOptions& options)
 {
-    const std::int64_t fromCm = ShownCentimetres(options.fromDepth);
-    const std::int64_t toCm = ShownCentimetres(options.toDepth);
-    const bool fromIsLow = fromCm <= toCm;
-    std::int32_t fromMm = ToMillimetres(fromCm);
-    std::int32_t toMm = ToMillimetres(toCm);
-    // The span's ends are shown rounded outward; a line that strays past
-    // them (a grid row beyond the last record) still belongs to the run.
+    const int decimals = info.depthDecimals;
+    const std::int32_t fromShown = ShownDepthMm(options.fromDepth, decimals);
+    const std::int32_t toShown = ShownDepthMm(options.toDepth, decimals);
+    const bool fromIsLow = fromShown <= toShown;
+    std::int32_t fromMm = fromShown;
+    std::int32_t toMm = toShown;
+    // A bound at the end of the span takes in the whole run on that side.
     constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
     constexpr std::int32_t kHighest = std::numeric_limits<std::int32_t>::max();
-    if (fromCm == ShownCentimetres(info.spanFirst)) {
+    if (fromShown == ShownDepthMm(info.spanFirst, decimals)) {
         fromMm = fromIsLow ? kLowest : kHighest;
     }
-    if (toCm == ShownCentimetres(info.spanLast)) {
+    if (toShown == ShownDepthMm(info.spanLast, decimals)) {
         toMm = fromIsLow ? kHighest : kLowest;
     }
     return {std::min(fromMm, toMm), std::max(fromMm, toMm)};
 }
 
-std::vector<LasLine> LinesInRange(std::vector<LasLine> lines, const LasChosenRange& range, bool reversed)
+LasLineWalker::LasLineWalker(const LasRunInfo& info, const LasExportOptions& options)
+    : info(info), range(ChosenRangeOf(info, options)), depthRun(DepthMode(info)),
+      speeds(TickedMeasurePoints(options).depthPoint), gammas(TickedMeasurePoints(options).gammaPoint)
 {
-    std::erase_if(lines, [&range](const LasLine& line) { return !range.Holds(line.depthMm); });
-    if (reversed) {
-        std::reverse(lines.begin(), lines.end());
-    }
-    return lines;
 }
 
-LasRow ReadTmpLine(LasTmpFileReader& speedRows, LasTmpFileReader& gammaRows, const LasLine& line)
+bool LasLineWalker::Open(const std::string& tmpPath)
+{
+    return speedRows.Open(tmpPath) && gammaRows.Open(tmpPath);
+}
+
+bool LasLineWalker::Next(LasLine& line)
+{
+    while (NextOfRun(line)) {
+        if (range.Holds(line.depthMm)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LasLineWalker::NextOfRun(LasLine& line)
+{
+    if (depthRun) {
+        return NextOfDepthRun(line);
+    }
+    const LasTmpRecord* row = speedRows.Row(place.speedRow);
+    if (!row) {
+        return false;
+    }
+    const WellHeaderBlock& h = info.header;
+    line = {GammaDepthMm(row->depthMm, h.RecMode, h.step, h.OffsetGamma), place.speedRow, place.speedRow};
+    place.gammaRow = ++place.speedRow;
+    return true;
+}
+
+// The rows' speeds and their gammas, two sequences that each run one way
+// (deeper along a down run, shallower along an up run), merged into one: a
+// speed and a gamma measured at the same depth share a line.
+bool LasLineWalker::NextOfDepthRun(LasLine& line)
+{
+    const WellHeaderBlock& h = info.header;
+    const LasTmpRecord* speedRow = speeds ? speedRows.Row(place.speedRow) : nullptr;
+    const LasTmpRecord* gammaRow = gammas ? gammaRows.Row(place.gammaRow) : nullptr;
+    if (!speedRow && !gammaRow) {
+        return false;
+    }
+    const std::int32_t speedAt = speedRow ? SpeedDepthMm(speedRow->depthMm, h.RecMode, h.step) : 0;
+    const std::int32_t gammaAt =
+        gammaRow ? GammaDepthMm(gammaRow->depthMm, h.RecMode, h.step, h.OffsetGamma) : 0;
+    const bool gammaFirst = info.exportMode == RecModeDown ? gammaAt < speedAt : gammaAt > speedAt;
+    if (speedRow && gammaRow && speedAt == gammaAt) {
+        line = {speedAt, place.speedRow++, place.gammaRow++};
+    } else if (gammaRow && (!speedRow || gammaFirst)) {
+        line = {gammaAt, kLasNoRow, place.gammaRow++};
+    } else {
+        line = {speedAt, place.speedRow++, kLasNoRow};
+    }
+    return true;
+}
+
+LasRow LasLineWalker::Read(const LasLine& line)
 {
     LasRow row;
     row.depth = line.depthMm / 1000.0;
@@ -118,10 +106,7 @@ LasRow ReadTmpLine(LasTmpFileReader& speedRows, LasTmpFileReader& gammaRows, con
             row.speed = own->speedWord / 100.0;
         }
     }
-    if (line.gammaRow == kLasNoRow) {
-        return row;
-    }
-    const LasTmpRecord* source = gammaRows.Row(line.gammaRow);
+    const LasTmpRecord* source = line.gammaRow == kLasNoRow ? nullptr : gammaRows.Row(line.gammaRow);
     if (!source) {
         return row;
     }
@@ -131,4 +116,13 @@ LasRow ReadTmpLine(LasTmpFileReader& speedRows, LasTmpFileReader& gammaRows, con
     row.temperature = source->temperature;
     std::copy(source->windows.begin(), source->windows.end(), row.windows.begin());
     return row;
+}
+
+bool LasLineWalker::HoldsRecord(const LasLine& line)
+{
+    const auto holds = [](LasTmpFileReader& rows, std::int64_t at) {
+        const LasTmpRecord* row = at == kLasNoRow ? nullptr : rows.Row(at);
+        return row && !IsGapFill(*row);
+    };
+    return holds(speedRows, line.speedRow) || holds(gammaRows, line.gammaRow);
 }

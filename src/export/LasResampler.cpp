@@ -1,17 +1,14 @@
 #include "export/LasResampler.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "app/AcquisitionBlocks.h"
-#include "app/FreeHelpers.h"
+#include "export/LasRowGrid.h"
 #include "export/LasTmpFile.h"
 #include "export/LasWindowCps.h"
-#include "header/MeasuredDepth.h"
 
 namespace {
 
@@ -25,19 +22,9 @@ class LasResampler
 public:
     LasResampler(const LasRunInfo& info, const LasExportOptions& options, const LasExportCallbacks& callbacks,
                  std::FILE* tmp)
-        : info(info), options(options), callbacks(callbacks), tmp(tmp), step(info.gridStep),
-          stepAbs(std::fabs(info.gridStep)),
-          stepMm(static_cast<std::int32_t>(RoundHalfAway(info.gridStep * 1000))),
-          halfStepBackMm(HalfStepBackMm(info.header.RecMode, info.header.step)),
-          gammaOffsetMm(10 * info.header.OffsetGamma)
+        : info(info), options(options), callbacks(callbacks), tmp(tmp),
+          grid(info.firstDepthMm, LasGridStepMm(info))
     {
-        gridDepth = info.fileFirstDepth;
-        if (info.exportMode == RecModeUp) {
-            gridDepth += stepAbs;
-        } else if (info.exportMode == RecModeDown) {
-            gridDepth -= stepAbs;
-        }
-        lastUsedDepth = gridDepth;
         for (int k = 0; k < kLasWindows; ++k) {
             windows[k] = WindowChannelsFor(options.windStartCps[k], options.windEndCps[k]);
         }
@@ -47,7 +34,6 @@ public:
 
 private:
     bool DepthMode() const { return info.exportMode == RecModeUp || info.exportMode == RecModeDown; }
-    std::int64_t RowsForRecord(double depth);
     enum class GapAnswer
     {
         GoOn,
@@ -56,7 +42,6 @@ private:
     };
     GapAnswer ResolveGap(std::int64_t& rows);
     LasTmpRecord RowOfRecord(const DataRecord& record, std::span<const std::uint8_t> block) const;
-    std::int32_t NextGridDepthCm();
     bool WriteRow(LasTmpRecord row, std::int32_t recordDepthMm);
     bool WriteRows(std::int64_t count, const LasTmpRecord& values, std::int32_t recordDepthMm);
     void Report(std::int32_t records) const;
@@ -65,21 +50,11 @@ private:
     const LasExportOptions& options;
     const LasExportCallbacks& callbacks;
     std::FILE* tmp;
-    const double step;
-    const double stepAbs;
-    // The step is whole millimetres (a time run's spacing is rounded to them).
-    // Compared in millimetres, 0.07 m x 100, a hair above 7 in binary, moves
-    // no row a centimetre too far.
-    const std::int32_t stepMm;
-    const std::int32_t halfStepBackMm;
-    const std::int32_t gammaOffsetMm;
-    double gridDepth = 0.0;
-    double lastUsedDepth = 0.0;
+    LasRowGrid grid;
     std::array<LasWindowChannels, kLasWindows> windows{};
     std::vector<std::uint8_t> block1 = std::vector<std::uint8_t>(kLargeBlockBytes);
     std::vector<std::uint8_t> block2 = std::vector<std::uint8_t>(kLargeBlockBytes);
     std::int64_t rowsWritten = 0;
-    std::vector<std::int32_t> speedDepthsMm;
 };
 
 LasTmpRecord NullRow()
@@ -98,19 +73,6 @@ std::span<const std::uint8_t> FirstBlock(const DataRecord& record, const std::ve
         return {};
     }
     return std::span<const std::uint8_t>(block).first(RecordBlockBytes(record.spectrumCode));
-}
-
-std::int64_t LasResampler::RowsForRecord(double depth)
-{
-    if (!DepthMode()) {
-        return 1;
-    }
-    // A record closer than half a step to the last one used adds no row.
-    if (stepAbs * 0.5 > std::fabs(lastUsedDepth - depth)) {
-        return 0;
-    }
-    lastUsedDepth = depth;
-    return static_cast<std::int64_t>(RoundHalfAway(std::fabs(depth - gridDepth) / stepAbs));
 }
 
 LasResampler::GapAnswer LasResampler::ResolveGap(std::int64_t& rows)
@@ -143,38 +105,16 @@ LasTmpRecord LasResampler::RowOfRecord(const DataRecord& record, std::span<const
     return row;
 }
 
-// The grid moves by the step, then on by a millimetre at a time until its
-// whole-centimetre depth has moved by the step too: rounding never loses a
-// centimetre, and a step that is no whole number of centimetres moves the
-// rows by whole centimetres.
-std::int32_t LasResampler::NextGridDepthCm()
-{
-    const std::int32_t old = LasGridCentimetres(gridDepth);
-    gridDepth += step;
-    while (stepMm > 10 * (LasGridCentimetres(gridDepth) - old)) {
-        gridDepth += 0.001;
-    }
-    return LasGridCentimetres(gridDepth);
-}
-
-// A row of an up or down run lies on the grid, and its speed was measured
-// half a step back from it. A time or stacking run's records lie where the
-// sonde happened to be: each is a row of its own, every curve of it measured
-// where its gamma was, as the SEG-2 export places its trace.
+// A row of an up or down run lies on the grid: where the depth point stood
+// when its record closed a step, or a step before it over a jump. A time or
+// stacking run's records lie where the sonde happened to be: each is a row
+// of its own.
 bool LasResampler::WriteRow(LasTmpRecord row, std::int32_t recordDepthMm)
 {
-    std::int32_t speedDepthMm = 0;
-    if (DepthMode()) {
-        row.depthCm = NextGridDepthCm();
-        speedDepthMm = 10 * row.depthCm + halfStepBackMm;
-    } else {
-        row.depthCm = LasGridCentimetres(recordDepthMm / 1000.0);
-        speedDepthMm = recordDepthMm - gammaOffsetMm;
-    }
+    row.depthMm = DepthMode() ? grid.NextRowMm() : recordDepthMm;
     if (!WriteTmpRecord(tmp, row)) {
         return false;
     }
-    speedDepthsMm.push_back(speedDepthMm);
     ++rowsWritten;
     return true;
 }
@@ -207,7 +147,7 @@ LasTmpStatus LasResampler::Run(RunRecordSource& source, LasTmpSummary& summary)
             break;
         }
         Report(++summary.recordsRead);
-        std::int64_t rows = RowsForRecord(record.DepthMetres());
+        std::int64_t rows = DepthMode() ? grid.RowsFor(record.depthMm) : 1;
         const GapAnswer answer = ResolveGap(rows);
         if (answer == GapAnswer::WriteFailed) {
             return LasTmpStatus::WriteFailed;
@@ -224,7 +164,6 @@ LasTmpStatus LasResampler::Run(RunRecordSource& source, LasTmpSummary& summary)
         return LasTmpStatus::ReadFailed;
     }
     summary.rowsWritten = rowsWritten;
-    summary.speedDepthsMm = std::move(speedDepthsMm);
     return LasTmpStatus::Built;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "export/LasExportCallbacks.h"
 #include "export/LasExportOptions.h"
@@ -14,10 +13,6 @@ struct LasTmpSummary
     bool stoppedAtGap = false; // the operator answered Yes to the gap question
     RecordReadResult endedBy = RecordReadResult::End;
     int openError = 0; // errno of a "las.tmp" that could not be created
-    // Where the speed of each row was measured (mm), row by row: half a step
-    // back from its grid depth in an up or down run, its record's depth less
-    // the gamma offset in a time or stacking run.
-    std::vector<std::int32_t> speedDepthsMm;
 };
 
 enum class LasTmpStatus
@@ -28,9 +23,9 @@ enum class LasTmpStatus
     WriteFailed, // "las.tmp" took less than a row
 };
 
-// Resamples an up or down run onto the regular depth grid of `info`, one row
-// of "las.tmp" (options.tmpPath, replaced) per grid step, none past the last
-// record; a time or stacking run gives a row per record. A damaged record ends the reading as the end of the
-// run would; the summary says which.
+// Resamples an up or down run onto its grid (LasRowGrid), one row of
+// "las.tmp" (options.tmpPath, replaced) per grid step, none past the last
+// record; a time or stacking run gives a row per record. A damaged record
+// ends the reading as the end of the run would; the summary says which.
 LasTmpStatus BuildLasTmpFile(RunRecordSource& source, const LasRunInfo& info, const LasExportOptions& options,
                              const LasExportCallbacks& callbacks, LasTmpSummary& summary);

@@ -3,25 +3,72 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/AcquisitionBlocks.h"
 #include "app/FreeHelpers.h"
+#include "export/LasRowGrid.h"
 #include "header/MeasuredDepth.h"
 
 namespace {
 
+bool DepthMode(int exportMode)
+{
+    return exportMode == RecModeUp || exportMode == RecModeDown;
+}
+
+// The depths at which a line of the run can be written: in an up or down run
+// its rows' depth points, which the grid places, half a step back for the
+// speed and the gamma offset above that for the gamma; in a time or stacking
+// run each record's gamma.
+class LineDepths
+{
+public:
+    explicit LineDepths(const LasRunInfo& info) : header(info.header), depthMode(DepthMode(info.exportMode))
+    {
+    }
+
+    void Add(std::int32_t depthMm)
+    {
+        const WellHeaderBlock& h = header;
+        const std::int32_t gammaAt = GammaDepthMm(depthMm, h.RecMode, h.step, h.OffsetGamma);
+        Take(gammaAt);
+        if (depthMode) {
+            Take(SpeedDepthMm(depthMm, h.RecMode, h.step));
+        }
+    }
+
+    std::int32_t shallowestMm = 0;
+    std::int32_t deepestMm = 0;
+    bool betweenCentimetres = false;
+
+private:
+    void Take(std::int32_t depthMm)
+    {
+        shallowestMm = any ? std::min(shallowestMm, depthMm) : depthMm;
+        deepestMm = any ? std::max(deepestMm, depthMm) : depthMm;
+        any = true;
+        betweenCentimetres = betweenCentimetres || WrittenDepthDecimals(depthMm) == 3;
+    }
+
+    const WellHeaderBlock& header;
+    const bool depthMode;
+    bool any = false;
+};
+
 struct RunWalk
 {
     std::int32_t records = 0;
-    double firstDepth = 0.0;
-    double lastDepth = 0.0;
-    std::int32_t shallowestMm = 0;
-    std::int32_t deepestMm = 0;
+    std::int32_t firstMm = 0;
+    std::int32_t lastMm = 0;
+    std::optional<std::int32_t> evenSpacingMm; // between every two records in a row
     bool readFailed = false;
 };
 
-RunWalk WalkRun(RunRecordSource& source)
+// Walks the run's records and hands each one's depth to `take`.
+RunWalk WalkRun(RunRecordSource& source, const std::function<void(std::int32_t)>& take)
 {
     RunWalk walk;
     std::vector<std::uint8_t> block1(kLargeBlockBytes), block2(kLargeBlockBytes);
@@ -33,12 +80,14 @@ RunWalk WalkRun(RunRecordSource& source)
             return walk;
         }
         if (walk.records == 0) {
-            walk.firstDepth = record.DepthMetres();
-            walk.shallowestMm = walk.deepestMm = record.depthMm;
+            walk.firstMm = record.depthMm;
+        } else if (walk.records == 1) {
+            walk.evenSpacingMm = record.depthMm - walk.lastMm;
+        } else if (walk.evenSpacingMm && *walk.evenSpacingMm != record.depthMm - walk.lastMm) {
+            walk.evenSpacingMm.reset();
         }
-        walk.shallowestMm = std::min(walk.shallowestMm, record.depthMm);
-        walk.deepestMm = std::max(walk.deepestMm, record.depthMm);
-        walk.lastDepth = record.DepthMetres();
+        walk.lastMm = record.depthMm;
+        take(record.depthMm);
         ++walk.records;
     }
 }
@@ -65,31 +114,26 @@ void SetGrid(LasRunInfo& info, std::int32_t headerStep)
     }
 }
 
-std::int32_t OffsetRows(const LasRunInfo& info)
+// The lines of a depth run lie a step apart; those of a time run as its
+// records do, evenly or not (0, as the file's STEP states it).
+std::int32_t IntervalMm(const LasRunInfo& info, const RunWalk& walk)
 {
-    if (info.exportMode != RecModeUp && info.exportMode != RecModeDown) {
-        return 0;
+    if (DepthMode(info.exportMode)) {
+        return LasGridStepMm(info);
     }
-    return static_cast<std::int32_t>(
-        RoundHalfAway(info.header.OffsetGamma / (std::fabs(info.gridStep) * 100)));
+    if (info.exportMode == RecModeTime && walk.evenSpacingMm) {
+        return *walk.evenSpacingMm;
+    }
+    return 0;
 }
 
-// Every depth a curve of the run was measured at lies between where the
-// shallowest and the deepest record's speed and gamma were measured.
-void SetSpan(LasRunInfo& info, const RunWalk& walk)
+void SetSpan(LasRunInfo& info, const LineDepths& lines, bool rising)
 {
-    const WellHeaderBlock& h = info.header;
-    const bool depthMode = info.exportMode == RecModeUp || info.exportMode == RecModeDown;
-    const std::int32_t speedShiftMm =
-        depthMode ? HalfStepBackMm(h.RecMode, h.step) : GammaDepthMm(0, h.RecMode, h.step, h.OffsetGamma);
-    const std::int32_t gammaShiftMm = GammaDepthMm(0, h.RecMode, h.step, h.OffsetGamma);
-    const std::int32_t lowMm = std::min(speedShiftMm, gammaShiftMm) + walk.shallowestMm;
-    const std::int32_t highMm = std::max(speedShiftMm, gammaShiftMm) + walk.deepestMm;
-    const double shallow = std::floor(lowMm / 10.0) / 100.0;
-    const double deep = std::ceil(highMm / 10.0) / 100.0;
-    const bool rising = walk.lastDepth < walk.firstDepth;
+    const double shallow = lines.shallowestMm / 1000.0;
+    const double deep = lines.deepestMm / 1000.0;
     info.spanFirst = rising ? deep : shallow;
     info.spanLast = rising ? shallow : deep;
+    info.depthDecimals = lines.betweenCentimetres ? 3 : 2;
 }
 
 } // namespace
@@ -100,21 +144,34 @@ bool LoadLasRun(RunRecordSource& source, const WellHeaderBlock& header, LasRunIn
     if (mode == 0 || header.step <= 0) {
         return false;
     }
-    const RunWalk walk = WalkRun(source);
+    LasRunInfo loaded;
+    loaded.header = header;
+    loaded.exportMode = mode;
+    LineDepths lines(loaded);
+    std::optional<LasRowGrid> grid;
+    const RunWalk walk = WalkRun(source, [&](std::int32_t depthMm) {
+        if (!DepthMode(mode)) {
+            lines.Add(depthMm);
+            return;
+        }
+        if (!grid) {
+            grid.emplace(depthMm, LasGridStepMm(loaded));
+        }
+        if (grid->RowsFor(depthMm) > 0) {
+            lines.Add(grid->LastRowMm());
+        }
+    });
     if (walk.records == 0 || walk.readFailed) {
         return false;
     }
-    info = LasRunInfo{};
-    info.header = header;
-    info.exportMode = mode;
-    info.runRecords = walk.records;
-    info.fileFirstDepth = walk.firstDepth;
-    info.fileLastDepth = walk.lastDepth;
-    SetGrid(info, header.step);
-    info.offsetRows = OffsetRows(info);
-    info.recordCount = info.runRecords + info.offsetRows;
-    info.intervalMm = static_cast<std::int32_t>(RoundHalfAway(info.gridStep * 1000));
-    SetSpan(info, walk);
+    loaded.runRecords = walk.records;
+    loaded.firstDepthMm = walk.firstMm;
+    loaded.fileFirstDepth = walk.firstMm / 1000.0;
+    loaded.fileLastDepth = walk.lastMm / 1000.0;
+    SetGrid(loaded, header.step);
+    loaded.intervalMm = IntervalMm(loaded, walk);
+    SetSpan(loaded, lines, walk.lastMm < walk.firstMm);
+    info = loaded;
     return true;
 }
 

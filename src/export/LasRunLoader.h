@@ -5,12 +5,11 @@
 #include "export/LasRecordSource.h"
 
 // Walks the run from its first record and works out what the export needs:
-// first and last depth, the record count, the mode, the grid step and the
-// gamma offset in rows. False (the operator is told kLasInvalidRunText) for a
-// run whose header mode is unknown or whose step is not above 0, and for a
-// run whose first record does not read back whole or whose records cannot be
-// read at all. A damaged record later in the run ends the walk: the run is
-// what lies before it.
+// first and last depth, the record count, the mode, the grid step, and the
+// span and decimals of the depths its lines can be written at. False (the operator is told
+// kLasInvalidRunText) for a run whose header mode is unknown or whose step is not above 0, and for a run
+// whose first record does not read back whole or whose records cannot be read at all. A damaged record later
+// in the run ends the walk: the run is what lies before it.
 bool LoadLasRun(RunRecordSource& source, const WellHeaderBlock& header, LasRunInfo& info);
 
 enum class LasLoadStatus

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 
 #include "app/AcquisitionBlocks.h"
 #include "platform/ByteLayout.h"
@@ -24,15 +23,11 @@ double GetDouble(std::span<const std::uint8_t> in, std::size_t at)
     return std::bit_cast<double>(bits);
 }
 
-// Far below a millimetre, far above the binary rounding that a depth or a
-// long sum of steps gathers.
-constexpr double kGridSlackCm = 1e-4;
-
 } // namespace
 
 void EncodeLasTmpRecord(const LasTmpRecord& row, std::span<std::uint8_t, kLasTmpRecordBytes> out)
 {
-    le::PutI32(out, 0, row.depthCm);
+    le::PutI32(out, 0, row.depthMm);
     le::PutU16(out, 4, static_cast<std::uint16_t>(row.speedWord));
     le::PutU16(out, 6, row.nGamma);
     PutDouble(out, 8, row.temperature);
@@ -44,7 +39,7 @@ void EncodeLasTmpRecord(const LasTmpRecord& row, std::span<std::uint8_t, kLasTmp
 LasTmpRecord DecodeLasTmpRecord(std::span<const std::uint8_t, kLasTmpRecordBytes> in)
 {
     LasTmpRecord row;
-    row.depthCm = le::I32(in, 0);
+    row.depthMm = le::I32(in, 0);
     row.speedWord = le::I16(in, 4);
     row.nGamma = le::U16(in, 6);
     row.temperature = GetDouble(in, 8);
@@ -129,8 +124,7 @@ const LasTmpRecord* LasTmpFileReader::Row(std::int64_t i)
     return &buffer[static_cast<std::size_t>(i - bufferFirst)];
 }
 
-std::int32_t LasGridCentimetres(double metres)
+bool IsGapFill(const LasTmpRecord& row)
 {
-    const double cm = metres * 100;
-    return static_cast<std::int32_t>(std::trunc(cm + std::copysign(kGridSlackCm, cm)));
+    return row.speedWord == kLasNoSpeedWord && row.nGamma == kLasNoGamma;
 }

@@ -14,7 +14,8 @@
 // One row of "las.tmp": 64 bytes, little-endian, no padding.
 struct LasTmpRecord
 {
-    std::int32_t depthCm = 0;   // grid depth (a time or stacking run: the record's), cut toward zero
+    // Where the depth point stood: the row's grid depth, or a time or stacking run's record's.
+    std::int32_t depthMm = 0;
     std::int16_t speedWord = 0; // m/min x 100 of the source record
     std::uint16_t nGamma = 0;   // NGAMMA of the source record
     double temperature = 0.0;   // degC
@@ -69,7 +70,5 @@ private:
     bool failed = false;
 };
 
-// Whole centimetres of a depth, cut toward zero, as a row of "las.tmp" holds
-// its grid depth. A depth such as 10.05 m is a hair short of its centimetre
-// in binary, as a sum of steps often is: it still counts as that centimetre.
-std::int32_t LasGridCentimetres(double metres);
+// Whether a row fills a gap: no record's value is in it.
+bool IsGapFill(const LasTmpRecord& row);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/FreeHelpers.h"
 #include "export/Seg2Layout.h"
+#include "header/MeasuredDepth.h"
 #include "settings/NumberText.h"
 
 namespace {
@@ -14,18 +14,19 @@ std::string MaximalText(double maximum)
     return "Maximal " + FormatWithFixedFormat(maximum, "%#.3f") + "m by SG2 exportation file !!!";
 }
 
+// The dialog shows a depth to the millimetre.
+constexpr int kShownDecimals = 3;
+
 double ToMillimetres(double depth)
 {
-    return RoundHalfAway(depth * 1000.0) / 1000.0;
+    return ShownDepthMm(depth, kShownDecimals) / 1000.0;
 }
 
 Seg2Selection WindowOf(double start, double end)
 {
     Seg2Selection window;
-    const auto lowMm = static_cast<std::int32_t>(RoundHalfAway(std::min(start, end) * 1000.0));
-    const auto highMm = static_cast<std::int32_t>(RoundHalfAway(std::max(start, end) * 1000.0));
-    window.lowMm = lowMm;
-    window.highMm = highMm;
+    window.lowMm = ShownDepthMm(std::min(start, end), kShownDecimals);
+    window.highMm = ShownDepthMm(std::max(start, end), kShownDecimals);
     return window;
 }
 

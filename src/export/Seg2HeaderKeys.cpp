@@ -1,6 +1,7 @@
 #include "export/Seg2HeaderKeys.h"
 
 #include "app/WellHeaderBlock.h"
+#include "header/MeasuredDepth.h"
 #include "settings/Ini.h"
 
 Seg2HeaderKeys ReadSeg2HeaderKeys(const std::string& headerPath)
@@ -10,7 +11,7 @@ Seg2HeaderKeys ReadSeg2HeaderKeys(const std::string& headerPath)
     const std::string wellInfo = "WellInfo";
     Seg2HeaderKeys keys;
     keys.SondeLength = ini.GetInt(general, "SondeLength", 193);
-    keys.OffsetGamma = ini.GetInt(general, "OffsetGamma", 15);
+    keys.OffsetGamma = ini.GetInt(general, "OffsetGamma", kDefaultGammaOffsetCm);
     keys.RecMode = ini.GetInt(general, "RecMode", 10);
     keys.HighTemp = ini.GetBool(general, "HighTemp", false) ? 1 : 0;
     keys.LogMode = ini.GetInt(wellInfo, "LogMode", 10);

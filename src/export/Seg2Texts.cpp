@@ -65,9 +65,12 @@ std::string TraceLogType(int recMode)
     }
 }
 
-double ReceiverDepth(const Seg2HeaderKeys& keys, std::int32_t depthMm)
+// Where the record's gamma was measured, with the millimetre where it falls
+// between centimetres, as the LAS file writes it.
+std::string ReceiverDepthText(const Seg2HeaderKeys& keys, std::int32_t depthMm)
 {
-    return GammaDepthMm(depthMm, keys.RecMode, keys.step, keys.OffsetGamma) / 1000.0;
+    const std::int32_t gammaAt = GammaDepthMm(depthMm, keys.RecMode, keys.step, keys.OffsetGamma);
+    return FormatWithFixedFormat(gammaAt / 1000.0, WrittenDepthDecimals(gammaAt) == 3 ? "%#8.3f" : "%#8.2f");
 }
 
 bool HasLineSeparation(int recMode)
@@ -144,8 +147,7 @@ std::string Seg2TraceStrings(const Seg2HeaderKeys& keys, const DataRecord& recor
     const double degreesPerStep = keys.HighTemp == 1 ? 0.5 : 0.25;
     const SpectrumBlockHeader head = ReadSpectrumBlockHeader(block);
     std::string out = Seg2String("DELAY 0.000");
-    out += Seg2String("RECEIVER_LOCATION 0 0 " +
-                      FormatWithFixedFormat(ReceiverDepth(keys, record.depthMm), "%#8.2f"));
+    out += Seg2String("RECEIVER_LOCATION 0 0 " + ReceiverDepthText(keys, record.depthMm));
     out += Seg2String(block.size() == kLargeBlockBytes ? "SAMPLE_INTERVAL 0.000006"
                                                        : "SAMPLE_INTERVAL 0.000012");
     out += Seg2String("TEMPERATURE " + FormatWithFixedFormat(head.temperatureRaw * degreesPerStep, "%2.2f"));

@@ -1,5 +1,6 @@
 #include "header/HeaderFileReader.h"
 
+#include "header/MeasuredDepth.h"
 #include "header/WellInfoKeys.h"
 #include "settings/Ini.h"
 #include "settings/IniSnapshot.h"
@@ -32,7 +33,7 @@ void ReadGeneralSection(CIni& ini, WellHeaderBlock& block)
     block.Scale = ini.GetInt("Scale", 100);
     block.SondeLength = ini.GetInt("SondeLength", 204);
     // Written as "OffsetGamma " with a blank; the store ignores blanks around keys.
-    block.OffsetGamma = ini.GetInt("OffsetGamma", 180);
+    block.OffsetGamma = ini.GetInt("OffsetGamma", kDefaultGammaOffsetCm);
     block.SerialNumber = ini.GetInt("SerialNumber", 0);
     block.HighTemp = ini.GetBool("HighTemp", false) ? 1 : 0;
 }

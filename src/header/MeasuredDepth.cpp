@@ -1,5 +1,10 @@
 #include "header/MeasuredDepth.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/FreeHelpers.h"
 #include "header/HeaderFileText.h"
 #include "stream/DataRecord.h"
 
@@ -24,4 +29,16 @@ double ImageRowsStart(double shownDepth, int recordingMode, int stepCm)
 {
     return ImageRowsStartMm(DepthMillimetres(shownDepth), HeaderRecModeFor(recordingMode), stepCm, 0) /
            1000.0;
+}
+
+std::int32_t ShownDepthMm(double metres, int decimals)
+{
+    if (std::isnan(metres)) {
+        return 0;
+    }
+    const double unitsPerMetre = decimals >= 3 ? 1000.0 : 100.0;
+    const double mm = RoundHalfAway(metres * unitsPerMetre) * (1000.0 / unitsPerMetre);
+    constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(mm, kLowest, kHighest));
 }

@@ -42,6 +42,29 @@ constexpr std::int32_t ImageRowsStartMm(std::int32_t depthMm, int headerRecMode,
            HalfStepBackMm(headerRecMode, stepCm);
 }
 
+// Where the speed of a record at `depthMm` was measured: at the depth point,
+// half a step back.
+constexpr std::int32_t SpeedDepthMm(std::int32_t depthMm, int headerRecMode, int stepCm)
+{
+    return depthMm + HalfStepBackMm(headerRecMode, stepCm);
+}
+
+// A file writes a depth with two decimals, or with three where it falls
+// between centimetres, so that no depth is written rounded.
+constexpr int WrittenDepthDecimals(std::int32_t depthMm)
+{
+    return depthMm % 10 != 0 ? 3 : 2;
+}
+
+// A depth (m) as shown or typed with `decimals` decimals (2 or 3), rounded
+// to the nearest, half away from zero, in millimetres: the one rounding of a
+// depth to fewer digits in both exports and their dialogs.
+std::int32_t ShownDepthMm(double metres, int decimals);
+
+// The gamma offset (cm) of a run whose header lacks its key: the offset the
+// sonde table gives a sonde without one, which the recorder then writes.
+constexpr std::int32_t kDefaultGammaOffsetCm = 180;
+
 // A sonde's gamma offset (cm) as a run's header records it: whole centimetres.
 std::int32_t RecordedGammaOffsetCm(double gammaOffsetCm);
 

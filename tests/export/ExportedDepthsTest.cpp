@@ -6,16 +6,9 @@
 #include <optional>
 #include <sstream>
 
-#include "Seg2ReferenceReader.h"
-#include "export/LasExportDlg.h"
-#include "mainwnd/ExportFlowSupport.h"
+#include "mainwnd/BothExportsDriver.h"
 #include "mainwnd/MainWindowFixture.h"
-#include "platform/Controls.h"
-#include "platform/FileChooserRecorder.h"
 #include "platform/MessageBox.h"
-#include "resources/LasExportIds.h"
-#include "resources/Menus.h"
-#include "resources/SetDepthPlayerIds.h"
 #include "support/RunHeaderFixture.h"
 
 // One run exported through both dialogs, the LAS file and the SEG-2 file
@@ -23,7 +16,7 @@
 // depth where it was measured, which is the depth its SEG-2 trace is written
 // at, for the whole run and for the same range chosen in both dialogs.
 
-using namespace export_test;
+using namespace both_exports;
 
 namespace {
 
@@ -88,7 +81,14 @@ struct Range
     std::string seg2End;
     std::int32_t lowMm;
     std::int32_t highMm;
+
+    TypedRange Typed() const { return {lasFrom, lasTo, seg2Start, seg2End}; }
 };
+
+std::optional<TypedRange> TypedOf(const std::optional<Range>& range)
+{
+    return range ? std::optional(range->Typed()) : std::nullopt;
+}
 
 struct Case
 {
@@ -97,8 +97,9 @@ struct Case
     int stepCm;
     int offsetCm;
     std::vector<Rec> run;
-    std::optional<Range> range; // none: the whole run ("All", From and To as proposed)
+    std::optional<Range> range{}; // none: the whole run ("All", From and To as proposed)
     bool reversed = false;
+    bool headerWithoutOffset = false; // the header file lacks its gamma offset key
 };
 
 // The rule, worked out here from the records: the counts of an up or down
@@ -161,70 +162,6 @@ std::vector<std::pair<std::int32_t, double>> ExpectedTraces(const Case& c)
     return traces;
 }
 
-std::int32_t Millimetres(const std::string& text)
-{
-    return static_cast<std::int32_t>(std::llround(std::stod(text) * 1000));
-}
-
-struct LasLineRead
-{
-    std::int32_t depthMm;
-    int decimals;
-    double speed;
-    double gamma;
-};
-
-struct LasRead
-{
-    std::vector<LasLineRead> lines;
-    std::string strt, stop;
-};
-
-LasRead ReadLas(const std::string& text)
-{
-    LasRead las;
-    std::istringstream in(text);
-    bool data = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (data) {
-            std::istringstream fields(line);
-            std::string depth;
-            double speed = 0, gamma = 0;
-            fields >> depth >> speed >> gamma;
-            const auto point = depth.find('.');
-            las.lines.push_back(
-                {Millimetres(depth), static_cast<int>(depth.size() - point - 1), speed, gamma});
-        } else if (line.starts_with(" STRT.M")) {
-            las.strt = line.substr(15, 8);
-        } else if (line.starts_with(" STOP.M")) {
-            las.stop = line.substr(15, 8);
-        }
-        data = data || line.starts_with("~A");
-    }
-    return las;
-}
-
-std::string Trimmed(std::string text)
-{
-    text.erase(0, text.find_first_not_of(' '));
-    return text;
-}
-
-// The LAS dialog with its focus-loss handler in reach, as leaving a field calls it.
-class LeftLasExport : public CLasExport
-{
-public:
-    using CLasExport::CLasExport;
-    void Type(int id, const std::string& text)
-    {
-        SetDlgItemText(id, text);
-        OnControlNotify(id, EN_KILLFOCUS);
-    }
-};
-
 class ExportedDepthsTest : public MainWindowTest
 {
 protected:
@@ -244,83 +181,60 @@ protected:
                                                                   .company = "Test Co",
                                                                   .date = "14 December 2026"}
                                                      .Text());
+        if (c.headerWithoutOffset) {
+            std::istringstream in(ReadFile(Path("Runs/" + name + ".hed")));
+            std::string kept;
+            for (std::string line; std::getline(in, line);) {
+                kept += line.starts_with("OffsetGamma") ? "" : line + "\n";
+            }
+            WriteFile(Path("Runs/" + name + ".hed"), kept);
+        }
         return run;
-    }
-
-    // The LAS file of the run with SPEED and GAMMA ticked.
-    std::string ExportLas(CZEV_Dlg& window, const Case& c, const std::string& run)
-    {
-        LeftLasExport dialog(LasExportHost{window.prefs, window.header, &window, nullptr});
-        EXPECT_TRUE(dialog.Create());
-        choosers_.Choose(run);
-        dialog.OnCommand(LasExportId::SelectInput, 0);
-        dialog.CheckDlgButton(LasExportId::LogSpeed, 1);
-        dialog.CheckDlgButton(LasExportId::NaturalGamma, 1);
-        dialog.CheckDlgButton(LasExportId::Temp, 0);
-        for (const auto& window : LasExportId::kWindows) {
-            dialog.CheckDlgButton(window.box, 0);
-        }
-        dialog.CheckDlgButton(LasExportId::ReverseDepth, c.reversed ? 1 : 0);
-        if (c.range) {
-            dialog.Type(LasExportId::ToDepth, c.range->lasTo);
-            dialog.Type(LasExportId::FromDepth, c.range->lasFrom);
-        }
-        dialog.OnCommand(LasExportId::Start, 0);
-        EXPECT_EQ(dialog.LastResult().status, LasExportStatus::Completed) << dialog.LastResult().message;
-        return ReadFile(dialog.OutputPath());
-    }
-
-    seg2_reference::File ExportSeg2(CZEV_Dlg& window, const Case& c, const std::string& run,
-                                    const std::string& name)
-    {
-        choosers_.Choose(run);
-        const std::optional<Range> range = c.range;
-        WhenShown<CPSetDepthPlayer>([range](CPSetDepthPlayer& dialog) {
-            if (!range) {
-                dialog.OnCommand(SetDepthPlayerId::All, 0);
-                return;
-            }
-            dialog.SetDlgItemText(SetDepthPlayerId::StartDepth, range->seg2Start);
-            dialog.SetDlgItemText(SetDepthPlayerId::EndDepth, range->seg2End);
-            dialog.OnCommand(SetDepthPlayerId::Set, 0);
-            // A range the dialog refused would hold the export: all of it then.
-            if (dialog.isVisible()) {
-                dialog.OnCommand(SetDepthPlayerId::All, 0);
-            }
-        });
-        window.OnCommand(MenuId::ExportSeg2, 0);
-        const std::string bytes = ReadFile(Path("Runs/SEG2/" + name + ".sg2"));
-        return seg2_reference::Read(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     }
 
     // Exports the run both ways and sets the two files against the records.
     void ExportAndCompare(CZEV_Dlg& window, const Case& c, const std::string& name)
     {
         const std::string run = WriteRun(c, name);
-        const LasRead las = ReadLas(ExportLas(window, c, run));
-        const seg2_reference::File seg2 = ExportSeg2(window, c, run, name);
+        BothExports exports(window, choosers_);
+        const LasRead las = ReadLas(exports.Las(run, TypedOf(c.range), c.reversed));
+        const seg2_reference::File seg2 =
+            exports.Seg2(run, Path("Runs/SEG2/" + name + ".sg2"), TypedOf(c.range));
         ASSERT_EQ(seg2.error, "");
+        const auto& lasShown = exports.lasShown;
 
         // The LAS lines, as worked out from the records.
         const std::vector<Expected> expected = ExpectedLines(c);
+        // Two decimals, or three where a line lies between centimetres.
+        const bool betweenCentimetres = std::any_of(expected.begin(), expected.end(),
+                                                    [](const Expected& e) { return e.depthMm % 10 != 0; });
+        const int decimals = betweenCentimetres ? 3 : 2;
         ASSERT_EQ(las.lines.size(), expected.size());
         for (std::size_t k = 0; k < expected.size(); ++k) {
             SCOPED_TRACE("line " + std::to_string(k));
             EXPECT_EQ(las.lines[k].depthMm, expected[k].depthMm);
             EXPECT_EQ(las.lines[k].speed, expected[k].speed.value_or(-999.25));
             EXPECT_EQ(las.lines[k].gamma, expected[k].gamma.value_or(-999.25));
-            EXPECT_EQ(las.lines[k].decimals, c.stepCm % 2 == 1 && c.recMode != kTime ? 3 : 2);
+            EXPECT_EQ(las.lines[k].decimals, decimals);
         }
         if (!expected.empty()) {
             EXPECT_EQ(Millimetres(las.strt), expected.front().depthMm);
             EXPECT_EQ(Millimetres(las.stop), expected.back().depthMm);
         }
+        // The LAS dialog shows the whole run's first and last lines and its spacing.
+        if (!c.range && !expected.empty()) {
+            const auto& [first, last] =
+                c.reversed ? std::pair(las.stop, las.strt) : std::pair(las.strt, las.stop);
+            EXPECT_EQ(Millimetres(lasShown.from), Millimetres(first)) << lasShown.from;
+            EXPECT_EQ(Millimetres(lasShown.to), Millimetres(last)) << lasShown.to;
+            if (las.step != 0 && !c.reversed) {
+                EXPECT_EQ(std::stoi(lasShown.interval), las.step) << lasShown.interval;
+            }
+        }
 
         // The SEG-2 traces: where the gammas were measured, in the order of the run.
         const auto traces = ExpectedTraces(c);
         ASSERT_EQ(seg2.traces.size(), traces.size());
-        // A depth between centimetres is written with two decimals in SEG-2.
-        const std::int32_t slack = c.stepCm % 2 == 1 && c.recMode != kTime ? 5 : 0;
         std::vector<std::pair<std::int32_t, double>> lasGammas;
         for (const LasLineRead& line : las.lines) {
             if (line.gamma != -999.25) {
@@ -331,17 +245,22 @@ protected:
             std::reverse(lasGammas.begin(), lasGammas.end());
         }
         ASSERT_EQ(lasGammas.size(), traces.size());
+        const std::vector<TraceRead> written = TracesOf(seg2);
         for (std::size_t k = 0; k < traces.size(); ++k) {
             SCOPED_TRACE("trace " + std::to_string(k));
-            const auto& strings = seg2.traces[k].strings;
-            const std::string location = seg2_reference::ValueOf(strings, "RECEIVER_LOCATION");
-            const std::int32_t traceMm = Millimetres(Trimmed(location.substr(location.rfind(' ') + 1)));
-            EXPECT_LE(std::abs(traceMm - traces[k].first), slack) << location;
-            EXPECT_EQ(std::stod(seg2_reference::ValueOf(strings, "NGAMMA")), traces[k].second);
+            EXPECT_EQ(written[k].depthMm, traces[k].first);
+            EXPECT_EQ(written[k].decimals, traces[k].first % 10 != 0 ? 3 : 2);
+            EXPECT_EQ(written[k].gamma, traces[k].second);
             // The same measurement at the same depth in both files.
-            EXPECT_LE(std::abs(traceMm - lasGammas[k].first), slack);
+            EXPECT_EQ(written[k].depthMm, lasGammas[k].first);
             EXPECT_EQ(lasGammas[k].second, traces[k].second);
         }
+        // The SEG-2 dialog shows the first and last traces of the run.
+        const auto whole = ExpectedTraces(Case{c.what, c.recMode, c.stepCm, c.offsetCm, c.run});
+        std::ostringstream shown;
+        shown << "Logging Depth : " << Metres(whole.front().first) << "m to " << Metres(whole.back().first)
+              << "m";
+        EXPECT_EQ(exports.seg2Shown, shown.str());
     }
 
     FileChooserRecorder choosers_;
@@ -379,12 +298,12 @@ TEST_F(ExportedDepthsTest, EveryGammaLiesOnceWhereItWasMeasuredInBothFiles)
          Range{"9.70", "10.20", "9.700", "10.200", 9700, 10200}, true},
         // An offset of no whole number of steps: speeds and gammas on lines of their own.
         {"down, offset 15 cm", kDown, 10, 15, down},
-        // A step of 5 cm: the lines lie between centimetres; a bound typed
-        // with more decimals than shown (10.125, shown 10.13) lets in no line
-        // before 10.13.
+        // A step of 5 cm: the lines lie between centimetres and the dialog
+        // shows millimetres; a bound typed with more decimals than shown
+        // (10.1301, shown 10.130) is taken as shown.
         {"down, 5 cm", kDown, 5, 0, Even(10000, 50, 11)},
         {"down, 5 cm, more decimals", kDown, 5, 0, Even(10000, 50, 11),
-         Range{"10.125", "10.3749", "10.130", "10.370", 10130, 10370}},
+         Range{"10.1301", "10.3699", "10.130", "10.370", 10130, 10370}},
         // Up, offset 0: the first record (13.00) at 13.05, as the SEG-2 export has it.
         {"up", kUp, 10, 0, up},
         {"up, reversed", kUp, 10, 0, up, {}, true},
@@ -409,6 +328,26 @@ TEST_F(ExportedDepthsTest, EveryGammaLiesOnceWhereItWasMeasuredInBothFiles)
          true},
         {"time, offset, inside", kTime, 10, 50, AtDepths({10000, 10030, 10030, 10080, 10150, 10120, 10200}),
          Range{"9.53", "9.64", "9.530", "9.640", 9530, 9640}},
+        // Up runs recorded a millimetre short of the step grid (21.199 for
+        // 21.200): each record at its depth, half a step below it, less the
+        // offset, to the millimetre in both files.
+        {"up, 1 mm short, offset 15", kUp, 10, 15, Even(21199, -100, 11)},
+        {"up, 1 mm short, offset 180", kUp, 10, 180, Even(21199, -100, 11)},
+        {"up, 1 mm short, offset 180, reversed", kUp, 10, 180, Even(21199, -100, 11), {}, true},
+        {"up, 1 mm short, narrowed", kUp, 10, 180, Even(21199, -100, 11),
+         Range{"19.249", "18.649", "19.249", "18.649", 18649, 19249}},
+        // Down runs whose records lie 7 mm past the centimetre (a depth reset).
+        {"down, 7 mm past", kDown, 10, 0, Even(10007, 100, 11)},
+        {"down, 7 mm past, offset 50", kDown, 10, 50, Even(10007, 100, 11)},
+        {"down, 7 mm past, narrowed", kDown, 10, 50, Even(10007, 100, 11),
+         Range{"9.657", "10.157", "9.657", "10.157", 9657, 10157}},
+        // A time run moving 5 cm a record between centimetres: 14.275, 14.325 ...
+        {"time, 5 cm between centimetres", kTime, 10, 15, Even(14425, 50, 6)},
+        {"time, 5 cm, narrowed", kTime, 10, 15, Even(14425, 50, 6),
+         Range{"14.325", "14.475", "14.325", "14.475", 14325, 14475}},
+        // A header without its gamma offset: 1.80 m in both files.
+        {"down, header without its offset", kDown, 10, 180, down, {}, false, true},
+        {"up, 1 mm short, header without its offset", kUp, 10, 180, Even(21199, -100, 11), {}, false, true},
         // A stacking run stands still: one depth on every line.
         {"stacking", kStacking, 10, 0, AtDepths({25000, 25000, 25000})},
         {"stacking, offset", kStacking, 10, 50, AtDepths({25000, 25000, 25000})},
@@ -452,10 +391,11 @@ TEST_F(ExportedDepthsTest, TheDemoRunHoldsTheSameGammasAtTheSameDepthsInBothFile
             std::filesystem::copy_file(std::filesystem::path(demo).replace_extension(ext),
                                        Path("Runs/" + name + ext));
         }
-        Case c{name.c_str(), kDown, 10, 180, {}, d.range};
         const std::string run = Path("Runs/" + name + ".qvd");
-        const LasRead las = ReadLas(ExportLas(window, c, run));
-        const seg2_reference::File seg2 = ExportSeg2(window, c, run, name);
+        BothExports exports(window, choosers_);
+        const LasRead las = ReadLas(exports.Las(run, TypedOf(d.range), false));
+        const seg2_reference::File seg2 =
+            exports.Seg2(run, Path("Runs/SEG2/" + name + ".sg2"), TypedOf(d.range));
         ASSERT_EQ(seg2.error, "");
         ASSERT_FALSE(las.lines.empty());
         EXPECT_EQ(las.lines.front().depthMm, d.firstLineMm);
@@ -466,10 +406,8 @@ TEST_F(ExportedDepthsTest, TheDemoRunHoldsTheSameGammasAtTheSameDepthsInBothFile
                 lasGammas.emplace_back(line.depthMm, line.gamma);
             }
         }
-        for (const seg2_reference::Trace& trace : seg2.traces) {
-            const std::string location = seg2_reference::ValueOf(trace.strings, "RECEIVER_LOCATION");
-            traces.emplace_back(Millimetres(Trimmed(location.substr(location.rfind(' ') + 1))),
-                                std::stod(seg2_reference::ValueOf(trace.strings, "NGAMMA")));
+        for (const TraceRead& trace : TracesOf(seg2)) {
+            traces.emplace_back(trace.depthMm, trace.gamma);
         }
         ASSERT_EQ(traces.size(), d.gammas);
         EXPECT_EQ(traces.front().first, d.firstGammaMm);

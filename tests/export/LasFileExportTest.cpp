@@ -230,15 +230,16 @@ TEST_F(LasExport, EveryLineLiesInTheChosenRangeWithTheValuesMeasuredThere)
          true,
          2,
          {{10.35, 12.38, null}, {10.25, 12.37, 105}, {10.15, 12.36, 104}}},
-        // Depths between centimetres: the grid's rows lie on whole
-        // centimetres from the first record's (10.02, ...).
+        // Depths between centimetres: the grid runs through the records'
+        // own depths (10.027, ...), the lines half a step above them, with
+        // the millimetre.
         {"down, records between centimetres",
          EvenRun(10027, 100, 3),
          FixtureHeader(HeaderModeDown, 10),
          {},
          false,
-         2,
-         {{9.97, 12.34, 100}, {10.07, 12.35, 101}, {10.17, 12.36, 102}}},
+         3,
+         {{9.977, 12.34, 100}, {10.077, 12.35, 101}, {10.177, 12.36, 102}}},
         {"up, whole run", up, upHeader, {}, false, 2, upLines},
         {"up, reversed", up, upHeader, {}, true, 2, upReversed},
         {"up, inside", up, upHeader, {{10.40, 10.20}}, false, 2, {{10.35, 12.36, 100}, {10.25, 12.37, 101}}},
@@ -402,6 +403,29 @@ TEST_F(LasExport, GapAnsweredNoKeepsEveryRowToTheEndOfTheRange)
     EXPECT_EQ(depths.back(), "    11.75");
     EXPECT_EQ(Value("STOP"), "   11.75");
     EXPECT_EQ(Value("STEP"), "    0.10");
+}
+
+// The lines of a gap answered No hold no measurement: a range that holds
+// only them is refused as one that holds no line, and nothing is written.
+TEST_F(LasExport, RangeHoldingOnlyTheNullsOfAGapIsRefused)
+{
+    const auto run = RunWithGapBefore11m(3);
+    const auto result = Export(run, FixtureHeader(HeaderModeDown, 10), [](LasExportOptions& o) {
+        o.useSpeed = true;
+        o.fromDepth = 10.25;
+        o.toDepth = 10.85;
+    });
+    EXPECT_EQ(result.status, LasExportStatus::Failed);
+    EXPECT_EQ(result.message, kLasNoRowsText);
+    EXPECT_EQ(result.icon, MB_ICONEXCLAMATION);
+    EXPECT_FALSE(std::filesystem::exists(options.outputPath));
+    // One line of a record inside the range is enough.
+    const auto withRecord = Export(run, FixtureHeader(HeaderModeDown, 10), [](LasExportOptions& o) {
+        o.fromDepth = 10.25;
+        o.toDepth = 10.95;
+    });
+    EXPECT_EQ(withRecord.status, LasExportStatus::Completed) << withRecord.message;
+    EXPECT_EQ(DataDepths().size(), 8u);
 }
 
 TEST_F(LasExport, GapAnsweredYesStopsAtTheLastLineWrittenNotAtTheToEntry)

@@ -70,6 +70,8 @@ std::vector<GoldenCase> Cases()
         {"down_gamma_offset", EvenRun(10000, 100, 6), FixtureHeader(HeaderModeDown, 10, 30, 1),
          SpeedGammaTempWin1},
         {"up_gamma_offset", EvenRun(10500, -100, 6), FixtureHeader(HeaderModeUp, 10, 20), SpeedGammaTempWin1},
+        // Recorded a millimetre short of the step grid: the lines keep the millimetre.
+        {"up_millimetre_short", EvenRun(21199, -100, 4), FixtureHeader(HeaderModeUp, 10, 20), SpeedGammaWin1},
         {"down_reversed", EvenRun(10000, 100, 4), FixtureHeader(HeaderModeDown, 10),
          [](LasExportOptions& o) {
              SpeedGammaWin1(o);

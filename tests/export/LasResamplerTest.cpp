@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LasFixture.h"
+#include "export/LasLines.h"
 #include "export/LasResampler.h"
 #include "export/LasRunLoader.h"
 
@@ -35,9 +36,25 @@ protected:
     {
         std::vector<std::int32_t> d;
         for (const auto& r : rows) {
-            d.push_back(r.depthCm);
+            d.push_back(r.depthMm);
         }
         return d;
+    }
+    // Where the lines of the last run resampled put its speeds (a time or
+    // stacking run: every curve), the whole run in its order.
+    std::vector<std::int32_t> SpeedLineDepths() const
+    {
+        LasExportOptions options;
+        options.useSpeed = true;
+        options.fromDepth = info.spanFirst;
+        options.toDepth = info.spanLast;
+        LasLineWalker walker(info, options);
+        EXPECT_TRUE(walker.Open(PathOf("las.tmp")));
+        std::vector<std::int32_t> depths;
+        for (LasLine line; walker.Next(line);) {
+            depths.push_back(line.depthMm);
+        }
+        return depths;
     }
     static std::vector<std::uint16_t> Gammas(const std::vector<LasTmpRecord>& rows)
     {
@@ -56,11 +73,11 @@ protected:
 TEST_F(LasResampling, DownRunGivesOneRowPerStepFromTheFirstDepth)
 {
     const auto rows = Resample(EvenRun(10000, 100, 21), FixtureHeader(HeaderModeDown, 10));
-    EXPECT_EQ(info.recordCount, 21);
+    EXPECT_EQ(info.runRecords, 21);
     EXPECT_EQ(info.intervalMm, 100);
     ASSERT_EQ(rows.size(), 21u);
     for (int i = 0; i < 21; ++i) {
-        EXPECT_EQ(rows[i].depthCm, 1000 + 10 * i);
+        EXPECT_EQ(rows[i].depthMm, 10000 + 100 * i);
     }
 }
 
@@ -69,8 +86,8 @@ TEST_F(LasResampling, UpRunRunsFromTheDeepestDepthUpward)
     const auto rows = Resample(EvenRun(12000, -100, 21), FixtureHeader(HeaderModeUp, 10));
     EXPECT_EQ(info.intervalMm, -100);
     ASSERT_EQ(rows.size(), 21u);
-    EXPECT_EQ(rows.front().depthCm, 1200);
-    EXPECT_EQ(rows.back().depthCm, 1000);
+    EXPECT_EQ(rows.front().depthMm, 12000);
+    EXPECT_EQ(rows.back().depthMm, 10000);
 }
 
 // Past the last record nothing was measured: the offset adds no row there
@@ -78,16 +95,15 @@ TEST_F(LasResampling, UpRunRunsFromTheDeepestDepthUpward)
 TEST_F(LasResampling, GammaOffsetAddsNoRowPastTheLastRecord)
 {
     const auto rows = Resample(EvenRun(10000, 100, 21), FixtureHeader(HeaderModeDown, 10, 30));
-    EXPECT_EQ(info.offsetRows, 3);
     ASSERT_EQ(rows.size(), 21u);
-    EXPECT_EQ(rows.back().depthCm, 1200);
+    EXPECT_EQ(rows.back().depthMm, 12000);
     EXPECT_EQ(rows.back().nGamma, 120);
 }
 
 struct SpacingCase
 {
     std::int32_t nextMm; // the second record, after one at 10.00 m; step 10 cm
-    std::vector<std::int32_t> depthsCm;
+    std::vector<std::int32_t> depthsMm;
 };
 
 class RecordSpacing : public LasResampling, public ::testing::WithParamInterface<SpacingCase>
@@ -98,15 +114,20 @@ TEST_P(RecordSpacing, RowsForTheNextRecord)
 {
     std::vector<RunRecord> run = EvenRun(10000, 100, 2);
     run[1].depthMm = GetParam().nextMm;
-    EXPECT_EQ(Depths(Resample(run, FixtureHeader(HeaderModeDown, 10))), GetParam().depthsCm);
+    EXPECT_EQ(Depths(Resample(run, FixtureHeader(HeaderModeDown, 10))), GetParam().depthsMm);
     EXPECT_EQ(questions, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(DownRun, RecordSpacing,
-                         ::testing::Values(SpacingCase{10010, {1000}},                         // 1 cm: no row
-                                           SpacingCase{10060, {1000, 1010}},                   // 6 cm: one
-                                           SpacingCase{10400, {1000, 1010, 1020, 1030, 1040}}, // 40 cm: four
-                                           SpacingCase{9800, {1000, 1010, 1020}})); // behind: on by 2
+                         ::testing::Values(SpacingCase{10010,
+                                                       {10000}}, // 1 cm: no row
+                                                                 // 6 cm: one, at the record's own depth
+                                           SpacingCase{10060, {10000, 10060}},
+                                           // 40 cm: four, the last at the record
+                                           SpacingCase{10400, {10000, 10100, 10200, 10300, 10400}},
+                                           SpacingCase{10407, {10000, 10100, 10200, 10300, 10407}},
+                                           // behind: on by 2
+                                           SpacingCase{9800, {10000, 10100, 10200}}));
 
 struct GridCase
 {
@@ -120,10 +141,10 @@ class WholeCentimetreGrid : public LasResampling, public ::testing::WithParamInt
 };
 
 // Depths such as 10.04 m or 16.08 m are a hair short of their centimetre in
-// binary, and so is a sum of steps now and then, while 0.07 m x 100 is a hair
-// above 7: the rows must still start on the first record's centimetre and
-// move by exactly the step.
-TEST_P(WholeCentimetreGrid, EveryRowMovesByTheStepFromTheFirstRecordsCentimetre)
+// binary, and 0.07 m x 100 is a hair above 7: the rows must still start on
+// the first record's depth, to the millimetre where it lies between
+// centimetres, and move by exactly the step.
+TEST_P(WholeCentimetreGrid, EveryRowMovesByTheStepFromTheFirstRecordsDepth)
 {
     const GridCase c = GetParam();
     const int sign = c.headerMode == HeaderModeUp ? -1 : 1;
@@ -133,7 +154,7 @@ TEST_P(WholeCentimetreGrid, EveryRowMovesByTheStepFromTheFirstRecordsCentimetre)
     ASSERT_EQ(depths.size(), 12u);
     std::vector<std::int32_t> expected;
     for (int i = 0; i < 12; ++i) {
-        expected.push_back(c.firstMm / 10 + sign * c.stepCm * i);
+        expected.push_back(c.firstMm + sign * c.stepCm * 10 * i);
     }
     EXPECT_EQ(depths, expected);
 }
@@ -144,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GridCase{5, HeaderModeDown, 10040}, GridCase{5, HeaderModeUp, 32000},
                       GridCase{7, HeaderModeDown, 10000}, GridCase{7, HeaderModeUp, 16080},
                       GridCase{10, HeaderModeDown, 16080}, GridCase{10, HeaderModeUp, 10040},
-                      GridCase{20, HeaderModeDown, 32160}, GridCase{20, HeaderModeUp, 16080}));
+                      GridCase{20, HeaderModeDown, 32160}, GridCase{20, HeaderModeUp, 16080},
+                      GridCase{10, HeaderModeUp, 21199}, GridCase{10, HeaderModeDown, 10007}));
 
 TEST_F(LasResampling, GapAnsweredNoIsFilledWithNullRowsUpToTheRecordsOwnRow)
 {
@@ -153,8 +175,8 @@ TEST_F(LasResampling, GapAnsweredNoIsFilledWithNullRowsUpToTheRecordsOwnRow)
     run.insert(run.end(), after.begin(), after.end());
     const auto rows = Resample(run, FixtureHeader(HeaderModeDown, 10, 20), {false});
     EXPECT_EQ(questions, 1) << "asked once for the gap, not again at every later record";
-    EXPECT_EQ(Depths(rows),
-              (std::vector<std::int32_t>{1000, 1010, 1020, 1030, 1040, 1050, 1060, 1070, 1080, 1090, 1100}));
+    EXPECT_EQ(Depths(rows), (std::vector<std::int32_t>{10000, 10100, 10200, 10300, 10400, 10500, 10600, 10700,
+                                                       10800, 10900, 11000}));
     for (int i = 2; i < 8; ++i) {
         EXPECT_EQ(rows[i].speedWord, kLasNoSpeedWord);
         EXPECT_EQ(rows[i].nGamma, kLasNoGamma);
@@ -173,7 +195,7 @@ TEST_F(LasResampling, GapAnsweredYesEndsTheReadingAtTheLastRowWritten)
     const auto rows = Resample(run, FixtureHeader(HeaderModeDown, 10, 20), {true});
     EXPECT_EQ(questions, 1);
     EXPECT_TRUE(summary.stoppedAtGap);
-    EXPECT_EQ(Depths(rows), (std::vector<std::int32_t>{1000, 1010}));
+    EXPECT_EQ(Depths(rows), (std::vector<std::int32_t>{10000, 10100}));
     EXPECT_EQ(Gammas(rows), (std::vector<std::uint16_t>{100, 101}));
 }
 
@@ -186,7 +208,7 @@ TEST_F(LasResampling, EachGapIsAskedAboutOnce)
     const auto rows = Resample(run, FixtureHeader(HeaderModeDown, 10), {false, false});
     EXPECT_EQ(questions, 2);
     EXPECT_EQ(rows.size(), 21u);
-    EXPECT_EQ(rows.back().depthCm, 1200);
+    EXPECT_EQ(rows.back().depthMm, 12000);
 }
 
 TEST_F(LasResampling, RecordWithoutSpectrumHasNullTemperatureAndWindowsNotThePreviousOnes)
@@ -215,11 +237,13 @@ TEST_F(LasResampling, HighTemperatureSondeCountsHalfDegrees)
 TEST_F(LasResampling, EachRowsSpeedWasMeasuredHalfAStepBackTowardWhereTheSondeCameFrom)
 {
     Resample(EvenRun(10000, 100, 3), FixtureHeader(HeaderModeDown, 10, 30));
-    EXPECT_EQ(summary.speedDepthsMm, (std::vector<std::int32_t>{9950, 10050, 10150}));
+    EXPECT_EQ(SpeedLineDepths(), (std::vector<std::int32_t>{9950, 10050, 10150}));
     Resample(EvenRun(13000, -100, 3), FixtureHeader(HeaderModeUp, 10, 30));
-    EXPECT_EQ(summary.speedDepthsMm, (std::vector<std::int32_t>{13050, 12950, 12850}));
+    EXPECT_EQ(SpeedLineDepths(), (std::vector<std::int32_t>{13050, 12950, 12850}));
     Resample(EvenRun(10000, 50, 3), FixtureHeader(HeaderModeDown, 5));
-    EXPECT_EQ(summary.speedDepthsMm, (std::vector<std::int32_t>{9975, 10025, 10075}));
+    EXPECT_EQ(SpeedLineDepths(), (std::vector<std::int32_t>{9975, 10025, 10075}));
+    Resample(EvenRun(21199, -100, 3), FixtureHeader(HeaderModeUp, 10, 15));
+    EXPECT_EQ(SpeedLineDepths(), (std::vector<std::int32_t>{21249, 21149, 21049}));
 }
 
 // A time or stacking run's records lie where the sonde happened to be, not
@@ -232,19 +256,17 @@ TEST_F(LasResampling, TimeAndStackingRunsGiveEachRecordARowAtItsOwnDepth)
         int recMode;
         std::vector<std::int32_t> depthsMm;
         int offsetCm;
-        std::vector<std::int32_t> depthsCm;
         std::vector<std::int32_t> measuredMm;
     };
     const Case cases[] = {
         {HeaderModeTime,
          {10000, 10015, 10030, 10030, 10120, 10080},
          0,
-         {1000, 1001, 1003, 1003, 1012, 1008},
          {10000, 10015, 10030, 10030, 10120, 10080}},
-        {HeaderModeTime, {10000, 10015, 10030}, 180, {1000, 1001, 1003}, {8200, 8215, 8230}},
-        {HeaderModeTime, {10000, 9975, 9950}, 50, {1000, 997, 995}, {9500, 9475, 9450}}, // going up
-        {HeaderModeStacking, {25000, 25000, 25000}, 50, {2500, 2500, 2500}, {24500, 24500, 24500}},
-        {HeaderModeStacking, {25000, 25010, 25020}, 0, {2500, 2501, 2502}, {25000, 25010, 25020}},
+        {HeaderModeTime, {10000, 10015, 10030}, 180, {8200, 8215, 8230}},
+        {HeaderModeTime, {10000, 9975, 9950}, 50, {9500, 9475, 9450}}, // going up
+        {HeaderModeStacking, {25000, 25000, 25000}, 50, {24500, 24500, 24500}},
+        {HeaderModeStacking, {25000, 25010, 25020}, 0, {25000, 25010, 25020}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.recMode) + ", offset " + std::to_string(c.offsetCm));
@@ -252,8 +274,8 @@ TEST_F(LasResampling, TimeAndStackingRunsGiveEachRecordARowAtItsOwnDepth)
         for (const std::int32_t depth : c.depthsMm) {
             run.push_back(EvenRun(depth, 0, 1).front());
         }
-        EXPECT_EQ(Depths(Resample(run, FixtureHeader(c.recMode, 250, c.offsetCm))), c.depthsCm);
-        EXPECT_EQ(summary.speedDepthsMm, c.measuredMm);
+        EXPECT_EQ(Depths(Resample(run, FixtureHeader(c.recMode, 250, c.offsetCm))), c.depthsMm);
+        EXPECT_EQ(SpeedLineDepths(), c.measuredMm);
     }
     Resample(EvenRun(10000, 10, 101), FixtureHeader(HeaderModeTime, 250));
     EXPECT_NEAR(info.gridStepAbs, 0.0099, 0.0001);
@@ -280,7 +302,7 @@ TEST_F(LasResampling, DamagedRecordEndsTheReadingAndSaysSo)
 TEST_F(LasResampling, TmpRecordIsSixtyFourLittleEndianBytes)
 {
     LasTmpRecord row;
-    row.depthCm = -1234;
+    row.depthMm = -1234;
     row.speedWord = -321;
     row.nGamma = 65535;
     row.temperature = 20.25;
@@ -292,7 +314,7 @@ TEST_F(LasResampling, TmpRecordIsSixtyFourLittleEndianBytes)
                                             0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x34, 0x40};
     EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
     const LasTmpRecord back = DecodeLasTmpRecord(bytes);
-    EXPECT_EQ(back.depthCm, row.depthCm);
+    EXPECT_EQ(back.depthMm, row.depthMm);
     EXPECT_EQ(back.speedWord, row.speedWord);
     EXPECT_EQ(back.temperature, row.temperature);
     EXPECT_EQ(back.windows, row.windows);

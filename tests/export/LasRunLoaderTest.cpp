@@ -120,13 +120,18 @@ TEST_F(LasLoading, GridOfEachMode)
         int recMode;
         std::vector<RunRecord> run;
         double gridStep;
-        int offsetRows;
+        int intervalMm; // the spacing of the lines, as STEP states it
         int mode;
     };
+    std::vector<RunRecord> uneven = EvenRun(11000, -10, 101);
+    uneven[50].depthMm -= 3;
     const std::vector<Case> cases{
-        {HeaderModeDown, EvenRun(10000, 100, 21), 0.10, 3, RecModeDown},
-        {HeaderModeUp, EvenRun(12000, -100, 21), -0.10, 3, RecModeUp},
-        {HeaderModeTime, EvenRun(11000, -10, 101), -0.010, 0, RecModeTime},
+        {HeaderModeDown, EvenRun(10000, 100, 21), 0.10, 100, RecModeDown},
+        {HeaderModeUp, EvenRun(12000, -100, 21), -0.10, -100, RecModeUp},
+        {HeaderModeTime, EvenRun(11000, -10, 101), -0.010, -10, RecModeTime},
+        // 21 records 5 cm apart: 50 mm, not the span over the records, 48 mm.
+        {HeaderModeTime, EvenRun(14425, 50, 21), 0.048, 50, RecModeTime},
+        {HeaderModeTime, uneven, -0.010, 0, RecModeTime},
         {HeaderModeStacking, EvenRun(10000, 0, 1), 0.0, 0, RecModeStacking},
     };
     for (const auto& c : cases) {
@@ -134,14 +139,14 @@ TEST_F(LasLoading, GridOfEachMode)
         ASSERT_TRUE(LoadLasRun(source, FixtureHeader(c.recMode, 10, 30), info));
         EXPECT_EQ(info.exportMode, c.mode);
         EXPECT_DOUBLE_EQ(info.gridStep, c.gridStep) << c.recMode;
-        EXPECT_EQ(info.offsetRows, c.offsetRows) << c.recMode;
-        EXPECT_EQ(info.recordCount, static_cast<int>(c.run.size()) + c.offsetRows);
+        EXPECT_EQ(info.intervalMm, c.intervalMm) << c.recMode;
+        EXPECT_EQ(info.runRecords, static_cast<int>(c.run.size()));
     }
 }
 
 // The span the dialog offers: from where the run's first line can lie to
-// where its last can, every speed and every gamma inside it, on the whole
-// centimetres that take them all in.
+// where its last can, every speed and every gamma inside it, shown with the
+// millimetre where a line lies between centimetres.
 TEST_F(LasLoading, TheSpanRunsOverEveryDepthACurveWasMeasuredAt)
 {
     struct Case
@@ -153,19 +158,23 @@ TEST_F(LasLoading, TheSpanRunsOverEveryDepthACurveWasMeasuredAt)
         std::vector<RunRecord> run;
         double first;
         double last;
+        int decimals;
     };
     const Case cases[] = {
         // Gammas at 0.35 ... 12.25 m, speeds at 2.15 ... 14.05 m.
         {"down from 2.20 to 14.10, offset 1.80", HeaderModeDown, 10, 180, EvenRun(2200, 100, 120), 0.35,
-         14.05},
+         14.05, 2},
         // Speeds at 13.05 ... 10.05, gammas at 12.55 ... 9.55.
-        {"up from 13.00 to 10.00, offset 0.50", HeaderModeUp, 10, 50, EvenRun(13000, -100, 31), 13.05, 9.55},
-        {"up, offset 0", HeaderModeUp, 10, 0, EvenRun(13000, -100, 31), 13.05, 10.05},
-        // Half of 5 cm: the lines between centimetres, the span around them.
-        {"down, 5 cm", HeaderModeDown, 5, 0, EvenRun(10000, 50, 5), 9.97, 10.18},
-        {"time, offset 0.40", HeaderModeTime, 10, 40, EvenRun(10000, 15, 5), 9.60, 9.66},
-        {"time going up", HeaderModeTime, 10, 0, EvenRun(10000, -15, 5), 10.00, 9.94},
-        {"stacking", HeaderModeStacking, 10, 50, EvenRun(25000, 0, 3), 24.50, 24.50},
+        {"up from 13.00 to 10.00, offset 0.50", HeaderModeUp, 10, 50, EvenRun(13000, -100, 31), 13.05, 9.55,
+         2},
+        {"up, offset 0", HeaderModeUp, 10, 0, EvenRun(13000, -100, 31), 13.05, 10.05, 2},
+        // A millimetre short of the grid: speeds at 21.249 ... 20.249, gammas at 19.449 ... 18.449.
+        {"up, 1 mm short, offset 1.80", HeaderModeUp, 10, 180, EvenRun(21199, -100, 11), 21.249, 18.449, 3},
+        // Half of 5 cm: the lines between centimetres.
+        {"down, 5 cm", HeaderModeDown, 5, 0, EvenRun(10000, 50, 5), 9.975, 10.175, 3},
+        {"time, offset 0.40", HeaderModeTime, 10, 40, EvenRun(10000, 15, 5), 9.60, 9.66, 3},
+        {"time going up", HeaderModeTime, 10, 0, EvenRun(10000, -15, 5), 10.00, 9.94, 3},
+        {"stacking", HeaderModeStacking, 10, 50, EvenRun(25000, 0, 3), 24.50, 24.50, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,6 +182,7 @@ TEST_F(LasLoading, TheSpanRunsOverEveryDepthACurveWasMeasuredAt)
         ASSERT_TRUE(LoadLasRun(source, FixtureHeader(c.recMode, c.stepCm, c.offsetCm), info));
         EXPECT_NEAR(info.spanFirst, c.first, 1e-9);
         EXPECT_NEAR(info.spanLast, c.last, 1e-9);
+        EXPECT_EQ(info.depthDecimals, c.decimals);
     }
 }
 

@@ -62,7 +62,8 @@ TEST(Seg2HeaderKeys, MissingKeysTakeTheExportsOwnDefaults)
     header_test::TempFolder folder;
     const Seg2HeaderKeys keys = ReadSeg2HeaderKeys(folder.File("absent.hed"));
     EXPECT_EQ(keys.SondeLength, 193);
-    EXPECT_EQ(keys.OffsetGamma, 15);
+    // The gamma offset is the one the LAS export and the image take.
+    EXPECT_EQ(keys.OffsetGamma, 180);
     EXPECT_EQ(keys.RecMode, 10);
     EXPECT_EQ(keys.HighTemp, 0);
     EXPECT_EQ(keys.LogMode, 10);

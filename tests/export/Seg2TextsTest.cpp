@@ -91,9 +91,15 @@ TEST(Seg2Texts, TheReceiverSitsAtTheGammaPointShiftedHalfAStepInDepthRuns)
     };
     const Case cases[] = {
         {11, 100000, "   99.90", "NOTE LOG_TYPE: UP"}, // 100 - 0.15 + 0.05
-        {12, 100000, "   99.80", "NOTE LOG_TYPE: DOWN"},     {10, 100000, "   99.85", "NOTE LOG_TYPE: TIME"},
-        {22, 100000, "   99.85", "NOTE LOG_TYPE: STACKING"}, {13, -2500, "   -2.65", "NOTE LOG_TYPE:"},
-        {10, 1234567, " 1234.42", "NOTE LOG_TYPE: TIME"},
+        {12, 100000, "   99.80", "NOTE LOG_TYPE: DOWN"},
+        {10, 100000, "   99.85", "NOTE LOG_TYPE: TIME"},
+        {22, 100000, "   99.85", "NOTE LOG_TYPE: STACKING"},
+        {13, -2500, "   -2.65", "NOTE LOG_TYPE:"},
+        // Between centimetres: the millimetre, as the LAS file writes it.
+        {10, 1234567, "1234.417", "NOTE LOG_TYPE: TIME"},
+        {10, 14425, "  14.275", "NOTE LOG_TYPE: TIME"},
+        {10, 14475, "  14.325", "NOTE LOG_TYPE: TIME"},
+        {11, 21199, "  21.099", "NOTE LOG_TYPE: UP"},
     };
     for (const Case& c : cases) {
         Seg2HeaderKeys keys;

@@ -35,23 +35,6 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return reached && window.drawer->refreshTimer == 0; }));
     }
 
-    // Lets the winch stand until the logger has sent four depth frames and no
-    // spectrum frame: every step it crossed has reached the decoders.
-    void WaitForTheWinchToRest()
-    {
-        setWinchSpeed(0.0);
-        std::uint32_t spectra = SnapshotReadback().spectrumFrameSeq;
-        std::uint32_t frames = SnapshotReadback().dataFrameSeq;
-        ASSERT_TRUE(WaitFor([&] {
-            const LoggerReadback now = SnapshotReadback();
-            if (now.spectrumFrameSeq != spectra) {
-                spectra = now.spectrumFrameSeq;
-                frames = now.dataFrameSeq;
-            }
-            return now.dataFrameSeq >= frames + 4;
-        }));
-    }
-
     std::int64_t RecordsIn(const std::string& run)
     {
         RunFileReader reader;

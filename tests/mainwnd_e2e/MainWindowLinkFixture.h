@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "app/BlockSnapshots.h"
 #include "link/FrameDispatcher.h"
 #include "link/LinkGlobals.h"
 #include "link_e2e/LinkFixture.h"
@@ -78,6 +79,23 @@ protected:
         PressPower(bar);
         ASSERT_TRUE(WaitFor([&] { return !theApp.link.powerChangePending && loggerMode() == RecModeTime; }));
         ASSERT_TRUE(bar.ShownPowered());
+    }
+
+    // Lets the winch stand until the logger has sent four depth frames and no
+    // spectrum frame: every step it crossed has reached the decoders.
+    void WaitForTheWinchToRest()
+    {
+        setWinchSpeed(0.0);
+        std::uint32_t spectra = SnapshotReadback().spectrumFrameSeq;
+        std::uint32_t frames = SnapshotReadback().dataFrameSeq;
+        ASSERT_TRUE(WaitFor([&] {
+            const LoggerReadback now = SnapshotReadback();
+            if (now.spectrumFrameSeq != spectra) {
+                spectra = now.spectrumFrameSeq;
+                frames = now.dataFrameSeq;
+            }
+            return now.dataFrameSeq >= frames + 4;
+        }));
     }
 
     decltype(&::EmuSetWinchSpeed) setWinchSpeed = nullptr;
