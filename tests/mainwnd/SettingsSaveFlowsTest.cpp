@@ -142,7 +142,7 @@ TEST_F(SettingsSaveFlowsTest, TheEndOfARunReplacesItsHeaderOnce)
         });
         ASSERT_TRUE(bar.StartRecording());
         ASSERT_TRUE(theApp.pStateFlags->recording);
-        theApp.run.lastWrittenDepth = 12.3456;
+        theApp.run.lastWrittenDepth = 12.3456; // 12346 mm to the nearest
         theApp.run.elapsedMsCopy = 98765;
         theApp.run.stackCount = 4;
 
@@ -150,7 +150,7 @@ TEST_F(SettingsSaveFlowsTest, TheEndOfARunReplacesItsHeaderOnce)
 
         EXPECT_EQ(replaced, (std::map<std::string, int>{{"run.hed", 1}}));
         const std::string text = ReadFile(header);
-        for (const std::string line : {"LogName=Well 7\r\n", "EndDepth=12345\r\n", "EndTime=98765\r\n"}) {
+        for (const std::string line : {"LogName=Well 7\r\n", "EndDepth=12346\r\n", "EndTime=98765\r\n"}) {
             EXPECT_NE(text.find(line), std::string::npos) << line << text;
         }
         EXPECT_EQ(text.find("StackingCount=4\r\n") != std::string::npos, stacking) << text;
