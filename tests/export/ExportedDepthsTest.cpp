@@ -97,7 +97,7 @@ struct Case
     int stepCm;
     int offsetCm;
     std::vector<Rec> run;
-    std::optional<Range> range; // none: the whole run ("All", From and To as proposed)
+    std::optional<Range> range = std::nullopt; // none: the whole run ("All", From and To as proposed)
     bool reversed = false;
 };
 
