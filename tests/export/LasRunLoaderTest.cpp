@@ -118,7 +118,7 @@ TEST_F(LasLoading, GridOfEachMode)
     struct Case
     {
         int recMode;
-        std::vector<RunRecord> run;
+        std::vector<FixtureRecord> run;
         double gridStep;
         int offsetRows;
         int mode;
@@ -150,7 +150,7 @@ TEST_F(LasLoading, TheSpanRunsOverEveryDepthACurveWasMeasuredAt)
         int recMode;
         int stepCm;
         int offsetCm;
-        std::vector<RunRecord> run;
+        std::vector<FixtureRecord> run;
         double first;
         double last;
     };
