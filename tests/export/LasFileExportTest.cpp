@@ -19,9 +19,8 @@
 // The export as a whole: what the file says of its depths, which rows it
 // holds, and what a failure leaves behind.
 
+namespace las_test {
 namespace {
-
-using namespace las_test;
 
 // Records at 10.00, 10.10 and 10.20 m, then `after` records from 11.00 m.
 std::vector<FixtureRecord> RunWithGapBefore11m(int after)
@@ -627,3 +626,4 @@ TEST_F(LasExport, ProgressReachesTheOperatorWhileReadingAndWriting)
 }
 
 } // namespace
+} // namespace las_test

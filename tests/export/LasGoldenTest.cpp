@@ -13,9 +13,8 @@
 // it is kept, and tests/export/las_reader_check.js reads every one of them
 // with an independent LAS reader.
 
+namespace las_test {
 namespace {
-
-using namespace las_test;
 
 struct GoldenCase
 {
@@ -140,3 +139,4 @@ INSTANTIATE_TEST_SUITE_P(Runs, LasGolden, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+} // namespace las_test

@@ -3,9 +3,8 @@
 #include "LasFixture.h"
 #include "export/LasReadAheadSource.h"
 
+namespace las_test {
 namespace {
-
-using namespace las_test;
 
 TEST(LasReadAhead, GivesTheSourcesRecordsInOrderThenHowTheRunEndedForGood)
 {
@@ -47,3 +46,4 @@ TEST(LasReadAhead, ACallerThatStopsEarlyLeavesNoReaderBehind)
 }
 
 } // namespace
+} // namespace las_test

@@ -7,9 +7,8 @@
 // Rows of "las.tmp": one per grid step, with the gap question, the gamma
 // offset and records without a spectrum.
 
+namespace las_test {
 namespace {
-
-using namespace las_test;
 
 class LasResampling : public LasTest
 {
@@ -299,3 +298,4 @@ TEST_F(LasResampling, TmpRecordIsSixtyFourLittleEndianBytes)
 }
 
 } // namespace
+} // namespace las_test

@@ -9,9 +9,8 @@
 // Loading a run: its depths and record count come from walking its records,
 // and runs the export cannot grid are refused.
 
+namespace las_test {
 namespace {
-
-using namespace las_test;
 
 class LasLoading : public LasTest
 {
@@ -177,3 +176,4 @@ TEST_F(LasLoading, TheSpanRunsOverEveryDepthACurveWasMeasuredAt)
 }
 
 } // namespace
+} // namespace las_test
