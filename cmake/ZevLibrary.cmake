@@ -34,6 +34,8 @@ function(zev_precompile_headers target)
     set(source ${CMAKE_BINARY_DIR}/zev_test_headers.cpp)
     file(WRITE ${source} "")
     add_library(zev_test_headers OBJECT ${source})
+    # Its empty source holds nothing for moc to read.
+    set_target_properties(zev_test_headers PROPERTIES AUTOMOC OFF)
     target_link_libraries(zev_test_headers PRIVATE ${ZEV_LIBRARIES} GTest::gtest GTest::gmock)
     target_precompile_headers(zev_test_headers PRIVATE ${headers})
     set_property(GLOBAL PROPERTY ZEV_PRECOMPILED_HEADERS_TEST zev_test_headers)
@@ -47,8 +49,11 @@ endfunction()
 # OBJECTS: the library's object files go whole into every program that lists
 # it, for files that register themselves at start-up and that no code names
 # (a static archive would drop them).
+# SEPARATE: the library's files compile one by one, outside unity batches,
+# since several of them define the same names at file scope (control ids
+# brought in with `using namespace`, constants of their own).
 function(zev_library name)
-  cmake_parse_arguments(ARG "OBJECTS" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OBJECTS;SEPARATE" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp ${CMAKE_SOURCE_DIR}/src/${name}/*.h)
   set(deps "")
@@ -72,15 +77,34 @@ function(zev_library name)
     add_library(zev_${name} ${kind} ${sources} ${headers})
     target_include_directories(zev_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(zev_${name} PUBLIC ${deps})
+    if(ARG_SEPARATE)
+      set_target_properties(zev_${name} PROPERTIES UNITY_BUILD OFF)
+    endif()
     zev_precompile_headers(zev_${name})
   endif()
   set(ZEV_LIBRARIES ${ZEV_LIBRARIES} zev_${name} CACHE INTERNAL "")
+endfunction()
+
+# moc runs for a program of tests or tools only when one of its sources
+# declares a class with Q_OBJECT: for the others it would only compile an empty
+# file. Looked for whenever cmake runs, as the test command always does first.
+# Usage: zev_moc_if_declared(target source...)
+function(zev_moc_if_declared target)
+  set(declared OFF)
+  foreach(source IN LISTS ARGN)
+    file(STRINGS ${source} lines REGEX "Q_OBJECT|Q_GADGET")
+    if(lines)
+      set(declared ON)
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC ${declared})
 endfunction()
 
 # A GoogleTest program linked with every project library and the tests' shared
 # support. GUI tests run on the offscreen platform, so no test needs a display.
 function(zev_test name)
   add_executable(${name} ${ARGN})
+  zev_moc_if_declared(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE ${ZEV_LIBRARIES} zev_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   zev_precompile_headers(${name} TEST)
