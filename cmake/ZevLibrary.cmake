@@ -32,10 +32,10 @@ function(zev_precompile_headers target)
     # A build may make only some test programs: the tests' headers belong to
     # a target of their own that every test program can wait for.
     set(source ${CMAKE_BINARY_DIR}/zev_test_headers.cpp)
-    file(WRITE ${source} "")
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "")
+    endif()
     add_library(zev_test_headers OBJECT ${source})
-    # Its empty source holds nothing for moc to read.
-    set_target_properties(zev_test_headers PROPERTIES AUTOMOC OFF)
     target_link_libraries(zev_test_headers PRIVATE ${ZEV_LIBRARIES} GTest::gtest GTest::gmock)
     target_precompile_headers(zev_test_headers PRIVATE ${headers})
     set_property(GLOBAL PROPERTY ZEV_PRECOMPILED_HEADERS_TEST zev_test_headers)
@@ -85,26 +85,42 @@ function(zev_library name)
   set(ZEV_LIBRARIES ${ZEV_LIBRARIES} zev_${name} CACHE INTERNAL "")
 endfunction()
 
-# moc runs for a program of tests or tools only when one of its sources
-# declares a class with Q_OBJECT: for the others it would only compile an empty
-# file. Looked for whenever cmake runs, as the test command always does first.
-# Usage: zev_moc_if_declared(target source...)
-function(zev_moc_if_declared target)
-  set(declared OFF)
-  foreach(source IN LISTS ARGN)
-    file(STRINGS ${source} lines REGEX "Q_OBJECT|Q_GADGET")
-    if(lines)
-      set(declared ON)
+# moc runs for a target outside src/ only when one of its sources declares a
+# class with Q_OBJECT: for the others it would only compile an empty file.
+# Looked for whenever cmake runs, as the test command always does first, in
+# every target of the folder and the folders below it.
+# Usage: zev_moc_where_declared(folder)
+function(zev_moc_where_declared folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "UTILITY" OR type STREQUAL "INTERFACE_LIBRARY")
+      continue()
     endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(declared OFF)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+      if(NOT source MATCHES "\\$<" AND EXISTS ${source})
+        file(STRINGS ${source} lines REGEX "Q_OBJECT|Q_GADGET")
+        if(lines)
+          set(declared ON)
+        endif()
+      endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES AUTOMOC ${declared})
   endforeach()
-  set_target_properties(${target} PROPERTIES AUTOMOC ${declared})
+  get_property(folders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS folders)
+    zev_moc_where_declared(${child})
+  endforeach()
 endfunction()
 
 # A GoogleTest program linked with every project library and the tests' shared
 # support. GUI tests run on the offscreen platform, so no test needs a display.
 function(zev_test name)
   add_executable(${name} ${ARGN})
-  zev_moc_if_declared(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE ${ZEV_LIBRARIES} zev_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   zev_precompile_headers(${name} TEST)
