@@ -32,7 +32,9 @@ function(zev_precompile_headers target)
     # A build may make only some test programs: the tests' headers belong to
     # a target of their own that every test program can wait for.
     set(source ${CMAKE_BINARY_DIR}/zev_test_headers.cpp)
-    file(WRITE ${source} "")
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "")
+    endif()
     add_library(zev_test_headers OBJECT ${source})
     target_link_libraries(zev_test_headers PRIVATE ${ZEV_LIBRARIES} GTest::gtest GTest::gmock)
     target_precompile_headers(zev_test_headers PRIVATE ${headers})
@@ -47,8 +49,11 @@ endfunction()
 # OBJECTS: the library's object files go whole into every program that lists
 # it, for files that register themselves at start-up and that no code names
 # (a static archive would drop them).
+# SEPARATE: the library's files compile one by one, outside unity batches,
+# since several of them define the same names at file scope (control ids
+# brought in with `using namespace`, constants of their own).
 function(zev_library name)
-  cmake_parse_arguments(ARG "OBJECTS" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OBJECTS;SEPARATE" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp ${CMAKE_SOURCE_DIR}/src/${name}/*.h)
   set(deps "")
@@ -72,9 +77,44 @@ function(zev_library name)
     add_library(zev_${name} ${kind} ${sources} ${headers})
     target_include_directories(zev_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(zev_${name} PUBLIC ${deps})
+    if(ARG_SEPARATE)
+      set_target_properties(zev_${name} PROPERTIES UNITY_BUILD OFF)
+    endif()
     zev_precompile_headers(zev_${name})
   endif()
   set(ZEV_LIBRARIES ${ZEV_LIBRARIES} zev_${name} CACHE INTERNAL "")
+endfunction()
+
+# moc runs for a target outside src/ only when one of its sources declares a
+# class with Q_OBJECT: for the others it would only compile an empty file.
+# Looked for whenever cmake runs, as the test command always does first, in
+# every target of the folder and the folders below it.
+# Usage: zev_moc_where_declared(folder)
+function(zev_moc_where_declared folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "UTILITY" OR type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(declared OFF)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+      if(NOT source MATCHES "\\$<" AND EXISTS ${source})
+        file(STRINGS ${source} lines REGEX "Q_OBJECT|Q_GADGET")
+        if(lines)
+          set(declared ON)
+        endif()
+      endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES AUTOMOC ${declared})
+  endforeach()
+  get_property(folders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS folders)
+    zev_moc_where_declared(${child})
+  endforeach()
 endfunction()
 
 # A GoogleTest program linked with every project library and the tests' shared

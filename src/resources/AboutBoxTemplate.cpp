@@ -25,6 +25,6 @@ const DialogTemplate kAboutBox{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kAboutBox);
+const DialogTemplateRegistration kAboutBoxRegistration(kAboutBox);
 
 } // namespace

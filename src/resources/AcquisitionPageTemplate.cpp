@@ -1,9 +1,8 @@
 #include "resources/AcquisitionPageIds.h"
 #include "resources/DialogTemplates.h"
 
+namespace AcquisitionPageId {
 namespace {
-
-using namespace AcquisitionPageId;
 
 // The trace length on top, the two sampling intervals below it, each with
 // the value the logger reports beside it. The edit, arrows and button stay
@@ -36,6 +35,7 @@ const DialogTemplate kAcquisitionPage{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kAcquisitionPage);
+const DialogTemplateRegistration kAcquisitionPageRegistration(kAcquisitionPage);
 
 } // namespace
+} // namespace AcquisitionPageId

@@ -1,9 +1,8 @@
 #include "resources/AlarmIds.h"
 #include "resources/DialogTemplates.h"
 
+namespace AlarmId {
 namespace {
-
-using namespace AlarmId;
 
 // Wide enough for the longest alert in its bold 12-pixel font; two lines
 // high, so that a longer one wraps instead of being cut.
@@ -24,6 +23,7 @@ const DialogTemplate kAlarm{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kAlarm);
+const DialogTemplateRegistration kAlarmRegistration(kAlarm);
 
 } // namespace
+} // namespace AlarmId

@@ -1,9 +1,8 @@
 #include "resources/DialogTemplates.h"
 #include "resources/HeaderPageIds.h"
 
+namespace HeaderPageId {
 namespace {
-
-using namespace HeaderPageId;
 
 // One labelled field a row beside the logo, the other services grouped below.
 const DialogTemplate kClientPage{
@@ -45,6 +44,7 @@ const DialogTemplate kClientPage{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kClientPage);
+const DialogTemplateRegistration kClientPageRegistration(kClientPage);
 
 } // namespace
+} // namespace HeaderPageId

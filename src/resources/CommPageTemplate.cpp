@@ -1,9 +1,8 @@
 #include "resources/CommPageIds.h"
 #include "resources/DialogTemplates.h"
 
+namespace CommPageId {
 namespace {
-
-using namespace CommPageId;
 
 // The link settings in a column on the left, each field with its arrows; the
 // read-back values beside them; the eight link LEDs in two columns below.
@@ -55,6 +54,7 @@ const DialogTemplate kCommPage{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kCommPage);
+const DialogTemplateRegistration kCommPageRegistration(kCommPage);
 
 } // namespace
+} // namespace CommPageId

@@ -1,9 +1,8 @@
 #include "resources/DialogTemplates.h"
 #include "resources/HeaderPageIds.h"
 
+namespace HeaderPageId {
 namespace {
-
-using namespace HeaderPageId;
 
 // One labelled field a row beside the logo; the three levels take signed
 // numbers with decimals, so their edits take any text and the page checks it.
@@ -36,6 +35,7 @@ const DialogTemplate kDatumPage{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kDatumPage);
+const DialogTemplateRegistration kDatumPageRegistration(kDatumPage);
 
 } // namespace
+} // namespace HeaderPageId

@@ -1,9 +1,8 @@
 #include "resources/DepthMagnifierIds.h"
 #include "resources/DialogTemplates.h"
 
+namespace DepthMagnifierId {
 namespace {
-
-using namespace DepthMagnifierId;
 
 // Large digits with their units to the right; the unit labels are tall
 // enough for the 40- and 24-pixel fonts the window gives them.
@@ -25,6 +24,7 @@ const DialogTemplate kDepthMagnifier{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kDepthMagnifier);
+const DialogTemplateRegistration kDepthMagnifierRegistration(kDepthMagnifier);
 
 } // namespace
+} // namespace DepthMagnifierId

@@ -1,9 +1,8 @@
 #include "resources/DepthPanelIds.h"
 #include "resources/DialogTemplates.h"
 
+namespace DepthPanelId {
 namespace {
-
-using namespace DepthPanelId;
 
 // The panel fills the right part of the band above the depth-log image: its
 // three buttons in a column at the left, then depth and speed, then scale,
@@ -45,6 +44,7 @@ const DialogTemplate kDepthPanel{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kDepthPanel);
+const DialogTemplateRegistration kDepthPanelRegistration(kDepthPanel);
 
 } // namespace
+} // namespace DepthPanelId

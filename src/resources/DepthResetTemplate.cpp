@@ -1,9 +1,8 @@
 #include "resources/DepthResetIds.h"
 #include "resources/DialogTemplates.h"
 
+namespace DepthResetId {
 namespace {
-
-using namespace DepthResetId;
 
 // The question above the field, the field and OK side by side.
 const DialogTemplate kDepthReset{
@@ -23,6 +22,7 @@ const DialogTemplate kDepthReset{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kDepthReset);
+const DialogTemplateRegistration kDepthResetRegistration(kDepthReset);
 
 } // namespace
+} // namespace DepthResetId

@@ -1,9 +1,8 @@
 #include "resources/DialogTemplates.h"
 #include "resources/HeaderDialogIds.h"
 
+namespace HeaderDialogId {
 namespace {
-
-using namespace HeaderDialogId;
 
 // The tabs over a frame that the pages cover, the four buttons under it.
 const DialogTemplate kHeaderDialog{
@@ -26,6 +25,7 @@ const DialogTemplate kHeaderDialog{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kHeaderDialog);
+const DialogTemplateRegistration kHeaderDialogRegistration(kHeaderDialog);
 
 } // namespace
+} // namespace HeaderDialogId

@@ -4,9 +4,8 @@
 #include "resources/DialogTemplates.h"
 #include "resources/LasExportIds.h"
 
+namespace LasExportId {
 namespace {
-
-using namespace LasExportId;
 
 constexpr int kFirstRowY = 184;
 constexpr int kRowPitch = 14;
@@ -83,6 +82,7 @@ DialogTemplate BuildLasExport()
 
 // The registry keeps the template by address.
 const DialogTemplate kLasExport = BuildLasExport();
-const DialogTemplateRegistration kRegistration(kLasExport);
+const DialogTemplateRegistration kLasExportRegistration(kLasExport);
 
 } // namespace
+} // namespace LasExportId

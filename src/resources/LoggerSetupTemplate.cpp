@@ -1,9 +1,8 @@
 #include "resources/DialogTemplates.h"
 #include "resources/LoggerSetupIds.h"
 
+namespace LoggerSetupId {
 namespace {
-
-using namespace LoggerSetupId;
 
 // The tabs along the top edge and a frame behind the page that each tab shows.
 const DialogTemplate kLoggerSetup{
@@ -22,6 +21,7 @@ const DialogTemplate kLoggerSetup{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kLoggerSetup);
+const DialogTemplateRegistration kLoggerSetupRegistration(kLoggerSetup);
 
 } // namespace
+} // namespace LoggerSetupId

@@ -22,6 +22,6 @@ const DialogTemplate kMainWindow{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kMainWindow);
+const DialogTemplateRegistration kMainWindowRegistration(kMainWindow);
 
 } // namespace

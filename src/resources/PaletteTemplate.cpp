@@ -1,9 +1,8 @@
 #include "resources/DialogTemplates.h"
 #include "resources/PaletteIds.h"
 
+namespace PaletteId {
 namespace {
-
-using namespace PaletteId;
 
 // The rest of the client area shows the selected colour map.
 const DialogTemplate kPalette{
@@ -23,6 +22,7 @@ const DialogTemplate kPalette{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kPalette);
+const DialogTemplateRegistration kPaletteRegistration(kPalette);
 
 } // namespace
+} // namespace PaletteId

@@ -1,9 +1,8 @@
 #include "resources/DialogTemplates.h"
 #include "resources/ProbeControlIds.h"
 
+namespace ProbeControlId {
 namespace {
-
-using namespace ProbeControlId;
 
 // The bar fills the left part of the band above the depth-log image: a
 // caption line, the transport buttons with the player speed beside them and
@@ -39,6 +38,7 @@ const DialogTemplate kProbeControl{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kProbeControl);
+const DialogTemplateRegistration kProbeControlRegistration(kProbeControl);
 
 } // namespace
+} // namespace ProbeControlId

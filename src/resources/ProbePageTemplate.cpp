@@ -1,9 +1,8 @@
 #include "resources/DialogTemplates.h"
 #include "resources/ProbePageIds.h"
 
+namespace ProbePageId {
 namespace {
-
-using namespace ProbePageId;
 
 // Voltage and sonde on top, the count display's settings in their group below,
 // "&Set" at the bottom right.
@@ -36,6 +35,7 @@ const DialogTemplate kProbePage{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kProbePage);
+const DialogTemplateRegistration kProbePageRegistration(kProbePage);
 
 } // namespace
+} // namespace ProbePageId

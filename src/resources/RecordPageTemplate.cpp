@@ -1,9 +1,8 @@
 #include "resources/DialogTemplates.h"
 #include "resources/HeaderPageIds.h"
 
+namespace HeaderPageId {
 namespace {
-
-using namespace HeaderPageId;
 
 // The run number, then the casing and the bit records each in its group.
 // Their values carry decimals, so the edits take any text and the page
@@ -41,6 +40,7 @@ const DialogTemplate kRecordPage{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kRecordPage);
+const DialogTemplateRegistration kRecordPageRegistration(kRecordPage);
 
 } // namespace
+} // namespace HeaderPageId

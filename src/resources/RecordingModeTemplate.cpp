@@ -1,9 +1,8 @@
 #include "resources/DialogTemplates.h"
 #include "resources/RecordingModeIds.h"
 
+namespace RecordingModeId {
 namespace {
-
-using namespace RecordingModeId;
 
 // The four modes one under the other, the stacking count under the stacking
 // mode it belongs to, OK below the group.
@@ -31,6 +30,7 @@ const DialogTemplate kRecordingMode{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kRecordingMode);
+const DialogTemplateRegistration kRecordingModeRegistration(kRecordingMode);
 
 } // namespace
+} // namespace RecordingModeId

@@ -1,9 +1,8 @@
 #include "resources/DialogTemplates.h"
 #include "resources/HeaderPageIds.h"
 
+namespace HeaderPageId {
 namespace {
-
-using namespace HeaderPageId;
 
 // The remarks under the logo; without Enter as a new line, Ctrl+Enter makes
 // one and Enter stays with the dialog.
@@ -24,6 +23,7 @@ const DialogTemplate kRemarksPage{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kRemarksPage);
+const DialogTemplateRegistration kRemarksPageRegistration(kRemarksPage);
 
 } // namespace
+} // namespace HeaderPageId

@@ -1,9 +1,8 @@
 #include "resources/DialogTemplates.h"
 #include "resources/HeaderPageIds.h"
 
+namespace HeaderPageId {
 namespace {
-
-using namespace HeaderPageId;
 
 // The run's own values on the left; the people and the fluid on the right,
 // under the logo. Depths and the temperature take signed numbers with
@@ -53,6 +52,7 @@ const DialogTemplate kRunPage{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kRunPage);
+const DialogTemplateRegistration kRunPageRegistration(kRunPage);
 
 } // namespace
+} // namespace HeaderPageId

@@ -1,9 +1,8 @@
 #include "resources/DialogTemplates.h"
 #include "resources/ScopeWindowIds.h"
 
+namespace ScopeWindowId {
 namespace {
-
-using namespace ScopeWindowId;
 
 // No caption: the window is moved by dragging the scope picture.
 // Texts are Windows-1252 ("\xB0" is the degree sign).
@@ -38,6 +37,7 @@ const DialogTemplate kScopeWindow{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kScopeWindow);
+const DialogTemplateRegistration kScopeWindowRegistration(kScopeWindow);
 
 } // namespace
+} // namespace ScopeWindowId

@@ -1,9 +1,8 @@
 #include "resources/DialogTemplates.h"
 #include "resources/SetDepthPlayerIds.h"
 
+namespace SetDepthPlayerId {
 namespace {
-
-using namespace SetDepthPlayerId;
 
 // The two depths side by side with their buttons, the run's span and the
 // limit message below.
@@ -29,6 +28,7 @@ const DialogTemplate kSetDepthPlayer{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kSetDepthPlayer);
+const DialogTemplateRegistration kSetDepthPlayerRegistration(kSetDepthPlayer);
 
 } // namespace
+} // namespace SetDepthPlayerId

@@ -1,9 +1,8 @@
 #include "resources/DialogTemplates.h"
 #include "resources/TechnicalToolsIds.h"
 
+namespace TechnicalToolsId {
 namespace {
-
-using namespace TechnicalToolsId;
 
 // Five switches one under the other, OK and Annuler on the right.
 const DialogTemplate kTechnicalTools{
@@ -27,6 +26,7 @@ const DialogTemplate kTechnicalTools{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kTechnicalTools);
+const DialogTemplateRegistration kTechnicalToolsRegistration(kTechnicalTools);
 
 } // namespace
+} // namespace TechnicalToolsId

@@ -1,9 +1,8 @@
 #include "resources/DialogTemplates.h"
 #include "resources/WinchPageIds.h"
 
+namespace WinchPageId {
 namespace {
-
-using namespace WinchPageId;
 
 // Four rows of label and value, each number with its arrows and unit, "&Set"
 // at the bottom right.
@@ -35,6 +34,7 @@ const DialogTemplate kWinchPage{
     },
 };
 
-const DialogTemplateRegistration kRegistration(kWinchPage);
+const DialogTemplateRegistration kWinchPageRegistration(kWinchPage);
 
 } // namespace
+} // namespace WinchPageId

@@ -19,14 +19,13 @@
 // The export as a whole: what the file says of its depths, which rows it
 // holds, and what a failure leaves behind.
 
+namespace las_test {
 namespace {
 
-using namespace las_test;
-
 // Records at 10.00, 10.10 and 10.20 m, then `after` records from 11.00 m.
-std::vector<RunRecord> RunWithGapBefore11m(int after)
+std::vector<FixtureRecord> RunWithGapBefore11m(int after)
 {
-    std::vector<RunRecord> run = EvenRun(10000, 100, 3);
+    std::vector<FixtureRecord> run = EvenRun(10000, 100, 3);
     const auto rest = EvenRun(11000, 100, after);
     run.insert(run.end(), rest.begin(), rest.end());
     return run;
@@ -35,7 +34,7 @@ std::vector<RunRecord> RunWithGapBefore11m(int after)
 class LasExport : public LasTest
 {
 protected:
-    LasExportResult Export(const std::vector<RunRecord>& run, const WellHeaderBlock& header,
+    LasExportResult Export(const std::vector<FixtureRecord>& run, const WellHeaderBlock& header,
                            const std::function<void(LasExportOptions&)>& choose = {}, bool stopAtGap = false)
     {
         EXPECT_EQ(LoadLasRunFile(WriteRun(run), header, info), LasLoadStatus::Loaded);
@@ -168,7 +167,7 @@ struct Line
 struct RangeCase
 {
     const char* what;
-    std::vector<RunRecord> run;
+    std::vector<FixtureRecord> run;
     WellHeaderBlock header;
     std::optional<std::pair<double, double>> range; // none: the whole span
     bool reversed;
@@ -441,7 +440,7 @@ TEST_F(LasExport, TimeRunGivesEachRecordALineAtItsDepthLessTheOffset)
 {
     // A sonde that moved unevenly and stood still for two records: the lines
     // lie where the records were, 40 cm less, their spacing varies (STEP 0).
-    std::vector<RunRecord> run;
+    std::vector<FixtureRecord> run;
     for (const std::int32_t depth : {10000, 10020, 10050, 10050, 10090}) {
         run.push_back(EvenRun(depth, 0, 1).front());
     }
@@ -651,3 +650,4 @@ TEST_F(LasExport, ProgressReachesTheOperatorWhileReadingAndWriting)
 }
 
 } // namespace
+} // namespace las_test

@@ -48,7 +48,7 @@ inline Bytes SpectrumBlock(std::uint16_t channelValue, std::size_t blockBytes = 
 }
 
 // One record of a fixture run; an empty block is a record without a spectrum.
-struct RunRecord
+struct FixtureRecord
 {
     std::int32_t depthMm = 0;
     std::int16_t speed100 = 0;
@@ -56,7 +56,7 @@ struct RunRecord
     Bytes block;
 };
 
-inline Bytes EncodeRunRecord(const RunRecord& r)
+inline Bytes EncodeRunRecord(const FixtureRecord& r)
 {
     DataRecord record;
     record.depthMm = r.depthMm;
@@ -70,9 +70,9 @@ inline Bytes EncodeRunRecord(const RunRecord& r)
 
 // Records every `stepMm` from `firstMm`: speed 12.34 + i/100 m/min, NGAMMA
 // 100 + i, every channel of the spectrum holding i + 1.
-inline std::vector<RunRecord> EvenRun(std::int32_t firstMm, std::int32_t stepMm, int count)
+inline std::vector<FixtureRecord> EvenRun(std::int32_t firstMm, std::int32_t stepMm, int count)
 {
-    std::vector<RunRecord> run;
+    std::vector<FixtureRecord> run;
     for (int i = 0; i < count; ++i) {
         run.push_back({firstMm + i * stepMm, static_cast<std::int16_t>(1234 + i),
                        static_cast<std::uint16_t>(100 + i),
@@ -85,7 +85,8 @@ inline std::vector<RunRecord> EvenRun(std::int32_t firstMm, std::int32_t stepMm,
 class MemoryRunSource : public RunRecordSource
 {
 public:
-    explicit MemoryRunSource(std::vector<RunRecord> records, RecordReadResult ending = RecordReadResult::End)
+    explicit MemoryRunSource(std::vector<FixtureRecord> records,
+                             RecordReadResult ending = RecordReadResult::End)
         : records(std::move(records)), ending(ending)
     {
     }
@@ -95,7 +96,7 @@ public:
         if (next >= records.size()) {
             return ending;
         }
-        const RunRecord& r = records[next++];
+        const FixtureRecord& r = records[next++];
         record = DataRecord{};
         record.depthMm = r.depthMm;
         record.speed100 = r.speed100;
@@ -106,7 +107,7 @@ public:
     }
 
 private:
-    std::vector<RunRecord> records;
+    std::vector<FixtureRecord> records;
     RecordReadResult ending;
     std::size_t next = 0;
 };
@@ -156,7 +157,7 @@ protected:
 
     std::string PathOf(const std::string& name) const { return (folder / name).string(); }
 
-    std::string WriteRun(const std::vector<RunRecord>& run, const std::string& name = "run.qvd") const
+    std::string WriteRun(const std::vector<FixtureRecord>& run, const std::string& name = "run.qvd") const
     {
         Bytes bytes;
         for (const auto& r : run) {

@@ -13,33 +13,32 @@
 // it is kept, and tests/export/las_reader_check.js reads every one of them
 // with an independent LAS reader.
 
+namespace las_test {
 namespace {
-
-using namespace las_test;
 
 struct GoldenCase
 {
     const char* name;
-    std::vector<RunRecord> run;
+    std::vector<FixtureRecord> run;
     WellHeaderBlock header;
     std::function<void(LasExportOptions&)> choose;
     bool stopAtGap = false;
 };
 
-RunRecord WithoutSpectrum(RunRecord r)
+FixtureRecord WithoutSpectrum(FixtureRecord r)
 {
     r.block.clear();
     return r;
 }
 
-std::vector<RunRecord> DownRunWithRecordWithoutSpectrum()
+std::vector<FixtureRecord> DownRunWithRecordWithoutSpectrum()
 {
     auto run = EvenRun(10000, 100, 5);
     run[2] = WithoutSpectrum(run[2]);
     return run;
 }
 
-std::vector<RunRecord> RunWithGap()
+std::vector<FixtureRecord> RunWithGap()
 {
     auto run = EvenRun(10000, 100, 3);
     auto after = EvenRun(10800, 100, 2);
@@ -142,3 +141,4 @@ INSTANTIATE_TEST_SUITE_P(Runs, LasGolden, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+} // namespace las_test

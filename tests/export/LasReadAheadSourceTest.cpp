@@ -3,14 +3,13 @@
 #include "LasFixture.h"
 #include "export/LasReadAheadSource.h"
 
+namespace las_test {
 namespace {
-
-using namespace las_test;
 
 TEST(LasReadAhead, GivesTheSourcesRecordsInOrderThenHowTheRunEndedForGood)
 {
     // More records than are read ahead at once, each with its own block.
-    std::vector<RunRecord> run = EvenRun(10000, 10, 3000);
+    std::vector<FixtureRecord> run = EvenRun(10000, 10, 3000);
     run[1500].block = SpectrumBlock(7, kLargeBlockBytes);
     run[1501].block.clear();
     for (const RecordReadResult ending : {RecordReadResult::End, RecordReadResult::Cut,
@@ -47,3 +46,4 @@ TEST(LasReadAhead, ACallerThatStopsEarlyLeavesNoReaderBehind)
 }
 
 } // namespace
+} // namespace las_test

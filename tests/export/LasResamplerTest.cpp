@@ -8,14 +8,13 @@
 // Rows of "las.tmp": one per grid step, with the gap question, the gamma
 // offset and records without a spectrum.
 
+namespace las_test {
 namespace {
-
-using namespace las_test;
 
 class LasResampling : public LasTest
 {
 protected:
-    std::vector<LasTmpRecord> Resample(const std::vector<RunRecord>& run, const WellHeaderBlock& header,
+    std::vector<LasTmpRecord> Resample(const std::vector<FixtureRecord>& run, const WellHeaderBlock& header,
                                        std::vector<bool> answers = {})
     {
         MemoryRunSource loadSource(run);
@@ -112,7 +111,7 @@ class RecordSpacing : public LasResampling, public ::testing::WithParamInterface
 
 TEST_P(RecordSpacing, RowsForTheNextRecord)
 {
-    std::vector<RunRecord> run = EvenRun(10000, 100, 2);
+    std::vector<FixtureRecord> run = EvenRun(10000, 100, 2);
     run[1].depthMm = GetParam().nextMm;
     EXPECT_EQ(Depths(Resample(run, FixtureHeader(HeaderModeDown, 10))), GetParam().depthsMm);
     EXPECT_EQ(questions, 0);
@@ -170,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LasResampling, GapAnsweredNoIsFilledWithNullRowsUpToTheRecordsOwnRow)
 {
-    std::vector<RunRecord> run = EvenRun(10000, 100, 2);
+    std::vector<FixtureRecord> run = EvenRun(10000, 100, 2);
     const auto after = EvenRun(10800, 100, 3);
     run.insert(run.end(), after.begin(), after.end());
     const auto rows = Resample(run, FixtureHeader(HeaderModeDown, 10, 20), {false});
@@ -189,7 +188,7 @@ TEST_F(LasResampling, GapAnsweredNoIsFilledWithNullRowsUpToTheRecordsOwnRow)
 
 TEST_F(LasResampling, GapAnsweredYesEndsTheReadingAtTheLastRowWritten)
 {
-    std::vector<RunRecord> run = EvenRun(10000, 100, 2);
+    std::vector<FixtureRecord> run = EvenRun(10000, 100, 2);
     const auto after = EvenRun(10800, 100, 3);
     run.insert(run.end(), after.begin(), after.end());
     const auto rows = Resample(run, FixtureHeader(HeaderModeDown, 10, 20), {true});
@@ -201,7 +200,7 @@ TEST_F(LasResampling, GapAnsweredYesEndsTheReadingAtTheLastRowWritten)
 
 TEST_F(LasResampling, EachGapIsAskedAboutOnce)
 {
-    std::vector<RunRecord> run = EvenRun(10000, 100, 1);
+    std::vector<FixtureRecord> run = EvenRun(10000, 100, 1);
     for (std::int32_t mm : {11000, 11100, 12000}) {
         run.push_back(EvenRun(mm, 0, 1)[0]);
     }
@@ -270,7 +269,7 @@ TEST_F(LasResampling, TimeAndStackingRunsGiveEachRecordARowAtItsOwnDepth)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.recMode) + ", offset " + std::to_string(c.offsetCm));
-        std::vector<RunRecord> run;
+        std::vector<FixtureRecord> run;
         for (const std::int32_t depth : c.depthsMm) {
             run.push_back(EvenRun(depth, 0, 1).front());
         }
@@ -321,3 +320,4 @@ TEST_F(LasResampling, TmpRecordIsSixtyFourLittleEndianBytes)
 }
 
 } // namespace
+} // namespace las_test

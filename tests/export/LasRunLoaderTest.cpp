@@ -9,9 +9,8 @@
 // Loading a run: its depths and record count come from walking its records,
 // and runs the export cannot grid are refused.
 
+namespace las_test {
 namespace {
-
-using namespace las_test;
 
 class LasLoading : public LasTest
 {
@@ -118,7 +117,7 @@ TEST_F(LasLoading, GridOfEachMode)
     struct Case
     {
         int recMode;
-        std::vector<RunRecord> run;
+        std::vector<FixtureRecord> run;
         double gridStep;
         int intervalMm; // the spacing of the lines, as STEP states it
         int mode;
@@ -155,7 +154,7 @@ TEST_F(LasLoading, TheSpanRunsOverEveryDepthACurveWasMeasuredAt)
         int recMode;
         int stepCm;
         int offsetCm;
-        std::vector<RunRecord> run;
+        std::vector<FixtureRecord> run;
         double first;
         double last;
         int decimals;
@@ -187,3 +186,4 @@ TEST_F(LasLoading, TheSpanRunsOverEveryDepthACurveWasMeasuredAt)
 }
 
 } // namespace
+} // namespace las_test

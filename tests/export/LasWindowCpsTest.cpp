@@ -8,9 +8,8 @@
 
 // Counts per second of an energy window, on the program's one energy scale.
 
+namespace las_test {
 namespace {
-
-using namespace las_test;
 
 TEST(EnergyScale, ChannelsRunFromSixtyKeVByTheWidthOfTheScaleOverTheChannels)
 {
@@ -111,3 +110,4 @@ TEST(WindowCps, NullWithoutABlockWithoutCountTimeOrWithoutChannels)
 }
 
 } // namespace
+} // namespace las_test

@@ -43,13 +43,13 @@ struct AnswerCase
 TEST(Seg2DepthRange, TheFirstProposalIsTheWholeRunUnlessAFileCannotHoldIt)
 {
     const ProposalCase cases[] = {
-        {{100.0, 200.0, 0.1}, 200.0, ""},
-        {{100.0, 2000.0, 0.1}, 1700.0, "Maximal 1600.000m by SG2 exportation file !!!"},
-        {{2000.0, 100.0, -0.1}, 400.0, "Maximal 1600.000m by SG2 exportation file !!!"}, // logged upwards
-        {{100.0, 1738.2, 0.1}, 1738.2, ""}, // 16382 steps: still whole
-        {{100.0, 100.0, 0.0}, 100.0, ""},   // a single record
+        {{100.0, 200.0, 0.1, {}}, 200.0, ""},
+        {{100.0, 2000.0, 0.1, {}}, 1700.0, "Maximal 1600.000m by SG2 exportation file !!!"},
+        {{2000.0, 100.0, -0.1, {}}, 400.0, "Maximal 1600.000m by SG2 exportation file !!!"}, // logged upwards
+        {{100.0, 1738.2, 0.1, {}}, 1738.2, ""}, // 16382 steps: still whole
+        {{100.0, 100.0, 0.0, {}}, 100.0, ""},   // a single record
         // 62.5 m rounded up to whole metres here, to millimetres by "Set"
-        {{0.0, 100.0, 0.00390625}, 63.0, "Maximal 63.000m by SG2 exportation file !!!"},
+        {{0.0, 100.0, 0.00390625, {}}, 63.0, "Maximal 63.000m by SG2 exportation file !!!"},
     };
     for (const ProposalCase& c : cases) {
         const Seg2RangeProposal proposal = ProposeSeg2Range(c.span);
@@ -57,7 +57,7 @@ TEST(Seg2DepthRange, TheFirstProposalIsTheWholeRunUnlessAFileCannotHoldIt)
         EXPECT_NEAR(proposal.end, c.end, 1e-9) << c.span.first << " to " << c.span.last;
         EXPECT_EQ(proposal.alert, c.alert) << c.span.first << " to " << c.span.last;
     }
-    EXPECT_EQ(ProposeSeg2Range({100.0, 200.5, 0.1}).info, "Logging Depth : 100.000m to 200.500m");
+    EXPECT_EQ(ProposeSeg2Range({100.0, 200.5, 0.1, {}}).info, "Logging Depth : 100.000m to 200.500m");
 }
 
 TEST(Seg2DepthRange, SetAcceptsARangeInsideTheRunOrSaysWhatToMend)

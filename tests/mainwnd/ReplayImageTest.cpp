@@ -176,7 +176,10 @@ protected:
             const std::size_t target = Shown() + n;
             ASSERT_TRUE(WaitFor([&] { return Shown() >= target; }));
             if (pace.tickBetween) {
+                // The tick is brought forward to now: its 100 ms period is not
+                // what the step checks, only that a tick runs in between.
                 const std::uint64_t ticks = window.depthPanel->TickCount();
+                window.depthPanel->SetTimer(CDephtDlg::kTickTimer, 0, TimerMode::OneShot);
                 ASSERT_TRUE(WaitFor([&] { return window.depthPanel->TickCount() > ticks; }));
             }
             if (compareEvery > 0 && steps % compareEvery == 0) {

@@ -36,12 +36,7 @@ above_main() {
   [ -n "$magnifier_at" ] && [ -n "$main_at" ] && [ "$magnifier_at" -gt "$main_at" ]
 }
 # The magnifier is above the main window now and for $1 seconds more.
-stays_above() {
-  for _ in $(seq 1 $(( $1 * 10 ))); do
-    above_main || return 1
-    sleep 0.1
-  done
-}
+stays_above() { holds_for "$1" above_main; }
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 # The depth panel's magnifier button, and a quiet place of the main window's
 # client area (the depth-log image) away from the magnifier.

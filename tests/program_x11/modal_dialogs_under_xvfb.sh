@@ -46,9 +46,7 @@ file_exit() { xdotool windowactivate "$main" 2>/dev/null || true; xdotool key --
 # stays, with the dialog $1 in front of it.
 still_running_under() {
   dialog="$1"
-  if until_true 3 '! kill -0 "$program" 2>/dev/null || ! viewable "$main" || ! viewable "$dialog"'; then
-    fail "$2"
-  fi
+  holds_for 3 'kill -0 "$program" 2>/dev/null && viewable "$main" && viewable "$dialog"' || fail "$2"
 }
 # The probe-control bar's Power and Record buttons, in the main window's client area.
 power=(23 54)

@@ -27,6 +27,16 @@ until_true() {
   done
   return 1
 }
+# Whether the shell condition $2 holds all through the next $1 seconds, looked
+# at every tenth of a second. The clock ends the look, not a count of looks,
+# which a busy machine would stretch.
+holds_for() {
+  local end=$(( ${EPOCHREALTIME//[!0-9]/} + $1 * 1000000 ))
+  while (( ${EPOCHREALTIME//[!0-9]/} < end )); do
+    eval "$2" || return 1
+    sleep 0.1
+  done
+}
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 # Closes the program $1 through the window manager (its main window $2),
 # answering Yes to the exit question, and waits until it ended well.

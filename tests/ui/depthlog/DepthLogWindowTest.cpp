@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "RampBlock.h"
 #include "app/AcquisitionBlocks.h"
 #include "app/BlockSnapshots.h"
 #include "app/ZEV.h"
@@ -12,18 +13,6 @@
 #include "ui/depthlog/DrawerKWBCtrl.h"
 
 namespace {
-
-// A 250-channel block of 1 s whose counts rise over the channels.
-std::vector<std::uint8_t> RampBlock()
-{
-    std::vector<std::uint8_t> block(512, 0);
-    block[0] = 0xE8;
-    block[1] = 0x03;
-    for (int i = 0; i < 250; ++i) {
-        block[12 + 2 * i] = static_cast<std::uint8_t>(i);
-    }
-    return block;
-}
 
 // The image rows that hold curve ink, top to bottom.
 std::vector<int> CurveRows(const QImage& image)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "RampBlock.h"
 #include "app/AcquisitionBlocks.h"
 #include "settings/Palettes.h"
 #include "support/TestApplication.h"
@@ -9,20 +10,6 @@
 #include "ui/depthlog/LogImage.h"
 
 namespace {
-
-// A 250-channel block whose channels rise from 0 to 249 counts in 1 s.
-std::vector<std::uint8_t> RampBlock(int scale = 1)
-{
-    std::vector<std::uint8_t> block(512, 0);
-    block[0] = 0xE8;
-    block[1] = 0x03;
-    for (int i = 0; i < 250; ++i) {
-        const int value = i * scale;
-        block[12 + 2 * i] = static_cast<std::uint8_t>(value & 0xFF);
-        block[13 + 2 * i] = static_cast<std::uint8_t>(value >> 8);
-    }
-    return block;
-}
 
 struct LogImageRun : ::testing::Test
 {
