@@ -49,11 +49,8 @@ endfunction()
 # OBJECTS: the library's object files go whole into every program that lists
 # it, for files that register themselves at start-up and that no code names
 # (a static archive would drop them).
-# SEPARATE: the library's files compile one by one, outside unity batches,
-# since several of them define the same names at file scope (control ids
-# brought in with `using namespace`, constants of their own).
 function(zev_library name)
-  cmake_parse_arguments(ARG "OBJECTS;SEPARATE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OBJECTS" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp ${CMAKE_SOURCE_DIR}/src/${name}/*.h)
   set(deps "")
@@ -77,9 +74,6 @@ function(zev_library name)
     add_library(zev_${name} ${kind} ${sources} ${headers})
     target_include_directories(zev_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(zev_${name} PUBLIC ${deps})
-    if(ARG_SEPARATE)
-      set_target_properties(zev_${name} PROPERTIES UNITY_BUILD OFF)
-    endif()
     zev_precompile_headers(zev_${name})
   endif()
   set(ZEV_LIBRARIES ${ZEV_LIBRARIES} zev_${name} CACHE INTERNAL "")
