@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <future>
+#include <memory>
 #include <string_view>
 #include <thread>
 
@@ -90,22 +91,40 @@ struct LinesText
     bool readFailed = false;
 };
 
-// The data lines of block `block` of the span, through a walker of their
-// own, formatted as the walk reads them or, reversed, once the block's lines
-// have been read, last first.
-LinesText FormatBlock(const LasRunInfo& info, const LasExportOptions& options, const LasLineSpan& span,
-                      std::size_t block)
+// What one worker formats a block with, kept from block to block: a walker
+// whose readers stay open and text whose memory is used again, so that a
+// block costs no new memory for the system to hand out and take back.
+struct BlockFormatter
 {
-    LinesText lines;
-    LasLineWalker walker(info, options);
-    if (!walker.Open(options.tmpPath)) {
-        lines.readFailed = true;
-        return lines;
+    BlockFormatter(const LasRunInfo& info, const LasExportOptions& options)
+        : walker(info, options), opened(walker.Open(options.tmpPath))
+    {
     }
+
+    LasLineWalker walker;
+    bool opened;
+    std::vector<LasRow> reversed;
+    LinesText lines;
+};
+
+// The data lines of block `block` of the span, formatted as the walk reads
+// them or, reversed, once the block's lines have been read, last first.
+void FormatBlock(BlockFormatter& formatter, const LasExportOptions& options, const LasLineSpan& span,
+                 std::size_t block)
+{
+    LinesText& lines = formatter.lines;
+    lines.text.clear();
+    lines.count = 0;
+    lines.readFailed = !formatter.opened;
+    if (lines.readFailed) {
+        return;
+    }
+    LasLineWalker& walker = formatter.walker;
     walker.MoveTo(span.blockStarts[block]);
     const std::int64_t count =
         std::min(kBlockLines, span.lines - static_cast<std::int64_t>(block) * kBlockLines);
-    std::vector<LasRow> reversed;
+    std::vector<LasRow>& reversed = formatter.reversed;
+    reversed.clear();
     for (LasLine line; lines.count < count && walker.Next(line); ++lines.count) {
         if (options.reverseDepth) {
             reversed.push_back(walker.Read(line));
@@ -117,7 +136,6 @@ LinesText FormatBlock(const LasRunInfo& info, const LasExportOptions& options, c
         AppendLasDataLine(lines.text, *row, options, span.depths.decimals);
     }
     lines.readFailed = walker.ReadFailed() || lines.count < count;
-    return lines;
 }
 
 // The LAS file being written, with the system's reason of its first failed
@@ -145,14 +163,21 @@ bool WriteLines(OutputFile& output, const LasLineSpan& span, const LasRunInfo& i
 {
     const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers);
     const std::size_t blockCount = span.blockStarts.size();
-    std::deque<std::future<LinesText>> blocks;
+    std::vector<std::unique_ptr<BlockFormatter>> formatters;
+    for (std::size_t k = 0; k < std::min(workers, blockCount); ++k) {
+        formatters.push_back(std::make_unique<BlockFormatter>(info, options));
+    }
+    // Block k is formatted by formatter k % workers: the block before it
+    // there has been written by the time it is queued.
+    std::deque<std::future<void>> blocks;
     std::size_t queued = 0;
+    std::size_t taken = 0;
     std::int64_t written = 0;
     // Reversed, the blocks go out last first, each turned round.
     const auto queueBlock = [&] {
         const std::size_t block = options.reverseDepth ? blockCount - 1 - queued : queued;
-        blocks.push_back(std::async(std::launch::async, FormatBlock, std::cref(info), std::cref(options),
-                                    std::cref(span), block));
+        blocks.push_back(std::async(std::launch::async, FormatBlock, std::ref(*formatters[queued % workers]),
+                                    std::cref(options), std::cref(span), block));
         ++queued;
     };
     // Blocks still queued after a failure are waited for as the queue goes.
@@ -161,8 +186,9 @@ bool WriteLines(OutputFile& output, const LasLineSpan& span, const LasRunInfo& i
         while (queued < blockCount && blocks.size() < workers) {
             queueBlock();
         }
-        LinesText lines = blocks.front().get();
+        blocks.front().get();
         blocks.pop_front();
+        const LinesText& lines = formatters[taken++ % workers]->lines;
         readFailed = readFailed || lines.readFailed;
         ok = ok && !readFailed && output.Write(lines.text);
         const std::int64_t before = written;

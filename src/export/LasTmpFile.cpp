@@ -90,20 +90,26 @@ bool LasTmpFileReader::Open(const std::string& path)
 }
 
 // Rows are read from `first` on; a walk backwards asks for the rows that end
-// at the one it needs.
+// at the one it needs. The buffers are sized once, for the first fill, and
+// written over by the later ones.
 bool LasTmpFileReader::Fill(std::int64_t first)
 {
+    if (!bytes) {
+        bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(kBufferRows) *
+                                                               kLasTmpRecordBytes);
+        buffer.reserve(static_cast<std::size_t>(kBufferRows));
+    }
     const std::int64_t count = std::min(kBufferRows, rows - first);
+    const std::span<std::uint8_t> read(bytes.get(), static_cast<std::size_t>(count) * kLasTmpRecordBytes);
     buffer.clear();
-    bytes.resize(static_cast<std::size_t>(count) * kLasTmpRecordBytes);
     if (std::fseek(file, static_cast<long>(first * static_cast<std::int64_t>(kLasTmpRecordBytes)),
                    SEEK_SET) != 0 ||
-        std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        std::fread(read.data(), 1, read.size(), file) != read.size()) {
         failed = true;
         return false;
     }
-    for (std::size_t at = 0; at < bytes.size(); at += kLasTmpRecordBytes) {
-        buffer.push_back(DecodeLasTmpRecord(std::span(bytes).subspan(at).first<kLasTmpRecordBytes>()));
+    for (std::size_t at = 0; at < read.size(); at += kLasTmpRecordBytes) {
+        buffer.push_back(DecodeLasTmpRecord(read.subspan(at).first<kLasTmpRecordBytes>()));
     }
     bufferFirst = first;
     return true;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ private:
     std::int64_t rows = 0;
     std::int64_t bufferFirst = 0;
     std::vector<LasTmpRecord> buffer;
-    std::vector<std::uint8_t> bytes;
+    std::unique_ptr<std::uint8_t[]> bytes;
     bool failed = false;
 };
 
