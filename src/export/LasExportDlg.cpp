@@ -200,10 +200,6 @@ void CLasExport::ExportFailedOnLoad(const std::string& message, unsigned icon)
 void CLasExport::ShowLoadedRun()
 {
     runLoaded_ = true;
-    fromDepth_ = info_.spanFirst;
-    toDepth_ = info_.spanLast;
-    ShowDepths();
-    SetDlgItemText(Interval, std::to_string(info_.intervalMm));
     SetDlgItemText(LogSpeed, "Log Speed");
     SetDlgItemText(NaturalGamma, "Natural Gamma");
     const std::pair<int, std::int32_t> curves[] = {{LogSpeed, g_settings.useSpeed},
@@ -221,6 +217,11 @@ void CLasExport::ShowLoadedRun()
     for (int id : {ReverseDepth, FromDepth, ToDepth, Start}) {
         EnableDlgItem(id, true);
     }
+    shown_ = WholeRunView(info_, TickedMeasurePoints(CollectOptions()));
+    fromDepth_ = shown_.first;
+    toDepth_ = shown_.last;
+    SetDlgItemText(Interval, std::to_string(shown_.intervalMm));
+    ShowDepths();
 }
 
 // A save chooser: the operator may name a file that does not exist yet, and

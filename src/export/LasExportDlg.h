@@ -5,6 +5,7 @@
 #include "export/LasEntryLimits.h"
 #include "export/LasExportOptions.h"
 #include "export/LasFileExport.h"
+#include "export/LasRunLoader.h"
 #include "ui/base/DialogExt.h"
 
 class CHeader;
@@ -81,6 +82,7 @@ private:
     void EnableWindowFields(int k, bool enable);
     void ShowWindowBounds(int k);
     void ShowDepths();
+    void FollowTickedCurves();
     void SaveOptions();
 
     LasExportHost host_;
@@ -89,6 +91,7 @@ private:
     std::string outputPath_;
     std::string tmpPath_;
     LasRunInfo info_;
+    LasWholeRunView shown_; // the whole run as the ticked curves give it
     bool runLoaded_ = false;
     double fromDepth_ = 0.0;
     double toDepth_ = 0.0;

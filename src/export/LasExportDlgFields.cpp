@@ -1,5 +1,6 @@
 #include "export/LasExportDlg.h"
 
+#include "header/MeasuredDepth.h"
 #include "platform/Controls.h"
 #include "platform/MessageBox.h"
 #include "resources/LasExportIds.h"
@@ -52,6 +53,7 @@ void CLasExport::OnCurveBox(int id)
         g_settings.useTemp = ticked;
     }
     SaveOptions();
+    FollowTickedCurves();
 }
 
 void CLasExport::OnWindowBox(int i)
@@ -62,6 +64,7 @@ void CLasExport::OnWindowBox(int i)
         g_settings.useWindCps[At(i)] = ticked;
         SaveOptions();
     }
+    FollowTickedCurves();
 }
 
 void CLasExport::EnableWindowFields(int i, bool enable)
@@ -141,7 +144,7 @@ void CLasExport::CheckDepthRange(double* depth, bool isFrom)
         return;
     }
     rangeCheckBusy_ = true;
-    const LasDepthSpan span{info_.spanFirst, info_.spanLast, info_.gridStep, info_.depthDecimals};
+    const LasDepthSpan span{shown_.first, shown_.last, info_.gridStep, shown_.decimals};
     const LasDepthCheck check = CheckLasDepth(span, *depth, isFrom, toDepth_);
     *depth = check.value;
     if (check.corrected) {
@@ -153,8 +156,31 @@ void CLasExport::CheckDepthRange(double* depth, bool isFrom)
 
 void CLasExport::ShowDepths()
 {
-    SetDlgItemDouble(ToDepth, toDepth_, info_.depthDecimals, false);
-    SetDlgItemDouble(FromDepth, fromDepth_, info_.depthDecimals, false);
+    SetDlgItemDouble(ToDepth, toDepth_, shown_.decimals, false);
+    SetDlgItemDouble(FromDepth, fromDepth_, shown_.decimals, false);
+}
+
+// A From or To that shows an end of the whole run moves with the curves
+// ticked, as the Interval does: for a whole run they are the file's first and
+// last line and its STEP. A depth typed inside the run stays.
+void CLasExport::FollowTickedCurves()
+{
+    if (!runLoaded_) {
+        return;
+    }
+    const LasWholeRunView before = shown_;
+    shown_ = WholeRunView(info_, TickedMeasurePoints(CollectOptions()));
+    const auto shows = [&before](double depth, double end) {
+        return ShownDepthMm(depth, before.decimals) == ShownDepthMm(end, before.decimals);
+    };
+    if (shows(fromDepth_, before.first)) {
+        fromDepth_ = shown_.first;
+    }
+    if (shows(toDepth_, before.last)) {
+        toDepth_ = shown_.last;
+    }
+    SetDlgItemText(Interval, std::to_string(shown_.intervalMm));
+    ShowDepths();
 }
 
 void CLasExport::ResetControls()

@@ -36,6 +36,19 @@ struct LasExportOptions
     bool AnyCurve() const;
 };
 
+// The depths that the lines of one kind of curve lie at: the shallowest,
+// the deepest, and whether one of them falls between centimetres.
+struct LasLineExtent
+{
+    std::int32_t shallowestMm = 0;
+    std::int32_t deepestMm = 0;
+    bool betweenCentimetres = false;
+    bool any = false;
+
+    void Take(std::int32_t depthMm);
+    void Take(const LasLineExtent& other);
+};
+
 // What loading a run found out: its depths, its grid and its header.
 struct LasRunInfo
 {
@@ -54,5 +67,10 @@ struct LasRunInfo
     double spanFirst = 0.0; // m
     double spanLast = 0.0;  // m
     int depthDecimals = 2;
+    // The lines of the curves measured at the depth point (the speed) and of
+    // those measured at the gamma detector: in a time or stacking run every
+    // curve lies at the gamma's lines.
+    LasLineExtent speedLines;
+    LasLineExtent gammaLines;
     WellHeaderBlock header;
 };

@@ -23,40 +23,14 @@ bool DepthMode(int exportMode)
 // its rows' depth points, which the grid places, half a step back for the
 // speed and the gamma offset above that for the gamma; in a time or stacking
 // run each record's gamma.
-class LineDepths
+void AddLineDepths(LasRunInfo& info, std::int32_t depthMm)
 {
-public:
-    explicit LineDepths(const LasRunInfo& info) : header(info.header), depthMode(DepthMode(info.exportMode))
-    {
+    const WellHeaderBlock& h = info.header;
+    info.gammaLines.Take(GammaDepthMm(depthMm, h.RecMode, h.step, h.OffsetGamma));
+    if (DepthMode(info.exportMode)) {
+        info.speedLines.Take(SpeedDepthMm(depthMm, h.RecMode, h.step));
     }
-
-    void Add(std::int32_t depthMm)
-    {
-        const WellHeaderBlock& h = header;
-        const std::int32_t gammaAt = GammaDepthMm(depthMm, h.RecMode, h.step, h.OffsetGamma);
-        Take(gammaAt);
-        if (depthMode) {
-            Take(SpeedDepthMm(depthMm, h.RecMode, h.step));
-        }
-    }
-
-    std::int32_t shallowestMm = 0;
-    std::int32_t deepestMm = 0;
-    bool betweenCentimetres = false;
-
-private:
-    void Take(std::int32_t depthMm)
-    {
-        shallowestMm = any ? std::min(shallowestMm, depthMm) : depthMm;
-        deepestMm = any ? std::max(deepestMm, depthMm) : depthMm;
-        any = true;
-        betweenCentimetres = betweenCentimetres || WrittenDepthDecimals(depthMm) == 3;
-    }
-
-    const WellHeaderBlock& header;
-    const bool depthMode;
-    bool any = false;
-};
+}
 
 struct RunWalk
 {
@@ -127,15 +101,6 @@ std::int32_t IntervalMm(const LasRunInfo& info, const RunWalk& walk)
     return 0;
 }
 
-void SetSpan(LasRunInfo& info, const LineDepths& lines, bool rising)
-{
-    const double shallow = lines.shallowestMm / 1000.0;
-    const double deep = lines.deepestMm / 1000.0;
-    info.spanFirst = rising ? deep : shallow;
-    info.spanLast = rising ? shallow : deep;
-    info.depthDecimals = lines.betweenCentimetres ? 3 : 2;
-}
-
 } // namespace
 
 bool LoadLasRun(RunRecordSource& source, const WellHeaderBlock& header, LasRunInfo& info)
@@ -147,18 +112,17 @@ bool LoadLasRun(RunRecordSource& source, const WellHeaderBlock& header, LasRunIn
     LasRunInfo loaded;
     loaded.header = header;
     loaded.exportMode = mode;
-    LineDepths lines(loaded);
     std::optional<LasRowGrid> grid;
     const RunWalk walk = WalkRun(source, [&](std::int32_t depthMm) {
         if (!DepthMode(mode)) {
-            lines.Add(depthMm);
+            AddLineDepths(loaded, depthMm);
             return;
         }
         if (!grid) {
             grid.emplace(depthMm, LasGridStepMm(loaded));
         }
         if (grid->RowsFor(depthMm) > 0) {
-            lines.Add(grid->LastRowMm());
+            AddLineDepths(loaded, grid->LastRowMm());
         }
     });
     if (walk.records == 0 || walk.readFailed) {
@@ -170,7 +134,10 @@ bool LoadLasRun(RunRecordSource& source, const WellHeaderBlock& header, LasRunIn
     loaded.fileLastDepth = walk.lastMm / 1000.0;
     SetGrid(loaded, header.step);
     loaded.intervalMm = IntervalMm(loaded, walk);
-    SetSpan(loaded, lines, walk.lastMm < walk.firstMm);
+    const LasWholeRunView everyCurve = WholeRunView(loaded, {});
+    loaded.spanFirst = everyCurve.first;
+    loaded.spanLast = everyCurve.last;
+    loaded.depthDecimals = everyCurve.decimals;
     info = loaded;
     return true;
 }
@@ -182,4 +149,31 @@ LasLoadStatus LoadLasRunFile(const std::string& path, const WellHeaderBlock& hea
         return LasLoadStatus::CannotOpen;
     }
     return LoadLasRun(source, header, info) ? LasLoadStatus::Loaded : LasLoadStatus::Invalid;
+}
+
+LasWholeRunView WholeRunView(const LasRunInfo& info, LasMeasurePoints ticked)
+{
+    const bool none = !ticked.depthPoint && !ticked.gammaPoint;
+    const bool speeds = DepthMode(info.exportMode) && (ticked.depthPoint || none);
+    const bool gammas = !DepthMode(info.exportMode) || ticked.gammaPoint || none;
+    LasLineExtent lines;
+    if (speeds) {
+        lines.Take(info.speedLines);
+    }
+    if (gammas) {
+        lines.Take(info.gammaLines);
+    }
+    const bool rising = info.fileLastDepth < info.fileFirstDepth;
+    LasWholeRunView view;
+    view.first = (rising ? lines.deepestMm : lines.shallowestMm) / 1000.0;
+    view.last = (rising ? lines.shallowestMm : lines.deepestMm) / 1000.0;
+    view.decimals = lines.betweenCentimetres ? 3 : 2;
+    view.intervalMm = info.intervalMm;
+    // The gamma offset no whole number of steps: the gammas fall between the
+    // speeds, and the lines of both are not evenly spaced.
+    const std::int32_t stepMm = LasGridStepMm(info);
+    if (speeds && gammas && stepMm != 0 && (10 * info.header.OffsetGamma) % stepMm != 0) {
+        view.intervalMm = 0;
+    }
+    return view;
 }

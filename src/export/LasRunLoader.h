@@ -2,6 +2,7 @@
 #include <string>
 
 #include "export/LasExportOptions.h"
+#include "export/LasFileText.h"
 #include "export/LasRecordSource.h"
 
 // Walks the run from its first record and works out what the export needs:
@@ -20,3 +21,15 @@ enum class LasLoadStatus
 };
 // Loads the run data file at `path`: LoadLasRun on its records.
 LasLoadStatus LoadLasRunFile(const std::string& path, const WellHeaderBlock& header, LasRunInfo& info);
+
+// What the dialog shows of a whole run with the `ticked` curves, as the file
+// will hold it: the depths of its first and last line (m), their decimals and
+// the spacing its STEP states (mm). With nothing ticked, every curve.
+struct LasWholeRunView
+{
+    double first = 0.0;
+    double last = 0.0;
+    int decimals = 2;
+    std::int32_t intervalMm = 0;
+};
+LasWholeRunView WholeRunView(const LasRunInfo& info, LasMeasurePoints ticked);

@@ -211,6 +211,88 @@ TEST_F(LasExportDlgTest, FromAndToTakeEveryDepthACurveWasMeasuredAt)
     EXPECT_EQ(dialog.GetDlgItemText(ToDepth), "9.60");
 }
 
+// A header value of a LAS file's text: " STRT.M        9.95 : ...".
+std::string LasHeaderValue(const std::string& text, const std::string& mnemonic)
+{
+    const std::size_t at = text.find(" " + mnemonic + ".M");
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::size_t end = text.find(':', at);
+    std::string value = text.substr(at + 3 + mnemonic.size(), end - at - 3 - mnemonic.size());
+    value.erase(0, value.find_first_not_of(' '));
+    value.erase(value.find_last_not_of(' ') + 1);
+    return value;
+}
+
+// For a whole run the dialog shows the depths of the file's first and last
+// lines and the spacing the file states, whatever curves are ticked. Worked
+// out by hand: a down run from 10.00 to 12.00 m every 10 cm has its speeds
+// half a step above each record, 9.95 to 11.95 m, and its gammas the offset
+// above that; an up run from 13.00 to 10.00 m has its speeds at 13.05 to
+// 10.05 m. A gamma offset of 25 cm puts the gammas 5 cm between the speeds:
+// with both ticked the lines are not evenly spaced and the file says STEP 0.
+TEST_F(LasExportDlgTest, AWholeRunsRangeAndIntervalAreTheFilesStartStopAndStep)
+{
+    TestLasExport& dialog = OpenDialog();
+    struct Case
+    {
+        const char* name;
+        int recMode;
+        std::int32_t firstMm;
+        std::int32_t stepMm;
+        int count;
+        int offsetCm;
+        bool speed;
+        bool gamma;
+        const char* from;
+        const char* to;
+        const char* interval;
+        const char* step;
+    };
+    const Case cases[] = {
+        {"down_both_off_grid", 12, 10000, 100, 21, 25, true, true, "9.70", "11.95", "0", "0.00"},
+        {"down_gamma_off_grid", 12, 10000, 100, 21, 25, false, true, "9.70", "11.70", "100", "0.10"},
+        {"down_speed_off_grid", 12, 10000, 100, 21, 25, true, false, "9.95", "11.95", "100", "0.10"},
+        {"down_gamma_on_grid", 12, 10000, 100, 21, 30, false, true, "9.65", "11.65", "100", "0.10"},
+        {"down_both_on_grid", 12, 10000, 100, 21, 30, true, true, "9.65", "11.95", "100", "0.10"},
+        {"up_gamma_off_grid", 11, 13000, -100, 31, 25, false, true, "12.80", "9.80", "-100", "-0.10"},
+        {"up_speed_off_grid", 11, 13000, -100, 31, 25, true, false, "13.05", "10.05", "-100", "-0.10"},
+        {"up_both_off_grid", 11, 13000, -100, 31, 25, true, true, "13.05", "9.80", "0", "0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string run = Path(std::string("Runs/") + c.name + ".qvd");
+        WriteFile(run, EvenRun(c.firstMm, c.stepMm, c.count));
+        WriteFile(
+            Path(std::string("Runs/") + c.name + ".hed"),
+            RunHeaderFixture{.recMode = c.recMode, .offsetGamma = c.offsetCm, .logMode = c.recMode}.Text());
+        choosers_.Choose(run);
+        dialog.OnCommand(SelectInput, 0);
+        for (const auto& [id, ticked] : {std::pair{LogSpeed, c.speed}, std::pair{NaturalGamma, c.gamma}}) {
+            dialog.CheckDlgButton(id, ticked ? 1 : 0);
+            dialog.OnCommand(id, 0);
+        }
+        EXPECT_EQ(dialog.GetDlgItemText(FromDepth), c.from);
+        EXPECT_EQ(dialog.GetDlgItemText(ToDepth), c.to);
+        EXPECT_EQ(dialog.GetDlgItemText(Interval), c.interval);
+        dialog.OnCommand(Start, 0);
+        ASSERT_EQ(dialog.LastResult().status, LasExportStatus::Completed) << dialog.LastResult().message;
+        const std::string written = ReadFile(dialog.OutputPath());
+        EXPECT_EQ(LasHeaderValue(written, "STRT"), c.from);
+        EXPECT_EQ(LasHeaderValue(written, "STOP"), c.to);
+        EXPECT_EQ(LasHeaderValue(written, "STEP"), c.step);
+    }
+    // A depth typed inside the run stays when a curve is ticked or unticked;
+    // an end of the whole run moves with the curves.
+    dialog.Type(FromDepth, "12.50");
+    dialog.CheckDlgButton(LogSpeed, 0);
+    dialog.OnCommand(LogSpeed, 0);
+    EXPECT_EQ(dialog.GetDlgItemText(FromDepth), "12.50");
+    EXPECT_EQ(dialog.GetDlgItemText(ToDepth), "9.80");
+    EXPECT_EQ(dialog.GetDlgItemText(Interval), "-100");
+}
+
 TEST_F(LasExportDlgTest, EnterChecksTheFocusedFieldAndLeavesTheDialogOpen)
 {
     TestLasExport& dialog = OpenDialog();
