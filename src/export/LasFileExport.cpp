@@ -26,6 +26,9 @@ namespace {
 
 // Lines formatted and written as one piece: some 800 kB.
 constexpr std::int64_t kBlockLines = 8192;
+// Room for a block of lines (a line of every curve is some 100 bytes), taken
+// at once rather than grown a copy at a time.
+constexpr std::size_t kBlockBytes = kBlockLines * 128;
 constexpr std::size_t kMaxWorkers = 4;
 constexpr std::int64_t kProgressEvery = 1024;
 
@@ -114,6 +117,7 @@ void FormatBlock(BlockFormatter& formatter, const LasExportOptions& options, con
 {
     LinesText& lines = formatter.lines;
     lines.text.clear();
+    lines.text.reserve(kBlockBytes);
     lines.count = 0;
     lines.readFailed = !formatter.opened;
     if (lines.readFailed) {

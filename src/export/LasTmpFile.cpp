@@ -8,7 +8,10 @@
 
 namespace {
 
-constexpr std::int64_t kBufferRows = 4096;
+// 32 kB a buffer: small enough that the allocator takes it from memory it
+// keeps rather than mapping fresh pages, which the system must zero, for
+// every reader; large enough that a read costs little beside the rows it brings.
+constexpr std::int64_t kBufferRows = 512;
 
 void PutDouble(std::span<std::uint8_t> out, std::size_t at, double value)
 {

@@ -41,7 +41,7 @@ bool WriteTmpRecord(std::FILE* file, const LasTmpRecord& row);
 // read fails.
 bool ReadTmpFile(const std::string& path, std::vector<LasTmpRecord>& rows);
 
-// The rows of "las.tmp" by index, read through a buffer of a few thousand
+// The rows of "las.tmp" by index, read through a buffer of a few hundred
 // rows, so that walking the file either way costs a read per buffer and the
 // memory stays the same whatever the run's length.
 class LasTmpFileReader
