@@ -122,7 +122,7 @@ TEST_F(LasLoading, GridOfEachMode)
         int intervalMm; // the spacing of the lines, as STEP states it
         int mode;
     };
-    std::vector<RunRecord> uneven = EvenRun(11000, -10, 101);
+    std::vector<FixtureRecord> uneven = EvenRun(11000, -10, 101);
     uneven[50].depthMm -= 3;
     const std::vector<Case> cases{
         {HeaderModeDown, EvenRun(10000, 100, 21), 0.10, 100, RecModeDown},
