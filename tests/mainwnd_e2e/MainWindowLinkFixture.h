@@ -8,6 +8,8 @@
 #include "link_e2e/LinkFixture.h"
 #include "mainwnd/MainWindowFixture.h"
 #include "platform/WorkerThread.h"
+#include "settings/Ini.h"
+#include "stream/RunFileReader.h"
 #include "ui/probebar/PowerDlg.h"
 
 // The main window as the program runs it, with the emulator in its program
@@ -96,6 +98,25 @@ protected:
             }
             return now.dataFrameSeq >= frames + 4;
         }));
+    }
+
+    // Every record of a run file, in order.
+    static std::vector<RunRecord> ReadAll(const std::string& path)
+    {
+        RunFileReader reader;
+        EXPECT_TRUE(reader.Open(path));
+        std::vector<RunRecord> records;
+        RunRecord record;
+        while (reader.Next(record) == RunRead::Record) {
+            records.push_back(record);
+        }
+        return records;
+    }
+
+    // A key of the run header's WellInfo section, -999999 where it is missing.
+    static int HeaderInt(const std::string& path, const std::string& key)
+    {
+        return CIni(path, 0).GetInt("WellInfo", key, -999999);
     }
 
     decltype(&::EmuSetWinchSpeed) setWinchSpeed = nullptr;

@@ -75,23 +75,6 @@ private:
 class ModalDialogLinkTest : public PoweredSondeTest
 {
 protected:
-    static int HeaderInt(const std::string& path, const std::string& key)
-    {
-        return CIni(path, 0).GetInt("WellInfo", key, -999999);
-    }
-
-    static std::vector<RunRecord> ReadAll(const std::string& path)
-    {
-        RunFileReader reader;
-        EXPECT_TRUE(reader.Open(path));
-        std::vector<RunRecord> records;
-        RunRecord record;
-        while (reader.Next(record) == RunRead::Record) {
-            records.push_back(record);
-        }
-        return records;
-    }
-
     // Powered, the winch lowering the sonde; Record is enabled.
     CPowerDlg& LoweringSonde()
     {

@@ -77,23 +77,6 @@ protected:
         setWinchSpeed(0.0);
     }
 
-    static std::vector<RunRecord> ReadAll(const std::string& path)
-    {
-        RunFileReader reader;
-        EXPECT_TRUE(reader.Open(path));
-        std::vector<RunRecord> records;
-        RunRecord record;
-        while (reader.Next(record) == RunRead::Record) {
-            records.push_back(record);
-        }
-        return records;
-    }
-
-    static int HeaderInt(const std::string& path, const std::string& key)
-    {
-        return CIni(path, 0).GetInt("WellInfo", key, -999999);
-    }
-
     FileChooserRecorder choosers_;
 };
 
